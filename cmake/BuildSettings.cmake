@@ -1,0 +1,21 @@
+# Deployment settings. A packager sets them; the defaults serve development
+# against tools/devbackend.
+set(QUILLMOOR_API_BASE_URL "" CACHE STRING
+    "Base address of last resort for the backend (https://host/v1)")
+# SHA-256 digests (Base64) of the SubjectPublicKeyInfo the backend may present.
+# The defaults are the development backend's key, generated at build time
+# (see tools/devbackend); a release build sets the deployment's own two.
+set(QUILLMOOR_API_PINS "" CACHE STRING
+    "Two Base64 SHA-256 pins of the backend's public key, separated by ';'")
+set(QUILLMOOR_TOKEN_SCRAMBLE_BYTE "0x5A" CACHE STRING
+    "One-byte constant the token file store combines each byte with")
+set(QUILLMOOR_EXTRA_CA_FILE "" CACHE FILEPATH
+    "Development builds only: an extra trust anchor (PEM) for the development backend")
+
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND QUILLMOOR_EXTRA_CA_FILE)
+  message(FATAL_ERROR "QUILLMOOR_EXTRA_CA_FILE is for development builds only")
+endif()
+
+set(QUILLMOOR_VERSION "${PROJECT_VERSION}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in
+               ${CMAKE_BINARY_DIR}/generated/BuildConfig.h @ONLY)

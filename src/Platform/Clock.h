@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+
+namespace qm {
+
+// Code that reads the time takes a Clock so that tests can move time.
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+
+    // The wall clock.
+    static Clock &system();
+};
+
+// A clock that only moves when told to.
+class ManualClock : public Clock
+{
+public:
+    explicit ManualClock(QDateTime start = QDateTime::fromSecsSinceEpoch(1714557600));
+    QDateTime now() const override { return m_now; }
+    void setNow(const QDateTime &now) { m_now = now; }
+    void advance(qint64 msecs) { m_now = m_now.addMSecs(msecs); }
+
+private:
+    QDateTime m_now;
+};
+
+} // namespace qm

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+// Decodes UTF-8 strictly: any malformed byte sequence gives no text at all
+// (QString::fromUtf8 would quietly replace it).
+std::optional<QString> decodeUtf8Strict(const QByteArray &bytes);
+
+// A fresh random UUID in the system's text form: 36 characters, upper-case
+// hexadecimal with hyphens.
+QString newUuidString();
+
+} // namespace qm

@@ -1,0 +1,100 @@
+#include "Models/Json.h"
+#include "Models/QMUser.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+QJsonObject object(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+struct Holder
+{
+    QList<QMUser> users;
+    QMap<QString, QList<qint64>> counts;
+    std::optional<double> ratio;
+
+    static Holder decode(const JsonReader &r)
+    {
+        return {r.required<QList<QMUser>>(QLatin1StringView("users")),
+                r.required<QMap<QString, QList<qint64>>>(QLatin1StringView("counts")),
+                r.optional<double>(QLatin1StringView("ratio"))};
+    }
+    void encode(JsonWriter &w) const
+    {
+        w.required(QLatin1StringView("users"), users);
+        w.required(QLatin1StringView("counts"), counts);
+        w.optional(QLatin1StringView("ratio"), ratio);
+    }
+};
+
+struct FailCase
+{
+    const char *json;
+    const char *path;
+};
+
+class NestedDecodeFailure : public ::testing::TestWithParam<FailCase>
+{
+};
+
+TEST_P(NestedDecodeFailure, NamesThePath)
+{
+    try {
+        decodeJson<Holder>(object(GetParam().json));
+        FAIL() << "decoded: " << GetParam().json;
+    } catch (const DecodingError &error) {
+        EXPECT_EQ(error.path(), QString::fromUtf8(GetParam().path)) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NestedDecodeFailure,
+    ::testing::Values(
+        FailCase{R"({"counts":{}})", "users"},
+        FailCase{R"({"users":null,"counts":{}})", "users"},
+        FailCase{R"({"users":{},"counts":{}})", "users"},
+        FailCase{R"({"users":[{"id":"a","email":"e"},{"id":"b"}],"counts":{}})", "users[1].email"},
+        FailCase{R"({"users":[null],"counts":{}})", "users[0]"},
+        FailCase{R"({"users":[{"id":"a","email":"e","emailVerified":"yes"}],"counts":{}})", "users[0].emailVerified"},
+        FailCase{R"({"users":[],"counts":{"x":[1,2.5]}})", "counts[\"x\"][1]"},
+        FailCase{R"({"users":[],"counts":{"x":null}})", "counts[\"x\"]"},
+        FailCase{R"({"users":[],"counts":{"x":["1"]}})", "counts[\"x\"][0]"},
+        FailCase{R"({"users":[],"counts":{},"ratio":"0.5"})", "ratio"}));
+
+TEST(JsonCoder, OptionalsMayBeMissingOrNullAndAreLeftOut)
+{
+    const Holder decoded = decodeJson<Holder>(object(
+        R"({"users":[{"id":"a","email":"e","displayName":null,"extra":1}],"counts":{},"ratio":null})"));
+    ASSERT_EQ(decoded.users.size(), 1);
+    EXPECT_FALSE(decoded.users[0].displayName.has_value());
+    EXPECT_FALSE(decoded.ratio.has_value());
+
+    const QJsonObject encoded = encodeJson(decoded).toObject();
+    EXPECT_EQ(encoded, object(R"({"users":[{"id":"a","email":"e"}],"counts":{}})"));
+}
+
+TEST(JsonCoder, FullRecordRoundTrips)
+{
+    const QJsonObject full = object(
+        R"({"users":[{"id":"a","email":"e","displayName":"Ada","emailVerified":false}],
+            "counts":{"x":[1,-2,9007199254740993]},"ratio":0.25})");
+    EXPECT_EQ(encodeJson(decodeJson<Holder>(full)).toObject(), full);
+}
+
+TEST(JsonBytes, RefusesMalformedUtf8AndJson)
+{
+    EXPECT_THROW(parseJsonBytes(QByteArray("{\"a\":\"\xff\"}")), DecodingError);
+    EXPECT_THROW(parseJsonBytes(QByteArray("{\"a\":")), DecodingError);
+    EXPECT_THROW(parseJsonBytes(QByteArray("")), DecodingError);
+    EXPECT_EQ(parseJsonBytes(QByteArray("{\"a\":\"\xc3\xa7\"}")).toObject().value(QLatin1StringView("a")).toString(),
+              QStringLiteral("ç"));
+}
+
+} // namespace
