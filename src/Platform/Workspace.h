@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace qm {
+
+// One running application as the desktop sees it. A handle stays bound to the
+// process it was made for: once that process is gone the handle reports it
+// terminated and its operations act on nothing, even when the process id has
+// been given to another process since.
+class RunningApplication
+{
+public:
+    virtual ~RunningApplication() = default;
+
+    // The desktop-entry id, lower-cased, without ".desktop" ("org.mozilla.firefox",
+    // "code"); empty when the application has no desktop entry.
+    virtual QString identity() const = 0;
+    // The name the desktop shows for it; empty when unknown.
+    virtual QString displayName() const = 0;
+    // The last path component of its executable, as the system reports it
+    // (not lower-cased); empty when unknown.
+    virtual QString executableName() const = 0;
+    virtual qint64 pid() const = 0;
+    // An ordinary application with windows of its own, as opposed to a
+    // background or accessory process.
+    virtual bool isRegular() const = 0;
+    // Its icon; a null icon when it reports none.
+    virtual QIcon icon() const = 0;
+
+    // None of its windows is visible (all iconified).
+    virtual bool isHidden() const = 0;
+    virtual bool isTerminated() const = 0;
+
+    // Hides (iconifies) its windows.
+    virtual void hide() = 0;
+    // Asks it to quit (SIGTERM). False when nothing could be sent.
+    virtual bool terminate() = 0;
+    // Ends it at once (SIGKILL). False when nothing could be sent.
+    virtual bool forceTerminate() = 0;
+};
+
+using RunningApplicationPtr = std::shared_ptr<RunningApplication>;
+
+// The desktop's applications: which one is in front, which run, and when one
+// is launched or brought to the front. Signals are delivered on the main
+// thread, each carrying the application concerned.
+class Workspace : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~Workspace() override = default;
+
+    // The desktop lets us watch and act on applications (false on a session we
+    // cannot observe, such as Wayland).
+    virtual bool isAvailable() const = 0;
+    // Why the workspace is unavailable, for a log line; empty when available.
+    virtual QString unavailableReason() const { return {}; }
+
+    // The application that owns the active window; null when none is known.
+    virtual RunningApplicationPtr frontmostApplication() = 0;
+    // The running applications, in the order the desktop reports them.
+    virtual QList<RunningApplicationPtr> runningApplications() = 0;
+
+    // The workspace of this session.
+    static Workspace &shared();
+
+signals:
+    void applicationLaunched(qm::RunningApplicationPtr application);
+    void applicationActivated(qm::RunningApplicationPtr application);
+};
+
+} // namespace qm
+
+Q_DECLARE_METATYPE(qm::RunningApplicationPtr)

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Platform/Workspace.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace qm::test {
+
+// A running application whose state the test sets and whose operations are
+// recorded. hide() hides it; terminate() ends it unless it refuses;
+// forceTerminate() always ends it.
+class FakeApplication : public RunningApplication
+{
+public:
+    FakeApplication(QString identity, QString displayName, QString executableName = {},
+                    qint64 pid = 0);
+
+    static std::shared_ptr<FakeApplication> make(QString identity, QString displayName,
+                                                 QString executableName = {}, qint64 pid = 0);
+
+    QString identity() const override { return m_identity; }
+    QString displayName() const override { return m_displayName; }
+    QString executableName() const override { return m_executableName; }
+    qint64 pid() const override { return m_pid; }
+    bool isRegular() const override { return regular; }
+    QIcon icon() const override { return appIcon; }
+    bool isHidden() const override { return hidden; }
+    bool isTerminated() const override { return terminated; }
+
+    void hide() override;
+    bool terminate() override;
+    bool forceTerminate() override;
+
+    // What the test sets.
+    bool regular = true;
+    QIcon appIcon;
+    bool hidden = false;
+    bool terminated = false;
+    // terminate() is sent but the application keeps running.
+    bool refusesTerminate = false;
+
+    // What the application was asked to do, in order: "hide", "terminate",
+    // "forceTerminate".
+    QStringList calls;
+    int count(const QString &call) const { return int(calls.count(call)); }
+
+private:
+    QString m_identity;
+    QString m_displayName;
+    QString m_executableName;
+    qint64 m_pid;
+};
+
+using FakeApplicationPtr = std::shared_ptr<FakeApplication>;
+
+// A desktop the test drives: it sets the front application and the running
+// list, and sends launch and activation events.
+class FakeWorkspace : public Workspace
+{
+    Q_OBJECT
+public:
+    using Workspace::Workspace;
+
+    bool isAvailable() const override { return available; }
+    QString unavailableReason() const override;
+    RunningApplicationPtr frontmostApplication() override;
+    QList<RunningApplicationPtr> runningApplications() override;
+
+    void setFrontmost(RunningApplicationPtr application) { m_front = std::move(application); }
+    void setRunning(QList<RunningApplicationPtr> applications) { m_running = std::move(applications); }
+
+    // Adds the application to the running list and sends the launch event.
+    void launch(const RunningApplicationPtr &application);
+    // Puts the application in front (and in the running list) and sends the
+    // activation event.
+    void activate(const RunningApplicationPtr &application);
+    // Takes the application out of the running list (and out of front).
+    void quit(const RunningApplicationPtr &application);
+
+    bool available = true;
+    // How often the front application was asked for.
+    int frontmostQueries = 0;
+
+private:
+    RunningApplicationPtr m_front;
+    QList<RunningApplicationPtr> m_running;
+};
+
+} // namespace qm::test
