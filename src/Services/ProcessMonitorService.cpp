@@ -1,0 +1,440 @@
+#include "Services/ProcessMonitorService.h"
+
+#include "Platform/Clock.h"
+#include "Platform/FreedesktopNotifier.h"
+#include "Platform/Log.h"
+#include "Platform/Notifier.h"
+#include "Platform/Text.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
+#include <limits>
+
+namespace qm {
+
+using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr auto kPollInterval = 2000ms;
+constexpr auto kQuickBlockCheckInterval = 1000ms;
+constexpr auto kForceTerminateDelay = 500ms;
+
+constexpr auto kPolicyFlexible = "flexible"_L1;
+constexpr auto kPolicyPermanent = "permanent"_L1;
+
+// Night hours show the sleep screen: 22:00 to 06:59.
+constexpr int kSleepFromHour = 22;
+constexpr int kSleepUntilHour = 7;
+
+int clampToInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()));
+}
+
+// Stands in until the application attaches the block window: it keeps the
+// dismiss action so that stopping the monitor still clears its markers.
+class UnattachedPresenter final : public BlockScreenPresenter
+{
+public:
+    void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override
+    {
+        log(u"[ProcessMonitor] No block window attached; not shown for "_s + request.appName);
+        m_pending = std::move(onDismissAction);
+    }
+    void dismiss() override
+    {
+        auto action = std::exchange(m_pending, nullptr);
+        if (action)
+            action();
+    }
+
+private:
+    std::function<void()> m_pending;
+};
+
+// The hosts section takes the running quick block's domains from here.
+// Wiring point: hand them to the hosts-file service's session list.
+void sessionDomainsToHostsSection(const QStringList &domains)
+{
+    log(u"[ProcessMonitor] Hosts section not attached; quick-block domains not applied ("_s
+        + QString::number(domains.size()) + u")"_s);
+}
+
+} // namespace
+
+ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPresenter &presenter,
+                                             Notifier &notifier, SessionDomainsSink sessionDomains,
+                                             const Clock &clock, Scheduler &scheduler,
+                                             QObject *parent)
+    : QObject(parent)
+    , m_workspace(workspace)
+    , m_presenter(&presenter)
+    , m_notifier(notifier)
+    , m_sessionDomains(std::move(sessionDomains))
+    , m_clock(clock)
+    , m_scheduler(scheduler)
+{
+    const QList<ProcessBlockEntry> rows = defaultBlockedProcesses();
+    m_blockedProcesses = rows;
+    for (const ProcessBlockEntry &row : rows)
+        m_blockedProcessNamesLower << row.processName.toLower();
+}
+
+ProcessMonitorService::~ProcessMonitorService() = default;
+
+ProcessMonitorService &ProcessMonitorService::shared()
+{
+    static UnattachedPresenter presenter;
+    static ProcessMonitorService *monitor = new ProcessMonitorService(
+        Workspace::shared(), presenter, FreedesktopNotifier::shared(), sessionDomainsToHostsSection,
+        Clock::system(), Scheduler::main());
+    return *monitor;
+}
+
+QList<ProcessBlockEntry> ProcessMonitorService::defaultBlockedProcesses()
+{
+    auto row = [](const char *process, const char *display, const char *category) {
+        return ProcessBlockEntry{QString::fromLatin1(process), QString::fromLatin1(display),
+                                 QString::fromLatin1(category)};
+    };
+    return {
+        row("Terminal", "Terminal", "terminal"),
+        row("iTerm2", "iTerm", "terminal"),
+        row("Cursor", "Cursor", "ide"),
+        row("Code", "VS Code", "ide"),
+        row("Xcode", "Xcode", "ide"),
+        row("Android Studio", "Android Studio", "ide"),
+        row("Sublime Text", "Sublime Text", "ide"),
+        row("WebStorm", "WebStorm", "ide"),
+    };
+}
+
+void ProcessMonitorService::configure(const QList<ProcessBlockEntry> &processes,
+                                      const QSet<QString> &bundleIds,
+                                      const std::optional<QString> &session,
+                                      const QHash<QString, QString> &categories,
+                                      const QSet<QString> &domains,
+                                      const QHash<QString, QString> &domainCats,
+                                      const QHash<QString, QString> &policies)
+{
+    m_blockedProcesses = processes;
+    m_blockedProcessNamesLower.clear();
+    for (const ProcessBlockEntry &row : processes)
+        m_blockedProcessNamesLower << row.processName.toLower();
+    m_customBlockedBundleIds = bundleIds;
+    m_activeSession = session;
+    m_bundleIdCategories = categories;
+    m_bundleIdPolicies = policies;
+    m_blockedDomains = domains;
+    m_domainCategories = domainCats;
+}
+
+void ProcessMonitorService::updateBudget(const std::optional<ScreenTimeBudget> &budget)
+{
+    if (!budget || budget->dailyLimitMinutes < 1) {
+        m_budgetExceeded = false;
+        m_budgetRemainingMinutes = -1;
+        m_budgetUsedMinutes = 0;
+        m_budgetTotalMinutes = 0;
+        return;
+    }
+    const qint64 remaining =
+        budget->dailyLimitMinutes + budget->earnedMinutesToday - budget->usedMinutesToday;
+    m_budgetRemainingMinutes = clampToInt(remaining);
+    m_budgetUsedMinutes = clampToInt(budget->usedMinutesToday);
+    m_budgetTotalMinutes = clampToInt(budget->dailyLimitMinutes + budget->earnedMinutesToday);
+    const bool wasExceeded = m_budgetExceeded;
+    m_budgetExceeded = remaining < 1;
+    if (remaining >= 1 || wasExceeded)
+        return;
+
+    // The budget has just run out: the application in front is checked now
+    // rather than at its next activation.
+    if (!m_isMonitoring)
+        return;
+    if (RunningApplicationPtr front = m_workspace.frontmostApplication()) {
+        handleBlockedApp(front);
+        if (!m_blockedDomains.isEmpty())
+            checkBrowserURL(front);
+    }
+}
+
+void ProcessMonitorService::startQuickBlock(const QSet<QString> &bundleIds,
+                                            const QSet<QString> &domains, int durationMinutes)
+{
+    QuickBlockSession session;
+    for (const QString &id : bundleIds)
+        session.bundleIds.insert(id.toLower());
+    session.domains = domains;
+    session.expiresAt = m_clock.now().addSecs(qint64(durationMinutes) * 60);
+    session.durationMinutes = durationMinutes;
+    setActiveQuickBlock(session);
+
+    // The new session's domains take the place of the previous session's in
+    // the hosts section.
+    if (!domains.isEmpty()) {
+        QStringList list(domains.begin(), domains.end());
+        list.sort();
+        m_sessionDomains(list);
+        m_sessionDomainsHanded = true;
+    } else if (m_sessionDomainsHanded) {
+        m_sessionDomains({});
+        m_sessionDomainsHanded = false;
+    }
+
+    m_quickBlockTimer.reset();
+    QPointer<ProcessMonitorService> self(this);
+    m_quickBlockTimer = m_scheduler.every(kQuickBlockCheckInterval, [self] {
+        if (self)
+            self->checkQuickBlockExpiry();
+    });
+
+    if (m_isMonitoring) {
+        if (RunningApplicationPtr front = m_workspace.frontmostApplication()) {
+            handleBlockedApp(front);
+            if (!m_blockedDomains.isEmpty())
+                checkBrowserURL(front);
+        }
+    }
+}
+
+void ProcessMonitorService::checkQuickBlockExpiry()
+{
+    if (!m_activeQuickBlock)
+        return;
+    if (m_clock.now() < m_activeQuickBlock->expiresAt)
+        return;
+    stopQuickBlock();
+    m_notifier.post(LocalNotification{
+        .identifier = newUuidString(),
+        .title = u"Quillmoor"_s,
+        .body = u"Quick block session ended."_s,
+    });
+}
+
+void ProcessMonitorService::stopQuickBlock()
+{
+    if (m_sessionDomainsHanded) {
+        m_sessionDomains({});
+        m_sessionDomainsHanded = false;
+    }
+    setActiveQuickBlock(std::nullopt);
+    m_quickBlockTimer.reset();
+}
+
+void ProcessMonitorService::startMonitoring()
+{
+    if (m_isMonitoring)
+        return;
+    m_isMonitoring = true;
+    emit isMonitoringChanged();
+
+    if (!m_workspace.isAvailable())
+        log(u"[ProcessMonitor] Applications cannot be watched: "_s + m_workspace.unavailableReason());
+
+    // Never two subscriptions, whatever happened before.
+    disconnect(m_launchConnection);
+    disconnect(m_activateConnection);
+    m_launchConnection = connect(&m_workspace, &Workspace::applicationLaunched, this,
+                                 &ProcessMonitorService::appDidLaunch);
+    m_activateConnection = connect(&m_workspace, &Workspace::applicationActivated, this,
+                                   &ProcessMonitorService::appDidActivate);
+
+    QPointer<ProcessMonitorService> self(this);
+    m_pollTimer = m_scheduler.every(kPollInterval, [self] {
+        if (self)
+            self->pollFrontApplication();
+    });
+    pollFrontApplication();
+}
+
+void ProcessMonitorService::stopMonitoring()
+{
+    if (m_isMonitoring) {
+        m_isMonitoring = false;
+        emit isMonitoringChanged();
+    }
+    m_pollTimer.reset();
+    stopQuickBlock();
+    disconnect(m_launchConnection);
+    disconnect(m_activateConnection);
+    // Runs the screen's dismiss action, which clears the marker of whichever
+    // screen was up.
+    m_presenter->dismiss();
+}
+
+void ProcessMonitorService::pollFrontApplication()
+{
+    RunningApplicationPtr front = m_workspace.frontmostApplication();
+    if (!front)
+        return;
+    handleBlockedApp(front);
+    if (!m_blockedDomains.isEmpty())
+        checkBrowserURL(front);
+}
+
+void ProcessMonitorService::appDidLaunch(const RunningApplicationPtr &app)
+{
+    if (app)
+        handleBlockedApp(app);
+}
+
+void ProcessMonitorService::appDidActivate(const RunningApplicationPtr &app)
+{
+    if (app)
+        handleBlockedApp(app);
+}
+
+bool ProcessMonitorService::isOwnProcess(const RunningApplication &app) const
+{
+    return app.pid() == QCoreApplication::applicationPid();
+}
+
+const ProcessBlockEntry *ProcessMonitorService::matchingProcessRow(const QString &executableName,
+                                                                   const QString &displayName) const
+{
+    // First row in table order wins. A row without a name would match every
+    // application, so it matches none.
+    for (qsizetype i = 0; i < m_blockedProcesses.size(); ++i) {
+        const QString &needle = m_blockedProcessNamesLower.at(i);
+        if (needle.isEmpty())
+            continue;
+        if (executableName.contains(needle) || displayName.contains(needle))
+            return &m_blockedProcesses.at(i);
+    }
+    return nullptr;
+}
+
+void ProcessMonitorService::handleBlockedApp(const RunningApplicationPtr &app)
+{
+    // Our own windows (the block screen among them) are never blocked, and our
+    // own process is never hidden or ended, whatever a rule lists.
+    if (!app || isOwnProcess(*app))
+        return;
+
+    const QString bundleId = app->identity().toLower();
+    const QString displayName = app->displayName();
+    const QString executableName = app->executableName().toLower();
+    const QString displayNameLower = displayName.toLower();
+
+    if (app->isHidden()) {
+        // An application blocked while hidden goes without a screen or a count.
+        // The session's expiry is not looked at here: until the session is
+        // ended, its applications are not let run hidden.
+        const bool listed = m_customBlockedBundleIds.contains(bundleId)
+            || (m_activeQuickBlock && m_activeQuickBlock->bundleIds.contains(bundleId))
+            || (m_budgetExceeded && matchingProcessRow(executableName, displayNameLower));
+        if (listed)
+            app->terminate();
+        return;
+    }
+
+    if (m_currentlyBlockingBundleId && *m_currentlyBlockingBundleId == bundleId)
+        return;
+
+    if (m_activeQuickBlock && m_clock.now() < m_activeQuickBlock->expiresAt
+        && m_activeQuickBlock->bundleIds.contains(bundleId)) {
+        blockApp(app, displayName, false);
+        return;
+    }
+    if (m_customBlockedBundleIds.contains(bundleId)) {
+        blockApp(app, displayName, false);
+        return;
+    }
+    const ProcessBlockEntry *row = matchingProcessRow(executableName, displayNameLower);
+    if (!row)
+        return;
+    if (m_budgetExceeded)
+        blockApp(app, displayName, true);
+    else
+        blockApp(app, row->displayName, false);
+}
+
+MacBlockVariant ProcessMonitorService::variantFor(bool isBudgetBlock) const
+{
+    if (isBudgetBlock)
+        return MacBlockVariant::Budget;
+    const int hour = m_clock.now().toLocalTime().time().hour();
+    if (hour >= kSleepFromHour || hour < kSleepUntilHour)
+        return MacBlockVariant::Sleep;
+    return MacBlockVariant::App;
+}
+
+void ProcessMonitorService::blockApp(const RunningApplicationPtr &app, const QString &displayName,
+                                     bool isBudgetBlock)
+{
+    const QString bundleId = app->identity().toLower();
+    m_currentlyBlockingBundleId = bundleId;
+    incrementAttempts();
+
+    const MacBlockVariant variant = variantFor(isBudgetBlock);
+    const QString policy = m_bundleIdPolicies.value(bundleId, kPolicyFlexible);
+    const bool permanent = policy == kPolicyPermanent || m_guardianFlexibilityMode == kPolicyPermanent;
+
+    bool allowBypass = true;
+    if (permanent) {
+        allowBypass = false;
+        app->terminate();
+        // An application that ignores the request is ended half a second
+        // later. The handle stays bound to this process, so a process that
+        // took its id meanwhile is never touched.
+        const quint64 id = ++m_nextForceTerminationId;
+        QPointer<ProcessMonitorService> self(this);
+        RunningApplicationPtr target = app;
+        m_pendingForceTerminations.emplace(id, m_scheduler.after(kForceTerminateDelay, [self, target, id] {
+            if (!target->isTerminated())
+                target->forceTerminate();
+            if (self)
+                self->m_pendingForceTerminations.erase(id);
+        }));
+    } else {
+        app->hide();
+    }
+
+    BlockScreenRequest request;
+    request.variant = variant;
+    request.appName = displayName;
+    request.session = m_activeSession;
+    if (auto it = m_bundleIdCategories.constFind(bundleId); it != m_bundleIdCategories.constEnd())
+        request.category = it.value();
+    request.guardianMessage = m_guardianMessage;
+    request.illustrationOverride = m_guardianIllustrationKey;
+    request.allowBypass = allowBypass;
+    if (variant == MacBlockVariant::Budget) {
+        request.budgetUsed = m_budgetUsedMinutes;
+        request.budgetTotal = m_budgetTotalMinutes;
+    }
+
+    QPointer<ProcessMonitorService> self(this);
+    m_presenter->showBlockModal(request, [self] {
+        if (self)
+            self->m_currentlyBlockingBundleId.reset();
+    });
+}
+
+void ProcessMonitorService::checkBrowserURL(const RunningApplicationPtr &app)
+{
+    // The front browser tab is checked against blockedDomains here; on this
+    // desktop no browser's tab can be read yet.
+    Q_UNUSED(app);
+}
+
+void ProcessMonitorService::setActiveQuickBlock(std::optional<QuickBlockSession> session)
+{
+    m_activeQuickBlock = std::move(session);
+    // Observers hear of every assignment, also none over none.
+    emit activeQuickBlockChanged();
+}
+
+void ProcessMonitorService::incrementAttempts()
+{
+    ++m_blockedAppAttempts;
+    emit blockedAppAttemptsChanged();
+}
+
+} // namespace qm

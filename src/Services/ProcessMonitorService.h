@@ -1,0 +1,182 @@
+#pragma once
+
+#include "Models/ProcessBlockEntry.h"
+#include "Models/ScreenTimeBudget.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Workspace.h"
+#include "Services/BlockScreenPresenter.h"
+#include "Services/QuickBlockSession.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <map>
+
+namespace qm {
+
+class Clock;
+class Notifier;
+
+// Enforces blocking on this machine while the application runs: watches which
+// application is launched or brought to the front, hides or terminates the
+// blocked ones and puts the block screen up, and runs quick-block sessions.
+// Main thread only.
+class ProcessMonitorService : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int blockedAppAttempts READ blockedAppAttempts NOTIFY blockedAppAttemptsChanged)
+    Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
+    Q_PROPERTY(std::optional<qm::QuickBlockSession> activeQuickBlock READ activeQuickBlock
+                   NOTIFY activeQuickBlockChanged)
+
+public:
+    using QuickBlockSession = qm::QuickBlockSession;
+    // Receives the domains of the running quick block (empty: no session), for
+    // the hosts section.
+    using SessionDomainsSink = std::function<void(const QStringList &domains)>;
+
+    ProcessMonitorService(Workspace &workspace, BlockScreenPresenter &presenter, Notifier &notifier,
+                          SessionDomainsSink sessionDomains, const Clock &clock,
+                          Scheduler &scheduler, QObject *parent = nullptr);
+    ~ProcessMonitorService() override;
+
+    // The process-wide monitor, created on first use with nothing started.
+    static ProcessMonitorService &shared();
+
+    // The rows in force until the store's first hand-over.
+    static QList<ProcessBlockEntry> defaultBlockedProcesses();
+
+    // Published values.
+    int blockedAppAttempts() const { return m_blockedAppAttempts; }
+    bool isMonitoring() const { return m_isMonitoring; }
+    const std::optional<QuickBlockSession> &activeQuickBlock() const { return m_activeQuickBlock; }
+
+    // The configuration the store hands over.
+    const QList<ProcessBlockEntry> &blockedProcesses() const { return m_blockedProcesses; }
+    const QSet<QString> &customBlockedBundleIds() const { return m_customBlockedBundleIds; }
+    const QHash<QString, QString> &bundleIdCategories() const { return m_bundleIdCategories; }
+    const QHash<QString, QString> &bundleIdPolicies() const { return m_bundleIdPolicies; }
+    const QSet<QString> &blockedDomains() const { return m_blockedDomains; }
+    const QHash<QString, QString> &domainCategories() const { return m_domainCategories; }
+    const std::optional<QString> &activeSession() const { return m_activeSession; }
+
+    // The application (identity; empty for one without) whose screen was shown
+    // last and not yet dismissed.
+    const std::optional<QString> &currentlyBlockingBundleId() const { return m_currentlyBlockingBundleId; }
+    // The domain whose website screen was shown last and not yet dismissed.
+    const std::optional<QString> &lastBlockedDomain() const { return m_lastBlockedDomain; }
+
+    bool isPolling() const { return bool(m_pollTimer); }
+    bool isQuickBlockTimerRunning() const { return bool(m_quickBlockTimer); }
+
+    // Budget and guardian settings, set by the store.
+    bool budgetExceeded() const { return m_budgetExceeded; }
+    void setBudgetExceeded(bool exceeded) { m_budgetExceeded = exceeded; }
+    int budgetRemainingMinutes() const { return m_budgetRemainingMinutes; }
+    void setBudgetRemainingMinutes(int minutes) { m_budgetRemainingMinutes = minutes; }
+    const std::optional<QString> &guardianMessage() const { return m_guardianMessage; }
+    void setGuardianMessage(std::optional<QString> message) { m_guardianMessage = std::move(message); }
+    const std::optional<QString> &guardianIllustrationKey() const { return m_guardianIllustrationKey; }
+    void setGuardianIllustrationKey(std::optional<QString> key) { m_guardianIllustrationKey = std::move(key); }
+    const QString &guardianFlexibilityMode() const { return m_guardianFlexibilityMode; }
+    void setGuardianFlexibilityMode(QString mode) { m_guardianFlexibilityMode = std::move(mode); }
+
+    // Replaces the block lists as a whole. Identities and domains arrive
+    // lower-cased. Nothing is re-checked and a screen that is up stays.
+    void configure(const QList<ProcessBlockEntry> &processes, const QSet<QString> &bundleIds,
+                   const std::optional<QString> &session, const QHash<QString, QString> &categories,
+                   const QSet<QString> &domains, const QHash<QString, QString> &domainCats,
+                   const QHash<QString, QString> &policies);
+
+    // Takes today's budget (none: no budget applies). When it has just run
+    // out while monitoring, the front application is checked at once.
+    void updateBudget(const std::optional<ScreenTimeBudget> &budget);
+
+    // Blocks the given applications and sites for durationMinutes, replacing a
+    // session that runs.
+    void startQuickBlock(const QSet<QString> &bundleIds, const QSet<QString> &domains,
+                         int durationMinutes);
+    // Ends the running session, if any, without a notification.
+    void stopQuickBlock();
+
+    void startMonitoring();
+    void stopMonitoring();
+
+    // Where the block window is reached; the application sets it at start-up.
+    void setPresenter(BlockScreenPresenter &presenter) { m_presenter = &presenter; }
+
+signals:
+    void blockedAppAttemptsChanged();
+    void isMonitoringChanged();
+    void activeQuickBlockChanged();
+
+private:
+    void pollFrontApplication();
+    void checkQuickBlockExpiry();
+    void appDidLaunch(const RunningApplicationPtr &app);
+    void appDidActivate(const RunningApplicationPtr &app);
+    void handleBlockedApp(const RunningApplicationPtr &app);
+    void blockApp(const RunningApplicationPtr &app, const QString &displayName, bool isBudgetBlock);
+    void checkBrowserURL(const RunningApplicationPtr &app);
+
+    const ProcessBlockEntry *matchingProcessRow(const QString &executableName,
+                                                const QString &displayName) const;
+    bool isOwnProcess(const RunningApplication &app) const;
+    MacBlockVariant variantFor(bool isBudgetBlock) const;
+    void setActiveQuickBlock(std::optional<QuickBlockSession> session);
+    void incrementAttempts();
+
+    Workspace &m_workspace;
+    BlockScreenPresenter *m_presenter;
+    Notifier &m_notifier;
+    SessionDomainsSink m_sessionDomains;
+    const Clock &m_clock;
+    Scheduler &m_scheduler;
+
+    int m_blockedAppAttempts = 0;
+    bool m_isMonitoring = false;
+    std::optional<QuickBlockSession> m_activeQuickBlock;
+
+    QList<ProcessBlockEntry> m_blockedProcesses;
+    // The rows' process names lower-cased once, in row order, so that a check
+    // does not redo it for every row.
+    QStringList m_blockedProcessNamesLower;
+    QSet<QString> m_customBlockedBundleIds;
+    QHash<QString, QString> m_bundleIdCategories;
+    QHash<QString, QString> m_bundleIdPolicies;
+    QSet<QString> m_blockedDomains;
+    QHash<QString, QString> m_domainCategories;
+    Scheduler::TimerPtr m_pollTimer;
+    Scheduler::TimerPtr m_quickBlockTimer;
+    std::optional<QString> m_activeSession;
+    std::optional<QString> m_currentlyBlockingBundleId;
+    std::optional<QString> m_lastBlockedDomain;
+    bool m_budgetExceeded = false;
+    int m_budgetRemainingMinutes = -1;
+    std::optional<QString> m_guardianMessage;
+    std::optional<QString> m_guardianIllustrationKey;
+    QString m_guardianFlexibilityMode = QStringLiteral("flexible");
+
+    // The figures behind the budget screen's bar: used today and the day's
+    // whole allowance (limit plus earned).
+    int m_budgetUsedMinutes = 0;
+    int m_budgetTotalMinutes = 0;
+
+    // Whether the quick block's domains are in the hosts section now.
+    bool m_sessionDomainsHanded = false;
+    QMetaObject::Connection m_launchConnection;
+    QMetaObject::Connection m_activateConnection;
+    // Forced terminations waiting for their half second.
+    std::map<quint64, Scheduler::TimerPtr> m_pendingForceTerminations;
+    quint64 m_nextForceTerminationId = 0;
+};
+
+} // namespace qm
+
+Q_DECLARE_METATYPE(std::optional<qm::QuickBlockSession>)

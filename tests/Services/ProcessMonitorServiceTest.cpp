@@ -1,0 +1,612 @@
+#include "Services/ProcessMonitorService.h"
+
+#include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeNotifier.h"
+#include "support/FakeWorkspace.h"
+#include "support/ManualScheduler.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+QDateTime localTime(int hour, int minute)
+{
+    return QDateTime(QDate(2024, 5, 1), QTime(hour, minute));
+}
+
+ScreenTimeBudget budget(qint64 limit, qint64 earned, qint64 used)
+{
+    ScreenTimeBudget b;
+    b.dailyLimitMinutes = limit;
+    b.earnedMinutesToday = earned;
+    b.usedMinutesToday = used;
+    return b;
+}
+
+class ProcessMonitorTest : public ::testing::Test
+{
+protected:
+    ManualClock clock{localTime(12, 0)};
+    ManualScheduler scheduler{clock};
+    FakeWorkspace workspace;
+    FakeBlockScreenPresenter presenter;
+    FakeNotifier notifier;
+    QList<QStringList> sessionDomains;
+    ProcessMonitorService monitor{workspace, presenter, notifier,
+                                  [this](const QStringList &d) { sessionDomains << d; }, clock,
+                                  scheduler};
+
+    // The store's hand-over: rules by identity, never a process table.
+    void handOver(const QSet<QString> &bundleIds, const QHash<QString, QString> &policies = {},
+                  const QHash<QString, QString> &categories = {})
+    {
+        monitor.configure({}, bundleIds, QStringLiteral("Evening focus"), categories, {}, {},
+                          policies);
+    }
+
+    // The user brings an application (hidden by an earlier block) back to the
+    // front.
+    void bringBack(const FakeApplicationPtr &app)
+    {
+        app->hidden = false;
+        workspace.activate(app);
+    }
+
+    FakeApplicationPtr chat = FakeApplication::make("com.example.chat", "Chat", "chat");
+    FakeApplicationPtr editor = FakeApplication::make("org.example.editor", "Editor", "editor");
+};
+
+// --- The block decision ---------------------------------------------------
+
+struct DecisionCase
+{
+    const char *name;
+    std::function<void(ProcessMonitorService &, ManualScheduler &)> setup;
+    // The application brought to the front.
+    QString identity, displayName, executable;
+    bool hidden = false;
+    bool ownProcess = false;
+    // What happens.
+    bool screen = false;
+    MacBlockVariant variant = MacBlockVariant::App;
+    QString shownName;
+    bool terminated = false;
+    bool hiddenByBlock = false;
+};
+
+void handOverIds(ProcessMonitorService &m, QSet<QString> ids)
+{
+    m.configure({}, ids, std::nullopt, {}, {}, {}, {});
+}
+
+const DecisionCase kDecisionCases[] = {
+    {"rule lists the application", [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
+     "com.example.chat", "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
+    {"identity compared lower-cased", [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
+     "Com.Example.Chat", "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
+    {"unlisted application", [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
+     "org.example.editor", "Editor", "editor", false, false, false, {}, {}, false, false},
+    {"default rows before the first hand-over", [](auto &, auto &) {},
+     "org.gnome.terminal", "Terminal", "gnome-terminal-server", false, false, true,
+     MacBlockVariant::App, "Terminal", false, true},
+    {"default row 'Code' also catches Xcode", [](auto &, auto &) {},
+     "xcode", "Xcode", "Xcode", false, false, true, MacBlockVariant::App, "VS Code", false, true},
+    {"default rows match the display name too", [](auto &, auto &) {},
+     "com.example.sublime", "Sublime Text 4", "sublime", false, false, true, MacBlockVariant::App,
+     "Sublime Text", false, true},
+    {"no default rows after a hand-over", [](auto &m, auto &) { handOverIds(m, {}); },
+     "org.gnome.terminal", "Terminal", "gnome-terminal-server", false, false, false, {}, {}, false,
+     false},
+    {"budget used up with a default row", [](auto &m, auto &) { m.updateBudget(budget(60, 0, 60)); },
+     "org.gnome.terminal", "My Terminal", "gnome-terminal-server", false, false, true,
+     MacBlockVariant::Budget, "My Terminal", false, true},
+    {"budget used up, empty table, rule lists it",
+     [](auto &m, auto &) {
+         handOverIds(m, {"com.example.chat"});
+         m.updateBudget(budget(60, 0, 90));
+     },
+     "com.example.chat", "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
+    {"budget used up, empty table, unlisted",
+     [](auto &m, auto &) {
+         handOverIds(m, {});
+         m.updateBudget(budget(60, 0, 90));
+     },
+     "org.gnome.terminal", "Terminal", "gnome-terminal-server", false, false, false, {}, {}, false,
+     false},
+    {"quick block, identities given in mixed case",
+     [](auto &m, auto &) {
+         handOverIds(m, {});
+         m.startQuickBlock({"Com.Example.CHAT"}, {}, 30);
+     },
+     "com.example.chat", "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
+    {"expired quick block not yet ended: visible left alone",
+     [](auto &m, auto &) {
+         handOverIds(m, {});
+         m.startQuickBlock({"com.example.chat"}, {}, 0);
+     },
+     "com.example.chat", "Chat", "chat", false, false, false, {}, {}, false, false},
+    {"hidden and listed by a rule: terminated, no screen",
+     [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
+     "com.example.chat", "Chat", "chat", true, false, false, {}, {}, true, false},
+    {"hidden in an expired quick block not yet ended: terminated",
+     [](auto &m, auto &) {
+         handOverIds(m, {});
+         m.startQuickBlock({"com.example.chat"}, {}, 0);
+     },
+     "com.example.chat", "Chat", "chat", true, false, false, {}, {}, true, false},
+    {"hidden, default row, budget left: left alone", [](auto &, auto &) {},
+     "org.gnome.terminal", "Terminal", "gnome-terminal-server", true, false, false, {}, {}, false,
+     false},
+    {"hidden, default row, budget used up: terminated",
+     [](auto &m, auto &) { m.updateBudget(budget(30, 0, 45)); },
+     "org.gnome.terminal", "Terminal", "gnome-terminal-server", true, false, false, {}, {}, true,
+     false},
+    {"our own process is never blocked",
+     [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
+     "com.example.chat", "Chat", "chat", false, true, false, {}, {}, false, false},
+    {"our own process is never terminated while hidden",
+     [](auto &m, auto &) {
+         handOverIds(m, {"com.example.chat"});
+         m.setGuardianFlexibilityMode("permanent");
+     },
+     "com.example.chat", "Chat", "chat", true, true, false, {}, {}, false, false},
+};
+
+class BlockDecision : public ProcessMonitorTest, public ::testing::WithParamInterface<DecisionCase>
+{
+};
+
+TEST_P(BlockDecision, DecidesAndActs)
+{
+    const DecisionCase &c = GetParam();
+    c.setup(monitor, scheduler);
+    monitor.startMonitoring();
+    const int attemptsBefore = monitor.blockedAppAttempts();
+
+    auto app = FakeApplication::make(c.identity, c.displayName, c.executable,
+                                     c.ownProcess ? QCoreApplication::applicationPid() : 0);
+    app->hidden = c.hidden;
+    workspace.activate(app);
+
+    ASSERT_EQ(presenter.shown.size(), c.screen ? 1 : 0);
+    EXPECT_EQ(monitor.blockedAppAttempts() - attemptsBefore, c.screen ? 1 : 0);
+    if (c.screen) {
+        EXPECT_EQ(presenter.shown[0].variant, c.variant);
+        EXPECT_EQ(presenter.shown[0].appName, c.shownName);
+        EXPECT_EQ(monitor.currentlyBlockingBundleId(), c.identity.toLower());
+    }
+    EXPECT_EQ(app->count("terminate"), c.terminated ? 1 : 0);
+    EXPECT_EQ(app->count("forceTerminate"), 0);
+    EXPECT_EQ(app->count("hide"), c.hiddenByBlock ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlockDecision, ::testing::ValuesIn(kDecisionCases),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             for (char &ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+TEST_F(ProcessMonitorTest, ScreenCarriesTheHandedOverDetails)
+{
+    handOver({"com.example.chat"}, {}, {{"com.example.chat", "social_media"}});
+    monitor.setGuardianMessage(QString());
+    monitor.setGuardianIllustrationKey(QStringLiteral("ill-nature"));
+    monitor.startMonitoring();
+    workspace.launch(chat);
+
+    ASSERT_EQ(presenter.shown.size(), 1);
+    BlockScreenRequest expected;
+    expected.variant = MacBlockVariant::App;
+    expected.appName = "Chat";
+    expected.session = "Evening focus";
+    expected.category = "social_media";
+    expected.guardianMessage = QString();
+    expected.illustrationOverride = "ill-nature";
+    expected.allowBypass = true;
+    EXPECT_EQ(presenter.shown[0], expected);
+}
+
+// --- Hide or terminate ----------------------------------------------------
+
+TEST_F(ProcessMonitorTest, PermanentTerminatesThenForcesOnlyIfStillRunning)
+{
+    struct Case
+    {
+        const char *policy;
+        const char *guardianMode;
+        bool refusesTerminate;
+        bool terminates;
+        bool forced;
+    };
+    const Case cases[] = {
+        {"flexible", "flexible", false, false, false},
+        {nullptr, "flexible", false, false, false},
+        {"permanent", "flexible", false, true, false},
+        {"permanent", "flexible", true, true, true},
+        {"flexible", "permanent", true, true, true},
+        {nullptr, "permanent", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.policy ? c.policy : "(none)") + " / " + c.guardianMode);
+        FakeBlockScreenPresenter screens;
+        monitor.setPresenter(screens);
+        QHash<QString, QString> policies;
+        if (c.policy)
+            policies.insert("com.example.chat", c.policy);
+        handOver({"com.example.chat"}, policies);
+        monitor.setGuardianFlexibilityMode(c.guardianMode);
+        monitor.stopMonitoring();
+        monitor.startMonitoring();
+
+        auto app = FakeApplication::make("com.example.chat", "Chat", "chat");
+        app->refusesTerminate = c.refusesTerminate;
+        workspace.activate(app);
+        ASSERT_EQ(screens.shown.size(), 1);
+        EXPECT_EQ(screens.shown[0].allowBypass, !c.terminates);
+        EXPECT_EQ(app->count("hide"), c.terminates ? 0 : 1);
+        EXPECT_EQ(app->count("terminate"), c.terminates ? 1 : 0);
+
+        scheduler.advance(499);
+        EXPECT_EQ(app->count("forceTerminate"), 0);
+        scheduler.advance(1);
+        EXPECT_EQ(app->count("forceTerminate"), c.forced ? 1 : 0);
+        scheduler.advance(5000);
+        EXPECT_EQ(app->count("forceTerminate"), c.forced ? 1 : 0);
+        workspace.quit(app);
+        screens.dismiss();
+        monitor.setPresenter(presenter);
+    }
+}
+
+TEST_F(ProcessMonitorTest, HiddenApplicationIsOnlyAskedToQuit)
+{
+    handOver({"com.example.chat"}, {{"com.example.chat", "permanent"}});
+    monitor.startMonitoring();
+    chat->hidden = true;
+    chat->refusesTerminate = true;
+    workspace.launch(chat);
+    scheduler.advance(600);
+    EXPECT_EQ(chat->count("terminate"), 1);
+    EXPECT_EQ(chat->count("forceTerminate"), 0);
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(monitor.blockedAppAttempts(), 0);
+}
+
+// --- Variants by hour -----------------------------------------------------
+
+TEST_F(ProcessMonitorTest, VariantFollowsTheHour)
+{
+    struct Case
+    {
+        int hour, minute;
+        bool budgetUsedUp;
+        MacBlockVariant variant;
+    };
+    const Case cases[] = {
+        {21, 59, false, MacBlockVariant::App},    {22, 0, false, MacBlockVariant::Sleep},
+        {0, 0, false, MacBlockVariant::Sleep},    {6, 59, false, MacBlockVariant::Sleep},
+        {7, 0, false, MacBlockVariant::App},      {23, 0, true, MacBlockVariant::Budget},
+        {12, 0, true, MacBlockVariant::Budget},
+    };
+    monitor.startMonitoring();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1:%2").arg(c.hour).arg(c.minute).toStdString());
+        clock.setNow(localTime(c.hour, c.minute));
+        monitor.updateBudget(c.budgetUsedUp ? std::optional(budget(60, 0, 60)) : std::nullopt);
+        presenter.dismiss();
+        presenter.shown.clear();
+        // A default row: blocked by the process table, for the budget too.
+        auto app = FakeApplication::make("com.example.term", "Terminal", "terminal");
+        workspace.activate(app);
+        ASSERT_EQ(presenter.shown.size(), 1);
+        EXPECT_EQ(presenter.shown[0].variant, c.variant);
+    }
+}
+
+TEST_F(ProcessMonitorTest, BudgetScreenCarriesTheDaysFigures)
+{
+    monitor.startMonitoring();
+    monitor.updateBudget(budget(60, 15, 80));
+    workspace.activate(FakeApplication::make("com.example.term", "Terminal", "terminal"));
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].variant, MacBlockVariant::Budget);
+    EXPECT_EQ(presenter.shown[0].budgetUsed, 80);
+    EXPECT_EQ(presenter.shown[0].budgetTotal, 75);
+}
+
+// --- One screen per application ------------------------------------------
+
+TEST_F(ProcessMonitorTest, OneScreenPerApplicationUntilDismissed)
+{
+    handOver({"com.example.chat", "org.example.editor"});
+    QSignalSpy attempts(&monitor, &ProcessMonitorService::blockedAppAttemptsChanged);
+    monitor.startMonitoring();
+
+    workspace.activate(chat);
+    workspace.launch(chat);
+    scheduler.advance(2000 * 3); // polls find it in front
+    EXPECT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(monitor.blockedAppAttempts(), 1);
+    EXPECT_EQ(attempts.count(), 1);
+
+    presenter.dismiss();
+    EXPECT_FALSE(monitor.currentlyBlockingBundleId().has_value());
+    chat->hidden = false;
+    scheduler.advance(2000);
+    EXPECT_EQ(presenter.shown.size(), 2);
+    EXPECT_EQ(monitor.blockedAppAttempts(), 2);
+
+    // A screen replaced by another never runs its dismiss action: the marker
+    // names the second application, so the first is blocked again at once.
+    workspace.activate(editor);
+    EXPECT_EQ(monitor.currentlyBlockingBundleId(), "org.example.editor");
+    bringBack(chat);
+    EXPECT_EQ(presenter.shown.size(), 4);
+    EXPECT_EQ(monitor.currentlyBlockingBundleId(), "com.example.chat");
+}
+
+TEST_F(ProcessMonitorTest, ConfigureLeavesTheShowingScreenAlone)
+{
+    handOver({"com.example.chat"});
+    monitor.startMonitoring();
+    workspace.activate(chat);
+    ASSERT_EQ(presenter.shown.size(), 1);
+
+    handOver({});
+    EXPECT_TRUE(presenter.isUp);
+    EXPECT_EQ(monitor.currentlyBlockingBundleId(), "com.example.chat");
+    presenter.dismiss();
+    bringBack(chat);
+    EXPECT_EQ(presenter.shown.size(), 1);
+}
+
+// --- Monitoring -----------------------------------------------------------
+
+TEST_F(ProcessMonitorTest, StartingTwiceKeepsOneTimerAndOneSubscription)
+{
+    handOver({"com.example.chat"});
+    QSignalSpy monitoring(&monitor, &ProcessMonitorService::isMonitoringChanged);
+    monitor.startMonitoring();
+    EXPECT_EQ(workspace.frontmostQueries, 1); // checked at once
+    monitor.startMonitoring();
+    EXPECT_EQ(workspace.frontmostQueries, 1);
+    EXPECT_EQ(monitoring.count(), 1);
+    EXPECT_EQ(scheduler.activeTimers(), 1);
+
+    scheduler.advance(2000);
+    EXPECT_EQ(workspace.frontmostQueries, 2);
+
+    // A hidden listed application is asked to quit once per event: twice
+    // would mean two subscriptions.
+    chat->hidden = true;
+    workspace.activate(chat);
+    EXPECT_EQ(chat->count("terminate"), 1);
+
+    monitor.stopMonitoring();
+    monitor.startMonitoring();
+    chat->calls.clear();
+    workspace.launch(chat);
+    EXPECT_EQ(chat->count("terminate"), 1);
+    EXPECT_EQ(scheduler.activeTimers(), 1);
+}
+
+TEST_F(ProcessMonitorTest, StopMonitoringEndsEverythingSilently)
+{
+    handOver({"com.example.chat"});
+    monitor.startMonitoring();
+    monitor.startQuickBlock({"org.example.editor"}, {"example.com"}, 30);
+    workspace.activate(chat);
+    ASSERT_TRUE(presenter.isUp);
+
+    QSignalSpy monitoring(&monitor, &ProcessMonitorService::isMonitoringChanged);
+    monitor.stopMonitoring();
+    EXPECT_FALSE(monitor.isMonitoring());
+    EXPECT_EQ(monitoring.count(), 1);
+    EXPECT_FALSE(monitor.isPolling());
+    EXPECT_FALSE(monitor.activeQuickBlock().has_value());
+    EXPECT_EQ(scheduler.activeTimers(), 0);
+    EXPECT_FALSE(presenter.isUp);
+    EXPECT_FALSE(monitor.currentlyBlockingBundleId().has_value());
+    ASSERT_FALSE(sessionDomains.isEmpty());
+    EXPECT_TRUE(sessionDomains.last().isEmpty());
+
+    scheduler.advance(3600 * 1000);
+    EXPECT_TRUE(notifier.posted.isEmpty());
+    workspace.activate(editor);
+    workspace.activate(chat);
+    EXPECT_EQ(presenter.shown.size(), 1);
+}
+
+TEST_F(ProcessMonitorTest, NothingIsBlockedWhileNotMonitoring)
+{
+    handOver({"com.example.chat"});
+    workspace.activate(chat);
+    scheduler.advance(10000);
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(chat->calls, QStringList());
+}
+
+// --- Budget ---------------------------------------------------------------
+
+TEST_F(ProcessMonitorTest, UpdateBudgetTable)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<ScreenTimeBudget> budget;
+        bool exceeded;
+        int remaining;
+    };
+    const Case cases[] = {
+        {"absent", std::nullopt, false, -1},
+        {"no limit", budget(0, 30, 10), false, -1},
+        {"negative limit", budget(-5, 0, 0), false, -1},
+        {"used up", budget(60, 0, 60), true, 0},
+        {"over", budget(60, 0, 75), true, -15},
+        {"earned minutes left", budget(60, 30, 80), false, 10},
+        {"one minute left", budget(60, 0, 59), false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.updateBudget(std::nullopt);
+        monitor.updateBudget(c.budget);
+        EXPECT_EQ(monitor.budgetExceeded(), c.exceeded);
+        EXPECT_EQ(monitor.budgetRemainingMinutes(), c.remaining);
+    }
+}
+
+TEST_F(ProcessMonitorTest, RunningOutRechecksTheFrontApplicationOnce)
+{
+    auto term = FakeApplication::make("com.example.term", "Terminal", "terminal");
+    workspace.setFrontmost(term);
+
+    // Not monitoring: no check.
+    monitor.updateBudget(budget(60, 0, 60));
+    EXPECT_EQ(workspace.frontmostQueries, 0);
+    monitor.updateBudget(std::nullopt);
+
+    monitor.startMonitoring(); // blocks it by its row
+    presenter.dismiss();
+    term->hidden = false;
+    const int queries = workspace.frontmostQueries;
+
+    monitor.updateBudget(budget(60, 30, 80)); // 10 left
+    EXPECT_EQ(workspace.frontmostQueries, queries);
+    monitor.updateBudget(budget(60, 30, 90)); // just run out
+    EXPECT_EQ(workspace.frontmostQueries, queries + 1);
+    ASSERT_EQ(presenter.shown.size(), 2);
+    EXPECT_EQ(presenter.shown.last().variant, MacBlockVariant::Budget);
+
+    presenter.dismiss();
+    term->hidden = false;
+    monitor.updateBudget(budget(60, 30, 95)); // still out: no second check
+    EXPECT_EQ(workspace.frontmostQueries, queries + 1);
+    EXPECT_EQ(presenter.shown.size(), 2);
+
+    // Back within budget only clears the flag; the screen that is up stays.
+    bringBack(term);
+    ASSERT_TRUE(presenter.isUp);
+    monitor.updateBudget(budget(120, 30, 95));
+    EXPECT_FALSE(monitor.budgetExceeded());
+    EXPECT_TRUE(presenter.isUp);
+}
+
+// --- Quick blocks ---------------------------------------------------------
+
+TEST_F(ProcessMonitorTest, QuickBlockExpiresAtTheFirstTickAtOrAfterItsEnd)
+{
+    const QDateTime start = clock.now();
+    QSignalSpy changes(&monitor, &ProcessMonitorService::activeQuickBlockChanged);
+    monitor.startQuickBlock({"Com.Example.Chat"}, {}, 30);
+    ASSERT_TRUE(monitor.activeQuickBlock().has_value());
+    EXPECT_EQ(monitor.activeQuickBlock()->expiresAt, start.addSecs(1800));
+    EXPECT_EQ(monitor.activeQuickBlock()->bundleIds, QSet<QString>({"com.example.chat"}));
+    EXPECT_EQ(monitor.activeQuickBlock()->durationMinutes, 30);
+    EXPECT_EQ(changes.count(), 1);
+
+    scheduler.advance(1799 * 1000);
+    EXPECT_TRUE(monitor.activeQuickBlock().has_value());
+    EXPECT_TRUE(notifier.posted.isEmpty());
+    scheduler.advance(1000);
+    EXPECT_FALSE(monitor.activeQuickBlock().has_value());
+    EXPECT_FALSE(monitor.isQuickBlockTimerRunning());
+    ASSERT_EQ(notifier.posted.size(), 1);
+    EXPECT_EQ(notifier.posted[0].title, "Quillmoor");
+    EXPECT_EQ(notifier.posted[0].body, "Quick block session ended.");
+    EXPECT_EQ(notifier.posted[0].identifier.size(), 36);
+    EXPECT_EQ(changes.count(), 2);
+
+    scheduler.advance(60 * 1000);
+    EXPECT_EQ(notifier.posted.size(), 1);
+    EXPECT_EQ(scheduler.activeTimers(), 0);
+    // No domains: the hosts section was never touched.
+    EXPECT_TRUE(sessionDomains.isEmpty());
+}
+
+TEST_F(ProcessMonitorTest, QuickBlockOfZeroOrNegativeLengthEndsAtTheFirstTick)
+{
+    for (const int minutes : {0, -5}) {
+        SCOPED_TRACE(minutes);
+        notifier.posted.clear();
+        monitor.startQuickBlock({"com.example.chat"}, {}, minutes);
+        ASSERT_TRUE(monitor.activeQuickBlock().has_value());
+        scheduler.advance(1000);
+        EXPECT_FALSE(monitor.activeQuickBlock().has_value());
+        EXPECT_EQ(notifier.posted.size(), 1);
+    }
+}
+
+TEST_F(ProcessMonitorTest, StoppingByHandPostsNothing)
+{
+    monitor.startQuickBlock({"com.example.chat"}, {"example.com"}, 30);
+    monitor.stopQuickBlock();
+    scheduler.advance(3600 * 1000);
+    EXPECT_TRUE(notifier.posted.isEmpty());
+    EXPECT_FALSE(monitor.activeQuickBlock().has_value());
+
+    // Without a session: observers still hear of it; nothing else happens.
+    QSignalSpy changes(&monitor, &ProcessMonitorService::activeQuickBlockChanged);
+    const int handed = int(sessionDomains.size());
+    monitor.stopQuickBlock();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(sessionDomains.size(), handed);
+}
+
+TEST_F(ProcessMonitorTest, SessionDomainsEnterAndLeaveTheHostsSection)
+{
+    monitor.startQuickBlock({}, {"youtube.com", "Example.org"}, 30);
+    ASSERT_EQ(sessionDomains.size(), 1);
+    EXPECT_EQ(sessionDomains[0], QStringList({"Example.org", "youtube.com"}));
+
+    // A second session replaces the first and its domains.
+    monitor.startQuickBlock({}, {"reddit.com"}, 10);
+    ASSERT_EQ(sessionDomains.size(), 2);
+    EXPECT_EQ(sessionDomains[1], QStringList({"reddit.com"}));
+    EXPECT_EQ(monitor.activeQuickBlock()->durationMinutes, 10);
+
+    // Expiry takes them out.
+    scheduler.advance(10 * 60 * 1000);
+    ASSERT_EQ(sessionDomains.size(), 3);
+    EXPECT_TRUE(sessionDomains[2].isEmpty());
+
+    // A session without domains after one with them clears the old ones; a
+    // second one without domains touches nothing.
+    monitor.startQuickBlock({}, {"a.com"}, 10);
+    monitor.startQuickBlock({"com.example.chat"}, {}, 10);
+    ASSERT_EQ(sessionDomains.size(), 5);
+    EXPECT_TRUE(sessionDomains[4].isEmpty());
+    monitor.startQuickBlock({"com.example.chat"}, {}, 10);
+    monitor.stopQuickBlock();
+    EXPECT_EQ(sessionDomains.size(), 5);
+}
+
+TEST_F(ProcessMonitorTest, QuickBlockChecksTheFrontApplicationWhenMonitoring)
+{
+    handOver({});
+    monitor.startMonitoring();
+    workspace.activate(chat);
+    ASSERT_TRUE(presenter.shown.isEmpty());
+
+    monitor.startQuickBlock({"com.example.chat"}, {}, 5);
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].appName, "Chat");
+
+    // Once the session has run out (even before its tick), the visible
+    // application is free again.
+    presenter.dismiss();
+    clock.setNow(monitor.activeQuickBlock()->expiresAt);
+    bringBack(chat);
+    EXPECT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(chat->count("terminate"), 0);
+}
+
+} // namespace
