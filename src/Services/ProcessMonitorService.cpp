@@ -1,5 +1,6 @@
 #include "Services/ProcessMonitorService.h"
 
+#include "Models/Vocabulary.h"
 #include "Platform/Clock.h"
 #include "Platform/FreedesktopNotifier.h"
 #include "Platform/Log.h"
@@ -22,9 +23,6 @@ namespace {
 constexpr auto kPollInterval = 2000ms;
 constexpr auto kQuickBlockCheckInterval = 1000ms;
 constexpr auto kForceTerminateDelay = 500ms;
-
-constexpr auto kPolicyFlexible = "flexible"_L1;
-constexpr auto kPolicyPermanent = "permanent"_L1;
 
 // Night hours show the sleep screen: 22:00 to 06:59.
 constexpr int kSleepFromHour = 22;
@@ -78,6 +76,7 @@ ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPr
     , m_sessionDomains(std::move(sessionDomains))
     , m_clock(clock)
     , m_scheduler(scheduler)
+    , m_guardianFlexibilityMode(vocab::kFlexibilityFlexible)
 {
     const QList<ProcessBlockEntry> rows = defaultBlockedProcesses();
     m_blockedProcesses = rows;
@@ -98,19 +97,21 @@ ProcessMonitorService &ProcessMonitorService::shared()
 
 QList<ProcessBlockEntry> ProcessMonitorService::defaultBlockedProcesses()
 {
-    auto row = [](const char *process, const char *display, const char *category) {
+    auto row = [](const char *process, const char *display, QLatin1StringView category) {
         return ProcessBlockEntry{QString::fromLatin1(process), QString::fromLatin1(display),
-                                 QString::fromLatin1(category)};
+                                 QString(category)};
     };
+    using vocab::kProcessCategoryIde;
+    using vocab::kProcessCategoryTerminal;
     return {
-        row("Terminal", "Terminal", "terminal"),
-        row("iTerm2", "iTerm", "terminal"),
-        row("Cursor", "Cursor", "ide"),
-        row("Code", "VS Code", "ide"),
-        row("Xcode", "Xcode", "ide"),
-        row("Android Studio", "Android Studio", "ide"),
-        row("Sublime Text", "Sublime Text", "ide"),
-        row("WebStorm", "WebStorm", "ide"),
+        row("Terminal", "Terminal", kProcessCategoryTerminal),
+        row("iTerm2", "iTerm", kProcessCategoryTerminal),
+        row("Cursor", "Cursor", kProcessCategoryIde),
+        row("Code", "VS Code", kProcessCategoryIde),
+        row("Xcode", "Xcode", kProcessCategoryIde),
+        row("Android Studio", "Android Studio", kProcessCategoryIde),
+        row("Sublime Text", "Sublime Text", kProcessCategoryIde),
+        row("WebStorm", "WebStorm", kProcessCategoryIde),
     };
 }
 
@@ -373,8 +374,9 @@ void ProcessMonitorService::blockApp(const RunningApplicationPtr &app, const QSt
     incrementAttempts();
 
     const MacBlockVariant variant = variantFor(isBudgetBlock);
-    const QString policy = m_bundleIdPolicies.value(bundleId, kPolicyFlexible);
-    const bool permanent = policy == kPolicyPermanent || m_guardianFlexibilityMode == kPolicyPermanent;
+    const QString policy = m_bundleIdPolicies.value(bundleId, QString(vocab::kPolicyFlexible));
+    const bool permanent = policy == vocab::kPolicyPermanent
+        || m_guardianFlexibilityMode == vocab::kFlexibilityPermanent;
 
     bool allowBypass = true;
     if (permanent) {

@@ -161,7 +161,7 @@ private:
     int m_budgetRemainingMinutes = -1;
     std::optional<QString> m_guardianMessage;
     std::optional<QString> m_guardianIllustrationKey;
-    QString m_guardianFlexibilityMode = QStringLiteral("flexible");
+    QString m_guardianFlexibilityMode;
 
     // The figures behind the budget screen's bar: used today and the day's
     // whole allowance (limit plus earned).

@@ -80,6 +80,11 @@ struct DecisionCase
     bool hiddenByBlock = false;
 };
 
+void PrintTo(const DecisionCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 void handOverIds(ProcessMonitorService &m, QSet<QString> ids)
 {
     m.configure({}, ids, std::nullopt, {}, {}, {}, {});
