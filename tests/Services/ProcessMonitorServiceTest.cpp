@@ -152,6 +152,12 @@ const DecisionCase kDecisionCases[] = {
      [](auto &m, auto &) { m.updateBudget(budget(30, 0, 45)); },
      "org.gnome.terminal", "Terminal", "gnome-terminal-server", true, false, false, {}, {}, true,
      false},
+    {"a process row without a name matches nothing",
+     [](auto &m, auto &) {
+         m.configure({ProcessBlockEntry{.processName = "", .displayName = "Nameless", .category = "ide"}}, {},
+                     std::nullopt, {}, {}, {}, {});
+     },
+     "org.example.editor", "Editor", "editor", false, false, false, {}, {}, false, false},
     {"our own process is never blocked",
      [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
      "com.example.chat", "Chat", "chat", false, true, false, {}, {}, false, false},
