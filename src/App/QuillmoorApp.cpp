@@ -1,6 +1,8 @@
 #include "App/QuillmoorApp.h"
 
+#include "DesignSystem/Colors/DarkTheme.h"
 #include "Platform/Log.h"
+#include "Platform/ResourceBundle.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,6 +15,10 @@ int QuillmoorApp::run(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Without its resources the program has no texts, icons or block lists:
+    // find out now rather than half-way through drawing a window.
+    ResourceBundle::module();
+    DarkTheme::apply(app);
 
     log(QStringLiteral("[Quillmoor] Started"));
     // The shell is not in place yet: start and leave cleanly.

@@ -19,4 +19,9 @@ QString newUuidString()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
+QString deviceTokenText(const QByteArray &token)
+{
+    return QString::fromLatin1(token.toHex());
+}
+
 } // namespace qm

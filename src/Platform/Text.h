@@ -15,4 +15,8 @@ std::optional<QString> decodeUtf8Strict(const QByteArray &bytes);
 // hexadecimal with hyphens.
 QString newUuidString();
 
+// A push device token as text: every byte as exactly two lower-case
+// hexadecimal digits, joined without separator (n bytes give 2n characters).
+QString deviceTokenText(const QByteArray &token);
+
 } // namespace qm

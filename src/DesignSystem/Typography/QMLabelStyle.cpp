@@ -1,0 +1,34 @@
+#include "DesignSystem/Typography/QMLabelStyle.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Typography/SystemFont.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace qm {
+
+QFont QMLabelStyle::font()
+{
+    QFont f = SystemFont::font(11, QFont::Medium);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
+    // Upper case at drawing time: the text itself stays as given.
+    f.setCapitalization(QFont::AllUppercase);
+    return f;
+}
+
+QColor QMLabelStyle::color()
+{
+    return Color::qmTextMuted();
+}
+
+void QMLabelStyle::apply(QWidget *widget)
+{
+    widget->setFont(font());
+    QPalette p = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, color());
+    widget->setPalette(p);
+}
+
+} // namespace qm
