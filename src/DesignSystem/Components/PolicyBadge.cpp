@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace qm {
 
 namespace {
@@ -77,7 +79,8 @@ QColor PolicyBadge::policyColor(const QString &policy)
 QSize PolicyBadge::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return QSize(2 * kPadX + kIconSize + kSpacing + fm.horizontalAdvance(policyText(m_policy)),
+    const int text = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(policyText(m_policy))));
+    return QSize(2 * kPadX + kIconSize + kSpacing + text,
                  2 * kPadY + std::max(fm.height(), kIconSize));
 }
 

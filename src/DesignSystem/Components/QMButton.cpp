@@ -5,6 +5,8 @@
 #include "DesignSystem/Typography/SystemFont.h"
 
 #include <QPainter>
+
+#include <cmath>
 #include <QPainterPath>
 
 namespace qm {
@@ -20,6 +22,12 @@ QFont titleFont()
 {
     return SystemFont::font(16, QFont::Medium);
 }
+// The title's width rounded up, so the natural size never cuts it short.
+int titleWidth(const QFont &font, const QString &title)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(title)));
+}
+
 } // namespace
 
 QMButton::QMButton(const QString &title, const QString &symbol, Style style, bool isFullWidth,
@@ -65,7 +73,7 @@ void QMButton::setFullWidth(bool fullWidth)
 QSize QMButton::sizeHint() const
 {
     const QFontMetrics fm(font());
-    int w = fm.horizontalAdvance(text());
+    int w = titleWidth(font(), text());
     int h = fm.height();
     if (!m_symbol.isEmpty()) {
         w += kIconSize + kSpacing;
@@ -124,9 +132,10 @@ void QMButton::paintEvent(QPaintEvent *)
 
     const QFontMetrics fm(font());
     const int available = width() - 2 * kPadX - (m_symbol.isEmpty() ? 0 : kIconSize + kSpacing);
-    const QString title = fm.elidedText(text(), Qt::ElideRight, std::max(0, available));
-    const int titleWidth = fm.horizontalAdvance(title);
-    const int contentWidth = titleWidth + (m_symbol.isEmpty() ? 0 : kIconSize + kSpacing);
+    const QString title =
+        titleWidth(font(), text()) <= available ? text() : fm.elidedText(text(), Qt::ElideRight, std::max(0, available));
+    const int textWidth = titleWidth(font(), title);
+    const int contentWidth = textWidth + (m_symbol.isEmpty() ? 0 : kIconSize + kSpacing);
     qreal x = r.center().x() - contentWidth / 2.0;
     if (!m_symbol.isEmpty()) {
         SystemSymbol::paint(p, QRectF(x, r.center().y() - kIconSize / 2.0, kIconSize, kIconSize),
@@ -135,7 +144,7 @@ void QMButton::paintEvent(QPaintEvent *)
     }
     p.setPen(ink);
     p.setFont(font());
-    p.drawText(QRectF(x, r.top(), titleWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.drawText(QRectF(x, r.top(), textWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
 }
 
 bool QMButton::hitButton(const QPoint &pos) const

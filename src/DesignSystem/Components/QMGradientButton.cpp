@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
+
+#include <cmath>
 #include <QPainterPath>
 
 namespace qm {
@@ -19,6 +21,12 @@ constexpr int kIconSize = 14;
 constexpr int kSpacing = 8;
 constexpr qreal kRadius = 16;
 constexpr qreal kDisabledOpacity = 0.4;
+// The title's width rounded up, so the natural size never cuts it short.
+int titleWidth(const QFont &font, const QString &title)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(title)));
+}
+
 } // namespace
 
 QMGradientButton::QMGradientButton(const QString &title, const QString &symbol, bool isFullWidth,
@@ -62,7 +70,7 @@ void QMGradientButton::setFullWidth(bool fullWidth)
 QSize QMGradientButton::sizeHint() const
 {
     const QFontMetrics fm(font());
-    int w = fm.horizontalAdvance(text());
+    int w = titleWidth(font(), text());
     int h = std::max(fm.height(), kMinLabelHeight);
     if (!m_symbol.isEmpty())
         w += kIconSize + kSpacing;
@@ -101,9 +109,10 @@ void QMGradientButton::paintEvent(QPaintEvent *)
     const QFontMetrics fm(font());
     const int available = width() - 2 * kPadX - (m_symbol.isEmpty() ? 0 : kIconSize + kSpacing);
     // One line: a long title is cut short rather than wrapped.
-    const QString title = fm.elidedText(text(), Qt::ElideRight, std::max(0, available));
-    const int titleWidth = fm.horizontalAdvance(title);
-    const int contentWidth = titleWidth + (m_symbol.isEmpty() ? 0 : kIconSize + kSpacing);
+    const QString title =
+        titleWidth(font(), text()) <= available ? text() : fm.elidedText(text(), Qt::ElideRight, std::max(0, available));
+    const int textWidth = titleWidth(font(), title);
+    const int contentWidth = textWidth + (m_symbol.isEmpty() ? 0 : kIconSize + kSpacing);
     qreal x = r.center().x() - contentWidth / 2.0;
     if (!m_symbol.isEmpty()) {
         SystemSymbol::paint(p, QRectF(x, r.center().y() - kIconSize / 2.0, kIconSize, kIconSize),
@@ -112,7 +121,7 @@ void QMGradientButton::paintEvent(QPaintEvent *)
     }
     p.setPen(Qt::white);
     p.setFont(font());
-    p.drawText(QRectF(x, r.top(), titleWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    p.drawText(QRectF(x, r.top(), textWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
 }
 
 bool QMGradientButton::hitButton(const QPoint &pos) const
