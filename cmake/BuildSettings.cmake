@@ -16,6 +16,26 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND QUILLMOOR_EXTRA_CA_FILE)
   message(FATAL_ERROR "QUILLMOOR_EXTRA_CA_FILE is for development builds only")
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/DevPki.cmake)
+
+# What goes into the build: the packager's values, else the development
+# backend's. A release build trusts no extra anchor, whatever it is given.
+if(QUILLMOOR_API_PINS)
+  set(QM_API_PINS "${QUILLMOOR_API_PINS}")
+else()
+  set(QM_API_PINS "${QM_DEV_PINS}")
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    message(WARNING "QUILLMOOR_API_PINS is not set: this build only accepts the development backend's keys")
+  endif()
+endif()
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(QM_EXTRA_CA_FILE "")
+elseif(QUILLMOOR_EXTRA_CA_FILE)
+  set(QM_EXTRA_CA_FILE "${QUILLMOOR_EXTRA_CA_FILE}")
+else()
+  set(QM_EXTRA_CA_FILE "${QM_DEV_PKI_DIR}/root.pem")
+endif()
+
 set(QUILLMOOR_VERSION "${PROJECT_VERSION}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in
                ${CMAKE_BINARY_DIR}/generated/BuildConfig.h @ONLY)

@@ -1,0 +1,62 @@
+#include "Services/APIError.h"
+
+namespace qm {
+
+APIError::APIError(Kind kind, int statusCode, QString message)
+    : m_kind(kind)
+    , m_statusCode(statusCode)
+    , m_message(std::move(message))
+{
+    m_what = errorDescription().toUtf8();
+}
+
+APIError APIError::transport(const QString &message)
+{
+    return APIError(Kind::transport, 0, message);
+}
+
+APIError APIError::server(int statusCode, const QString &message)
+{
+    return APIError(Kind::server, statusCode, message);
+}
+
+APIError APIError::misconfiguredBaseURL()
+{
+    return APIError(Kind::misconfiguredBaseURL, 0, {});
+}
+
+APIError APIError::invalidURL()
+{
+    return APIError(Kind::invalidURL, 0, {});
+}
+
+APIError APIError::invalidResponse()
+{
+    return APIError(Kind::invalidResponse, 0, {});
+}
+
+APIError APIError::unauthorized()
+{
+    return APIError(Kind::unauthorized, 0, {});
+}
+
+QString APIError::errorDescription() const
+{
+    switch (m_kind) {
+    case Kind::transport:
+        return QStringLiteral("Network error: ") + m_message;
+    case Kind::server:
+        return m_message;
+    case Kind::misconfiguredBaseURL:
+        return QStringLiteral("API base URL is not configured");
+    case Kind::invalidURL:
+        return QStringLiteral("Invalid URL");
+    case Kind::invalidResponse:
+        return QStringLiteral("Invalid response");
+    case Kind::unauthorized:
+        return QStringLiteral("Session expired");
+    }
+    return {};
+}
+
+} // namespace qm

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace qm {
+
+// The backend client's error. Every backend call fails with one of these or
+// with the JSON coding error itself.
+class APIError : public std::exception
+{
+public:
+    enum class Kind {
+        // The connection failed (refused, timed out, TLS refused, cancelled).
+        transport,
+        // The backend answered with a status outside 200-299.
+        server,
+        // Kept for completeness: a missing base address stops the program instead.
+        misconfiguredBaseURL,
+        // The base address followed by the path is no URL, or an identifier
+        // cannot stand as a path segment.
+        invalidURL,
+        // The reply is not a JSON reply.
+        invalidResponse,
+        // The session could not be renewed; the user has to sign in again.
+        unauthorized,
+    };
+
+    static APIError transport(const QString &message);
+    static APIError server(int statusCode, const QString &message);
+    static APIError misconfiguredBaseURL();
+    static APIError invalidURL();
+    static APIError invalidResponse();
+    static APIError unauthorized();
+
+    Kind kind() const { return m_kind; }
+    // The HTTP status of a `server` error; 0 otherwise.
+    int statusCode() const { return m_statusCode; }
+    // The payload text: the transport failure's description or the backend's message.
+    const QString &message() const { return m_message; }
+
+    // The text shown to the user.
+    QString errorDescription() const;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+    friend bool operator==(const APIError &a, const APIError &b)
+    {
+        return a.m_kind == b.m_kind && a.m_statusCode == b.m_statusCode && a.m_message == b.m_message;
+    }
+
+private:
+    APIError(Kind kind, int statusCode, QString message);
+
+    Kind m_kind;
+    int m_statusCode = 0;
+    QString m_message;
+    QByteArray m_what;
+};
+
+} // namespace qm

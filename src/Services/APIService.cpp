@@ -1,0 +1,470 @@
+#include "Services/APIService.h"
+
+#include "Platform/AppEvents.h"
+#include "Platform/Defaults.h"
+#include "Platform/Log.h"
+#include "Platform/Text.h"
+#include "Services/KeychainService.h"
+
+#include "BuildConfig.h"
+
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <QCoroNetworkReply>
+
+#include <memory>
+
+namespace qm {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Cookies are neither kept nor sent: the backend authenticates by token only.
+class RefusingCookieJar : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+// The renewal's answer.
+struct TokenRefreshResponse
+{
+    QString accessToken;
+    QString refreshToken;
+
+    static TokenRefreshResponse decode(const JsonReader &r)
+    {
+        return TokenRefreshResponse{
+            .accessToken = r.required<QString>("accessToken"_L1),
+            .refreshToken = r.required<QString>("refreshToken"_L1),
+        };
+    }
+};
+
+// The message of a failed reply: its "error" text, else "Unknown error".
+QString errorMessage(const QByteArray &body)
+{
+    try {
+        const QJsonValue value = parseJsonBytes(body);
+        const QJsonValue error = value.toObject().value("error"_L1);
+        if (value.isObject() && error.isString())
+            return error.toString();
+    } catch (const DecodingError &) {
+    }
+    return u"Unknown error"_s;
+}
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+// Failures of the connection itself, as opposed to an HTTP status that Qt
+// also reports as an error.
+bool isConnectionError(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        || error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// What happened to one reply besides its own outcome.
+struct SendState
+{
+    bool pinRefused = false;
+    bool redirectRefused = false;
+    bool timedOut = false;
+};
+
+const QString kTimedOut = u"The request timed out."_s;
+const QString kCancelled = u"Operation canceled"_s;
+
+} // namespace
+
+// --- construction ------------------------------------------------------------
+
+APIService::APIService(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_tokenStore(m_options.tokenStore ? *m_options.tokenStore : KeychainService::shared())
+    , m_pinning(m_options.pins)
+{
+    if (!m_options.addressSources)
+        m_options.addressSources = [] { return BackendAddress::readSources(Defaults::shared()); };
+    if (!m_options.extraCaCertificates.isEmpty()) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_options.extraCaCertificates);
+        m_sslConfiguration = configuration;
+    }
+}
+
+APIService::~APIService() = default;
+
+APIService &APIService::shared()
+{
+    static APIService *service = new APIService(standardOptions());
+    return *service;
+}
+
+APIService::Options APIService::standardOptions()
+{
+    Options options;
+    options.addressSources = [] { return BackendAddress::readSources(Defaults::shared()); };
+    options.tokenStore = &KeychainService::shared();
+    options.pins = PinningDelegate::pinnedHashes();
+    // Empty in a release build: only development builds trust an extra anchor.
+    const QString extraCa = QString::fromUtf8(build::kExtraCaFile);
+    if (!extraCa.isEmpty())
+        options.extraCaCertificates = QSslCertificate::fromPath(extraCa, QSsl::Pem);
+    return options;
+}
+
+QNetworkAccessManager &APIService::secureSession()
+{
+    // One session for the life of the process: connections are reused, and
+    // tearing one down right after an abort would stall.
+    static QNetworkAccessManager *session = [] {
+        auto *manager = new QNetworkAccessManager();
+        manager->setCookieJar(new RefusingCookieJar(manager));
+        manager->setCache(nullptr);
+        manager->setStrictTransportSecurityEnabled(false);
+        manager->setAutoDeleteReplies(false);
+        // Every redirect is looked at: none may carry the token or the body
+        // to another server.
+        manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+        return manager;
+    }();
+    return *session;
+}
+
+// --- tokens ------------------------------------------------------------------
+
+void APIService::setTokens(const QString &access, const QString &refresh)
+{
+    zeroizeTokens();
+    m_accessToken.emplace(access.toUtf8());
+    m_refreshToken.emplace(refresh.toUtf8());
+    ++m_tokenGeneration;
+    m_tokenStore.save(QString::fromLatin1(KeychainService::kAccessTokenKey), access);
+    m_tokenStore.save(QString::fromLatin1(KeychainService::kRefreshTokenKey), refresh);
+}
+
+void APIService::loadTokens()
+{
+    if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey))) {
+        m_accessToken.emplace(access->toUtf8());
+        ++m_tokenGeneration;
+    }
+    if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey))) {
+        m_refreshToken.emplace(refresh->toUtf8());
+        ++m_tokenGeneration;
+    }
+}
+
+void APIService::clearTokens()
+{
+    wipeTokens();
+}
+
+void APIService::zeroizeTokens()
+{
+    // SecretBytes zeros its buffer as it goes.
+    m_accessToken.reset();
+    m_refreshToken.reset();
+    ++m_tokenGeneration;
+}
+
+void APIService::wipeTokens()
+{
+    zeroizeTokens();
+    m_tokenStore.remove(QString::fromLatin1(KeychainService::kAccessTokenKey));
+    m_tokenStore.remove(QString::fromLatin1(KeychainService::kRefreshTokenKey));
+}
+
+void APIService::forceLogout()
+{
+    wipeTokens();
+    log(u"[Quillmoor] Session ended by the backend; signing out"_s);
+    emit AppEvents::shared().qmForceLogout();
+}
+
+std::optional<QString> APIService::refreshTokenText() const
+{
+    if (!m_refreshToken)
+        return std::nullopt;
+    return decodeUtf8Strict(m_refreshToken->bytes());
+}
+
+// --- renewal -----------------------------------------------------------------
+
+void APIService::RefreshWaiter::await_suspend(std::coroutine_handle<> handle)
+{
+    service->m_refreshWaiters.push_back(Waiting{handle, &error});
+}
+
+void APIService::RefreshWaiter::await_resume() const
+{
+    if (error)
+        std::rethrow_exception(error);
+}
+
+QCoro::Task<void> APIService::refreshAccessToken()
+{
+    if (m_isRefreshing) {
+        co_await RefreshWaiter{this, nullptr};
+        co_return;
+    }
+    m_isRefreshing = true;
+
+    std::exception_ptr outcome;
+    if (const std::optional<QString> refreshToken = refreshTokenText(); !refreshToken) {
+        forceLogout();
+        outcome = std::make_exception_ptr(APIError::unauthorized());
+    } else {
+        try {
+            QJsonObject body;
+            body.insert("refreshToken"_L1, *refreshToken);
+            const TokenRefreshResponse tokens =
+                co_await request<TokenRefreshResponse>(u"POST"_s, u"/auth/refresh"_s, QJsonValue(body), false);
+            setTokens(tokens.accessToken, tokens.refreshToken);
+        } catch (const APIError &error) {
+            // Only the backend refusing the refresh token ends the session. A
+            // network failure or a backend in trouble leaves both tokens for
+            // the next attempt.
+            const bool refused = error.kind() == APIError::Kind::server
+                && (error.statusCode() == 400 || error.statusCode() == 401 || error.statusCode() == 403);
+            if (refused) {
+                forceLogout();
+                outcome = std::make_exception_ptr(APIError::unauthorized());
+            } else {
+                outcome = std::current_exception();
+            }
+        } catch (...) {
+            outcome = std::current_exception();
+        }
+    }
+
+    finishRefresh(outcome);
+    if (outcome)
+        std::rethrow_exception(outcome);
+}
+
+void APIService::finishRefresh(std::exception_ptr outcome)
+{
+    m_isRefreshing = false;
+    const std::vector<Waiting> waiters = std::exchange(m_refreshWaiters, {});
+    for (const Waiting &waiting : waiters) {
+        *waiting.error = outcome;
+        waiting.handle.resume();
+    }
+}
+
+// --- the pipeline ------------------------------------------------------------
+
+const QUrl &APIService::resolvedBaseURL()
+{
+    if (!m_baseURL)
+        m_baseURL = BackendAddress::chooseOrStop(m_options.addressSources());
+    return *m_baseURL;
+}
+
+QUrl APIService::makeURL(const QString &path)
+{
+    const QUrl url(resolvedBaseURL().toString(QUrl::FullyEncoded) + path, QUrl::StrictMode);
+    if (!url.isValid())
+        throw APIError::invalidURL();
+    return url;
+}
+
+QString APIService::makePath(const QString &path, const QList<std::pair<QString, QString>> &query)
+{
+    if (query.isEmpty())
+        return path;
+    QString result = path;
+    QChar separator = path.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+    for (const auto &[name, value] : query) {
+        result += separator;
+        result += QString::fromLatin1(QUrl::toPercentEncoding(name));
+        result += QLatin1Char('=');
+        result += QString::fromLatin1(QUrl::toPercentEncoding(value));
+        separator = QLatin1Char('&');
+    }
+    return result;
+}
+
+QString APIService::pathSegment(const QString &identifier)
+{
+    if (identifier.isEmpty() || identifier == "."_L1 || identifier == ".."_L1)
+        throw APIError::invalidURL();
+    // Letters, digits and the marks allowed in a segment stay; everything
+    // else, "/" included, is escaped.
+    return QString::fromLatin1(QUrl::toPercentEncoding(identifier, QByteArrayLiteral("!$&'()*+,=:@")));
+}
+
+QNetworkRequest APIService::buildRequest(const QUrl &url, bool authenticated) const
+{
+    QNetworkRequest request(url);
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Origin", "quillmoor://macos");
+    if (authenticated && m_accessToken && decodeUtf8Strict(m_accessToken->bytes()))
+        request.setRawHeader("Authorization", "Bearer " + m_accessToken->bytes());
+    request.setTransferTimeout(int(m_options.idleTimeout.count()));
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (m_sslConfiguration)
+        request.setSslConfiguration(*m_sslConfiguration);
+    return request;
+}
+
+bool APIService::sameOrigin(const QUrl &url)
+{
+    const QUrl &base = resolvedBaseURL();
+    return url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0
+        && url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && url.port(443) == base.port(443);
+}
+
+QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByteArray method, QByteArray body)
+{
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(secureSession().sendCustomRequest(request, method, body));
+    QNetworkReply *raw = reply.get();
+    auto state = std::make_shared<SendState>();
+
+    QObject::connect(raw, &QNetworkReply::sslErrors, raw,
+                     [](const QList<QSslError> &errors) { PinningDelegate::reportTrustFailure(errors); });
+    // A new connection: refuse it before the request goes out when no key
+    // of the trusted chain is pinned.
+    QObject::connect(raw, &QNetworkReply::encrypted, raw, [raw, state, pinning = m_pinning] {
+        if (!pinning.accepts(raw->sslConfiguration().peerCertificateChain())) {
+            state->pinRefused = true;
+            PinningDelegate::reportMismatch();
+            raw->abort();
+        }
+    });
+    QObject::connect(raw, &QNetworkReply::redirected, raw, [this, raw, state](const QUrl &target) {
+        if (sameOrigin(target)) {
+            emit raw->redirectAllowed();
+        } else {
+            state->redirectRefused = true;
+            log(u"[Quillmoor] Refusing a redirect to another server"_s);
+            raw->abort();
+        }
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, raw, [raw, state] {
+        state->timedOut = true;
+        raw->abort();
+    });
+    deadline.start(m_options.requestTimeout);
+
+    co_await raw;
+    deadline.stop();
+
+    if (state->pinRefused)
+        throw APIError::transport(kCancelled);
+    if (state->redirectRefused)
+        throw APIError::transport(u"Redirect to another server refused"_s);
+    if (state->timedOut)
+        throw APIError::transport(kTimedOut);
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isConnectionError(raw->error()) || !status.isValid()) {
+        // Our own aborts are handled above; a cancellation here is the idle timeout.
+        if (raw->error() == QNetworkReply::OperationCanceledError)
+            throw APIError::transport(kTimedOut);
+        throw APIError::transport(raw->errorString());
+    }
+    // A reused connection does not announce its handshake again, so every
+    // reply's chain is checked before its body is used.
+    if (!m_pinning.accepts(raw->sslConfiguration().peerCertificateChain())) {
+        PinningDelegate::reportMismatch();
+        throw APIError::transport(kCancelled);
+    }
+
+    RawReply result;
+    result.status = status.toInt();
+    if (raw->hasRawHeader("Content-Type"))
+        result.contentType = raw->rawHeader("Content-Type");
+    result.body = raw->readAll();
+    co_return result;
+}
+
+QCoro::Task<void> APIService::perform(QString method, QString path, std::optional<QJsonValue> body,
+                                      bool authenticated, Accept accept)
+{
+    const QUrl url = makeURL(path);
+    const QByteArray verb = method.toLatin1();
+    const QByteArray bodyBytes = body ? jsonBytes(*body) : QByteArray();
+    const quint64 generation = m_tokenGeneration;
+
+    const RawReply first = co_await send(buildRequest(url, authenticated), verb, bodyBytes);
+    if (first.contentType && !first.contentType->toLower().contains("application/json"))
+        throw APIError::invalidResponse();
+    if (isSuccess(first.status)) {
+        accept(first.body);
+        co_return;
+    }
+    if (first.status != 401 || !authenticated || !m_refreshToken)
+        throw APIError::server(first.status, errorMessage(first.body));
+
+    // The access token has expired. When another caller renewed it while this
+    // request was under way, the new one is used without a second renewal.
+    if (generation == m_tokenGeneration)
+        co_await refreshAccessToken();
+    if (!m_accessToken) {
+        // Signed out meanwhile: the old token is never sent again.
+        throw APIError::unauthorized();
+    }
+
+    // The repeated request. A network failure or a backend in trouble keeps
+    // the session; any other failure ends it.
+    const RawReply again = co_await send(buildRequest(url, authenticated), verb, bodyBytes);
+    if (isSuccess(again.status)) {
+        bool decoded = false;
+        try {
+            accept(again.body);
+            decoded = true;
+        } catch (...) {
+        }
+        if (decoded)
+            co_return;
+    } else if (again.status >= 500 && again.status <= 599) {
+        throw APIError::server(again.status, errorMessage(again.body));
+    }
+    forceLogout();
+    throw APIError::unauthorized();
+}
+
+QCoro::Task<void> APIService::requestAck(QString method, QString path, std::optional<QJsonValue> body,
+                                         bool authenticated)
+{
+    co_await perform(std::move(method), std::move(path), std::move(body), authenticated,
+                     [](const QByteArray &bytes) {
+                         // Nobody reads the answer: any JSON, or none, will do.
+                         if (!bytes.trimmed().isEmpty())
+                             parseJsonBytes(bytes);
+                     });
+}
+
+// --- endpoints -----------------------------------------------------------------
+
+QCoro::Task<QMUser> APIService::getMe()
+{
+    co_return co_await request<QMUser>(u"GET"_s, u"/auth/me"_s, std::nullopt, true);
+}
+
+} // namespace qm

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "Models/Json.h"
+#include "Models/QMUser.h"
+#include "Services/APIError.h"
+#include "Services/BackendAddress.h"
+#include "Services/PinningDelegate.h"
+#include "Services/SecretBytes.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace qm {
+
+class KeychainService;
+
+// The one backend client. Every backend call goes through request(): it adds
+// the fixed headers and the bearer token, sends over the pinned HTTPS session,
+// refuses replies that are not JSON, decodes a 2xx reply, renews an expired
+// access token once for all callers that need it and repeats the call once,
+// and reports every failure as an APIError (or as the JSON coding error).
+//
+// Everything runs on the main thread; callers interleave only where one of
+// them waits for the network or for a running renewal.
+class APIService : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        // The base address's sources, read at the first request.
+        std::function<BackendAddress::Candidates()> addressSources;
+        // Where the two tokens are kept across launches.
+        KeychainService *tokenStore = nullptr;
+        // SHA-256 pins of the backend's keys.
+        QSet<QString> pins;
+        // Trust anchors beside the system's (development builds only).
+        QList<QSslCertificate> extraCaCertificates;
+        // No data for this long fails the request...
+        std::chrono::milliseconds idleTimeout{30000};
+        // ...and so does a request that takes this long as a whole.
+        std::chrono::milliseconds requestTimeout{60000};
+    };
+
+    explicit APIService(Options options, QObject *parent = nullptr);
+    ~APIService() override;
+
+    // The process's client, built from the build settings, the stored
+    // settings and the environment.
+    static APIService &shared();
+    static Options standardOptions();
+
+    // --- tokens --------------------------------------------------------------
+    // True while an access token is held.
+    bool isAuthenticated() const { return m_accessToken.has_value(); }
+    // Holds both tokens and stores them.
+    void setTokens(const QString &access, const QString &refresh);
+    // Reads the stored tokens; a missing or unreadable one leaves what is held.
+    void loadTokens();
+    // Wipes the held tokens and deletes their files (sign-out).
+    void clearTokens();
+    // Renews the access token with the refresh token. Runs once for every
+    // caller that needs it at the same time; all of them get its outcome.
+    QCoro::Task<void> refreshAccessToken();
+
+    // --- the generic call ----------------------------------------------------
+    // `path` begins with "/", relative to the base address, with identifiers
+    // escaped (pathSegment) and any query attached (makePath).
+    template <typename T>
+    QCoro::Task<T> request(QString method, QString path, std::optional<QJsonValue> body, bool authenticated)
+    {
+        std::optional<T> result;
+        co_await perform(std::move(method), std::move(path), std::move(body), authenticated,
+                         [&result](const QByteArray &bytes) { result = decodeJsonBytes<T>(bytes); });
+        co_return std::move(*result);
+    }
+    // A call whose answer is not used: any 2xx JSON reply completes it.
+    QCoro::Task<void> requestAck(QString method, QString path, std::optional<QJsonValue> body, bool authenticated);
+
+    // The base address's absolute text followed by `path`; invalidURL when
+    // that is no URL.
+    QUrl makeURL(const QString &path);
+    // `path` with the query appended, names and values percent-encoded in
+    // full (so "+", "&" and "=" stay data). No items: the path unchanged.
+    static QString makePath(const QString &path, const QList<std::pair<QString, QString>> &query);
+    // An identifier as one path segment ("/" becomes %2F). An empty
+    // identifier, "." or ".." would change the path itself: invalidURL.
+    static QString pathSegment(const QString &identifier);
+
+    // --- endpoints -----------------------------------------------------------
+    QCoro::Task<QMUser> getMe();
+
+private:
+    struct RawReply
+    {
+        int status = 0;
+        std::optional<QByteArray> contentType;
+        QByteArray body;
+    };
+    using Accept = std::function<void(const QByteArray &)>;
+
+    // A caller waiting for the running renewal; resumed with its outcome.
+    struct RefreshWaiter
+    {
+        APIService *service;
+        std::exception_ptr error;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle);
+        void await_resume() const;
+    };
+    struct Waiting
+    {
+        std::coroutine_handle<> handle;
+        std::exception_ptr *error;
+    };
+
+    QCoro::Task<void> perform(QString method, QString path, std::optional<QJsonValue> body, bool authenticated,
+                              Accept accept);
+    QCoro::Task<RawReply> send(QNetworkRequest request, QByteArray method, QByteArray body);
+    QNetworkRequest buildRequest(const QUrl &url, bool authenticated) const;
+    const QUrl &resolvedBaseURL();
+    bool sameOrigin(const QUrl &url);
+    std::optional<QString> refreshTokenText() const;
+    void zeroizeTokens();
+    void wipeTokens();
+    // Wipes the tokens and tells the application the session is over.
+    void forceLogout();
+    void finishRefresh(std::exception_ptr outcome);
+    static QNetworkAccessManager &secureSession();
+
+    Options m_options;
+    KeychainService &m_tokenStore;
+    PinningDelegate m_pinning;
+    std::optional<QSslConfiguration> m_sslConfiguration;
+    std::optional<QUrl> m_baseURL;
+
+    std::optional<SecretBytes> m_accessToken;
+    std::optional<SecretBytes> m_refreshToken;
+    // Counts every change of the held tokens, so a caller can tell whether
+    // the token it was refused with is still the one held.
+    quint64 m_tokenGeneration = 0;
+    bool m_isRefreshing = false;
+    std::vector<Waiting> m_refreshWaiters;
+};
+
+} // namespace qm

@@ -1,0 +1,96 @@
+#include "Services/KeychainService.h"
+
+#include "Platform/Files.h"
+#include "Platform/Text.h"
+#include "Services/SecretBytes.h"
+
+#include "BuildConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+namespace qm {
+
+static_assert(build::kTokenScrambleByte != 0, "a zero constant would store the tokens in the clear");
+
+KeychainService::KeychainService(DataPaths paths, unsigned char scrambleByte)
+    : m_paths(std::move(paths))
+    , m_scrambleByte(scrambleByte)
+{
+    Q_ASSERT(scrambleByte != 0);
+}
+
+KeychainService &KeychainService::shared()
+{
+    static KeychainService store(DataPaths::standard());
+    return store;
+}
+
+unsigned char KeychainService::defaultScrambleByte()
+{
+    return build::kTokenScrambleByte;
+}
+
+QString KeychainService::storageDir()
+{
+    if (!m_storageDir)
+        m_storageDir = m_paths.appSupportSubfolder(QStringLiteral("secure"));
+    return *m_storageDir;
+}
+
+QString KeychainService::fileName(const QString &key)
+{
+    // Everything but letters and digits is escaped, the unreserved marks too.
+    const QByteArray encoded = QUrl::toPercentEncoding(key, QByteArray(), QByteArrayLiteral("-._~"));
+    return encoded.isEmpty() ? key : QString::fromLatin1(encoded);
+}
+
+QString KeychainService::filePath(const QString &key)
+{
+    const QString dir = storageDir();
+    if (dir.isEmpty())
+        return {};
+    return QDir(dir).filePath(fileName(key));
+}
+
+void KeychainService::scramble(QByteArray &bytes) const
+{
+    char *data = bytes.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        data[i] = char(static_cast<unsigned char>(data[i]) ^ m_scrambleByte);
+}
+
+void KeychainService::save(const QString &key, const QString &value)
+{
+    const QString path = filePath(key);
+    if (path.isEmpty())
+        return;
+    SecretBytes bytes(value.toUtf8());
+    scramble(bytes.bytes());
+    writeFileAtomically(path, bytes.bytes(), kPrivateFile);
+}
+
+std::optional<QString> KeychainService::load(const QString &key)
+{
+    const QString path = filePath(key);
+    if (path.isEmpty())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    SecretBytes bytes(file.readAll());
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    scramble(bytes.bytes());
+    return decodeUtf8Strict(bytes.bytes());
+}
+
+void KeychainService::remove(const QString &key)
+{
+    const QString path = filePath(key);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+} // namespace qm

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Platform/DataPaths.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+// The token store: one small file per key in the private folder "secure" of
+// the application's data folder. A file holds the value's UTF-8 bytes, each
+// combined with a one-byte constant, so the plain token is never on disk.
+// Failures are swallowed: a value that could not be written is simply not
+// there on the next load.
+class KeychainService
+{
+public:
+    // Under the given data folders, with the given constant (never zero).
+    explicit KeychainService(DataPaths paths, unsigned char scrambleByte = defaultScrambleByte());
+
+    static KeychainService &shared();
+    static unsigned char defaultScrambleByte();
+
+    void save(const QString &key, const QString &value);
+    // None when the file is missing or unreadable, or its bytes are no UTF-8.
+    std::optional<QString> load(const QString &key);
+    // Removes the key's file; a missing file is fine.
+    void remove(const QString &key);
+
+    // The folder, created 0700 on first use; empty when it cannot be made.
+    QString storageDir();
+    // The key percent-encoded with only letters and digits kept:
+    // "qm_access_token" -> "qm%5Faccess%5Ftoken".
+    static QString fileName(const QString &key);
+
+    static constexpr const char *kAccessTokenKey = "qm_access_token";
+    static constexpr const char *kRefreshTokenKey = "qm_refresh_token";
+
+private:
+    QString filePath(const QString &key);
+    void scramble(QByteArray &bytes) const;
+
+    DataPaths m_paths;
+    unsigned char m_scrambleByte;
+    std::optional<QString> m_storageDir;
+};
+
+} // namespace qm

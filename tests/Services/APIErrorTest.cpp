@@ -1,0 +1,39 @@
+#include "Services/APIError.h"
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+TEST(APIErrorTest, DescriptionsAreTheTextsShownToTheUser)
+{
+    const struct
+    {
+        APIError error;
+        const char *description;
+    } cases[] = {
+        {APIError::transport("Connection refused"), "Network error: Connection refused"},
+        {APIError::server(404, "No such rule"), "No such rule"},
+        {APIError::misconfiguredBaseURL(), "API base URL is not configured"},
+        {APIError::invalidURL(), "Invalid URL"},
+        {APIError::invalidResponse(), "Invalid response"},
+        {APIError::unauthorized(), "Session expired"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.error.errorDescription(), QString::fromUtf8(c.description));
+        EXPECT_STREQ(c.error.what(), c.description);
+    }
+}
+
+TEST(APIErrorTest, EqualWhenCaseAndPayloadAreEqual)
+{
+    EXPECT_EQ(APIError::server(500, "a"), APIError::server(500, "a"));
+    EXPECT_FALSE(APIError::server(500, "a") == APIError::server(502, "a"));
+    EXPECT_FALSE(APIError::server(500, "a") == APIError::server(500, "b"));
+    EXPECT_FALSE(APIError::transport("a") == APIError::server(0, "a"));
+    EXPECT_EQ(APIError::unauthorized(), APIError::unauthorized());
+    EXPECT_FALSE(APIError::invalidURL() == APIError::invalidResponse());
+}
+
+} // namespace
+} // namespace qm

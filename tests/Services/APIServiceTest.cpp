@@ -1,0 +1,563 @@
+#include "Services/APIService.h"
+
+#include "Platform/AppEvents.h"
+#include "Services/KeychainService.h"
+#include "Services/PinningDelegate.h"
+#include "Services/PublicKeyPin.h"
+
+#include "BackendTestEnv.h"
+#include "support/LogCapture.h"
+#include "support/RunTask.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+using dev::DevBackend;
+using dev::DevReply;
+using Kind = APIError::Kind;
+
+// The APIError a task ends with; none when it succeeds or throws anything else.
+template <typename T>
+std::optional<APIError> errorOf(QCoro::Task<T> task)
+{
+    try {
+        test::run(std::move(task));
+    } catch (const APIError &error) {
+        return error;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// Lets queued notifications arrive.
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+class APIServiceTest : public test::BackendTest
+{
+protected:
+    QCoro::Task<QJsonValue> probe(APIService &client, bool authenticated = false)
+    {
+        return client.request<QJsonValue>(u"GET"_s, u"/probe"_s, std::nullopt, authenticated);
+    }
+    std::optional<QString> storedAccessToken() { return store.load(QString::fromLatin1(KeychainService::kAccessTokenKey)); }
+    std::optional<QString> storedRefreshToken() { return store.load(QString::fromLatin1(KeychainService::kRefreshTokenKey)); }
+
+    QSignalSpy forceLogout{&AppEvents::shared(), &AppEvents::qmForceLogout};
+    QSignalSpy pinningFailed{&AppEvents::shared(), &AppEvents::qmCertificatePinningFailed};
+};
+
+// --- requests ----------------------------------------------------------------
+
+TEST_F(APIServiceTest, SendsTheFixedHeadersAndTheBearerTokenOnlyWhenAuthenticated)
+{
+    auto client = signedInClient();
+    test::run(client->request<QJsonValue>(u"GET"_s, u"/app-config"_s, std::nullopt, false));
+    const QMUser me = test::run(client->getMe());
+    EXPECT_EQ(me.id, u"user-1"_s);
+    EXPECT_EQ(me.displayName, u"Ada"_s);
+
+    ASSERT_EQ(backend.requests().size(), 2);
+    for (const dev::DevRequest &request : backend.requests()) {
+        EXPECT_EQ(request.header("Content-Type"), "application/json");
+        EXPECT_EQ(request.header("Accept"), "application/json");
+        EXPECT_EQ(request.header("Origin"), "quillmoor://macos");
+        EXPECT_FALSE(request.header("Cookie"));
+    }
+    EXPECT_FALSE(backend.requests()[0].header("Authorization"));
+    EXPECT_EQ(backend.requests()[1].header("Authorization"), "Bearer " + tokens.accessToken.toUtf8());
+}
+
+TEST_F(APIServiceTest, SendsTheBodyAsCompactJson)
+{
+    auto client = signedInClient();
+    backend.script("POST", u"/probe"_s, DevReply::json(QJsonObject{}));
+    test::run(client->requestAck(u"POST"_s, u"/probe"_s, QJsonObject{{u"blockedAttempts"_s, 3}}, true));
+    ASSERT_EQ(backend.requests().size(), 1);
+    EXPECT_EQ(backend.requests()[0].body, R"({"blockedAttempts":3})");
+}
+
+TEST_F(APIServiceTest, AuthenticatedCallWithoutTokenGoesOutWithoutAuthorization)
+{
+    APIService client(options());
+    EXPECT_FALSE(client.isAuthenticated());
+    backend.script("GET", u"/probe"_s, DevReply::json(QJsonObject{}));
+    test::run(probe(client, true));
+    ASSERT_EQ(backend.requests().size(), 1);
+    EXPECT_FALSE(backend.requests()[0].header("Authorization"));
+}
+
+TEST_F(APIServiceTest, RepliesAreCheckedBeforeTheyAreUsed)
+{
+    const QByteArray html = "text/html; charset=utf-8";
+    const struct
+    {
+        const char *name;
+        DevReply reply;
+        std::optional<APIError> error; // none: success
+        bool decodingError = false;
+    } cases[] = {
+        {"JSON in capitals with a charset", DevReply::raw(200, "{}", "APPLICATION/JSON; charset=UTF-8"), {}},
+        {"no content type", DevReply::raw(200, "[1]", std::nullopt), {}},
+        {"other content type", DevReply::raw(200, "{}", "text/plain"), APIError::invalidResponse()},
+        {"500 as HTML", DevReply::raw(500, "<html>", html), APIError::invalidResponse()},
+        {"500 with a message", DevReply::error(500, u"Database down"_s), APIError::server(500, u"Database down"_s)},
+        {"404 with a message", DevReply::error(404, u"No such rule"_s), APIError::server(404, u"No such rule"_s)},
+        {"404 without JSON", DevReply::raw(404, "nope", "application/json"), APIError::server(404, u"Unknown error"_s)},
+        {"404 without error key", DevReply::json(QJsonObject{{u"message"_s, u"x"_s}}, 404),
+         APIError::server(404, u"Unknown error"_s)},
+        {"error that is no text", DevReply::json(QJsonObject{{u"error"_s, 7}}, 409),
+         APIError::server(409, u"Unknown error"_s)},
+        {"401 on an unauthenticated call", DevReply::error(401, u"Who?"_s), APIError::server(401, u"Who?"_s)},
+        {"empty 2xx body", DevReply::raw(200, "", "application/json"), {}, true},
+        {"2xx body that is no JSON", DevReply::raw(200, "{", "application/json"), {}, true},
+    };
+    APIService client(options());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.script("GET", u"/probe"_s, c.reply);
+        if (c.decodingError) {
+            EXPECT_THROW(test::run(probe(client)), DecodingError);
+        } else if (c.error) {
+            EXPECT_EQ(errorOf(probe(client)), c.error);
+        } else {
+            EXPECT_NO_THROW(test::run(probe(client)));
+        }
+    }
+    EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
+}
+
+TEST_F(APIServiceTest, AcknowledgementsAcceptAnyJsonAnswer)
+{
+    APIService client(options());
+    const QByteArray accepted[] = {"{}", "[]", R"({"ok":"yes"})", R"({"deleted":true})", "", "  "};
+    for (const QByteArray &body : accepted) {
+        backend.script("DELETE", u"/probe"_s, DevReply::raw(200, body, "application/json"));
+        EXPECT_NO_THROW(test::run(client.requestAck(u"DELETE"_s, u"/probe"_s, std::nullopt, false))) << body.data();
+    }
+    backend.script("DELETE", u"/probe"_s, DevReply::raw(200, "deleted", "application/json"));
+    EXPECT_THROW(test::run(client.requestAck(u"DELETE"_s, u"/probe"_s, std::nullopt, false)), DecodingError);
+}
+
+// --- paths -------------------------------------------------------------------
+
+TEST_F(APIServiceTest, IdentifiersBecomeOnePathSegment)
+{
+    const struct
+    {
+        QString identifier;
+        QString segment;
+    } cases[] = {
+        {u"ABC-123_x.y~z"_s, u"ABC-123_x.y~z"_s},
+        {u"a b"_s, u"a%20b"_s},
+        {u"a;b"_s, u"a%3Bb"_s},
+        {u"100%"_s, u"100%25"_s},
+        {u"a/b"_s, u"a%2Fb"_s},
+        {u"?#"_s, u"%3F%23"_s},
+        {u"!$&'()*+,=:@"_s, u"!$&'()*+,=:@"_s},
+        {u"ü"_s, u"%C3%BC"_s},
+        {u"..."_s, u"..."_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(APIService::pathSegment(c.identifier), c.segment) << c.identifier.toStdString();
+
+    for (const QString &bad : {u""_s, u"."_s, u".."_s})
+        EXPECT_THROW(APIService::pathSegment(bad), APIError) << bad.toStdString();
+}
+
+TEST_F(APIServiceTest, EscapedIdentifiersAndQueriesReachTheBackendAsSent)
+{
+    APIService client(options());
+    backend.script("POST", u"/devices/a%2Fb%20c/heartbeat"_s, DevReply::json(QJsonObject{}));
+    test::run(client.requestAck(u"POST"_s, u"/devices/"_s + APIService::pathSegment(u"a/b c"_s) + u"/heartbeat"_s,
+                                std::nullopt, false));
+    backend.script("GET", u"/tasks"_s, DevReply::json(QJsonArray{}));
+    test::run(client.request<QJsonValue>(
+        u"GET"_s, APIService::makePath(u"/tasks"_s, {{u"groupId"_s, u"a+b&c=d"_s}, {u"role"_s, u"assignee"_s}}),
+        std::nullopt, false));
+
+    ASSERT_EQ(backend.requests().size(), 2);
+    EXPECT_EQ(backend.requests()[0].path, u"/devices/a%2Fb%20c/heartbeat"_s);
+    EXPECT_EQ(backend.requests()[1].path, u"/tasks"_s);
+    EXPECT_EQ(backend.requests()[1].query, u"groupId=a%2Bb%26c%3Dd&role=assignee"_s);
+}
+
+TEST_F(APIServiceTest, MakePath)
+{
+    EXPECT_EQ(APIService::makePath(u"/tasks"_s, {}), u"/tasks"_s);
+    EXPECT_EQ(APIService::makePath(u"/tasks"_s, {{u"role"_s, u"a b"_s}}), u"/tasks?role=a%20b"_s);
+    EXPECT_EQ(APIService::makePath(u"/tasks?x=1"_s, {{u"y"_s, u"2"_s}}), u"/tasks?x=1&y=2"_s);
+}
+
+TEST_F(APIServiceTest, PathThatMakesNoUrlIsRefusedBeforeSending)
+{
+    APIService client(options());
+    EXPECT_EQ(errorOf(client.requestAck(u"GET"_s, u"/a b"_s, std::nullopt, false)), APIError::invalidURL());
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST_F(APIServiceTest, BaseAddressIsResolvedAtTheFirstRequestOnly)
+{
+    int reads = 0;
+    APIService::Options o = options();
+    o.addressSources = [&reads, url = backend.baseUrl()] {
+        ++reads;
+        return BackendAddress::Candidates{u"http://ignored.example.com/v1"_s, url, std::nullopt};
+    };
+    APIService client(std::move(o));
+    EXPECT_EQ(reads, 0);
+    test::run(client.request<QJsonValue>(u"GET"_s, u"/app-config"_s, std::nullopt, false));
+    test::run(client.request<QJsonValue>(u"GET"_s, u"/app-config"_s, std::nullopt, false));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(client.makeURL(u"/x?y=1"_s).toString(), backend.baseUrl() + u"/x?y=1"_s);
+}
+
+// --- connection failures -------------------------------------------------------
+
+TEST_F(APIServiceTest, ConnectionFailuresAreTransportErrorsAndKeepTheTokens)
+{
+    QString deadUrl;
+    {
+        DevBackend gone;
+        ASSERT_TRUE(gone.listen());
+        deadUrl = gone.baseUrl();
+    }
+    APIService::Options o = options();
+    o.addressSources = [deadUrl] { return BackendAddress::Candidates{deadUrl, std::nullopt, std::nullopt}; };
+    auto client = signedInClient(std::move(o));
+    const auto error = errorOf(client->getMe());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::transport);
+    EXPECT_FALSE(error->message().isEmpty());
+    EXPECT_TRUE(client->isAuthenticated());
+    EXPECT_EQ(storedAccessToken(), tokens.accessToken);
+}
+
+TEST_F(APIServiceTest, SlowRepliesTimeOut)
+{
+    const struct
+    {
+        const char *name;
+        std::chrono::milliseconds idle;
+        std::chrono::milliseconds whole;
+    } cases[] = {
+        {"no data for the idle time", 300ms, 60s},
+        {"the whole request too long", 30s, 300ms},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        APIService::Options o = options();
+        o.idleTimeout = c.idle;
+        o.requestTimeout = c.whole;
+        APIService client(std::move(o));
+        backend.script("GET", u"/probe"_s, DevReply::json(QJsonObject{}).after(10s));
+        EXPECT_EQ(errorOf(probe(client)), APIError::transport(u"The request timed out."_s));
+    }
+}
+
+TEST_F(APIServiceTest, CookiesAreNeitherKeptNorSent)
+{
+    APIService client(options());
+    backend.script("GET", u"/probe"_s, DevReply::json(QJsonObject{}).withHeader("Set-Cookie", "session=abc; Path=/"));
+    test::run(probe(client));
+    test::run(client.request<QJsonValue>(u"GET"_s, u"/app-config"_s, std::nullopt, false));
+    ASSERT_EQ(backend.requests().size(), 2);
+    EXPECT_FALSE(backend.requests()[1].header("Cookie"));
+}
+
+TEST_F(APIServiceTest, RedirectsStayWithTheSameServer)
+{
+    DevBackend elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    auto client = signedInClient();
+
+    backend.script("GET", u"/probe"_s,
+                   DevReply::raw(307, "", std::nullopt).withHeader("Location", (backend.baseUrl() + u"/moved"_s).toUtf8()));
+    backend.script("GET", u"/moved"_s, DevReply::json(QJsonObject{}));
+    EXPECT_NO_THROW(test::run(probe(*client, true)));
+    ASSERT_EQ(backend.requestCount("GET", u"/moved"_s), 1);
+
+    backend.script("GET", u"/probe"_s, DevReply::raw(307, "", std::nullopt)
+                                           .withHeader("Location", (elsewhere.baseUrl() + u"/probe"_s).toUtf8()));
+    const auto error = errorOf(probe(*client, true));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::transport);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+// --- tokens ------------------------------------------------------------------
+
+TEST_F(APIServiceTest, TokensAreStoredLoadedAndCleared)
+{
+    {
+        auto client = signedInClient();
+        EXPECT_TRUE(client->isAuthenticated());
+        EXPECT_EQ(storedAccessToken(), tokens.accessToken);
+        EXPECT_EQ(storedRefreshToken(), tokens.refreshToken);
+    }
+    // A new launch reads them back.
+    APIService client(options());
+    EXPECT_FALSE(client.isAuthenticated());
+    client.loadTokens();
+    EXPECT_TRUE(client.isAuthenticated());
+    EXPECT_EQ(test::run(client.getMe()).email, u"ada@example.com"_s);
+
+    // Missing files leave what is held.
+    store.remove(QString::fromLatin1(KeychainService::kAccessTokenKey));
+    client.loadTokens();
+    EXPECT_TRUE(client.isAuthenticated());
+
+    client.clearTokens();
+    EXPECT_FALSE(client.isAuthenticated());
+    EXPECT_FALSE(storedAccessToken());
+    EXPECT_FALSE(storedRefreshToken());
+    // Sign-out is the application's own doing: it is not told again.
+    EXPECT_EQ(forceLogout.count(), 0);
+}
+
+TEST_F(APIServiceTest, ExpiredTokenIsRenewedOnceAndTheCallRepeatedWithTheNewOne)
+{
+    auto client = signedInClient();
+    backend.expireAccessTokens();
+
+    EXPECT_EQ(test::run(client->getMe()).id, u"user-1"_s);
+
+    EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 1);
+    EXPECT_EQ(backend.requestCount("GET", u"/auth/me"_s), 2);
+    const dev::DevRequest &renewal = backend.requests()[1];
+    EXPECT_EQ(renewal.jsonObject().value(u"refreshToken"_s).toString(), tokens.refreshToken);
+    EXPECT_FALSE(renewal.header("Authorization"));
+    const std::optional<QString> renewed = storedAccessToken();
+    ASSERT_TRUE(renewed);
+    EXPECT_NE(*renewed, tokens.accessToken);
+    EXPECT_NE(storedRefreshToken(), tokens.refreshToken);
+    EXPECT_EQ(backend.requests().last().header("Authorization"), "Bearer " + renewed->toUtf8());
+    EXPECT_EQ(forceLogout.count(), 0);
+}
+
+TEST_F(APIServiceTest, CallsThatMeetA401TogetherShareOneRenewal)
+{
+    auto client = signedInClient();
+    backend.expireAccessTokens();
+
+    std::vector<std::shared_ptr<test::TaskOutcome<QMUser>>> calls;
+    for (int i = 0; i < 3; ++i)
+        calls.push_back(test::start(client->getMe()));
+    ASSERT_TRUE(test::spinUntil([&] {
+        return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); });
+    }));
+    for (const auto &call : calls)
+        EXPECT_EQ(call->get().id, u"user-1"_s);
+    EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 1);
+    EXPECT_EQ(backend.requestCount("GET", u"/auth/me"_s), 6);
+}
+
+TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
+{
+    const struct
+    {
+        const char *name;
+        DevReply refreshReply;
+        APIError error;
+        bool sessionEnds;
+    } cases[] = {
+        {"refused 400", DevReply::error(400, u"Malformed"_s), APIError::unauthorized(), true},
+        {"refused 401", DevReply::error(401, u"Invalid refresh token"_s), APIError::unauthorized(), true},
+        {"refused 403", DevReply::error(403, u"Revoked"_s), APIError::unauthorized(), true},
+        {"backend in trouble", DevReply::error(503, u"Try later"_s), APIError::server(503, u"Try later"_s), false},
+        {"not JSON", DevReply::raw(502, "<html>", "text/html"), APIError::invalidResponse(), false},
+        {"network failure", DevReply::json(QJsonObject{}).after(10s),
+         APIError::transport(u"The request timed out."_s), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        forceLogout.clear();
+        APIService::Options o = options();
+        o.requestTimeout = 2s;
+        auto client = signedInClient(std::move(o));
+        backend.expireAccessTokens();
+        backend.script("POST", u"/auth/refresh"_s, c.refreshReply);
+
+        std::vector<std::shared_ptr<test::TaskOutcome<QMUser>>> calls;
+        for (int i = 0; i < 3; ++i)
+            calls.push_back(test::start(client->getMe()));
+        ASSERT_TRUE(test::spinUntil([&] {
+            return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); });
+        }));
+        for (const auto &call : calls) {
+            try {
+                call->get();
+                ADD_FAILURE() << "the call succeeded";
+            } catch (const APIError &error) {
+                EXPECT_EQ(error, c.error);
+            }
+        }
+        EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 1);
+        // Nobody sends the call again with the old token.
+        EXPECT_EQ(backend.requestCount("GET", u"/auth/me"_s), 3);
+        EXPECT_EQ(client->isAuthenticated(), !c.sessionEnds);
+        EXPECT_EQ(storedAccessToken().has_value(), !c.sessionEnds);
+        EXPECT_EQ(storedRefreshToken(), c.sessionEnds ? std::nullopt : std::optional(tokens.refreshToken));
+        EXPECT_EQ(forceLogout.count(), c.sessionEnds ? 1 : 0);
+    }
+}
+
+TEST_F(APIServiceTest, RepeatedCallOutcomes)
+{
+    const struct
+    {
+        const char *name;
+        DevReply secondReply;
+        std::optional<APIError> error;
+        bool sessionEnds;
+    } cases[] = {
+        {"second 401", DevReply::error(401, u"Unauthorized"_s), APIError::unauthorized(), true},
+        {"refused otherwise", DevReply::error(403, u"Forbidden"_s), APIError::unauthorized(), true},
+        {"answer does not decode", DevReply::json(QJsonArray{}), APIError::unauthorized(), true},
+        {"backend in trouble", DevReply::error(503, u"Try later"_s), APIError::server(503, u"Try later"_s), false},
+        {"success", DevReply::json(DevBackend::sampleUser()), std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        forceLogout.clear();
+        auto client = signedInClient();
+        backend.script("GET", u"/auth/me"_s, DevReply::error(401, u"Expired"_s));
+        backend.script("GET", u"/auth/me"_s, c.secondReply);
+
+        EXPECT_EQ(errorOf(client->getMe()), c.error);
+        EXPECT_EQ(client->isAuthenticated(), !c.sessionEnds);
+        EXPECT_EQ(storedAccessToken().has_value(), !c.sessionEnds);
+        EXPECT_EQ(storedRefreshToken().has_value(), !c.sessionEnds);
+        EXPECT_EQ(forceLogout.count(), c.sessionEnds ? 1 : 0);
+    }
+}
+
+TEST_F(APIServiceTest, FirstAttemptFailuresKeepTheTokens)
+{
+    auto client = signedInClient();
+    backend.script("GET", u"/auth/me"_s, DevReply::json(QJsonObject{{u"id"_s, 1}}));
+    EXPECT_THROW(test::run(client->getMe()), DecodingError);
+
+    backend.script("GET", u"/auth/me"_s, DevReply::raw(401, "<html>", "text/html"));
+    EXPECT_EQ(errorOf(client->getMe()), APIError::invalidResponse());
+
+    EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
+    EXPECT_TRUE(client->isAuthenticated());
+    EXPECT_EQ(storedAccessToken(), tokens.accessToken);
+    EXPECT_EQ(forceLogout.count(), 0);
+}
+
+TEST_F(APIServiceTest, UnauthorizedWithoutRefreshTokenIsAServerError)
+{
+    store.save(QString::fromLatin1(KeychainService::kAccessTokenKey), u"stale"_s);
+    APIService client(options());
+    client.loadTokens();
+    EXPECT_EQ(errorOf(client.getMe()), APIError::server(401, u"Unauthorized"_s));
+    EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
+    EXPECT_TRUE(client.isAuthenticated());
+    EXPECT_EQ(storedAccessToken(), u"stale"_s);
+}
+
+// --- pinning -------------------------------------------------------------------
+
+TEST_F(APIServiceTest, OnlyTrustedChainsWithAPinnedKeyAreAccepted)
+{
+    const QStringList developmentPins = backend.pins();
+    ASSERT_EQ(developmentPins.size(), 2);
+    const QString other = PublicKeyPin::hash("another key");
+    const struct
+    {
+        const char *name;
+        DevBackend::Identity identity;
+        std::function<QSet<QString>(const DevBackend &)> pins;
+        bool accepted;
+        int notifications;
+        const char *logLine;
+    } cases[] = {
+        {"server key pinned", DevBackend::developmentIdentity(),
+         [&](const DevBackend &) { return QSet<QString>{developmentPins[0], other}; }, true, 0, nullptr},
+        {"only the intermediate pinned", DevBackend::developmentIdentity(),
+         [&](const DevBackend &) { return QSet<QString>{developmentPins[1], other}; }, true, 0, nullptr},
+        {"no key pinned", DevBackend::developmentIdentity(),
+         [&](const DevBackend &) { return QSet<QString>{other, PublicKeyPin::hash("a third")}; }, false, 1,
+         "[Quillmoor] Certificate pin mismatch. Rejecting connection."},
+        {"untrusted chain with pinned keys", DevBackend::untrustedIdentity(),
+         [](const DevBackend &server) {
+             const QStringList pins = server.pins();
+             return QSet<QString>(pins.begin(), pins.end());
+         },
+         false, 0, "[Quillmoor] TLS trust evaluation failed: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DevBackend server(c.identity);
+        ASSERT_TRUE(server.listen());
+        APIService::Options o = options(server);
+        o.pins = c.pins(server);
+        APIService client(std::move(o));
+        const DevBackend::Tokens session = server.signIn(DevBackend::sampleUser());
+        client.setTokens(session.accessToken, session.refreshToken);
+        pinningFailed.clear();
+        test::LogCapture log;
+
+        const auto error = errorOf(client.getMe());
+        settle();
+        if (c.accepted) {
+            EXPECT_FALSE(error);
+        } else {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->kind(), Kind::transport);
+            // Refused before the request, and its token, went out.
+            EXPECT_TRUE(server.requests().isEmpty());
+        }
+        EXPECT_EQ(pinningFailed.count(), c.notifications);
+        if (c.logLine)
+            EXPECT_EQ(log.countContaining(QString::fromLatin1(c.logLine)), 1);
+        EXPECT_FALSE(log.contains(session.accessToken));
+    }
+}
+
+// The second client's call goes out on the connection the first one opened,
+// which announces no handshake: its reply is refused all the same.
+TEST_F(APIServiceTest, EveryReplyIsCheckedAlsoOnAReusedConnection)
+{
+    APIService trusting(options());
+    test::run(trusting.request<QJsonValue>(u"GET"_s, u"/app-config"_s, std::nullopt, false));
+
+    APIService::Options o = options();
+    o.pins = {PublicKeyPin::hash("another key")};
+    APIService wary(std::move(o));
+    const auto error = errorOf(wary.request<QJsonValue>(u"GET"_s, u"/app-config"_s, std::nullopt, false));
+    settle();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), Kind::transport);
+    EXPECT_EQ(pinningFailed.count(), 1);
+}
+
+TEST_F(APIServiceTest, BuildSettingsTrustTheDevelopmentBackend)
+{
+    APIService::Options o = APIService::standardOptions();
+    if (o.extraCaCertificates.isEmpty())
+        GTEST_SKIP() << "a release build trusts no development anchor";
+    o.addressSources = options().addressSources;
+    o.tokenStore = &store;
+    EXPECT_EQ(o.pins, PinningDelegate::pinnedHashes());
+    APIService client(std::move(o));
+    EXPECT_NO_THROW(test::run(client.request<QJsonValue>(u"GET"_s, u"/app-config"_s, std::nullopt, false)));
+}
+
+} // namespace
+} // namespace qm

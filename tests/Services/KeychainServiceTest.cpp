@@ -1,0 +1,122 @@
+#include "Services/KeychainService.h"
+
+#include "support/TempEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace qm {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+class KeychainServiceTest : public ::testing::Test
+{
+protected:
+    QString filePath(const QString &key) { return QDir(store.storageDir()).filePath(KeychainService::fileName(key)); }
+    QByteArray fileBytes(const QString &key)
+    {
+        QFile file(filePath(key));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeFile(const QString &key, const QByteArray &bytes)
+    {
+        QFile file(filePath(key));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    test::TempEnv env;
+    KeychainService store{env.paths(), 0x5A};
+};
+
+TEST_F(KeychainServiceTest, RoundTripStoresScrambledBytesOnly)
+{
+    const QString values[] = {
+        u"eyJhbGciOiJIUzI1NiJ9.payload.signature"_s,
+        u"Zürich 東京 🦉"_s,
+        u"a"_s,
+        u""_s,
+    };
+    for (const QString &value : values) {
+        SCOPED_TRACE(value.toStdString());
+        store.save(u"qm_access_token"_s, value);
+        EXPECT_EQ(store.load(u"qm_access_token"_s), value);
+
+        const QByteArray plain = value.toUtf8();
+        const QByteArray stored = fileBytes(u"qm_access_token"_s);
+        ASSERT_EQ(stored.size(), plain.size());
+        for (qsizetype i = 0; i < plain.size(); ++i) {
+            EXPECT_NE(stored[i], plain[i]) << "byte " << i;
+            EXPECT_EQ(char(stored[i] ^ 0x5A), plain[i]);
+        }
+    }
+}
+
+TEST_F(KeychainServiceTest, SecondSaveReplacesTheFirst)
+{
+    store.save(u"qm_refresh_token"_s, u"first-and-longer"_s);
+    store.save(u"qm_refresh_token"_s, u"second"_s);
+    EXPECT_EQ(store.load(u"qm_refresh_token"_s), u"second"_s);
+    EXPECT_EQ(QDir(store.storageDir()).entryList(QDir::Files), QStringList{u"qm%5Frefresh%5Ftoken"_s});
+}
+
+TEST_F(KeychainServiceTest, MissingOrUndecodableFilesLoadAsNone)
+{
+    EXPECT_FALSE(store.load(u"qm_access_token"_s));
+    // 0xFF ^ 0x5A = 0xA5: a lone continuation byte, no UTF-8.
+    writeFile(u"qm_access_token"_s, QByteArray(1, char(0xFF)));
+    EXPECT_FALSE(store.load(u"qm_access_token"_s));
+    // A truncated two-byte sequence.
+    writeFile(u"qm_access_token"_s, QByteArray(1, char(0xC3 ^ 0x5A)));
+    EXPECT_FALSE(store.load(u"qm_access_token"_s));
+}
+
+TEST_F(KeychainServiceTest, RemoveDeletesTheFileAndIgnoresMissingOnes)
+{
+    store.remove(u"qm_access_token"_s);
+    store.save(u"qm_access_token"_s, u"token"_s);
+    store.remove(u"qm_access_token"_s);
+    EXPECT_FALSE(QFile::exists(filePath(u"qm_access_token"_s)));
+    EXPECT_FALSE(store.load(u"qm_access_token"_s));
+}
+
+TEST_F(KeychainServiceTest, FileNamesKeepOnlyLettersAndDigits)
+{
+    const struct
+    {
+        QString key;
+        QString fileName;
+    } cases[] = {
+        {u"qm_access_token"_s, u"qm%5Faccess%5Ftoken"_s},
+        {u"qm_refresh_token"_s, u"qm%5Frefresh%5Ftoken"_s},
+        {u"plainKey42"_s, u"plainKey42"_s},
+        {u"a-b.c~d"_s, u"a%2Db%2Ec%7Ed"_s},
+        {u"../up"_s, u"%2E%2E%2Fup"_s},
+        {u"ü"_s, u"%C3%BC"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KeychainService::fileName(c.key), c.fileName) << c.key.toStdString();
+}
+
+TEST_F(KeychainServiceTest, FolderAndFilesArePrivate)
+{
+    store.save(u"qm_access_token"_s, u"token"_s);
+    const QString dir = store.storageDir();
+    EXPECT_EQ(dir, env.path(u"data/com.quillmoor.macos/secure"_s));
+    EXPECT_EQ(test::fileMode(dir), 0700);
+    EXPECT_EQ(test::fileMode(env.path(u"data/com.quillmoor.macos"_s)), 0700);
+    EXPECT_EQ(test::fileMode(filePath(u"qm_access_token"_s)), 0600);
+    // Nothing is left beside the file by the atomic write.
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(KeychainServiceBuildTest, TheBuildConstantIsNotZero)
+{
+    EXPECT_NE(KeychainService::defaultScrambleByte(), 0);
+}
+
+} // namespace
+} // namespace qm

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace qm::dev {
+
+// What the development backend answers.
+struct DevReply
+{
+    int status = 200;
+    QByteArray body;
+    // None sends no Content-Type at all.
+    std::optional<QByteArray> contentType = QByteArray("application/json");
+    // Further headers ("Set-Cookie", "Location").
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // Held back this long before it is written.
+    std::chrono::milliseconds delay{0};
+
+    static DevReply json(const QJsonValue &value, int status = 200);
+    // The backend's error shape: {"error": message}.
+    static DevReply error(int status, const QString &message);
+    static DevReply raw(int status, QByteArray body, std::optional<QByteArray> contentType);
+
+    DevReply after(std::chrono::milliseconds wait) const
+    {
+        DevReply copy = *this;
+        copy.delay = wait;
+        return copy;
+    }
+    DevReply withHeader(const QByteArray &name, const QByteArray &value) const
+    {
+        DevReply copy = *this;
+        copy.headers.append({name, value});
+        return copy;
+    }
+};
+
+} // namespace qm::dev
