@@ -364,6 +364,22 @@ TEST_F(APIServiceTest, CallsThatMeetA401TogetherShareOneRenewal)
     EXPECT_EQ(backend.requestCount("GET", u"/auth/me"_s), 6);
 }
 
+// A call refused with the old token after another caller has already renewed
+// it uses the new token; it does not renew a second time.
+TEST_F(APIServiceTest, LateRefusalUsesTheTokenAlreadyRenewed)
+{
+    auto client = signedInClient();
+    backend.expireAccessTokens();
+    backend.script("GET", u"/auth/me"_s, DevReply::error(401, u"Unauthorized"_s).after(500ms));
+
+    auto late = test::start(client->getMe());
+    auto early = test::start(client->getMe());
+    ASSERT_TRUE(test::spinUntil([&] { return late->done() && early->done(); }));
+    EXPECT_EQ(late->get().id, u"user-1"_s);
+    EXPECT_EQ(early->get().id, u"user-1"_s);
+    EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 1);
+}
+
 TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
 {
     const struct
@@ -524,8 +540,9 @@ TEST_F(APIServiceTest, OnlyTrustedChainsWithAPinnedKeyAreAccepted)
             EXPECT_TRUE(server.requests().isEmpty());
         }
         EXPECT_EQ(pinningFailed.count(), c.notifications);
-        if (c.logLine)
+        if (c.logLine) {
             EXPECT_EQ(log.countContaining(QString::fromLatin1(c.logLine)), 1);
+        }
         EXPECT_FALSE(log.contains(session.accessToken));
     }
 }

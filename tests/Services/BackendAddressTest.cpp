@@ -60,8 +60,9 @@ TEST(BackendAddressTest, ChoosesTheFirstAcceptableCandidate)
         test::LogCapture log;
         const std::optional<QUrl> chosen = BackendAddress::choose(c.candidates);
         ASSERT_EQ(chosen.has_value(), c.chosen.has_value());
-        if (chosen)
+        if (chosen) {
             EXPECT_EQ(chosen->toString(), *c.chosen);
+        }
         EXPECT_EQ(log.countContaining(u"[Quillmoor] Rejecting non-HTTPS URL: "_s), c.logsRejection ? 1 : 0);
     }
 }
