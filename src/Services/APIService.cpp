@@ -418,12 +418,14 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
         accept(first.body);
         co_return;
     }
-    if (first.status != 401 || !authenticated || !m_refreshToken)
+    // The tokens changed while this request was under way: another caller
+    // renewed them (or the session ended). Its outcome stands for this call
+    // too, without a second renewal.
+    const bool changedMeanwhile = generation != m_tokenGeneration;
+    if (first.status != 401 || !authenticated || (!m_refreshToken && !changedMeanwhile))
         throw APIError::server(first.status, errorMessage(first.body));
 
-    // The access token has expired. When another caller renewed it while this
-    // request was under way, the new one is used without a second renewal.
-    if (generation == m_tokenGeneration)
+    if (!changedMeanwhile)
         co_await refreshAccessToken();
     if (!m_accessToken) {
         // Signed out meanwhile: the old token is never sent again.

@@ -389,11 +389,12 @@ TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
         APIError error;
         bool sessionEnds;
     } cases[] = {
-        {"refused 400", DevReply::error(400, u"Malformed"_s), APIError::unauthorized(), true},
-        {"refused 401", DevReply::error(401, u"Invalid refresh token"_s), APIError::unauthorized(), true},
-        {"refused 403", DevReply::error(403, u"Revoked"_s), APIError::unauthorized(), true},
-        {"backend in trouble", DevReply::error(503, u"Try later"_s), APIError::server(503, u"Try later"_s), false},
-        {"not JSON", DevReply::raw(502, "<html>", "text/html"), APIError::invalidResponse(), false},
+        {"refused 400", DevReply::error(400, u"Malformed"_s).heldBack(), APIError::unauthorized(), true},
+        {"refused 401", DevReply::error(401, u"Invalid refresh token"_s).heldBack(), APIError::unauthorized(), true},
+        {"refused 403", DevReply::error(403, u"Revoked"_s).heldBack(), APIError::unauthorized(), true},
+        {"backend in trouble", DevReply::error(503, u"Try later"_s).heldBack(), APIError::server(503, u"Try later"_s),
+         false},
+        {"not JSON", DevReply::raw(502, "<html>", "text/html").heldBack(), APIError::invalidResponse(), false},
         {"network failure", DevReply::json(QJsonObject{}).after(10s),
          APIError::transport(u"The request timed out."_s), false},
     };
@@ -410,6 +411,10 @@ TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
         std::vector<std::shared_ptr<test::TaskOutcome<QMUser>>> calls;
         for (int i = 0; i < 3; ++i)
             calls.push_back(test::start(client->getMe()));
+        // The renewal's answer waits until all three callers have met their 401.
+        ASSERT_TRUE(test::spinUntil([&] { return backend.requestCount("POST", u"/auth/refresh"_s) == 1; }));
+        test::spinUntil([] { return false; }, 300ms);
+        backend.releaseHeld();
         ASSERT_TRUE(test::spinUntil([&] {
             return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); });
         }));

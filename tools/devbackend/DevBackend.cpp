@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <utility>
+
 namespace qm::dev {
 
 using namespace Qt::Literals::StringLiterals;
@@ -158,6 +160,15 @@ void DevBackend::script(const QByteArray &method, const QString &path, DevReply 
     m_scripted.append(Scripted{method.toUpper(), path, std::move(reply)});
 }
 
+void DevBackend::releaseHeld()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &h : held) {
+        if (h.socket && h.socket->isOpen())
+            writeReply(*h.responder, h.reply);
+    }
+}
+
 int DevBackend::requestCount(const QByteArray &method, const QString &path) const
 {
     int count = 0;
@@ -189,13 +200,17 @@ void DevBackend::dispatch(const QHttpServerRequest &request, QHttpServerResponde
         reply = DevReply::error(404, u"Not found"_s);
     }
 
-    if (reply.delay.count() <= 0) {
+    if (reply.delay.count() <= 0 && !reply.held) {
         writeReply(responder, reply);
         return;
     }
     // Answered later, unless the client has gone by then.
     QPointer<QTcpSocket> socket = responder.socket();
     auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
+    if (reply.held) {
+        m_held.append(Held{socket, pending, reply});
+        return;
+    }
     QTimer::singleShot(reply.delay, this, [socket, pending, reply] {
         if (socket && socket->isOpen())
             writeReply(*pending, reply);

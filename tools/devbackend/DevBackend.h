@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -71,6 +73,8 @@ public:
     // The next request for `method` and `path` (below "/v1", as sent) gets
     // this reply instead of the route's; several are used in order.
     void script(const QByteArray &method, const QString &path, DevReply reply);
+    // Writes every reply held back so far (DevReply::heldBack).
+    void releaseHeld();
     const QList<DevRequest> &requests() const { return m_requests; }
     int requestCount(const QByteArray &method, const QString &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -112,6 +116,13 @@ private:
         DevReply reply;
     };
 
+    struct Held
+    {
+        QPointer<QTcpSocket> socket;
+        std::shared_ptr<QHttpServerResponder> responder;
+        DevReply reply;
+    };
+
     void installRoutes();
     void dispatch(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     DevReply answer(DevRequest &request);
@@ -123,6 +134,7 @@ private:
     QList<Route> m_routes;
     QList<Scripted> m_scripted;
     QList<DevRequest> m_requests;
+    QList<Held> m_held;
 
     QHash<QString, QJsonObject> m_users;
     QHash<QString, QString> m_accessTokens;  // token -> user id

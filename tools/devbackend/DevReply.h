@@ -22,6 +22,8 @@ struct DevReply
     QList<QPair<QByteArray, QByteArray>> headers;
     // Held back this long before it is written.
     std::chrono::milliseconds delay{0};
+    // Held back until DevBackend::releaseHeld().
+    bool held = false;
 
     static DevReply json(const QJsonValue &value, int status = 200);
     // The backend's error shape: {"error": message}.
@@ -32,6 +34,12 @@ struct DevReply
     {
         DevReply copy = *this;
         copy.delay = wait;
+        return copy;
+    }
+    DevReply heldBack() const
+    {
+        DevReply copy = *this;
+        copy.held = true;
         return copy;
     }
     DevReply withHeader(const QByteArray &name, const QByteArray &value) const
