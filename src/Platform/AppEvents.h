@@ -17,6 +17,8 @@ signals:
     void qmNavigateToTab(int tab);
     void qmOpenAuthWindow();
     void qmShowQuickBlock();
+    // Opens the main window, or brings it forward, without choosing a tab.
+    void showSettingsWindow();
     // The session is over: the tokens were wiped.
     void qmForceLogout();
     // A server presented a key that matches none of the pins.

@@ -1,0 +1,109 @@
+#include "Views/BlockModal/BlockModalWindowController.h"
+
+#include "Platform/AppEvents.h"
+#include "Platform/Clock.h"
+
+#include <QPointer>
+
+namespace qm {
+
+namespace {
+
+constexpr const char *trKey(const char *key)
+{
+    return key;
+}
+
+} // namespace
+
+BlockModalWindowController::BlockModalWindowController(BlockWindowFactory windowFactory,
+                                                       TamperReporter reportTampering,
+                                                       const Clock &clock,
+                                                       BlockScreenContent::TextLookup text,
+                                                       QObject *parent)
+    : QObject(parent)
+    , m_windowFactory(std::move(windowFactory))
+    , m_reportTampering(std::move(reportTampering))
+    , m_clock(clock)
+    , m_text(std::move(text))
+{
+}
+
+BlockModalWindowController::~BlockModalWindowController()
+{
+    cleanupWindow();
+}
+
+std::function<void()> BlockModalWindowController::forWindow(quint64 generation,
+                                                            std::function<void()> action)
+{
+    QPointer<BlockModalWindowController> self(this);
+    return [self, generation, action = std::move(action)] {
+        // A window that was replaced may still deliver a press (its
+        // confirmation, a queued key): it must not take down its successor.
+        if (!self || !self->m_window || self->m_generation != generation)
+            return;
+        action();
+    };
+}
+
+void BlockModalWindowController::showBlockModal(const BlockScreenRequest &request,
+                                                std::function<void()> onDismissAction)
+{
+    // The screen up is replaced; its caller's action is dropped unrun.
+    if (m_window)
+        cleanupWindow();
+    m_pendingDismissAction = std::move(onDismissAction);
+    const quint64 generation = ++m_generation;
+
+    BlockScreenActions actions;
+    actions.onDismiss = forWindow(generation, [this] { dismissSteps(); });
+    if (request.allowBypass && request.variant != MacBlockVariant::Budget) {
+        const bool guardianWatching = request.guardianMessage.has_value();
+        const QString appName = request.appName;
+        actions.onContinue = forWindow(generation, [this, guardianWatching, appName] {
+            if (guardianWatching && m_reportTampering) {
+                m_reportTampering(QStringLiteral("bypass_attempt"),
+                                  m_text(QString::fromLatin1(trKey("blockScreen.continue")), {})
+                                      + QStringLiteral(" \u2014 ") + appName);
+            }
+            dismissSteps();
+        });
+    }
+    if (request.variant == MacBlockVariant::Budget) {
+        actions.onOpenTasks = forWindow(generation, [this] {
+            dismissSteps();
+            emit AppEvents::shared().showSettingsWindow();
+        });
+    }
+
+    const int hour = m_clock.now().toLocalTime().time().hour();
+    const BlockScreenContent content =
+        BlockScreenContent::make(request, hour, bool(actions.onContinue),
+                                 bool(actions.onOpenTasks), m_text);
+    m_window = m_windowFactory(content, actions);
+    if (m_window)
+        m_window->present();
+}
+
+void BlockModalWindowController::dismiss()
+{
+    dismissSteps();
+}
+
+void BlockModalWindowController::dismissSteps()
+{
+    auto action = std::exchange(m_pendingDismissAction, nullptr);
+    cleanupWindow();
+    if (action)
+        action();
+}
+
+void BlockModalWindowController::cleanupWindow()
+{
+    std::unique_ptr<BlockWindow> window = std::move(m_window);
+    if (window)
+        window->takeDown();
+}
+
+} // namespace qm

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Services/BlockScreenContent.h"
+
+#include <functional>
+#include <memory>
+
+namespace qm {
+
+// What the block screen's buttons do. An empty action means the screen has
+// no such button.
+struct BlockScreenActions
+{
+    // The primary button (and Escape).
+    std::function<void()> onDismiss;
+    // "Continue anyway", after the screen's own confirmation.
+    std::function<void()> onContinue;
+    // The budget screen's tasks button.
+    std::function<void()> onOpenTasks;
+};
+
+// One block window on the screen, as its controller drives it.
+class BlockWindow
+{
+public:
+    virtual ~BlockWindow() = default;
+
+    // Puts the window in front of every other and gives it the keyboard.
+    virtual void present() = 0;
+
+    // Takes the window off the screen at once; it is closed and freed on a
+    // later turn of the event loop, so a button of the window may call this
+    // from its own handler.
+    virtual void takeDown() = 0;
+};
+
+// Builds the window that shows content and routes its buttons to actions.
+using BlockWindowFactory = std::function<std::unique_ptr<BlockWindow>(
+    const BlockScreenContent &content, const BlockScreenActions &actions)>;
+
+} // namespace qm
