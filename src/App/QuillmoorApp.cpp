@@ -3,6 +3,8 @@
 #include "DesignSystem/Colors/DarkTheme.h"
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
+#include "Services/ProcessMonitorService.h"
+#include "Views/BlockModal/BlockModalWindowController.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -19,6 +21,8 @@ int QuillmoorApp::run(int argc, char **argv)
     // find out now rather than half-way through drawing a window.
     ResourceBundle::module();
     DarkTheme::apply(app);
+    // Block screens go to the real floating window from the start.
+    ProcessMonitorService::shared().setPresenter(BlockModalWindowController::shared());
 
     log(QStringLiteral("[Quillmoor] Started"));
     // The shell is not in place yet: start and leave cleanly.

@@ -1,6 +1,7 @@
 #include "Services/BlockScreenContent.h"
 
 #include "Models/Vocabulary.h"
+#include "Services/LocalizationManager.h"
 
 #include <QRegularExpression>
 
@@ -9,12 +10,6 @@
 namespace qm {
 
 namespace {
-
-// Marks a literal as a translation key.
-constexpr const char *trKey(const char *key)
-{
-    return key;
-}
 
 using Names = std::array<const char *, 3>;
 

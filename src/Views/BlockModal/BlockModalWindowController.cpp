@@ -2,6 +2,9 @@
 
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "Services/LocalizationManager.h"
+#include "Views/BlockModal/BlockModalWindow.h"
 
 #include <QPointer>
 
@@ -9,12 +12,25 @@ namespace qm {
 
 namespace {
 
-constexpr const char *trKey(const char *key)
+// Tells the guardian's side that a block screen was bypassed. The report is
+// not waited for; a failure is dropped.
+// Wiring point: send it with the backend client's reportTampering(eventType,
+// details) once that client is part of the program.
+void reportTamperingToBackend(const QString &eventType, const QString &)
 {
-    return key;
+    log(QStringLiteral("[BlockModal] Backend client not attached; tamper report not sent (") + eventType
+        + QStringLiteral(")"));
 }
 
 } // namespace
+
+BlockModalWindowController &BlockModalWindowController::shared()
+{
+    static BlockModalWindowController *controller = new BlockModalWindowController(
+        &BlockModalWindow::make, reportTamperingToBackend, Clock::system(),
+        [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); });
+    return *controller;
+}
 
 BlockModalWindowController::BlockModalWindowController(BlockWindowFactory windowFactory,
                                                        TamperReporter reportTampering,

@@ -1,0 +1,79 @@
+#include "Views/BlockModal/BlockIllustration.h"
+
+#include "Platform/ResourceBundle.h"
+#include "Services/BlockScreenContent.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace qm {
+
+namespace {
+
+// The size that covers target with the proportions of source, centred on it.
+QRectF coverRect(const QSizeF &source, const QSize &target)
+{
+    if (source.isEmpty())
+        return QRectF(QPointF(0, 0), QSizeF(target));
+    const QSizeF scaled = source.scaled(QSizeF(target), Qt::KeepAspectRatioByExpanding);
+    return QRectF(QPointF((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2),
+                  scaled);
+}
+
+QImage blank(const QSize &pixels)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+} // namespace
+
+std::optional<QString> BlockIllustration::file(const QString &name)
+{
+    if (!BlockScreenContent::isIllustrationName(name))
+        return std::nullopt;
+    // Our own artwork is SVG; raster pictures of the same name are read too.
+    for (const char *extension : {".svg", ".webp", ".png"}) {
+        const QString path = ResourceBundle::module().resourcePath(
+            QStringLiteral("illustrations/") + name + QLatin1String(extension));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return std::nullopt;
+}
+
+QImage BlockIllustration::load(const QString &name, const QSize &pixels)
+{
+    const std::optional<QString> path = file(name);
+    if (!path || pixels.isEmpty())
+        return {};
+
+    if (path->endsWith(QLatin1String(".svg"))) {
+        QSvgRenderer renderer(*path);
+        if (!renderer.isValid())
+            return {};
+        QImage image = blank(pixels);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        // The artwork may spill past its own frame; only the frame is shown.
+        p.setClipRect(QRect(QPoint(0, 0), pixels));
+        renderer.render(&p, coverRect(renderer.viewBoxF().size(), pixels));
+        return image;
+    }
+
+    QImageReader reader(*path);
+    const QImage source = reader.read();
+    if (source.isNull())
+        return {};
+    QImage image = blank(pixels);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(coverRect(QSizeF(source.size()), pixels), source);
+    return image;
+}
+
+} // namespace qm

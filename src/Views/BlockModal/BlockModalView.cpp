@@ -1,0 +1,412 @@
+#include "Views/BlockModal/BlockModalView.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Components/QMProgressBar.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "Views/BlockModal/BlockIllustration.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+constexpr qreal kCardRadius = 20;
+constexpr qreal kPictureRadius = 16;
+constexpr int kButtonMaxWidth = 280;
+constexpr int kBudgetBarMaxWidth = 260;
+
+// The card's one-off greys and accents.
+QColor cardFill()
+{
+    return Color::hex(u"18181B");
+}
+QColor messageGrey()
+{
+    return Color::hex(u"A1A1AA");
+}
+QColor quietGrey()
+{
+    return Color::hex(u"71717A");
+}
+QColor accent()
+{
+    return Color::hex(u"818CF8");
+}
+
+QPainterPath roundedRect(const QRectF &rect, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// Outside text (a guardian's message, a schedule's name) is never read as
+// markup.
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, const char *name)
+{
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+QWidget *centredRow(std::initializer_list<QWidget *> widgets, int spacing)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    layout->addStretch();
+    for (QWidget *w : widgets)
+        layout->addWidget(w, 0, Qt::AlignVCenter);
+    layout->addStretch();
+    return row;
+}
+
+int textWidth(const QFont &font, const QString &text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+// The budget screen's "complete your tasks" capsule: accent text and symbol
+// on a faint accent fill.
+class TasksButton : public QAbstractButton
+{
+public:
+    explicit TasksButton(const QString &text)
+    {
+        setText(text);
+        setFont(SystemFont::font(13, QFont::Medium));
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("tasksButton"));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return QSize(kSymbol + kSpacing + textWidth(font(), text()) + 2 * kPadX,
+                     std::max(fm.height(), kSymbol) + 2 * kPadY);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Color::withOpacity(accent(), 0.15));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+
+        const int available = width() - 2 * kPadX - kSymbol - kSpacing;
+        const QString label = QFontMetrics(font()).elidedText(text(), Qt::ElideRight, std::max(0, available));
+        const int labelWidth = textWidth(font(), label);
+        qreal x = r.center().x() - (kSymbol + kSpacing + labelWidth) / 2.0;
+        SystemSymbol::paint(p, QRectF(x, r.center().y() - kSymbol / 2.0, kSymbol, kSymbol),
+                            QStringLiteral("checkmark.circle"), accent());
+        x += kSymbol + kSpacing;
+        p.setPen(accent());
+        p.drawText(QRectF(x, r.top(), labelWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+    }
+
+private:
+    static constexpr int kSymbol = 13;
+    static constexpr int kSpacing = 6;
+    static constexpr int kPadX = 16;
+    static constexpr int kPadY = 10;
+};
+
+// The quiet "continue anyway" button: its label in grey, then the warning
+// in the warning or danger colour; two lines when one is too narrow.
+class ContinueButton : public QAbstractButton
+{
+public:
+    ContinueButton(const BlockScreenContent::ContinueLabel &label, int maxWidth)
+        : m_note(label.note)
+        , m_noteColor(Color::withOpacity(label.guardianNotified ? Color::hex(u"FBBF24") : Color::hex(u"F87171"), 0.6))
+        , m_maxWidth(maxWidth)
+    {
+        setText(label.text);
+        setFont(SystemFont::font(13));
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("continueButton"));
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+    QString note() const { return m_note; }
+    QColor noteColor() const { return m_noteColor; }
+
+    QSize sizeHint() const override
+    {
+        const int lineHeight = QFontMetrics(font()).height();
+        if (oneLine())
+            return QSize(textWidth(font(), text()) + kSpacing + textWidth(font(), m_note), lineHeight);
+        return QSize(std::min(m_maxWidth, std::max(textWidth(font(), text()), textWidth(font(), m_note))),
+                     2 * lineHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        const QRectF r = rect();
+        const QFontMetrics fm(font());
+        if (oneLine()) {
+            const qreal total = textWidth(font(), text()) + kSpacing + textWidth(font(), m_note);
+            qreal x = r.center().x() - total / 2;
+            p.setPen(quietGrey());
+            p.drawText(QRectF(x, r.top(), textWidth(font(), text()) + 1, r.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, text());
+            x += textWidth(font(), text()) + kSpacing;
+            p.setPen(m_noteColor);
+            p.drawText(QRectF(x, r.top(), textWidth(font(), m_note) + 1, r.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, m_note);
+            return;
+        }
+        const qreal h = r.height() / 2;
+        p.setPen(quietGrey());
+        p.drawText(QRectF(r.left(), r.top(), r.width(), h), Qt::AlignCenter,
+                   fm.elidedText(text(), Qt::ElideRight, width()));
+        p.setPen(m_noteColor);
+        p.drawText(QRectF(r.left(), r.top() + h, r.width(), h), Qt::AlignCenter,
+                   fm.elidedText(m_note, Qt::ElideRight, width()));
+    }
+
+private:
+    bool oneLine() const
+    {
+        return textWidth(font(), text()) + kSpacing + textWidth(font(), m_note) <= m_maxWidth;
+    }
+
+    static constexpr int kSpacing = 4;
+    QString m_note;
+    QColor m_noteColor;
+    int m_maxWidth;
+};
+
+} // namespace
+
+// The picture, or the variant's symbol when there is none, in the top
+// 420 x 220 of the card.
+class IllustrationBlock : public QWidget
+{
+public:
+    IllustrationBlock(const QString &illustrationName, const QString &symbolName)
+        : m_name(illustrationName)
+        , m_symbol(symbolName)
+        , m_hasPicture(BlockIllustration::file(illustrationName).has_value())
+    {
+        setObjectName(QStringLiteral("illustration"));
+        setFixedSize(BlockModalView::kWidth, BlockModalView::kIllustrationHeight);
+    }
+
+    bool hasPicture() const { return m_hasPicture; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = rect();
+        if (m_hasPicture) {
+            const qreal dpr = devicePixelRatioF();
+            const QSize pixels(int(std::ceil(r.width() * dpr)), int(std::ceil(r.height() * dpr)));
+            if (m_picture.size() != pixels)
+                m_picture = BlockIllustration::load(m_name, pixels);
+            if (!m_picture.isNull()) {
+                m_picture.setDevicePixelRatio(dpr);
+                // The picture's own rounded corners, inside the card's.
+                QPainterPath clip = roundedRect(r, kPictureRadius);
+                clip = clip.intersected(roundedRect(QRectF(0, 0, r.width(), r.height() + kCardRadius), kCardRadius));
+                p.setClipPath(clip);
+                p.drawImage(r, m_picture);
+                return;
+            }
+        }
+        constexpr qreal kSymbolSize = 48;
+        SystemSymbol::paint(p,
+                            QRectF(r.center().x() - kSymbolSize / 2, r.center().y() - kSymbolSize / 2,
+                                   kSymbolSize, kSymbolSize),
+                            m_symbol, accent());
+    }
+
+private:
+    QString m_name;
+    QString m_symbol;
+    bool m_hasPicture;
+    QImage m_picture;
+};
+
+BlockModalView::BlockModalView(const BlockScreenContent &content, const BlockScreenActions &actions,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_content(content)
+    , m_actions(actions)
+{
+    setObjectName(QStringLiteral("blockModal"));
+    setFixedWidth(kWidth);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    auto *card = new QVBoxLayout(this);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->setSpacing(0);
+
+    m_illustration = new IllustrationBlock(content.illustrationName, content.symbolName);
+    card->addWidget(m_illustration);
+
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(32, 20, 32, 28);
+    texts->setSpacing(16);
+    card->addLayout(texts);
+    const int innerWidth = kWidth - 64;
+
+    QLabel *title = plainLabel(content.title, SystemFont::font(24, QFont::Light), Qt::white, "title");
+    title->setWordWrap(true);
+    title->setAlignment(Qt::AlignHCenter);
+    texts->addWidget(title);
+
+    QLabel *subtitle = plainLabel(content.subtitle, SystemFont::font(13), messageGrey(), "subtitle");
+    subtitle->setWordWrap(true);
+    subtitle->setAlignment(Qt::AlignHCenter);
+    texts->addWidget(subtitle);
+
+    if (content.scheduleText) {
+        auto *clock = new QLabel;
+        clock->setPixmap(SystemSymbol::pixmap(QStringLiteral("clock"), 11, accent(), devicePixelRatioF()));
+        QLabel *name = plainLabel(*content.scheduleText, SystemFont::font(12), quietGrey(), "scheduleName");
+        QWidget *row = centredRow({clock, name}, 6);
+        row->setObjectName(QStringLiteral("schedule"));
+        texts->addWidget(row);
+    }
+
+    if (content.budgetRow) {
+        auto *budget = new QWidget;
+        budget->setObjectName(QStringLiteral("budget"));
+        auto *rows = new QVBoxLayout(budget);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(6);
+        auto *bar = new QMProgressBar(content.budgetRow->fill, {Color::qmWarning(), Color::qmDanger()}, 6);
+        bar->setObjectName(QStringLiteral("budgetBar"));
+        bar->setMaximumWidth(kBudgetBarMaxWidth);
+        rows->addWidget(bar, 0, Qt::AlignHCenter);
+        bar->setFixedWidth(std::min(kBudgetBarMaxWidth, innerWidth));
+        QLabel *caption = plainLabel(content.budgetRow->text, SystemFont::font(11), quietGrey(), "budgetText");
+        caption->setAlignment(Qt::AlignHCenter);
+        rows->addWidget(caption);
+        texts->addWidget(budget);
+    }
+
+    texts->addSpacing(8);
+
+    auto *primary = new QMButton(content.primaryButtonText, QString(), QMButton::Style::primary, true);
+    primary->setObjectName(QStringLiteral("primaryButton"));
+    primary->setFont(SystemFont::font(14, QFont::Medium));
+    // The capsule spans up to its widest, centred in the card.
+    primary->setFixedWidth(std::min(kButtonMaxWidth, innerWidth));
+    connect(primary, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.onDismiss)
+            m_actions.onDismiss();
+    });
+    texts->addWidget(primary, 0, Qt::AlignHCenter);
+
+    if (content.tasksButtonText && m_actions.onOpenTasks) {
+        auto *tasks = new TasksButton(*content.tasksButtonText);
+        tasks->setFixedWidth(std::min(kButtonMaxWidth, innerWidth));
+        connect(tasks, &QAbstractButton::clicked, this, [this] {
+            if (m_actions.onOpenTasks)
+                m_actions.onOpenTasks();
+        });
+        texts->addWidget(tasks, 0, Qt::AlignHCenter);
+    } else if (content.continueLabel && m_actions.onContinue) {
+        auto *bypass = new ContinueButton(*content.continueLabel, innerWidth);
+        connect(bypass, &QAbstractButton::clicked, this, &BlockModalView::askToContinue);
+        texts->addWidget(bypass, 0, Qt::AlignHCenter);
+    }
+
+    // The primary button answers Escape; it takes the keyboard focus so the
+    // window reacts to keys as soon as it is shown.
+    primary->setFocus();
+    setFixedHeight(fittingHeight());
+}
+
+bool BlockModalView::showsIllustration() const
+{
+    return m_illustration->hasPicture();
+}
+
+int BlockModalView::fittingHeight() const
+{
+    QLayout *l = layout();
+    return l->hasHeightForWidth() ? l->heightForWidth(kWidth) : l->sizeHint().height();
+}
+
+void BlockModalView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
+    p.setPen(QPen(Color::withOpacity(Qt::white, 0.08), 0.5));
+    p.setBrush(cardFill());
+    p.drawRoundedRect(r, kCardRadius, kCardRadius);
+}
+
+void BlockModalView::keyPressEvent(QKeyEvent *event)
+{
+    // Escape (with no modifier) is the primary button's shortcut.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (m_actions.onDismiss)
+            m_actions.onDismiss();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void BlockModalView::askToContinue()
+{
+    if (m_confirmation)
+        return;
+    auto *box = new QMessageBox(QMessageBox::NoIcon, m_content.confirmTitle, m_content.confirmMessage,
+                                QMessageBox::NoButton, window());
+    box->setObjectName(QStringLiteral("confirmation"));
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::WindowModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *cancel = box->addButton(m_content.confirmCancelText, QMessageBox::RejectRole);
+    QPushButton *proceed = box->addButton(m_content.confirmContinueText, QMessageBox::DestructiveRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    proceed->setObjectName(QStringLiteral("continue"));
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    connect(box, &QMessageBox::buttonClicked, this, [this, proceed](QAbstractButton *clicked) {
+        m_confirmation = nullptr;
+        if (clicked == proceed && m_actions.onContinue)
+            m_actions.onContinue();
+    });
+    connect(box, &QDialog::finished, this, [this] { m_confirmation = nullptr; });
+    m_confirmation = box;
+    box->open();
+}
+
+} // namespace qm

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Services/BlockScreenContent.h"
+#include "Views/BlockModal/BlockWindow.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+namespace qm {
+
+class IllustrationBlock;
+
+// The block screen: a dark card 420 units wide with the picture on top, the
+// title and message, the schedule and budget rows when they apply, and the
+// buttons. It shows content as decided and does nothing itself but ask for
+// the confirmation before continuing; every effect goes through actions.
+class BlockModalView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 420;
+    static constexpr int kIllustrationHeight = 220;
+
+    BlockModalView(const BlockScreenContent &content, const BlockScreenActions &actions,
+                   QWidget *parent = nullptr);
+
+    const BlockScreenContent &content() const { return m_content; }
+
+    // Whether the confirmation before continuing is up.
+    bool showConfirm() const { return m_confirmation != nullptr; }
+    QMessageBox *confirmation() const { return m_confirmation; }
+
+    // Whether the picture could be drawn (else the variant's symbol is).
+    bool showsIllustration() const;
+
+    // The card's height for its fixed width: it follows the texts.
+    int fittingHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void askToContinue();
+
+    BlockScreenContent m_content;
+    BlockScreenActions m_actions;
+    IllustrationBlock *m_illustration = nullptr;
+    QPointer<QMessageBox> m_confirmation;
+};
+
+} // namespace qm

@@ -1,0 +1,379 @@
+#include "Views/BlockModal/BlockModalView.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/QMProgressBar.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "Models/Vocabulary.h"
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
+#include "Views/BlockModal/BlockIllustration.h"
+#include "Views/BlockModal/BlockModalWindow.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+QString translated(const QString &key, const QHash<QString, QString> &params)
+{
+    return L.t(key, params);
+}
+
+BlockScreenRequest request(MacBlockVariant variant)
+{
+    BlockScreenRequest r;
+    r.variant = variant;
+    r.appName = QStringLiteral("Steam");
+    return r;
+}
+
+// Records which of the screen's actions ran.
+struct Pressed
+{
+    int dismiss = 0;
+    int proceed = 0;
+    int tasks = 0;
+
+    BlockScreenActions actions(bool withContinue = true, bool withTasks = false)
+    {
+        BlockScreenActions a;
+        a.onDismiss = [this] { ++dismiss; };
+        if (withContinue)
+            a.onContinue = [this] { ++proceed; };
+        if (withTasks)
+            a.onOpenTasks = [this] { ++tasks; };
+        return a;
+    }
+};
+
+BlockScreenContent contentFor(const BlockScreenRequest &r, const BlockScreenActions &a, int hour = 10)
+{
+    return BlockScreenContent::make(r, hour, bool(a.onContinue), bool(a.onOpenTasks), translated);
+}
+
+template <typename T>
+T *child(const QWidget &w, const char *name)
+{
+    return w.findChild<T *>(QLatin1String(name));
+}
+
+QString rendersFolder()
+{
+    const QString build = qEnvironmentVariable("QM_TEST_BUILD_DIR");
+    const QString folder = (build.isEmpty() ? QDir::tempPath() + QStringLiteral("/quillmoor") : build)
+        + QStringLiteral("/renders");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// Every picture name the screen can choose by itself.
+QSet<QString> namesTheRulesChoose()
+{
+    QSet<QString> names;
+    QList<std::optional<QString>> categories{std::nullopt};
+    for (const auto &row : vocab::kCategoryOnboardingOrder)
+        categories << QString(row);
+    for (MacBlockVariant v : {MacBlockVariant::App, MacBlockVariant::Website, MacBlockVariant::Sleep,
+                              MacBlockVariant::Family, MacBlockVariant::Budget}) {
+        for (const auto &category : categories) {
+            BlockScreenRequest r = request(v);
+            r.category = category;
+            for (int hour = 0; hour < 24; ++hour)
+                names.insert(BlockScreenContent::illustrationNameFor(r, hour));
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(BlockIllustrations, EveryChosenPictureIsBundledAndDraws)
+{
+    const QSet<QString> chosen = namesTheRulesChoose();
+    EXPECT_EQ(chosen.size(), 25);
+    for (const QString &name : chosen) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(BlockIllustration::file(name).has_value());
+        const QImage image = BlockIllustration::load(name, QSize(420, 220));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(420, 220));
+        // Drawn edge to edge: no see-through corner in the artwork itself.
+        EXPECT_EQ(image.pixelColor(2, 2).alpha(), 255);
+        EXPECT_EQ(image.pixelColor(417, 217).alpha(), 255);
+    }
+    // And nothing else is shipped under that folder.
+    const QDir folder(ResourceBundle::module().resourcePath(QStringLiteral("illustrations")));
+    QSet<QString> shipped;
+    for (const QString &file : folder.entryList(QDir::Files))
+        shipped.insert(QFileInfo(file).completeBaseName());
+    EXPECT_EQ(shipped, chosen);
+}
+
+TEST(BlockIllustrations, OnlyPlainBundledNamesAreRead)
+{
+    const char *refused[] = {"ill-not-drawn", "ill-../icons/globe", "../illustrations/ill-nature",
+                             "ill-nature.svg", "ILL-NATURE", "ill-nature\n", "", "nature"};
+    for (const char *name : refused) {
+        EXPECT_FALSE(BlockIllustration::file(QString::fromUtf8(name)).has_value()) << name;
+        EXPECT_TRUE(BlockIllustration::load(QString::fromUtf8(name), QSize(40, 20)).isNull()) << name;
+    }
+    EXPECT_TRUE(BlockIllustration::file(QStringLiteral("ill-nature")).has_value());
+}
+
+TEST(BlockModalView, SymbolsItDrawsAreMapped)
+{
+    QStringList names{QStringLiteral("clock"), QStringLiteral("checkmark.circle")};
+    for (MacBlockVariant v : {MacBlockVariant::App, MacBlockVariant::Website, MacBlockVariant::Sleep,
+                              MacBlockVariant::Family, MacBlockVariant::Budget})
+        names << BlockScreenContent::symbolFor(v);
+    for (const QString &name : names)
+        EXPECT_TRUE(SystemSymbol::isMapped(name)) << name.toStdString();
+}
+
+TEST(BlockModalView, PictureOrTheVariantsSymbol)
+{
+    const struct
+    {
+        const char *name;
+        std::optional<QString> override;
+        bool picture;
+    } cases[] = {
+        {"the rules' picture", std::nullopt, true},
+        {"a guardian's bundled picture", QStringLiteral("ill-yoga"), true},
+        {"a guardian's picture that is not bundled", QStringLiteral("ill-rainbow"), false},
+        {"a guardian's name reaching out of the folder", QStringLiteral("ill-../icons/globe"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Pressed pressed;
+        BlockScreenRequest r = request(MacBlockVariant::App);
+        r.illustrationOverride = c.override;
+        const BlockScreenActions actions = pressed.actions();
+        BlockModalView view(contentFor(r, actions), actions);
+        EXPECT_EQ(view.showsIllustration(), c.picture);
+    }
+}
+
+TEST(BlockModalView, OutsideTextIsShownAsPlainText)
+{
+    Pressed pressed;
+    BlockScreenRequest r = request(MacBlockVariant::App);
+    r.appName = QStringLiteral("<i>Steam</i>");
+    r.guardianMessage = QStringLiteral("<b>Homework</b> <a href=\"https://example.com\">first</a>");
+    r.session = QStringLiteral("<u>Evening</u>");
+    const BlockScreenActions actions = pressed.actions();
+    BlockModalView view(contentFor(r, actions), actions);
+    for (const char *name : {"title", "subtitle", "scheduleName"}) {
+        QLabel *label = child<QLabel>(view, name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << name;
+    }
+    EXPECT_EQ(child<QLabel>(view, "subtitle")->text(), *r.guardianMessage);
+    EXPECT_EQ(child<QLabel>(view, "scheduleName")->text(), *r.session);
+    EXPECT_TRUE(child<QLabel>(view, "title")->text().contains(QStringLiteral("<i>Steam</i>")));
+}
+
+TEST(BlockModalView, RowsAndButtonsFollowTheContent)
+{
+    const struct
+    {
+        const char *name;
+        MacBlockVariant variant;
+        std::optional<QString> session;
+        bool withContinue, withTasks;
+        bool schedule, budget, continues, tasks;
+    } cases[] = {
+        {"app with a schedule", MacBlockVariant::App, QStringLiteral("Evening focus"), true, false,
+         true, false, true, false},
+        {"schedule named with nothing", MacBlockVariant::Sleep, QString(), true, false, true, false,
+         true, false},
+        {"app without bypass", MacBlockVariant::App, std::nullopt, false, false, false, false, false,
+         false},
+        {"budget", MacBlockVariant::Budget, std::nullopt, true, true, false, true, false, true},
+        {"website", MacBlockVariant::Website, std::nullopt, true, false, false, false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Pressed pressed;
+        BlockScreenRequest r = request(c.variant);
+        r.session = c.session;
+        r.budgetUsed = 30;
+        r.budgetTotal = 60;
+        const BlockScreenActions actions = pressed.actions(c.withContinue, c.withTasks);
+        BlockModalView view(contentFor(r, actions), actions);
+        EXPECT_EQ(child<QWidget>(view, "schedule") != nullptr, c.schedule);
+        EXPECT_EQ(child<QWidget>(view, "budget") != nullptr, c.budget);
+        EXPECT_EQ(child<QAbstractButton>(view, "continueButton") != nullptr, c.continues);
+        EXPECT_EQ(child<QAbstractButton>(view, "tasksButton") != nullptr, c.tasks);
+        ASSERT_NE(child<QAbstractButton>(view, "primaryButton"), nullptr);
+        EXPECT_EQ(view.width(), 420);
+        EXPECT_GT(view.height(), 220);
+    }
+}
+
+TEST(BlockModalView, BudgetBarIsHalfFullAtHalfTheBudget)
+{
+    Pressed pressed;
+    BlockScreenRequest r = request(MacBlockVariant::Budget);
+    r.budgetUsed = 30;
+    r.budgetTotal = 60;
+    const BlockScreenActions actions = pressed.actions(false, true);
+    BlockModalView view(contentFor(r, actions), actions);
+    auto *bar = child<QMProgressBar>(view, "budgetBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_DOUBLE_EQ(bar->value(), 0.5);
+    EXPECT_LE(bar->width(), 260);
+    EXPECT_EQ(bar->height(), 6);
+    EXPECT_TRUE(child<QLabel>(view, "budgetText")->text().startsWith(QStringLiteral("30m / 60m ")));
+}
+
+TEST(BlockModalView, ButtonsAndEscapeRunTheirActions)
+{
+    Pressed pressed;
+    const BlockScreenActions actions = pressed.actions(false, true);
+    BlockModalView view(contentFor(request(MacBlockVariant::Budget), actions), actions);
+    QTest::mouseClick(child<QAbstractButton>(view, "primaryButton"), Qt::LeftButton);
+    EXPECT_EQ(pressed.dismiss, 1);
+    QTest::mouseClick(child<QAbstractButton>(view, "tasksButton"), Qt::LeftButton);
+    EXPECT_EQ(pressed.tasks, 1);
+
+    // Escape from wherever the focus is inside the card; with a modifier it
+    // is some other shortcut.
+    QTest::keyClick(child<QAbstractButton>(view, "primaryButton"), Qt::Key_Escape);
+    EXPECT_EQ(pressed.dismiss, 2);
+    QTest::keyClick(&view, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(pressed.dismiss, 2);
+}
+
+TEST(BlockModalView, ContinuingAsksFirst)
+{
+    const struct
+    {
+        const char *name;
+        const char *answer;
+        int continued;
+    } cases[] = {
+        {"cancel keeps the screen", "cancel", 0},
+        {"continue runs the bypass", "continue", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Pressed pressed;
+        const BlockScreenActions actions = pressed.actions();
+        BlockModalView view(contentFor(request(MacBlockVariant::App), actions), actions);
+        view.show();
+        EXPECT_FALSE(view.showConfirm());
+
+        QTest::mouseClick(child<QAbstractButton>(view, "continueButton"), Qt::LeftButton);
+        ASSERT_TRUE(view.showConfirm());
+        QMessageBox *box = view.confirmation();
+        EXPECT_EQ(box->windowTitle(), L.t("common.confirm"));
+        EXPECT_EQ(box->text(), L.t("blockScreenMotivation.streakBreakWarning"));
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        auto *cancel = box->findChild<QPushButton *>(QStringLiteral("cancel"));
+        auto *proceed = box->findChild<QPushButton *>(QStringLiteral("continue"));
+        ASSERT_TRUE(cancel && proceed);
+        EXPECT_EQ(cancel->text(), L.t("common.cancel"));
+        EXPECT_EQ(proceed->text(), L.t("blockScreen.continue"));
+        EXPECT_EQ(pressed.proceed, 0);
+
+        // A second press while it is up asks nothing more.
+        QTest::mouseClick(child<QAbstractButton>(view, "continueButton"), Qt::LeftButton);
+        EXPECT_EQ(view.confirmation(), box);
+
+        QTest::mouseClick(box->findChild<QPushButton *>(QLatin1String(c.answer)), Qt::LeftButton);
+        EXPECT_FALSE(view.showConfirm());
+        EXPECT_EQ(pressed.proceed, c.continued);
+        EXPECT_EQ(pressed.dismiss, 0);
+    }
+}
+
+TEST(BlockModalWindow, ShowsFramelessOnTopCentredAndGoesAtOnce)
+{
+    Pressed pressed;
+    const BlockScreenActions actions = pressed.actions();
+    auto window = std::make_unique<BlockModalWindow>(contentFor(request(MacBlockVariant::App), actions),
+                                                     actions);
+    window->present();
+    QPointer<QWidget> top = window->window();
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_TRUE(top->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(top->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(top->size(), QSize(420, window->view()->fittingHeight()));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((top->geometry().center() - area.center()).manhattanLength(), 2);
+
+    window->takeDown();
+    EXPECT_FALSE(top->isVisible());
+    EXPECT_TRUE(top); // freed on a later turn, not under the caller's feet
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(top);
+    window->takeDown(); // twice: nothing left to do
+}
+
+// Draws each screen into <build>/renders/ for people to look at.
+TEST(BlockModalRenders, EachVariantDraws)
+{
+    struct Render
+    {
+        const char *file;
+        BlockScreenRequest request;
+        bool withContinue, withTasks;
+        int hour;
+    };
+    BlockScreenRequest app = request(MacBlockVariant::App);
+    app.category = QStringLiteral("gaming");
+    app.session = QStringLiteral("School nights");
+    BlockScreenRequest website = request(MacBlockVariant::Website);
+    website.appName = QStringLiteral("Firefox");
+    website.domain = QStringLiteral("example.com");
+    BlockScreenRequest sleep = request(MacBlockVariant::Sleep);
+    sleep.guardianMessage = QStringLiteral("Phones down, it is a school night. Love, Mum");
+    BlockScreenRequest family = request(MacBlockVariant::Family);
+    BlockScreenRequest budget = request(MacBlockVariant::Budget);
+    budget.budgetUsed = 95;
+    budget.budgetTotal = 120;
+    BlockScreenRequest symbol = request(MacBlockVariant::App);
+    symbol.illustrationOverride = QStringLiteral("ill-not-bundled");
+    symbol.guardianMessage = QString();
+    symbol.allowBypass = true;
+    const Render renders[] = {
+        {"block_app", app, true, false, 9},
+        {"block_website", website, true, false, 15},
+        {"block_sleep", sleep, true, false, 23},
+        {"block_family", family, true, false, 19},
+        {"block_budget", budget, false, true, 13},
+        {"block_app_symbol_fallback", symbol, true, false, 9},
+    };
+    for (const Render &r : renders) {
+        SCOPED_TRACE(r.file);
+        Pressed pressed;
+        const BlockScreenActions actions = pressed.actions(r.withContinue, r.withTasks);
+        BlockModalView view(contentFor(r.request, actions, r.hour), actions);
+        view.show();
+        QCoreApplication::processEvents();
+        // On the dark desktop behind the floating card.
+        QImage image(view.size() + QSize(48, 48), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Color::qmBgPrimary());
+        QPainter p(&image);
+        p.drawPixmap(24, 24, view.grab());
+        p.end();
+        const QString file = rendersFolder() + QLatin1Char('/') + QLatin1String(r.file) + QStringLiteral(".png");
+        ASSERT_TRUE(image.save(file)) << file.toStdString();
+        // The card is drawn: its fill shows beside the buttons.
+        EXPECT_EQ(image.pixelColor(24 + 16, 24 + view.height() - 16), Color::hex(u"18181B"));
+    }
+}
