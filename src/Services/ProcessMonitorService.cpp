@@ -77,7 +77,15 @@ ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPr
     , m_clock(clock)
     , m_scheduler(scheduler)
     , m_guardianFlexibilityMode(vocab::kFlexibilityFlexible)
+    , m_browserTabCheck(workspace, BrowserTabReader::shared(), scheduler)
 {
+    connect(&m_browserTabCheck, &BrowserTabCheck::blockedDomainFound, this,
+            &ProcessMonitorService::blockWebsite);
+    connect(&m_browserTabCheck, &BrowserTabCheck::noBlockedDomainFound, this, [this] {
+        // The front tab shows no blocked site: the next blocked one gets its
+        // screen again.
+        m_lastBlockedDomain.reset();
+    });
     const QList<ProcessBlockEntry> rows = defaultBlockedProcesses();
     m_blockedProcesses = rows;
     for (const ProcessBlockEntry &row : rows)
@@ -261,6 +269,8 @@ void ProcessMonitorService::stopMonitoring()
         emit isMonitoringChanged();
     }
     m_pollTimer.reset();
+    // A browser's late answer must not put a screen up after monitoring ended.
+    m_browserTabCheck.cancel();
     stopQuickBlock();
     disconnect(m_launchConnection);
     disconnect(m_activateConnection);
@@ -421,9 +431,37 @@ void ProcessMonitorService::blockApp(const RunningApplicationPtr &app, const QSt
 
 void ProcessMonitorService::checkBrowserURL(const RunningApplicationPtr &app)
 {
-    // The front browser tab is checked against blockedDomains here; on this
-    // desktop no browser's tab can be read yet.
-    Q_UNUSED(app);
+    // The check reads the tab in the background; it works on the lists as
+    // they are now, whatever a hand-over changes meanwhile.
+    m_browserTabCheck.checkBrowserURL(app, m_blockedDomains, m_domainCategories);
+}
+
+void ProcessMonitorService::blockWebsite(const QString &domain, const std::optional<QString> &category,
+                                         const RunningApplicationPtr &browser)
+{
+    if (!m_isMonitoring)
+        return;
+    // This domain's screen is up, or was shown and not yet dismissed.
+    if (m_lastBlockedDomain && *m_lastBlockedDomain == domain)
+        return;
+    m_lastBlockedDomain = domain;
+    incrementAttempts();
+
+    // The browser stays as it is. A website screen never carries the
+    // guardian's message or picture and always lets the user go on.
+    BlockScreenRequest request;
+    request.variant = MacBlockVariant::Website;
+    request.appName = browser->displayName().isEmpty() ? u"Browser"_s : browser->displayName();
+    request.domain = domain;
+    request.session = m_activeSession;
+    request.category = category;
+    request.allowBypass = true;
+
+    QPointer<ProcessMonitorService> self(this);
+    m_presenter->showBlockModal(request, [self] {
+        if (self)
+            self->m_lastBlockedDomain.reset();
+    });
 }
 
 void ProcessMonitorService::setActiveQuickBlock(std::optional<QuickBlockSession> session)

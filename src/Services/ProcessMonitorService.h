@@ -5,6 +5,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/Workspace.h"
 #include "Services/BlockScreenPresenter.h"
+#include "Services/BrowserTabCheck.h"
 #include "Services/QuickBlockSession.h"
 
 #include <QHash>
@@ -110,6 +111,9 @@ public:
 
     // Where the block window is reached; the application sets it at start-up.
     void setPresenter(BlockScreenPresenter &presenter) { m_presenter = &presenter; }
+    // Where the front browser tab's address is read; this desktop's reader
+    // unless set.
+    void setBrowserTabReader(BrowserTabReader &reader) { m_browserTabCheck.setReader(reader); }
 
 signals:
     void blockedAppAttemptsChanged();
@@ -124,6 +128,8 @@ private:
     void handleBlockedApp(const RunningApplicationPtr &app);
     void blockApp(const RunningApplicationPtr &app, const QString &displayName, bool isBudgetBlock);
     void checkBrowserURL(const RunningApplicationPtr &app);
+    void blockWebsite(const QString &domain, const std::optional<QString> &category,
+                      const RunningApplicationPtr &browser);
 
     const ProcessBlockEntry *matchingProcessRow(const QString &executableName,
                                                 const QString &displayName) const;
@@ -175,6 +181,7 @@ private:
     // Forced terminations waiting for their half second.
     std::map<quint64, Scheduler::TimerPtr> m_pendingForceTerminations;
     quint64 m_nextForceTerminationId = 0;
+    BrowserTabCheck m_browserTabCheck;
 };
 
 } // namespace qm

@@ -1,0 +1,193 @@
+#include "Services/BrowserTabCheck.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <array>
+
+namespace qm {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr auto kCurrentTab = " to get URL of current tab of front window"_L1;
+constexpr auto kActiveTab = " to get URL of active tab of front window"_L1;
+
+// The platform's bundle identifiers first, then the desktop-entry ids under
+// which the same browsers install on Linux (distribution packages, Flatpak,
+// Snap). Safari and Arc have no Linux build.
+constexpr std::array kWatchedBrowsers{
+    WatchedBrowser{"com.apple.safari"_L1, "Safari"_L1, kCurrentTab},
+    WatchedBrowser{"com.google.chrome"_L1, "Google Chrome"_L1, kActiveTab},
+    WatchedBrowser{"com.brave.browser"_L1, "Brave Browser"_L1, kActiveTab},
+    WatchedBrowser{"com.microsoft.edgemac"_L1, "Microsoft Edge"_L1, kActiveTab},
+    WatchedBrowser{"com.vivaldi.vivaldi"_L1, "Vivaldi"_L1, kActiveTab},
+    WatchedBrowser{"org.mozilla.firefox"_L1, {}, {}},
+    WatchedBrowser{"com.operasoftware.opera"_L1, {}, {}},
+    WatchedBrowser{"company.thebrowser.browser"_L1, {}, {}},
+
+    WatchedBrowser{"google-chrome"_L1, "Google Chrome"_L1, kActiveTab},
+    WatchedBrowser{"google-chrome-beta"_L1, "Google Chrome"_L1, kActiveTab},
+    WatchedBrowser{"google-chrome-unstable"_L1, "Google Chrome"_L1, kActiveTab},
+    WatchedBrowser{"brave-browser"_L1, "Brave Browser"_L1, kActiveTab},
+    WatchedBrowser{"brave-browser-beta"_L1, "Brave Browser"_L1, kActiveTab},
+    WatchedBrowser{"brave-browser-nightly"_L1, "Brave Browser"_L1, kActiveTab},
+    WatchedBrowser{"microsoft-edge"_L1, "Microsoft Edge"_L1, kActiveTab},
+    WatchedBrowser{"microsoft-edge-beta"_L1, "Microsoft Edge"_L1, kActiveTab},
+    WatchedBrowser{"microsoft-edge-dev"_L1, "Microsoft Edge"_L1, kActiveTab},
+    WatchedBrowser{"com.microsoft.edge"_L1, "Microsoft Edge"_L1, kActiveTab},
+    WatchedBrowser{"vivaldi-stable"_L1, "Vivaldi"_L1, kActiveTab},
+    WatchedBrowser{"vivaldi-snapshot"_L1, "Vivaldi"_L1, kActiveTab},
+    WatchedBrowser{"firefox"_L1, {}, {}},
+    WatchedBrowser{"firefox-esr"_L1, {}, {}},
+    WatchedBrowser{"firefox_firefox"_L1, {}, {}},
+    WatchedBrowser{"opera"_L1, {}, {}},
+    WatchedBrowser{"com.opera.opera"_L1, {}, {}},
+};
+
+} // namespace
+
+BrowserTabCheck::BrowserTabCheck(Workspace &workspace, BrowserTabReader &reader,
+                                 Scheduler &scheduler, QObject *parent)
+    : QObject(parent)
+    , m_workspace(workspace)
+    , m_reader(&reader)
+    , m_scheduler(scheduler)
+{
+}
+
+BrowserTabCheck::~BrowserTabCheck() = default;
+
+std::span<const WatchedBrowser> BrowserTabCheck::watchedBrowsers()
+{
+    return kWatchedBrowsers;
+}
+
+const WatchedBrowser *BrowserTabCheck::watchedBrowser(QStringView identity)
+{
+    for (const WatchedBrowser &browser : kWatchedBrowsers) {
+        if (identity.compare(browser.identity, Qt::CaseInsensitive) == 0)
+            return &browser;
+    }
+    return nullptr;
+}
+
+QString BrowserTabCheck::commandFor(const WatchedBrowser &browser)
+{
+    if (browser.applicationName.isEmpty())
+        return {};
+    return u"tell application \""_s + browser.applicationName + u'"' + browser.commandTail;
+}
+
+std::optional<QString> BrowserTabCheck::hostOfAddress(const QString &address)
+{
+    const QUrl url(address.toLower());
+    if (!url.isValid())
+        return std::nullopt;
+    QString host = url.host().toLower();
+    // "example.com." names the same site as "example.com".
+    if (host.endsWith(u'.'))
+        host.chop(1);
+    if (host.isEmpty())
+        return std::nullopt;
+    return host;
+}
+
+std::optional<QString> BrowserTabCheck::matchBlockedDomain(QStringView host,
+                                                           const QSet<QString> &blockedDomains)
+{
+    if (host.isEmpty() || blockedDomains.isEmpty())
+        return std::nullopt;
+    // Walk from the whole host up through its parent domains, longest first,
+    // so the first hit is the most specific blocked domain. Each candidate is
+    // a view into the host, looked up without a copy.
+    qsizetype start = 0;
+    for (;;) {
+        const QString candidate = QString::fromRawData(host.data() + start, host.size() - start);
+        if (auto it = blockedDomains.constFind(candidate); it != blockedDomains.constEnd())
+            return *it;
+        const qsizetype dot = host.indexOf(u'.', start);
+        if (dot < 0)
+            return std::nullopt;
+        start = dot + 1;
+    }
+}
+
+void BrowserTabCheck::checkBrowserURL(const RunningApplicationPtr &app,
+                                      const QSet<QString> &blockedDomains,
+                                      const QHash<QString, QString> &domainCategories)
+{
+    if (!app)
+        return;
+    const QString identity = app->identity().toLower();
+    if (identity.isEmpty())
+        return;
+    const WatchedBrowser *browser = watchedBrowser(identity);
+    if (!browser)
+        return;
+    const QString command = commandFor(*browser);
+    if (command.isEmpty())
+        return;
+    // The browser has not answered the last question yet: asking again would
+    // only queue more work in it.
+    if (m_inFlight)
+        return;
+
+    const quint64 id = ++m_nextReadId;
+    QPointer<BrowserTabCheck> self(this);
+    m_inFlight = Read{id, app, blockedDomains, domainCategories, nullptr};
+    m_inFlight->timeout = m_scheduler.after(kReadTimeout, [self, id] {
+        if (self && self->m_inFlight && self->m_inFlight->id == id)
+            self->m_inFlight.reset();
+    });
+
+    const BrowserTabQuery query{app, QString(browser->applicationName), command};
+    m_reader->readFrontTabAddress(query, [self, id](std::optional<QString> address) {
+        if (self)
+            self->finishRead(id, address);
+    });
+}
+
+void BrowserTabCheck::cancel()
+{
+    m_inFlight.reset();
+}
+
+bool BrowserTabCheck::isStillInFront(const RunningApplicationPtr &app)
+{
+    const RunningApplicationPtr front = m_workspace.frontmostApplication();
+    return front && front->pid() == app->pid()
+        && front->identity().compare(app->identity(), Qt::CaseInsensitive) == 0;
+}
+
+void BrowserTabCheck::finishRead(quint64 id, const std::optional<QString> &address)
+{
+    // An answer to a read that was given up or superseded.
+    if (!m_inFlight || m_inFlight->id != id)
+        return;
+    Read read = std::move(*m_inFlight);
+    m_inFlight.reset();
+    read.timeout.reset();
+
+    // The tab belongs to a browser that is no longer in front: what it shows
+    // is not what the user is looking at now.
+    if (!isStillInFront(read.app))
+        return;
+    if (!address)
+        return;
+    const std::optional<QString> host = hostOfAddress(*address);
+    if (!host)
+        return;
+    const std::optional<QString> domain = matchBlockedDomain(*host, read.blockedDomains);
+    if (!domain) {
+        emit noBlockedDomainFound();
+        return;
+    }
+    std::optional<QString> category;
+    if (auto it = read.domainCategories.constFind(*domain); it != read.domainCategories.constEnd())
+        category = it.value();
+    emit blockedDomainFound(*domain, category, read.app);
+}
+
+} // namespace qm

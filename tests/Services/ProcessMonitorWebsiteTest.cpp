@@ -1,0 +1,175 @@
+#include "Services/ProcessMonitorService.h"
+
+#include "FakeBrowserTabReader.h"
+#include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeNotifier.h"
+#include "support/FakeWorkspace.h"
+#include "support/ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+// The website side of the monitor: the front browser tab checked against the
+// blocked domains on every poll, with one screen per blocked site until it is
+// dismissed or the tab moves on.
+class ProcessMonitorWebsiteTest : public ::testing::Test
+{
+protected:
+    ProcessMonitorWebsiteTest()
+    {
+        monitor.setBrowserTabReader(reader);
+        monitor.configure({}, {}, QStringLiteral("Deep work"), {}, {"example.com", "shop.example.org"},
+                          {{"example.com", "social_media"}}, {});
+        workspace.setFrontmost(chrome);
+    }
+
+    // One 2 s poll, answered with the given address.
+    void pollShowing(const QString &address)
+    {
+        scheduler.advance(2000);
+        reader.answer(address);
+    }
+
+    ManualClock clock{QDateTime(QDate(2024, 5, 1), QTime(12, 0))};
+    ManualScheduler scheduler{clock};
+    FakeWorkspace workspace;
+    FakeBlockScreenPresenter presenter;
+    FakeNotifier notifier;
+    FakeBrowserTabReader reader;
+    ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock,
+                                  scheduler};
+
+    FakeApplicationPtr chrome = FakeApplication::make("google-chrome", "Google Chrome", "chrome");
+};
+
+TEST_F(ProcessMonitorWebsiteTest, BlockedTabShowsTheWebsiteScreenOnce)
+{
+    monitor.startMonitoring();
+    ASSERT_EQ(reader.queries.size(), 1); // the first check runs at once
+    reader.answer("https://M.Example.com/Some/Page");
+
+    ASSERT_EQ(presenter.shown.size(), 1);
+    BlockScreenRequest expected;
+    expected.variant = MacBlockVariant::Website;
+    expected.appName = "Google Chrome";
+    expected.domain = "example.com";
+    expected.session = "Deep work";
+    expected.category = "social_media";
+    expected.allowBypass = true;
+    EXPECT_EQ(presenter.shown[0], expected);
+    EXPECT_EQ(monitor.blockedAppAttempts(), 1);
+    EXPECT_EQ(monitor.lastBlockedDomain(), "example.com");
+    // The browser itself is left alone.
+    EXPECT_TRUE(chrome->calls.isEmpty());
+
+    // The same tab stays in front: no new screen, no new count.
+    pollShowing("https://m.example.com/some/page");
+    pollShowing("https://example.com/");
+    EXPECT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(monitor.blockedAppAttempts(), 1);
+}
+
+TEST_F(ProcessMonitorWebsiteTest, LeavingTheSiteAndComingBackShowsANewScreen)
+{
+    monitor.startMonitoring();
+    reader.answer("https://example.com/");
+    pollShowing("https://news.example.net/");
+    EXPECT_EQ(monitor.lastBlockedDomain(), std::nullopt);
+    pollShowing("https://example.com/");
+    EXPECT_EQ(presenter.shown.size(), 2);
+    EXPECT_EQ(monitor.blockedAppAttempts(), 2);
+
+    // A tab that could not be read changes nothing.
+    pollShowing(QString());
+    scheduler.advance(2000);
+    reader.answer(std::nullopt);
+    EXPECT_EQ(monitor.lastBlockedDomain(), "example.com");
+}
+
+TEST_F(ProcessMonitorWebsiteTest, DismissingTheScreenLetsTheNextCheckShowItAgain)
+{
+    monitor.startMonitoring();
+    reader.answer("https://example.com/");
+    presenter.dismiss();
+    EXPECT_EQ(monitor.lastBlockedDomain(), std::nullopt);
+    pollShowing("https://example.com/");
+    EXPECT_EQ(presenter.shown.size(), 2);
+    EXPECT_EQ(monitor.blockedAppAttempts(), 2);
+}
+
+TEST_F(ProcessMonitorWebsiteTest, WebsiteScreenIgnoresTheGuardiansSettings)
+{
+    monitor.setGuardianFlexibilityMode(QStringLiteral("permanent"));
+    monitor.setGuardianMessage(QStringLiteral("Homework first"));
+    monitor.setGuardianIllustrationKey(QStringLiteral("ill-owl"));
+    monitor.startMonitoring();
+    reader.answer("https://shop.example.org/cart");
+
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_TRUE(presenter.shown[0].allowBypass);
+    EXPECT_EQ(presenter.shown[0].guardianMessage, std::nullopt);
+    EXPECT_EQ(presenter.shown[0].illustrationOverride, std::nullopt);
+    EXPECT_EQ(presenter.shown[0].category, std::nullopt);
+    EXPECT_FALSE(chrome->terminated);
+}
+
+TEST_F(ProcessMonitorWebsiteTest, BrowserWithoutANameIsShownAsBrowser)
+{
+    auto nameless = FakeApplication::make("com.google.chrome", "", "chrome");
+    workspace.setFrontmost(nameless);
+    monitor.startMonitoring();
+    reader.answer("https://example.com/");
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].appName, "Browser");
+}
+
+TEST_F(ProcessMonitorWebsiteTest, NoBlockedDomainsNoQuestion)
+{
+    monitor.configure({}, {}, std::nullopt, {}, {}, {}, {});
+    monitor.startMonitoring();
+    scheduler.advance(10000);
+    EXPECT_TRUE(reader.queries.isEmpty());
+}
+
+TEST_F(ProcessMonitorWebsiteTest, ActivationDoesNotReadTheTab)
+{
+    monitor.startMonitoring();
+    reader.answer("https://news.example.net/");
+    workspace.activate(chrome);
+    workspace.launch(chrome);
+    EXPECT_EQ(reader.queries.size(), 1);
+}
+
+TEST_F(ProcessMonitorWebsiteTest, QuickBlockStartChecksTheTabAtOnce)
+{
+    monitor.startMonitoring();
+    reader.answer("https://news.example.net/");
+    monitor.startQuickBlock({}, {"news.example.net"}, 30);
+    // The quick block's domains go to the hosts section; the tab check still
+    // reads the configured list.
+    EXPECT_EQ(reader.queries.size(), 2);
+}
+
+TEST_F(ProcessMonitorWebsiteTest, LateAnswerAfterStoppingPutsNothingUp)
+{
+    monitor.startMonitoring();
+    monitor.stopMonitoring();
+    reader.answer("https://example.com/");
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(monitor.blockedAppAttempts(), 0);
+}
+
+TEST_F(ProcessMonitorWebsiteTest, StopMonitoringClosesTheWebsiteScreen)
+{
+    monitor.startMonitoring();
+    reader.answer("https://example.com/");
+    monitor.stopMonitoring();
+    EXPECT_FALSE(presenter.isUp);
+    EXPECT_EQ(monitor.lastBlockedDomain(), std::nullopt);
+}
+
+} // namespace
