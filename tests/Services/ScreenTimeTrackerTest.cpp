@@ -1,0 +1,375 @@
+#include "Services/ScreenTimeTracker.h"
+
+#include "Models/Json.h"
+#include "Platform/Defaults.h"
+
+#include "EngineTestSupport.h"
+#include "support/FakeWorkspace.h"
+#include "support/ManualScheduler.h"
+#include "support/TempEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+QDateTime local(int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(QDate(2024, 5, day), QTime(hour, minute, second));
+}
+
+class ScreenTimeTrackerTest : public ::testing::Test
+{
+protected:
+    ScreenTimeTrackerTest() { workspace.setFrontmost(editor); }
+
+    std::unique_ptr<ScreenTimeTracker> makeTracker()
+    {
+        return std::make_unique<ScreenTimeTracker>(
+            workspace, clock, scheduler, env.paths(), env.defaults(),
+            [this](DailyScreenTime report) -> QCoro::Task<void> {
+                reports << report;
+                if (reportError)
+                    throw std::runtime_error(reportError->toStdString());
+                co_return;
+            },
+            [this](const QString &identity) -> std::optional<QString> {
+                if (auto it = names.constFind(identity); it != names.constEnd())
+                    return it.value();
+                return std::nullopt;
+            });
+    }
+
+    // Sends a report and gives what was sent.
+    DailyScreenTime report()
+    {
+        auto sent = startTask(tracker->reportToBackend());
+        EXPECT_TRUE(sent->done);
+        EXPECT_FALSE(sent->error);
+        return reports.isEmpty() ? DailyScreenTime{} : reports.last();
+    }
+
+    QString usageFile() const
+    {
+        return env.path(QStringLiteral("data/com.quillmoor.macos/screentime/usage.dat"));
+    }
+
+    void writeUsageFile(const QByteArray &bytes)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(usageFile()).absolutePath()));
+        QFile file(usageFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    void writeUsage(const QDateTime &day, const QMap<QString, qint64> &usage)
+    {
+        QJsonObject apps;
+        for (auto it = usage.cbegin(); it != usage.cend(); ++it)
+            apps.insert(it.key(), it.value());
+        QJsonObject root{{"appUsage", apps}, {"lastReportDate", day.toMSecsSinceEpoch() / 1000.0}};
+        writeUsageFile(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    }
+
+    QJsonObject storedFile() const
+    {
+        QFile file(usageFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    ManualClock clock{local(1, 10, 0)};
+    ManualScheduler scheduler{clock};
+    FakeWorkspace workspace;
+    TempEnv env;
+    QList<DailyScreenTime> reports;
+    std::optional<QString> reportError;
+    QHash<QString, QString> names{{"org.example.editor", "Editor"}};
+
+    FakeApplicationPtr editor = FakeApplication::make("org.example.editor", "Editor", "editor");
+    FakeApplicationPtr chat = FakeApplication::make("com.example.chat", "Chat", "chat");
+
+    std::unique_ptr<ScreenTimeTracker> tracker = makeTracker();
+};
+
+TEST_F(ScreenTimeTrackerTest, SecondsRoundDownToMinutes)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 editorSeconds;
+        qint64 chatSeconds;
+        int todayTotal;
+        QList<qint64> reportedMinutes; // editor first, chat second, when present
+    };
+    const Case cases[] = {
+        {"59 s is no minute yet", 59, 0, 0, {}},
+        {"60 s is one", 60, 0, 1, {1}},
+        {"two of 90 s: the total counts every second", 90, 90, 3, {1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.clear();
+        TempEnv fresh;
+        ScreenTimeTracker subject(workspace, clock, scheduler, fresh.paths(), fresh.defaults(),
+                                  [this](DailyScreenTime r) -> QCoro::Task<void> {
+                                      reports << r;
+                                      co_return;
+                                  });
+        workspace.setFrontmost(editor);
+        subject.startTracking();
+        scheduler.advance(c.editorSeconds * 1000);
+        if (c.chatSeconds) {
+            workspace.activate(chat);
+            scheduler.advance(c.chatSeconds * 1000);
+        }
+        startTask(subject.reportToBackend());
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_EQ(subject.appUsage().value("org.example.editor"), c.editorSeconds);
+        EXPECT_EQ(subject.todayTotal(), c.todayTotal);
+        EXPECT_EQ(reports[0].totalMinutes, c.todayTotal);
+        QList<qint64> minutes;
+        for (const AppUsageEntry &entry : reports[0].appUsage.value())
+            minutes << entry.minutes;
+        EXPECT_EQ(minutes, c.reportedMinutes);
+        subject.stopTracking();
+    }
+}
+
+TEST_F(ScreenTimeTrackerTest, ASwitchWithinASecondCreditsNothing)
+{
+    tracker->startTracking();
+    clock.advance(700);
+    workspace.activate(chat);
+    EXPECT_TRUE(tracker->appUsage().isEmpty());
+    // The new application is timed from the switch.
+    scheduler.advance(29300);
+    EXPECT_EQ(tracker->appUsage(), (QMap<QString, qint64>{{"com.example.chat", 29}}));
+}
+
+TEST_F(ScreenTimeTrackerTest, AnApplicationWithoutIdentityIsNotCounted)
+{
+    tracker->startTracking();
+    workspace.activate(FakeApplication::make("", "Stray", "stray"));
+    scheduler.advance(60000);
+    EXPECT_TRUE(tracker->appUsage().isEmpty());
+}
+
+TEST_F(ScreenTimeTrackerTest, SleepOrAClockSetBackCreditsNothing)
+{
+    tracker->startTracking();
+    scheduler.advance(30000);
+    ASSERT_EQ(tracker->appUsage().value("org.example.editor"), 30);
+
+    // The lid closes for the night; on waking, the user switches application.
+    clock.advance(qint64(8) * 3600 * 1000);
+    workspace.activate(chat);
+    EXPECT_EQ(tracker->appUsage().value("org.example.editor"), 30);
+    EXPECT_EQ(tracker->todayTotal(), 0);
+
+    // Timing goes on from the wake-up.
+    clock.advance(20000);
+    report();
+    EXPECT_EQ(tracker->appUsage().value("com.example.chat"), 20);
+
+    // The clock is set back an hour: that stretch is nothing, and counting
+    // starts again from the new time instead of waiting for the old one.
+    clock.advance(-3600 * 1000);
+    report();
+    EXPECT_EQ(tracker->appUsage().value("com.example.chat"), 20);
+    clock.advance(10000);
+    report();
+    EXPECT_EQ(tracker->appUsage().value("com.example.chat"), 30);
+}
+
+TEST_F(ScreenTimeTrackerTest, TimeWhileStoppedIsNotCounted)
+{
+    tracker->startTracking();
+    scheduler.advance(30000);
+    tracker->stopTracking();
+    clock.advance(45000);
+    report(); // the heartbeat may still ask
+    EXPECT_EQ(tracker->appUsage().value("org.example.editor"), 30);
+
+    // Back with nothing in front: what was in front before the stop is not
+    // timed on.
+    workspace.setFrontmost(nullptr);
+    tracker->startTracking();
+    clock.advance(20000);
+    report();
+    EXPECT_EQ(tracker->appUsage().value("org.example.editor"), 30);
+}
+
+TEST_F(ScreenTimeTrackerTest, StartingTwiceKeepsOneTimerAndOneSubscription)
+{
+    tracker->startTracking();
+    tracker->startTracking();
+    EXPECT_EQ(scheduler.activeTimers(), 1);
+    clock.advance(5000);
+    workspace.activate(chat);
+    EXPECT_EQ(tracker->appUsage().value("org.example.editor"), 5);
+    tracker->stopTracking();
+    EXPECT_EQ(scheduler.activeTimers(), 0);
+    // Stopped: switches are no longer followed.
+    clock.advance(5000);
+    workspace.activate(editor);
+    EXPECT_FALSE(tracker->appUsage().contains("com.example.chat"));
+}
+
+TEST_F(ScreenTimeTrackerTest, TheUsageFile)
+{
+    tracker->startTracking();
+    scheduler.advance(45000);
+    tracker->stopTracking();
+
+    const QJsonObject stored = storedFile();
+    EXPECT_EQ(stored.keys(), (QStringList{"appUsage", "lastReportDate"}));
+    EXPECT_EQ(stored.value("appUsage").toObject(), (QJsonObject{{"org.example.editor", 45}}));
+    EXPECT_EQ(stored.value("lastReportDate").toDouble(), local(1, 0, 0).toMSecsSinceEpoch() / 1000.0);
+    EXPECT_EQ(fileMode(usageFile()), 0600);
+
+    // Started again the same day: the figures come back and grow.
+    auto again = makeTracker();
+    again->startTracking();
+    EXPECT_EQ(again->appUsage().value("org.example.editor"), 45);
+    scheduler.advance(30000);
+    EXPECT_EQ(again->appUsage().value("org.example.editor"), 75);
+    EXPECT_EQ(again->todayTotal(), 1);
+}
+
+TEST_F(ScreenTimeTrackerTest, AFileFromAnEarlierDayIsClearedOnLoad)
+{
+    writeUsage(local(1, 0, 0).addDays(-1), {{"com.example.chat", 3600}});
+    tracker->startTracking();
+    EXPECT_TRUE(tracker->appUsage().isEmpty());
+    EXPECT_EQ(tracker->todayTotal(), 0);
+    EXPECT_EQ(tracker->lastReportDate(), local(1, 0, 0));
+    EXPECT_EQ(storedFile().value("appUsage").toObject(), QJsonObject());
+}
+
+TEST_F(ScreenTimeTrackerTest, AFileThatCannotBeReadIsIgnored)
+{
+    const QByteArray cases[] = {
+        "not json",
+        "[]",
+        R"({"appUsage": {"a": 60}})",
+        R"({"lastReportDate": 1714514400})",
+        R"({"appUsage": {"a": "60"}, "lastReportDate": 1714514400})",
+        R"({"appUsage": {"a": 1.5}, "lastReportDate": 1714514400})",
+        R"({"appUsage": [], "lastReportDate": 1714514400})",
+    };
+    for (const QByteArray &bytes : cases) {
+        SCOPED_TRACE(bytes.constData());
+        writeUsageFile(bytes);
+        auto subject = makeTracker();
+        subject->startTracking();
+        EXPECT_TRUE(subject->appUsage().isEmpty());
+        subject->stopTracking();
+    }
+}
+
+TEST_F(ScreenTimeTrackerTest, TheDayChangesAtLocalMidnight)
+{
+    clock.setNow(local(1, 23, 59, 0));
+    tracker->startTracking();
+    scheduler.advance(30000);
+    EXPECT_EQ(tracker->appUsage().value("org.example.editor"), 30);
+    // The first tick after midnight adds its seconds to the old day, then
+    // starts the new day empty.
+    scheduler.advance(30000);
+    EXPECT_TRUE(tracker->appUsage().isEmpty());
+    EXPECT_EQ(tracker->lastReportDate(), local(2, 0, 0));
+    EXPECT_EQ(storedFile().value("lastReportDate").toDouble(), local(2, 0, 0).toMSecsSinceEpoch() / 1000.0);
+    scheduler.advance(30000);
+    EXPECT_EQ(tracker->appUsage().value("org.example.editor"), 30);
+}
+
+TEST_F(ScreenTimeTrackerTest, TheReport)
+{
+    env.defaults().setString(keys::kCurrentDeviceId, "device-42");
+    tracker->startTracking();
+    scheduler.advance(150000);
+    workspace.activate(chat);
+    scheduler.advance(60000);
+
+    const DailyScreenTime sent = report();
+    EXPECT_EQ(sent.deviceId, "device-42");
+    EXPECT_EQ(sent.totalMinutes, 3);
+    // The moment of sending, in UTC to the second.
+    EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$").match(sent.date).hasMatch())
+        << sent.date.toStdString();
+    EXPECT_EQ(QDateTime::fromString(sent.date, Qt::ISODate), clock.now());
+
+    // Exactly these keys: no user, pickups, categories or creation date.
+    const QJsonObject json = encodeJson(sent).toObject();
+    EXPECT_EQ(json.keys(), (QStringList{"appUsage", "date", "deviceId", "totalMinutes"}));
+    const QJsonArray apps = json.value("appUsage").toArray();
+    ASSERT_EQ(apps.size(), 2);
+    EXPECT_EQ(apps[0].toObject(),
+              (QJsonObject{{"identifier", "org.example.editor"}, {"name", "Editor"}, {"minutes", 2}}));
+    // Without a known name the identity stands in.
+    EXPECT_EQ(apps[1].toObject(),
+              (QJsonObject{{"identifier", "com.example.chat"}, {"name", "com.example.chat"}, {"minutes", 1}}));
+}
+
+TEST_F(ScreenTimeTrackerTest, WithoutAStoredDeviceTheReportSaysUnknown)
+{
+    tracker->startTracking();
+    EXPECT_EQ(report().deviceId, "unknown");
+    // Nothing reached a minute: the report still goes, with no applications.
+    ASSERT_TRUE(reports.last().appUsage.has_value());
+    EXPECT_TRUE(reports.last().appUsage->isEmpty());
+    EXPECT_EQ(reports.last().totalMinutes, 0);
+}
+
+TEST_F(ScreenTimeTrackerTest, TheReportCarriesTheFiftyMostUsed)
+{
+    QMap<QString, qint64> usage;
+    for (int i = 1; i <= 60; ++i)
+        usage.insert(QStringLiteral("app.%1").arg(i, 2, 10, QLatin1Char('0')), qint64(i) * 60 + 59);
+    writeUsage(local(1, 0, 0), usage);
+    workspace.setFrontmost(nullptr);
+    tracker->startTracking();
+
+    const DailyScreenTime sent = report();
+    const QList<AppUsageEntry> apps = sent.appUsage.value();
+    ASSERT_EQ(apps.size(), 50);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(apps[i].minutes, 60 - i);
+        EXPECT_EQ(apps[i].identifier, QStringLiteral("app.%1").arg(60 - i, 2, 10, QLatin1Char('0')));
+    }
+    qint64 seconds = 0;
+    for (qint64 s : usage)
+        seconds += s;
+    EXPECT_EQ(sent.totalMinutes, seconds / 60);
+}
+
+TEST_F(ScreenTimeTrackerTest, AFailedReportIsLoggedAndTheFiguresKept)
+{
+    LogLines log;
+    reportError = QStringLiteral("Network error: offline");
+    tracker->startTracking();
+    scheduler.advance(90000);
+    report();
+    EXPECT_EQ(log.count("[ScreenTimeTracker] Failed to report: Network error: offline"), 1);
+    EXPECT_EQ(tracker->appUsage().value("org.example.editor"), 90);
+
+    reportError.reset();
+    scheduler.advance(30000);
+    EXPECT_EQ(report().appUsage.value().value(0).minutes, 2);
+}
+
+} // namespace
