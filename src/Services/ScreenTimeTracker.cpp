@@ -28,12 +28,15 @@ constexpr auto kUsageFileName = "usage.dat"_L1;
 constexpr auto kAppUsageKey = "appUsage"_L1;
 constexpr auto kLastReportDateKey = "lastReportDate"_L1;
 
-// Wiring point: the backend client's operation for POST /screen-time/daily
-// takes the report here once the client offers it.
+// Wiring point: once the backend client has its screen-time operation for
+// POST /screen-time/daily, this becomes
+//     co_await APIService::shared().sendDailyScreenTime(report);
+// Until then every report fails with one log line and nothing is lost: the
+// next report sends the whole day again.
 QCoro::Task<void> reportThroughBackendClient(DailyScreenTime report)
 {
     Q_UNUSED(report);
-    throw std::runtime_error("the backend client is not attached");
+    throw std::runtime_error("the backend client has no screen-time operation yet");
     co_return;
 }
 
