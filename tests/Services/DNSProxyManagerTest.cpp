@@ -2,7 +2,8 @@
 
 #include "Platform/UnavailableDnsProxyBackend.h"
 
-#include "EngineTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/RunTask.h"
 
 #include <QSignalSpy>
 
@@ -69,22 +70,22 @@ class DNSProxyManagerTest : public ::testing::Test
 protected:
     FakeDnsProxyBackend backend;
     DNSProxyManager manager{backend};
-    LogLines log;
+    LogCapture log;
 };
 
 TEST_F(DNSProxyManagerTest, FirstLaunchWaitsForApprovalThenEnables)
 {
-    auto setup = startTask(manager.fullSetup());
+    auto setup = start(manager.fullSetup());
     ASSERT_EQ(backend.submitted, QStringList{"com.quillmoor.macos.DNSProxy"});
     ASSERT_NE(backend.delegate, nullptr);
 
     backend.delegate->activationNeedsUserApproval();
     EXPECT_EQ(log.count(kApprovalLine), 1);
-    EXPECT_FALSE(setup->done); // no time-out: the user decides
+    EXPECT_FALSE(setup->done()); // no time-out: the user decides
 
     backend.delegate->activationDidFinish(ExtensionActivationResult::Completed);
-    ASSERT_TRUE(setup->done);
-    EXPECT_EQ(setup->value, true);
+    ASSERT_TRUE(setup->done());
+    EXPECT_EQ(setup->get(), true);
     EXPECT_TRUE(manager.isActive());
     EXPECT_TRUE(manager.extensionInstalled());
     EXPECT_EQ(manager.setupError(), std::nullopt);
@@ -112,12 +113,12 @@ TEST_F(DNSProxyManagerTest, ActivationThatDoesNotCompleteFailsTheSetup)
         SCOPED_TRACE(c.name);
         FakeDnsProxyBackend fresh;
         DNSProxyManager subject(fresh);
-        LogLines lines;
-        auto setup = startTask(subject.fullSetup());
+        LogCapture lines;
+        auto setup = start(subject.fullSetup());
         ASSERT_NE(fresh.delegate, nullptr);
         c.answer(*fresh.delegate);
-        ASSERT_TRUE(setup->done);
-        EXPECT_EQ(setup->value, false);
+        ASSERT_TRUE(setup->done());
+        EXPECT_EQ(setup->get(), false);
         EXPECT_EQ(subject.setupError(), kNotApproved);
         EXPECT_FALSE(subject.isActive());
         EXPECT_FALSE(subject.extensionInstalled());
@@ -131,10 +132,10 @@ TEST_F(DNSProxyManagerTest, ActivationThatDoesNotCompleteFailsTheSetup)
 TEST_F(DNSProxyManagerTest, SaveFailureBecomesTheSetupError)
 {
     backend.saveError = QStringLiteral("Configuration could not be saved.");
-    auto setup = startTask(manager.fullSetup());
+    auto setup = start(manager.fullSetup());
     backend.delegate->activationDidFinish(ExtensionActivationResult::Completed);
-    ASSERT_TRUE(setup->done);
-    EXPECT_EQ(setup->value, false);
+    ASSERT_TRUE(setup->done());
+    EXPECT_EQ(setup->get(), false);
     EXPECT_EQ(manager.setupError(), "Configuration could not be saved.");
     EXPECT_FALSE(manager.isActive());
     EXPECT_EQ(log.count("[DNSProxy] Setup failed: Configuration could not be saved."), 1);
@@ -146,24 +147,24 @@ TEST_F(DNSProxyManagerTest, TwoOverlappingSetupsBothGetTheOneOutcome)
         SCOPED_TRACE(approve);
         FakeDnsProxyBackend fresh;
         DNSProxyManager subject(fresh);
-        auto first = startTask(subject.fullSetup());
-        auto second = startTask(subject.fullSetup());
+        auto first = start(subject.fullSetup());
+        auto second = start(subject.fullSetup());
         EXPECT_EQ(fresh.submitted.size(), 1);
         if (approve)
             fresh.delegate->activationDidFinish(ExtensionActivationResult::Completed);
         else
             fresh.delegate->activationDidFail("Denied");
-        ASSERT_TRUE(first->done);
-        ASSERT_TRUE(second->done);
-        EXPECT_EQ(first->value, approve);
-        EXPECT_EQ(second->value, approve);
+        ASSERT_TRUE(first->done());
+        ASSERT_TRUE(second->done());
+        EXPECT_EQ(first->get(), approve);
+        EXPECT_EQ(second->get(), approve);
 
         // A set-up after they ended runs on its own.
-        auto third = startTask(subject.fullSetup());
-        if (!third->done)
+        auto third = start(subject.fullSetup());
+        if (!third->done())
             fresh.delegate->activationDidFinish(ExtensionActivationResult::Completed);
-        ASSERT_TRUE(third->done);
-        EXPECT_EQ(third->value, true);
+        ASSERT_TRUE(third->done());
+        EXPECT_EQ(third->get(), true);
     }
 }
 
@@ -182,13 +183,14 @@ TEST_F(DNSProxyManagerTest, EveryPendingCompletionHearsTheAnswer)
 
 TEST_F(DNSProxyManagerTest, DisableSwitchesOffAndKeepsTheExtension)
 {
-    auto setup = startTask(manager.fullSetup());
+    auto setup = start(manager.fullSetup());
     backend.delegate->activationDidFinish(ExtensionActivationResult::Completed);
-    ASSERT_EQ(setup->value, true);
+    ASSERT_TRUE(setup->done());
+    ASSERT_EQ(setup->get(), true);
 
-    auto off = startTask(manager.disable());
-    ASSERT_TRUE(off->done);
-    EXPECT_FALSE(off->error);
+    auto off = start(manager.disable());
+    ASSERT_TRUE(off->done());
+    EXPECT_FALSE(off->error());
     EXPECT_FALSE(manager.isActive());
     EXPECT_TRUE(manager.extensionInstalled());
     EXPECT_FALSE(backend.saved.enabled);
@@ -196,8 +198,8 @@ TEST_F(DNSProxyManagerTest, DisableSwitchesOffAndKeepsTheExtension)
     EXPECT_EQ(log.count("[DNSProxy] Proxy disabled"), 1);
 
     // Enabling again needs no activation.
-    auto on = startTask(manager.setupProxy());
-    ASSERT_TRUE(on->done);
+    auto on = start(manager.setupProxy());
+    ASSERT_TRUE(on->done());
     EXPECT_TRUE(manager.isActive());
     EXPECT_EQ(backend.saved, enabledForTheExtension());
     EXPECT_EQ(backend.submitted.size(), 1);
@@ -206,17 +208,17 @@ TEST_F(DNSProxyManagerTest, DisableSwitchesOffAndKeepsTheExtension)
 TEST_F(DNSProxyManagerTest, FailedDisableIsThrownAndChangesNothing)
 {
     backend.saved = enabledForTheExtension();
-    startTask(manager.setupProxy());
+    start(manager.setupProxy());
     ASSERT_TRUE(manager.isActive());
 
     backend.saveError = QStringLiteral("Permission denied");
-    const int linesBefore = int(log.lines.size());
-    auto off = startTask(manager.disable());
-    ASSERT_TRUE(off->done);
-    ASSERT_TRUE(off->error);
-    EXPECT_THROW(std::rethrow_exception(off->error), DnsProxyError);
+    const int linesBefore = int(log.lines().size());
+    auto off = start(manager.disable());
+    ASSERT_TRUE(off->done());
+    ASSERT_TRUE(off->error());
+    EXPECT_THROW(std::rethrow_exception(off->error()), DnsProxyError);
     EXPECT_TRUE(manager.isActive());
-    EXPECT_EQ(log.lines.size(), linesBefore);
+    EXPECT_EQ(log.lines().size(), linesBefore);
 }
 
 TEST_F(DNSProxyManagerTest, CheckStatusReadsTheSavedConfiguration)
@@ -242,15 +244,15 @@ TEST_F(DNSProxyManagerTest, ALaterSetupInTheSameProcessSkipsTheActivation)
     manager.checkStatus();
     ASSERT_TRUE(manager.extensionInstalled());
 
-    auto setup = startTask(manager.fullSetup());
-    ASSERT_TRUE(setup->done);
-    EXPECT_EQ(setup->value, true);
+    auto setup = start(manager.fullSetup());
+    ASSERT_TRUE(setup->done());
+    EXPECT_EQ(setup->get(), true);
     EXPECT_TRUE(backend.submitted.isEmpty());
 }
 
 TEST_F(DNSProxyManagerTest, TheInstalledExtensionIsAlwaysReplaced)
 {
-    startTask(manager.fullSetup());
+    start(manager.fullSetup());
     ASSERT_NE(backend.delegate, nullptr);
     EXPECT_EQ(backend.delegate->actionForReplacingExtension("2.0", "1.0"), ExtensionReplacementAction::Replace);
     EXPECT_EQ(backend.delegate->actionForReplacingExtension("1.0", "2.0"), ExtensionReplacementAction::Replace);
@@ -262,13 +264,13 @@ TEST(DNSProxyOnLinux, SetupFailsAtOnceWithTheReason)
 {
     UnavailableDnsProxyBackend backend;
     DNSProxyManager manager(backend);
-    LogLines log;
+    LogCapture log;
     const QString reason = UnavailableDnsProxyBackend::reason();
     ASSERT_FALSE(reason.isEmpty());
 
-    auto setup = startTask(manager.fullSetup());
-    ASSERT_TRUE(setup->done); // nothing waits for an approval that cannot come
-    EXPECT_EQ(setup->value, false);
+    auto setup = start(manager.fullSetup());
+    ASSERT_TRUE(setup->done()); // nothing waits for an approval that cannot come
+    EXPECT_EQ(setup->get(), false);
     EXPECT_EQ(manager.setupError(), reason);
     EXPECT_EQ(manager.setupErrorText(), reason);
     EXPECT_FALSE(manager.isActive());
@@ -276,9 +278,9 @@ TEST(DNSProxyOnLinux, SetupFailsAtOnceWithTheReason)
     EXPECT_EQ(log.count("[DNSProxy] Setup failed: " + reason), 1);
 
     // Sign-out's switch-off fails too; its caller ignores that.
-    auto off = startTask(manager.disable());
-    ASSERT_TRUE(off->done);
-    EXPECT_TRUE(off->error);
+    auto off = start(manager.disable());
+    ASSERT_TRUE(off->done());
+    EXPECT_TRUE(off->error());
 
     bool answered = false;
     std::optional<bool> answer;

@@ -3,7 +3,8 @@
 #include "Models/Json.h"
 #include "Platform/Defaults.h"
 
-#include "EngineTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/RunTask.h"
 #include "support/FakeWorkspace.h"
 #include "support/ManualScheduler.h"
 #include "support/TempEnv.h"
@@ -55,9 +56,9 @@ protected:
     // Sends a report and gives what was sent.
     DailyScreenTime report()
     {
-        auto sent = startTask(tracker->reportToBackend());
-        EXPECT_TRUE(sent->done);
-        EXPECT_FALSE(sent->error);
+        auto sent = start(tracker->reportToBackend());
+        EXPECT_TRUE(sent->done());
+        EXPECT_FALSE(sent->error());
         return reports.isEmpty() ? DailyScreenTime{} : reports.last();
     }
 
@@ -136,7 +137,7 @@ TEST_F(ScreenTimeTrackerTest, SecondsRoundDownToMinutes)
             workspace.activate(chat);
             scheduler.advance(c.chatSeconds * 1000);
         }
-        startTask(subject.reportToBackend());
+        start(subject.reportToBackend());
         ASSERT_EQ(reports.size(), 1);
         EXPECT_EQ(subject.appUsage().value("org.example.editor"), c.editorSeconds);
         EXPECT_EQ(subject.todayTotal(), c.todayTotal);
@@ -359,7 +360,7 @@ TEST_F(ScreenTimeTrackerTest, TheReportCarriesTheFiftyMostUsed)
 
 TEST_F(ScreenTimeTrackerTest, AFailedReportIsLoggedAndTheFiguresKept)
 {
-    LogLines log;
+    LogCapture log;
     reportError = QStringLiteral("Network error: offline");
     tracker->startTracking();
     scheduler.advance(90000);
