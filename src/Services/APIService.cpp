@@ -462,11 +462,4 @@ QCoro::Task<void> APIService::requestAck(QString method, QString path, std::opti
                      });
 }
 
-// --- endpoints -----------------------------------------------------------------
-
-QCoro::Task<QMUser> APIService::getMe()
-{
-    co_return co_await request<QMUser>(u"GET"_s, u"/auth/me"_s, std::nullopt, true);
-}
-
 } // namespace qm

@@ -1,7 +1,36 @@
 #pragma once
 
+#include "Models/AppConfig.h"
+#include "Models/BlockRule.h"
+#include "Models/BlockSchedule.h"
+#include "Models/ControlledUserSummary.h"
+#include "Models/CreateGuardianRuleBody.h"
+#include "Models/CreateTaskBody.h"
+#include "Models/DailyScreenTime.h"
+#include "Models/DeviceCodePollResponse.h"
+#include "Models/DeviceCodeResponse.h"
+#include "Models/EffectiveRulesResponse.h"
+#include "Models/GroupDashboardEntry.h"
+#include "Models/GuardianActivityEvent.h"
+#include "Models/GuardianBlockRule.h"
+#include "Models/GuardianConnectionSettings.h"
+#include "Models/IllustrationOption.h"
 #include "Models/Json.h"
+#include "Models/LeaderboardEntry.h"
+#include "Models/LinkCodeResponse.h"
+#include "Models/NotificationPreferences.h"
+#include "Models/QMDevice.h"
+#include "Models/QMTask.h"
 #include "Models/QMUser.h"
+#include "Models/ScreenTimeBudget.h"
+#include "Models/ScreenTimeReport.h"
+#include "Models/SharingCode.h"
+#include "Models/SharingConnection.h"
+#include "Models/Streak.h"
+#include "Models/TaskProof.h"
+#include "Models/TaskTemplate.h"
+#include "Models/UpdateGuardianRuleBody.h"
+#include "Models/UserDataExport.h"
 #include "Services/APIError.h"
 #include "Services/BackendAddress.h"
 #include "Services/PinningDelegate.h"
@@ -108,7 +137,72 @@ public:
     static QString pathSegment(const QString &identifier);
 
     // --- endpoints -----------------------------------------------------------
+    // One backend call each, through request() or requestAck(). Identifiers
+    // go into their path as one escaped segment; operations without a result
+    // accept any JSON answer, since nobody reads it.
+
+    // Account, devices and configuration. The first three work before
+    // sign-in: they never carry the bearer token.
+    QCoro::Task<AppConfig> getAppConfig();
+    QCoro::Task<DeviceCodeResponse> requestDeviceCode();
+    QCoro::Task<DeviceCodePollResponse> pollDeviceCode(QString deviceCode);
+    QCoro::Task<QMDevice> registerDevice(QString name, QString platform);
+    QCoro::Task<QList<QMDevice>> getDevices();
+    QCoro::Task<void> sendHeartbeat(QString deviceId, qint64 blockedAttempts);
     QCoro::Task<QMUser> getMe();
+    QCoro::Task<void> registerPushToken(QString token, QString platform, std::optional<QString> deviceId = {});
+    QCoro::Task<void> deleteAccount();
+    QCoro::Task<UserDataExport> exportUserData();
+
+    // Block rules and schedules.
+    QCoro::Task<QList<BlockRule>> getBlockRules();
+    QCoro::Task<BlockRule> createBlockRule(BlockRule rule);
+    QCoro::Task<void> deleteBlockRule(QString id);
+    QCoro::Task<EffectiveRulesResponse> getEffectiveRules();
+    QCoro::Task<QList<BlockSchedule>> getSchedules();
+    QCoro::Task<BlockSchedule> createSchedule(BlockSchedule schedule);
+    QCoro::Task<void> deleteSchedule(QString id);
+
+    // Tasks, groups and leaderboards.
+    QCoro::Task<QList<QMTask>> getTasks(std::optional<QString> groupId = {}, std::optional<QString> role = {});
+    QCoro::Task<QMTask> createTask(CreateTaskBody body);
+    QCoro::Task<QMTask> completeTask(QString id, std::optional<TaskProof> proof = {});
+    QCoro::Task<QMTask> approveTask(QString id);
+    QCoro::Task<QMTask> rejectTask(QString id, std::optional<QString> reason = {});
+    QCoro::Task<QList<TaskTemplate>> getTaskTemplates();
+    QCoro::Task<QList<GroupDashboardEntry>> getGroupDashboard(QString groupId);
+    QCoro::Task<QList<LeaderboardEntry>> getLeaderboardStreak(QString groupId);
+    QCoro::Task<QList<LeaderboardEntry>> getLeaderboardFocus(QString groupId, QString period);
+    QCoro::Task<QList<LeaderboardEntry>> getLeaderboardScreenTime(QString groupId, QString period);
+
+    // Streak, budget, screen time and notification preferences.
+    QCoro::Task<Streak> getStreak();
+    QCoro::Task<ScreenTimeBudget> getScreenTimeBudget();
+    QCoro::Task<void> reportUsage(qint64 usedMinutes);
+    QCoro::Task<ScreenTimeReport> getScreenTimeReport(QString period);
+    QCoro::Task<void> sendDailyScreenTime(DailyScreenTime day);
+    QCoro::Task<NotificationPreferences> getNotificationPreferences();
+    // Answers the backend's copy, which may differ from what was sent.
+    QCoro::Task<NotificationPreferences> updateNotificationPreferences(NotificationPreferences preferences);
+
+    // Sharing.
+    QCoro::Task<SharingCode> generateSharingCode();
+    QCoro::Task<SharingCode> getMySharingCode();
+    QCoro::Task<LinkCodeResponse> linkWithCode(QString code);
+    QCoro::Task<QList<SharingConnection>> getSharingConnections();
+    QCoro::Task<QList<ControlledUserSummary>> getControlledUsers();
+    QCoro::Task<void> setDailyLimit(QString connectionId, qint64 minutes);
+    QCoro::Task<void> deleteConnection(QString id);
+
+    // Guardian.
+    QCoro::Task<GuardianBlockRule> createGuardianRule(QString connectionId, CreateGuardianRuleBody body);
+    QCoro::Task<GuardianBlockRule> updateGuardianRule(QString ruleId, UpdateGuardianRuleBody body);
+    QCoro::Task<void> deleteGuardianRule(QString ruleId);
+    QCoro::Task<SharingConnection> updateConnectionSettings(QString connectionId, GuardianConnectionSettings settings);
+    QCoro::Task<QList<GuardianActivityEvent>> getGuardianActivity(QString connectionId, qint64 days);
+    QCoro::Task<QMTask> assignGuardianTask(QString connectionId, CreateTaskBody body);
+    QCoro::Task<QList<IllustrationOption>> getIllustrations();
+    QCoro::Task<void> reportTampering(QString eventType, std::optional<QString> details = {});
 
 private:
     struct RawReply
