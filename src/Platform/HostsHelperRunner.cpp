@@ -1,0 +1,114 @@
+#include "Platform/HostsHelperRunner.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+
+#include <memory>
+
+#include <unistd.h>
+
+#ifndef QM_HOSTS_HELPER_INSTALL_PATH
+#define QM_HOSTS_HELPER_INSTALL_PATH "/usr/local/libexec/quillmoor/quillmoor-hosts-helper"
+#endif
+
+namespace qm {
+
+namespace {
+
+constexpr auto kPkexec = "/usr/bin/pkexec";
+constexpr auto kHelperName = "quillmoor-hosts-helper";
+// The helper says little; anything longer is not worth logging.
+constexpr int kMaxMessages = 20;
+constexpr qsizetype kMaxMessageLength = 300;
+
+QStringList messagesOf(const QByteArray &output)
+{
+    QStringList messages;
+    for (const QByteArray &line : output.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.isEmpty())
+            continue;
+        messages.append(text.left(kMaxMessageLength));
+        if (messages.size() == kMaxMessages)
+            break;
+    }
+    return messages;
+}
+
+bool isExecutableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace
+
+HostsHelperRunner::HostsHelperRunner(QString helperPath, QObject *parent)
+    : QObject(parent)
+    , m_helperPath(std::move(helperPath))
+{
+}
+
+QString HostsHelperRunner::defaultHelperPath()
+{
+    const QString beside = QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kHelperName);
+    if (isExecutableFile(beside))
+        return QFileInfo(beside).canonicalFilePath();
+    const QString installed = QStringLiteral(QM_HOSTS_HELPER_INSTALL_PATH);
+    if (isExecutableFile(installed))
+        return installed;
+    return {};
+}
+
+void HostsHelperRunner::run(Command command, const QByteArray &section, Completion done)
+{
+    const QString helper = m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath;
+    if (helper.isEmpty()) {
+        QTimer::singleShot(0, this, [done] {
+            done({false, {QStringLiteral("%1 is not installed").arg(QLatin1String(kHelperName))}});
+        });
+        return;
+    }
+
+    const QString verb = command == Command::Apply ? QStringLiteral("apply") : QStringLiteral("remove");
+    QString program = helper;
+    QStringList arguments{verb};
+    if (::geteuid() != 0) {
+        program = QLatin1String(kPkexec);
+        arguments.prepend(helper);
+    }
+
+    auto *process = new QProcess(this);
+    // The helper needs nothing of ours: no shell, no inherited environment.
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+    process->setProcessEnvironment(environment);
+    process->setStandardOutputFile(QProcess::nullDevice());
+
+    auto finished = std::make_shared<bool>(false);
+    const auto finish = [process, finished, done](bool ok, const QString &why = {}) {
+        if (*finished)
+            return;
+        *finished = true;
+        QStringList messages = messagesOf(process->readAllStandardError());
+        if (!why.isEmpty())
+            messages.append(why);
+        done({ok, messages});
+        process->deleteLater();
+    };
+    connect(process, &QProcess::finished, this, [finish](int exitCode, QProcess::ExitStatus status) {
+        finish(status == QProcess::NormalExit && exitCode == 0);
+    });
+    connect(process, &QProcess::errorOccurred, this, [finish, process](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(false, process->errorString());
+    });
+    process->start(program, arguments);
+    if (command == Command::Apply)
+        process->write(section);
+    process->closeWriteChannel();
+}
+
+} // namespace qm

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Services/HostsEditRunner.h"
+
+#include <QObject>
+#include <QString>
+
+namespace qm {
+
+// Runs quillmoor-hosts-helper with the command and the section on its
+// standard input: directly when this process is root, through pkexec (and
+// the polkit action org.quillmoor.hosts-helper) otherwise. No shell, and the
+// section never travels as an argument. The process runs beside the event
+// loop; its result comes back on the main thread.
+class HostsHelperRunner : public QObject, public HostsEditRunner
+{
+    Q_OBJECT
+
+public:
+    // With an empty path the helper is looked up by defaultHelperPath().
+    explicit HostsHelperRunner(QString helperPath = {}, QObject *parent = nullptr);
+
+    void run(Command command, const QByteArray &section, Completion done) override;
+
+    // The helper beside the application's executable (a build tree), else the
+    // installed one; empty when neither is there.
+    static QString defaultHelperPath();
+
+private:
+    QString m_helperPath;
+};
+
+} // namespace qm

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <functional>
+
+namespace qm {
+
+// Performs the privileged change of the hosts file for HostsFileService: the
+// helper program in production, a fake in tests.
+class HostsEditRunner
+{
+public:
+    enum class Command { Apply, Remove };
+
+    struct Result
+    {
+        bool ok = false;      // the file holds what was asked
+        QStringList messages; // the helper's diagnostic lines, if any
+    };
+    using Completion = std::function<void(const Result &)>;
+
+    virtual ~HostsEditRunner() = default;
+
+    // Starts the change and returns at once. `done` runs exactly once, later,
+    // on the main thread. `section` is the new section text for Apply and
+    // empty for Remove.
+    virtual void run(Command command, const QByteArray &section, Completion done) = 0;
+};
+
+} // namespace qm

@@ -1,0 +1,229 @@
+#include "Services/HostsFileService.h"
+
+#include "Platform/Defaults.h"
+#include "Platform/HostsHelperRunner.h"
+#include "Platform/Log.h"
+#include "Services/HostsSection.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+const QString kTag = QStringLiteral("[HostsFile] ");
+
+// What "qm_hosts_hash" holds: the domains exactly as given, in code-point
+// order, joined with ",". (UTF-8 bytes sort in code-point order.)
+QString keyFor(const QStringList &domains)
+{
+    std::vector<std::pair<QByteArray, qsizetype>> order;
+    order.reserve(size_t(domains.size()));
+    for (qsizetype i = 0; i < domains.size(); ++i)
+        order.emplace_back(domains[i].toUtf8(), i);
+    std::sort(order.begin(), order.end());
+    QStringList sorted;
+    sorted.reserve(domains.size());
+    for (const auto &entry : order)
+        sorted.append(domains[entry.second]);
+    return sorted.join(u',');
+}
+
+std::optional<QByteArray> readHostsFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > HostsSection::kMaxHostsFileBytes)
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Whether the file's section lists exactly these hosts (sorted, unique),
+// whatever their order and repetitions there.
+bool sameHosts(const QByteArrayList &wanted, const QStringList &present)
+{
+    QByteArrayList have;
+    have.reserve(present.size());
+    for (const QString &host : present)
+        have.append(host.toUtf8());
+    std::sort(have.begin(), have.end());
+    have.erase(std::unique(have.begin(), have.end()), have.end());
+    return have == wanted;
+}
+
+} // namespace
+
+HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, QObject *parent)
+    : QObject(parent)
+    , m_runner(runner)
+    , m_defaults(defaults)
+    , m_hostsPath(std::move(hostsPath))
+{
+}
+
+HostsFileService &HostsFileService::shared()
+{
+    // Kept for the life of the process and never destroyed: a helper that is
+    // writing the file when the application quits finishes its write.
+    static HostsFileService *service = [] {
+        auto *runner = new HostsHelperRunner();
+        return new HostsFileService(*runner, Defaults::shared(), QString::fromLatin1(HostsSection::hostsPath));
+    }();
+    return *service;
+}
+
+QStringList HostsFileService::getBlockedDomains() const
+{
+    const std::optional<QByteArray> text = readHostsFile(m_hostsPath);
+    return text ? HostsSection::parseHosts(*text) : QStringList();
+}
+
+QString HostsFileService::generateHostsEntries(const QStringList &domains) const
+{
+    return QString::fromLatin1(HostsSection::generateHostsEntries(domains));
+}
+
+void HostsFileService::applyBlocks(const QStringList &domains)
+{
+    m_ruleDomains = domains;
+    update();
+}
+
+void HostsFileService::setSessionDomains(const QStringList &domains)
+{
+    if (domains == m_sessionDomains)
+        return;
+    m_sessionDomains = domains;
+    update();
+}
+
+void HostsFileService::removeBlocks()
+{
+    m_ruleDomains.clear();
+    m_sessionDomains.clear();
+    update();
+}
+
+void HostsFileService::setIsActive(bool active)
+{
+    if (m_isActive == active)
+        return;
+    m_isActive = active;
+    emit isActiveChanged(active);
+}
+
+void HostsFileService::setBlockedCount(int count)
+{
+    if (m_blockedCount == count)
+        return;
+    m_blockedCount = count;
+    emit blockedCountChanged(count);
+}
+
+QStringList HostsFileService::requestedDomains() const
+{
+    QStringList domains = m_ruleDomains;
+    if (m_sessionDomains.isEmpty())
+        return domains;
+    QSet<QString> seen(m_ruleDomains.cbegin(), m_ruleDomains.cend());
+    for (const QString &domain : m_sessionDomains) {
+        if (!seen.contains(domain)) {
+            seen.insert(domain);
+            domains.append(domain);
+        }
+    }
+    return domains;
+}
+
+void HostsFileService::update()
+{
+    if (m_isApplying) {
+        // The newest state is written when the running edit ends.
+        m_pending = true;
+        return;
+    }
+
+    const QStringList domains = requestedDomains();
+    if (domains.isEmpty()) {
+        // The next list is compared with the file again, never taken as written.
+        m_defaults.setString(keys::kHostsHash, QString());
+        const std::optional<QByteArray> text = readHostsFile(m_hostsPath);
+        if (text && !HostsSection::hasMarkers(*text)) {
+            publish(false, 0);
+            return;
+        }
+        startEdit(HostsEditRunner::Command::Remove, {}, {}, 0);
+        return;
+    }
+
+    const int count = int(domains.size());
+    const QString key = keyFor(domains);
+    if (m_defaults.string(keys::kHostsHash).value_or(QString()) == key) {
+        publish(true, count);
+        return;
+    }
+    const QByteArrayList hosts = HostsSection::generateHosts(domains);
+    const std::optional<QByteArray> text = readHostsFile(m_hostsPath);
+    if (text && sameHosts(hosts, HostsSection::parseHosts(*text))) {
+        m_defaults.setString(keys::kHostsHash, key);
+        publish(true, count);
+        return;
+    }
+    startEdit(HostsEditRunner::Command::Apply, HostsSection::sectionText(hosts), key, count);
+}
+
+void HostsFileService::startEdit(HostsEditRunner::Command command, const QByteArray &section, const QString &key,
+                                 int count)
+{
+    m_isApplying = true;
+    const bool removing = command == HostsEditRunner::Command::Remove;
+    QPointer<HostsFileService> self(this);
+    m_runner.run(command, section, [self, removing, key, count](const HostsEditRunner::Result &result) {
+        for (const QString &message : result.messages)
+            log(kTag + message);
+        const QString failure = removing ? QStringLiteral("Failed to remove blocks")
+                                         : QStringLiteral("Failed to apply blocks");
+        if (!self) {
+            if (!result.ok)
+                log(kTag + failure);
+            return;
+        }
+        self->m_isApplying = false;
+        if (removing) {
+            self->publish(false, 0);
+        } else if (result.ok) {
+            self->m_defaults.setString(keys::kHostsHash, key);
+            self->publish(true, count);
+        } else {
+            self->m_defaults.setString(keys::kHostsHash, QString());
+            self->publish(false, 0);
+        }
+        if (!result.ok)
+            log(kTag + failure);
+
+        if (!self->m_pending)
+            return;
+        self->m_pending = false;
+        // A newer request than the one that just ended is written now. The
+        // same request again is not: a refused write (a dismissed password
+        // prompt) is tried again by the next call, not at once.
+        const QStringList newest = self->requestedDomains();
+        const bool sameAsAttempted = removing ? newest.isEmpty() : (!newest.isEmpty() && keyFor(newest) == key);
+        if (!sameAsAttempted)
+            self->update();
+    });
+}
+
+void HostsFileService::publish(bool active, int count)
+{
+    setIsActive(active);
+    setBlockedCount(count);
+}
+
+} // namespace qm

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace qm {
+
+// The marked section of the hosts file that maps every blocked host to the
+// loopback address:
+//
+//     (an empty line)
+//     # Quillmoor Protected Sites
+//     127.0.0.1 <host>            one line per host, sorted, no duplicates
+//     # End Quillmoor
+//
+// Pure text logic, shared by the application (which generates and reads the
+// section) and by the privileged helper (which checks what it is given and
+// puts it into the file). Needs Qt Core only, so that the helper stays small.
+//
+// Lines of the file end at a line feed; a carriage return before it is not
+// part of the line. Only complete marker pairs (a start marker and the next end
+// marker, with no other start marker between them) form a section: a lone
+// marker never swallows the lines after it.
+class HostsSection
+{
+public:
+    static constexpr char hostsPath[] = "/etc/hosts";
+    static constexpr char marker[] = "# Quillmoor Protected Sites";
+    static constexpr char markerEnd[] = "# End Quillmoor";
+    static constexpr char loopbackPrefix[] = "127.0.0.1 ";
+
+    // Each domain is also blocked under these sub-domains.
+    static constexpr std::array<const char *, 6> subdomainPrefixes{
+        "www.", "m.", "mobile.", "api.", "cdn.", "static."};
+
+    // The longest domain accepted from a caller, and the longest host line the
+    // helper accepts (a domain of that length with the longest prefix).
+    static constexpr qsizetype kMaxDomainLength = 253;
+    static constexpr qsizetype kMaxHostLength = kMaxDomainLength + 7;
+    // What the helper reads at most: the section it is given (about 25 bytes
+    // per host, seven or more hosts per domain) and the hosts file itself.
+    static constexpr qsizetype kMaxSectionBytes = qsizetype(64) << 20;
+    static constexpr qsizetype kMaxHostsFileBytes = qsizetype(256) << 20;
+
+    // Further hosts that popular sites serve from (short links, content and
+    // media hosts), keyed by the site's lower-case domain.
+    static const QHash<QByteArray, QByteArrayList> &relatedDomains();
+
+    // The host rule: lower-case letters, digits and hyphens in dot-separated
+    // labels, no label empty or beginning or ending with a hyphen. The same
+    // as the regular expression
+    //     ^[a-z0-9]([a-z0-9\-]*[a-z0-9])?(\.[a-z0-9]([a-z0-9\-]*[a-z0-9])?)*$
+    // matched against the whole text (a trailing line feed does not pass),
+    // checked in one pass. Length is not limited here.
+    static bool matchesDomainPattern(QByteArrayView host);
+
+    // A caller's domain made into a host: lower-cased, tabs and space
+    // separators trimmed at both ends (line breaks are not trimmed, so they
+    // fail the rule), at most kMaxDomainLength characters, the host rule.
+    static std::optional<QByteArray> normalizedDomain(const QString &domain);
+
+    // Every host blocked for the domains: each valid domain, its prefixed
+    // forms, its related hosts and their prefixed forms; sorted, no duplicates.
+    static QByteArrayList generateHosts(const QStringList &domains);
+
+    // The section text for hosts that are already sorted and unique.
+    static QByteArray sectionText(const QByteArrayList &hosts);
+
+    // The section text for a list of domains.
+    static QByteArray generateHostsEntries(const QStringList &domains);
+
+    // The hosts listed in the file's sections, in file order, duplicates kept:
+    // inside a section, a line that begins with "127.0.0.1" gives what is left
+    // of it without every "127.0.0.1" and without surrounding spaces.
+    static QStringList parseHosts(QByteArrayView fileText);
+
+    // Whether the file holds any marker line at all, paired or not.
+    static bool hasMarkers(QByteArrayView fileText);
+
+    struct Edit
+    {
+        QByteArray text;
+        int sectionsRemoved = 0;
+        QList<int> loneMarkerLines; // 1-based, in the original text
+    };
+
+    // The file without its sections. A section goes together with the empty
+    // line right before it (written with it); lone marker lines are dropped
+    // and reported; every other byte stays as it was.
+    static Edit removeSections(QByteArrayView fileText);
+
+    // The file with its sections replaced by `section`, appended at the end.
+    static Edit replaceSection(QByteArrayView fileText, QByteArrayView section);
+
+    // The helper's check of the section it is given: exactly the form that
+    // sectionText() produces, with hosts that pass the host rule, at most
+    // kMaxHostLength long, strictly ascending. Gives the hosts, or nothing
+    // (and why) when anything else is found.
+    static std::optional<QByteArrayList> parseSectionInput(QByteArrayView input, QString *error = nullptr);
+};
+
+} // namespace qm
