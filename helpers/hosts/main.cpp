@@ -147,7 +147,7 @@ int main(int argc, char **argv)
             return kRefused;
         }
         QString why;
-        if (!qm::HostsSection::parseSectionInput(input, &why)) {
+        if (!qm::HostsSection::isValidSectionInput(input, &why)) {
             say(QStringLiteral("refused the section: %1").arg(why));
             return kRefused;
         }

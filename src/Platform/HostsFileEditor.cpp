@@ -20,7 +20,21 @@ namespace qm {
 namespace {
 
 using Outcome = HostsFileEditor::Outcome;
-using Change = std::function<HostsSection::Edit(QByteArrayView)>;
+
+// The new file: `edit.text` followed by `tail`. Written in two pieces, so a
+// large section is never copied into one buffer with the rest of the file.
+struct NewContent
+{
+    HostsSection::Edit edit;
+    QByteArrayView tail;
+
+    qsizetype size() const { return edit.text.size() + tail.size(); }
+    bool equals(QByteArrayView bytes) const
+    {
+        return bytes.size() == size() && bytes.startsWith(edit.text) && bytes.endsWith(tail);
+    }
+};
+using Change = std::function<NewContent(QByteArrayView)>;
 
 class UniqueFd
 {
@@ -70,24 +84,41 @@ bool writeAll(int fd, QByteArrayView bytes, off_t offset)
     return true;
 }
 
-bool readAll(int fd, QByteArray &out, qsizetype limit)
+bool writeContent(int fd, const NewContent &content)
 {
-    char buffer[1 << 16];
+    return writeAll(fd, content.edit.text, 0) && writeAll(fd, content.tail, off_t(content.edit.text.size()));
+}
+
+// Reads straight into the buffer, sized for what fstat said; a file that grew
+// meanwhile is read on, up to the limit.
+bool readAll(int fd, QByteArray &out, qsizetype expected, qsizetype limit)
+{
+    qsizetype size = 0;
+    out.resize(std::clamp<qsizetype>(expected, 4096, limit + 1));
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (size == out.size()) {
+            if (size > limit) {
+                errno = EFBIG;
+                return false;
+            }
+            out.resize(std::min(size * 2, limit + 1));
+        }
+        const ssize_t got = ::read(fd, out.data() + size, size_t(out.size() - size));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
         if (got == 0)
-            return true;
-        if (out.size() + got > limit) {
-            errno = EFBIG;
-            return false;
-        }
-        out.append(buffer, got);
+            break;
+        size += got;
     }
+    if (size > limit) {
+        errno = EFBIG;
+        return false;
+    }
+    out.truncate(size);
+    return true;
 }
 
 // SELinux gives /etc/hosts a type of its own; a new file in /etc would get
@@ -105,7 +136,7 @@ enum class Replace { Done, Failed, NotPossible };
 // Temporary file beside the target, same owner, mode and label, flushed, then
 // renamed over it. NotPossible when the folder or the rename is refused in a
 // way that an in-place rewrite may still get around.
-Replace replaceByRename(const QByteArray &file, int sourceFd, const struct stat &original, QByteArrayView bytes,
+Replace replaceByRename(const QByteArray &file, int sourceFd, const struct stat &original, const NewContent &content,
                         QString &error)
 {
     const qsizetype slash = file.lastIndexOf('/');
@@ -138,7 +169,7 @@ Replace replaceByRename(const QByteArray &file, int sourceFd, const struct stat 
         return fail(QStringLiteral("cannot give the temporary file the mode of the hosts file"));
     if (sourceFd >= 0)
         copySecurityLabel(sourceFd, out.get());
-    if (!writeAll(out.get(), bytes, 0))
+    if (!writeContent(out.get(), content))
         return fail(QStringLiteral("cannot write the temporary file"));
     if (::fsync(out.get()) != 0)
         return fail(QStringLiteral("cannot flush the temporary file"));
@@ -163,7 +194,7 @@ Replace replaceByRename(const QByteArray &file, int sourceFd, const struct stat 
     return Replace::Done;
 }
 
-bool rewriteInPlace(const QByteArray &file, QByteArrayView bytes, QString &error)
+bool rewriteInPlace(const QByteArray &file, const NewContent &content, QString &error)
 {
     UniqueFd out(::open(file.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (out.get() < 0) {
@@ -171,7 +202,7 @@ bool rewriteInPlace(const QByteArray &file, QByteArrayView bytes, QString &error
         return false;
     }
     // Longer first, then cut: the file never ends before the new bytes do.
-    if (!writeAll(out.get(), bytes, 0) || ::ftruncate(out.get(), off_t(bytes.size())) != 0
+    if (!writeContent(out.get(), content) || ::ftruncate(out.get(), off_t(content.size())) != 0
         || ::fsync(out.get()) != 0) {
         error = systemError(QStringLiteral("cannot rewrite the hosts file"));
         return false;
@@ -192,13 +223,13 @@ void takeEdit(Outcome &outcome, const HostsSection::Edit &edit)
 Outcome createFile(const QByteArray &file, const Change &change)
 {
     Outcome outcome;
-    const HostsSection::Edit edit = change({});
-    takeEdit(outcome, edit);
+    const NewContent content = change({});
+    takeEdit(outcome, content.edit);
     struct stat fresh{};
     fresh.st_mode = S_IFREG | 0644;
     fresh.st_uid = ::geteuid();
     fresh.st_gid = ::getegid();
-    if (replaceByRename(file, -1, fresh, edit.text, outcome.error) != Replace::Done) {
+    if (replaceByRename(file, -1, fresh, content, outcome.error) != Replace::Done) {
         if (outcome.error.isEmpty())
             outcome.error = systemError(QStringLiteral("cannot create the hosts file"));
         return outcome;
@@ -256,14 +287,14 @@ Outcome edit(const QString &path, const Change &change, bool createIfMissing)
     }
 
     QByteArray before;
-    before.reserve(qsizetype(std::min<off_t>(original.st_size, HostsSection::kMaxHostsFileBytes)));
-    if (!readAll(in.get(), before, HostsSection::kMaxHostsFileBytes)) {
+    if (!readAll(in.get(), before, qsizetype(std::min<off_t>(original.st_size, HostsSection::kMaxHostsFileBytes)),
+                 HostsSection::kMaxHostsFileBytes)) {
         outcome.error = systemError(QStringLiteral("cannot read the hosts file"));
         return outcome;
     }
-    const HostsSection::Edit edit = change(before);
-    takeEdit(outcome, edit);
-    if (edit.text == before) {
+    const NewContent content = change(before);
+    takeEdit(outcome, content.edit);
+    if (content.equals(before)) {
         outcome.ok = true;
         return outcome;
     }
@@ -272,7 +303,7 @@ Outcome edit(const QString &path, const Change &change, bool createIfMissing)
     struct stat link{};
     const bool isLink = ::lstat(file.constData(), &link) == 0 && S_ISLNK(link.st_mode);
     if (!isLink) {
-        switch (replaceByRename(file, in.get(), original, edit.text, outcome.error)) {
+        switch (replaceByRename(file, in.get(), original, content, outcome.error)) {
         case Replace::Done:
             outcome.ok = true;
             outcome.changed = true;
@@ -284,7 +315,7 @@ Outcome edit(const QString &path, const Change &change, bool createIfMissing)
         }
     }
     outcome.inPlace = true;
-    if (rewriteInPlace(file, edit.text, outcome.error)) {
+    if (rewriteInPlace(file, content, outcome.error)) {
         outcome.ok = true;
         outcome.changed = true;
     }
@@ -295,12 +326,15 @@ Outcome edit(const QString &path, const Change &change, bool createIfMissing)
 
 HostsFileEditor::Outcome HostsFileEditor::apply(const QString &path, QByteArrayView section)
 {
-    return edit(path, [section](QByteArrayView text) { return HostsSection::replaceSection(text, section); }, true);
+    return edit(
+        path, [section](QByteArrayView text) { return NewContent{HostsSection::textBeforeSection(text), section}; },
+        true);
 }
 
 HostsFileEditor::Outcome HostsFileEditor::remove(const QString &path)
 {
-    return edit(path, [](QByteArrayView text) { return HostsSection::removeSections(text); }, false);
+    return edit(
+        path, [](QByteArrayView text) { return NewContent{HostsSection::removeSections(text), {}}; }, false);
 }
 
 } // namespace qm

@@ -56,10 +56,15 @@ QString HostsHelperRunner::defaultHelperPath()
     const QString beside = QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kHelperName);
     if (isExecutableFile(beside))
         return QFileInfo(beside).canonicalFilePath();
-    const QString installed = QStringLiteral(QM_HOSTS_HELPER_INSTALL_PATH);
+    const QString installed = installedHelperPath();
     if (isExecutableFile(installed))
         return installed;
     return {};
+}
+
+QString HostsHelperRunner::installedHelperPath()
+{
+    return QStringLiteral(QM_HOSTS_HELPER_INSTALL_PATH);
 }
 
 void HostsHelperRunner::run(Command command, const QByteArray &section, Completion done)

@@ -26,6 +26,9 @@ public:
     // installed one; empty when neither is there.
     static QString defaultHelperPath();
 
+    // Where the installed helper lives; the polkit action names this path.
+    static QString installedHelperPath();
+
 private:
     QString m_helperPath;
 };

@@ -44,19 +44,6 @@ std::optional<QByteArray> readHostsFile(const QString &path)
     return file.readAll();
 }
 
-// Whether the file's section lists exactly these hosts (sorted, unique),
-// whatever their order and repetitions there.
-bool sameHosts(const QByteArrayList &wanted, const QStringList &present)
-{
-    QByteArrayList have;
-    have.reserve(present.size());
-    for (const QString &host : present)
-        have.append(host.toUtf8());
-    std::sort(have.begin(), have.end());
-    have.erase(std::unique(have.begin(), have.end()), have.end());
-    return have == wanted;
-}
-
 } // namespace
 
 HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, QObject *parent)
@@ -168,14 +155,14 @@ void HostsFileService::update()
         publish(true, count);
         return;
     }
-    const QByteArrayList hosts = HostsSection::generateHosts(domains);
+    const QByteArray section = HostsSection::generateHostsEntries(domains);
     const std::optional<QByteArray> text = readHostsFile(m_hostsPath);
-    if (text && sameHosts(hosts, HostsSection::parseHosts(*text))) {
+    if (text && HostsSection::holdsSameHosts(*text, section)) {
         m_defaults.setString(keys::kHostsHash, key);
         publish(true, count);
         return;
     }
-    startEdit(HostsEditRunner::Command::Apply, HostsSection::sectionText(hosts), key, count);
+    startEdit(HostsEditRunner::Command::Apply, section, key, count);
 }
 
 void HostsFileService::startEdit(HostsEditRunner::Command command, const QByteArray &section, const QString &key,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace qm {
@@ -57,34 +58,39 @@ struct Scan
     std::vector<MarkerLine> lone;
 };
 
+// The line that holds byte `at`.
+MarkerLine lineAround(QByteArrayView text, qsizetype at, Kind kind)
+{
+    const qsizetype begin = at == 0 ? 0 : text.lastIndexOf('\n', at - 1) + 1;
+    const qsizetype newline = text.indexOf('\n', at);
+    MarkerLine line{begin, newline < 0 ? text.size() : newline, newline < 0 ? text.size() : newline + 1, 0, kind};
+    if (line.end > line.begin && text[line.end - 1] == '\r')
+        --line.end;
+    return line;
+}
+
 // Finds the marker lines and pairs them: a start marker with the next end
 // marker when no other start marker comes first. Everything else is lone.
+// The markers are searched for in the whole text, so the many host lines
+// of a large section are never looked at one by one.
 Scan scan(QByteArrayView text)
 {
     Scan result;
-    const QByteArrayView start = view(HostsSection::marker);
-    const QByteArrayView end = view(HostsSection::markerEnd);
-    qsizetype pos = 0;
-    int number = 0;
-    while (pos < text.size()) {
-        ++number;
-        const qsizetype newline = text.indexOf('\n', pos);
-        MarkerLine line{pos, newline < 0 ? text.size() : newline, newline < 0 ? text.size() : newline + 1,
-                        number, Kind::Start};
-        if (line.end > line.begin && text[line.end - 1] == '\r')
-            --line.end;
-        const QByteArrayView content = text.sliced(line.begin, line.end - line.begin);
-        // Most lines have no '#' at all; only those are searched further.
-        if (content.contains('#')) {
-            if (content.contains(start)) {
-                result.markers.push_back(line);
-            } else if (content.contains(end)) {
-                line.kind = Kind::End;
-                result.markers.push_back(line);
-            }
+    for (const Kind kind : {Kind::Start, Kind::End}) {
+        const QByteArrayView needle = view(kind == Kind::Start ? HostsSection::marker : HostsSection::markerEnd);
+        for (qsizetype at = text.indexOf(needle); at >= 0;) {
+            const MarkerLine line = lineAround(text, at, kind);
+            result.markers.push_back(line);
+            at = line.next < text.size() ? text.indexOf(needle, line.next) : -1;
         }
-        pos = line.next;
     }
+    // A line that holds both markers counts as a start marker.
+    std::sort(result.markers.begin(), result.markers.end(), [](const MarkerLine &a, const MarkerLine &b) {
+        return a.begin != b.begin ? a.begin < b.begin : a.kind < b.kind;
+    });
+    result.markers.erase(std::unique(result.markers.begin(), result.markers.end(),
+                                     [](const MarkerLine &a, const MarkerLine &b) { return a.begin == b.begin; }),
+                         result.markers.end());
 
     const MarkerLine *open = nullptr;
     for (const MarkerLine &line : result.markers) {
@@ -103,6 +109,14 @@ Scan scan(QByteArrayView text)
         result.lone.push_back(*open);
     std::sort(result.lone.begin(), result.lone.end(),
               [](const MarkerLine &a, const MarkerLine &b) { return a.begin < b.begin; });
+    // Line numbers only matter for the report of lone markers.
+    qsizetype counted = 0;
+    int number = 1;
+    for (MarkerLine &line : result.lone) {
+        number += int(std::count(text.begin() + counted, text.begin() + line.begin, '\n'));
+        counted = line.begin;
+        line.number = number;
+    }
     return result;
 }
 
@@ -120,38 +134,132 @@ qsizetype withEmptyLineBefore(QByteArrayView text, qsizetype begin)
     return begin;
 }
 
-void appendHost(QStringList &hosts, QByteArrayView line)
+bool isAsciiSpace(char c)
 {
-    // Every "127.0.0.1" goes, wherever it stands in the line.
-    QByteArray rest;
-    rest.reserve(line.size());
-    qsizetype pos = 0;
-    while (pos < line.size()) {
-        const qsizetype found = line.indexOf(kLoopback, pos);
-        if (found < 0) {
-            rest.append(line.sliced(pos));
-            break;
+    return c == ' ' || c == '\t';
+}
+
+// Calls `take(host)` for every host of the text's complete sections, in
+// order: of each line inside that begins with "127.0.0.1", what is left
+// without every "127.0.0.1" and without surrounding spaces. `host` is UTF-8;
+// it points into `text`, or into a buffer that the next host may reuse.
+template <typename Take>
+void forEachSectionHost(QByteArrayView text, Take take)
+{
+    QByteArray scratch;
+    QByteArray decodedScratch;
+    for (const auto &[start, end] : scan(text).pairs) {
+        qsizetype pos = start.next;
+        while (pos < end.begin) {
+            // The end marker follows, so every line here has its line feed.
+            const qsizetype newline = text.indexOf('\n', pos);
+            qsizetype lineEnd = newline;
+            if (lineEnd > pos && text[lineEnd - 1] == '\r')
+                --lineEnd;
+            const QByteArrayView line = text.sliced(pos, lineEnd - pos);
+            pos = newline + 1;
+            if (!line.startsWith(kLoopback))
+                continue;
+
+            QByteArrayView rest = line.sliced(kLoopback.size());
+            if (rest.contains(kLoopback)) {
+                scratch.clear();
+                qsizetype from = 0;
+                for (qsizetype found; (found = rest.indexOf(kLoopback, from)) >= 0; from = found + kLoopback.size())
+                    scratch.append(rest.sliced(from, found - from));
+                scratch.append(rest.sliced(from));
+                rest = scratch;
+            }
+            if (isAscii(rest)) {
+                while (!rest.isEmpty() && isAsciiSpace(rest.front()))
+                    rest = rest.sliced(1);
+                while (!rest.isEmpty() && isAsciiSpace(rest.back()))
+                    rest.chop(1);
+                if (!rest.isEmpty())
+                    take(rest);
+                continue;
+            }
+            const QString decoded = QString::fromUtf8(rest);
+            const QStringView trimmed = trimSpaces(decoded);
+            if (!trimmed.isEmpty()) {
+                decodedScratch = trimmed.toUtf8();
+                take(QByteArrayView(decodedScratch));
+            }
         }
-        rest.append(line.sliced(pos, found - pos));
-        pos = found + kLoopback.size();
     }
-    if (isAscii(rest)) {
-        const QByteArrayView trimmed = [&rest] {
-            qsizetype b = 0, e = rest.size();
-            while (b < e && (rest[b] == ' ' || rest[b] == '\t'))
-                ++b;
-            while (e > b && (rest[e - 1] == ' ' || rest[e - 1] == '\t'))
-                --e;
-            return QByteArrayView(rest).sliced(b, e - b);
-        }();
-        if (!trimmed.isEmpty())
-            hosts.append(QString::fromLatin1(trimmed));
-        return;
+}
+
+// Orders `a1 + a2` against `b1 + b2` as byte strings, without joining them.
+int compareJoined(QByteArrayView a1, QByteArrayView a2, QByteArrayView b1, QByteArrayView b2)
+{
+    const qsizetype lengthA = a1.size() + a2.size();
+    const qsizetype lengthB = b1.size() + b2.size();
+    const qsizetype common = std::min(lengthA, lengthB);
+    for (qsizetype i = 0; i < common; ++i) {
+        const uchar a = uchar(i < a1.size() ? a1[i] : a2[i - a1.size()]);
+        const uchar b = uchar(i < b1.size() ? b1[i] : b2[i - b1.size()]);
+        if (a != b)
+            return a < b ? -1 : 1;
     }
-    const QString decoded = QString::fromUtf8(rest);
-    const QStringView trimmed = trimSpaces(decoded);
-    if (!trimmed.isEmpty())
-        hosts.append(trimmed.toString());
+    return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
+}
+
+// The valid domains and their related hosts, sorted, once each.
+std::vector<QByteArray> baseHosts(const QStringList &domains)
+{
+    std::vector<QByteArray> hosts;
+    hosts.reserve(size_t(domains.size()));
+    const auto &related = HostsSection::relatedDomains();
+    for (const QString &domain : domains) {
+        std::optional<QByteArray> host = HostsSection::normalizedDomain(domain);
+        if (!host)
+            continue;
+        const auto found = related.constFind(*host);
+        if (found != related.constEnd())
+            hosts.insert(hosts.end(), found->cbegin(), found->cend());
+        hosts.push_back(std::move(*host));
+    }
+    std::sort(hosts.begin(), hosts.end());
+    hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+    return hosts;
+}
+
+// Calls `visit(prefix, host)` for every host of the section in ascending
+// order, once each: every base host bare and after each prefix. A prefix
+// keeps the order of the hosts it stands before, so the section is a merge of
+// seven sorted runs and needs no sort of its own.
+template <typename Visit>
+void forEachGeneratedHost(const std::vector<QByteArray> &base, Visit visit)
+{
+    constexpr size_t runs = HostsSection::subdomainPrefixes.size() + 1;
+    std::array<QByteArrayView, runs> prefixes{};
+    for (size_t r = 1; r < runs; ++r)
+        prefixes[r] = view(HostsSection::subdomainPrefixes[r - 1]);
+    std::array<size_t, runs> next{};
+    QByteArrayView lastPrefix;
+    QByteArrayView lastHost;
+    bool first = true;
+    for (;;) {
+        size_t best = runs;
+        for (size_t r = 0; r < runs; ++r) {
+            if (next[r] == base.size())
+                continue;
+            if (best == runs || compareJoined(prefixes[r], base[next[r]], prefixes[best], base[next[best]]) < 0)
+                best = r;
+        }
+        if (best == runs)
+            return;
+        const QByteArrayView prefix = prefixes[best];
+        const QByteArrayView host = base[next[best]++];
+        // Equal hosts of different runs ("www." + "a.com" and "www.a.com")
+        // come out one after the other.
+        if (!first && compareJoined(prefix, host, lastPrefix, lastHost) == 0)
+            continue;
+        visit(prefix, host);
+        lastPrefix = prefix;
+        lastHost = host;
+        first = false;
+    }
 }
 
 } // namespace
@@ -216,73 +324,66 @@ std::optional<QByteArray> HostsSection::normalizedDomain(const QString &domain)
 
 QByteArrayList HostsSection::generateHosts(const QStringList &domains)
 {
+    const std::vector<QByteArray> base = baseHosts(domains);
     QByteArrayList hosts;
-    hosts.reserve(domains.size() * qsizetype(subdomainPrefixes.size() + 1));
-    const auto addWithPrefixes = [&hosts](const QByteArray &host) {
-        hosts.append(host);
-        for (const char *prefix : subdomainPrefixes) {
-            const QByteArrayView p = view(prefix);
-            QByteArray prefixed;
-            prefixed.reserve(p.size() + host.size());
-            prefixed.append(p).append(host);
-            hosts.append(std::move(prefixed));
-        }
-    };
-    const auto &related = relatedDomains();
-    for (const QString &domain : domains) {
-        const std::optional<QByteArray> host = normalizedDomain(domain);
-        if (!host)
-            continue;
-        addWithPrefixes(*host);
-        const auto found = related.constFind(*host);
-        if (found != related.constEnd()) {
-            for (const QByteArray &relatedHost : *found)
-                addWithPrefixes(relatedHost);
-        }
-    }
-    std::sort(hosts.begin(), hosts.end());
-    hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+    hosts.reserve(qsizetype(base.size() * (subdomainPrefixes.size() + 1)));
+    forEachGeneratedHost(base, [&hosts](QByteArrayView prefix, QByteArrayView host) {
+        QByteArray joined;
+        joined.reserve(prefix.size() + host.size());
+        hosts.append(joined.append(prefix).append(host));
+    });
     return hosts;
-}
-
-QByteArray HostsSection::sectionText(const QByteArrayList &hosts)
-{
-    const QByteArrayView prefix = view(loopbackPrefix);
-    qsizetype size = 1 + view(marker).size() + 1 + view(markerEnd).size() + 1;
-    for (const QByteArray &host : hosts)
-        size += prefix.size() + host.size() + 1;
-    QByteArray text;
-    text.reserve(size);
-    text.append('\n').append(marker).append('\n');
-    for (const QByteArray &host : hosts)
-        text.append(prefix).append(host).append('\n');
-    text.append(markerEnd).append('\n');
-    return text;
 }
 
 QByteArray HostsSection::generateHostsEntries(const QStringList &domains)
 {
-    return sectionText(generateHosts(domains));
+    const std::vector<QByteArray> base = baseHosts(domains);
+    const QByteArrayView loopback = view(loopbackPrefix);
+    qsizetype prefixBytes = 0;
+    for (const char *prefix : subdomainPrefixes)
+        prefixBytes += view(prefix).size();
+    qsizetype size = 1 + view(marker).size() + 1 + view(markerEnd).size() + 1;
+    for (const QByteArray &host : base)
+        size += qsizetype(subdomainPrefixes.size() + 1) * (loopback.size() + host.size() + 1) + prefixBytes;
+
+    QByteArray text;
+    text.reserve(size);
+    text.append('\n').append(marker).append('\n');
+    forEachGeneratedHost(base, [&text, loopback](QByteArrayView prefix, QByteArrayView host) {
+        text.append(loopback).append(prefix).append(host).append('\n');
+    });
+    text.append(markerEnd).append('\n');
+    return text;
 }
 
 QStringList HostsSection::parseHosts(QByteArrayView fileText)
 {
     QStringList hosts;
-    for (const auto &[start, end] : scan(fileText).pairs) {
-        qsizetype pos = start.next;
-        while (pos < end.begin) {
-            const qsizetype newline = fileText.indexOf('\n', pos);
-            qsizetype lineEnd = newline; // the end marker follows, so there is one
-            const qsizetype next = newline + 1;
-            if (lineEnd > pos && fileText[lineEnd - 1] == '\r')
-                --lineEnd;
-            const QByteArrayView line = fileText.sliced(pos, lineEnd - pos);
-            if (line.startsWith(kLoopback))
-                appendHost(hosts, line);
-            pos = next;
-        }
-    }
+    forEachSectionHost(fileText, [&hosts](QByteArrayView host) { hosts.append(QString::fromUtf8(host)); });
     return hosts;
+}
+
+bool HostsSection::holdsSameHosts(QByteArrayView fileText, QByteArrayView section)
+{
+    // Sorted and unique, as views into the text or into `kept`.
+    const auto sortedHosts = [](QByteArrayView text, std::deque<QByteArray> &kept) {
+        std::vector<QByteArrayView> hosts;
+        forEachSectionHost(text, [&](QByteArrayView host) {
+            const bool inText = host.data() >= text.data() && host.data() < text.data() + text.size();
+            if (!inText) {
+                kept.emplace_back(host.toByteArray());
+                host = kept.back();
+            }
+            hosts.push_back(host);
+        });
+        // A section written here is in order already; only others need sorting.
+        if (!std::is_sorted(hosts.begin(), hosts.end()))
+            std::sort(hosts.begin(), hosts.end());
+        hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+        return hosts;
+    };
+    std::deque<QByteArray> kept;
+    return sortedHosts(fileText, kept) == sortedHosts(section, kept);
 }
 
 bool HostsSection::hasMarkers(QByteArrayView fileText)
@@ -315,24 +416,27 @@ HostsSection::Edit HostsSection::removeSections(QByteArrayView fileText)
     return edit;
 }
 
-HostsSection::Edit HostsSection::replaceSection(QByteArrayView fileText, QByteArrayView section)
+HostsSection::Edit HostsSection::textBeforeSection(QByteArrayView fileText)
 {
     Edit edit = removeSections(fileText);
-    edit.text.reserve(edit.text.size() + 1 + section.size());
-    // The section's own empty line must not end a last line that had no line
-    // feed of its own; that line gets one first.
     if (!edit.text.isEmpty() && !edit.text.endsWith('\n'))
         edit.text.append('\n');
+    return edit;
+}
+
+HostsSection::Edit HostsSection::replaceSection(QByteArrayView fileText, QByteArrayView section)
+{
+    Edit edit = textBeforeSection(fileText);
     edit.text.append(section);
     return edit;
 }
 
-std::optional<QByteArrayList> HostsSection::parseSectionInput(QByteArrayView input, QString *error)
+bool HostsSection::isValidSectionInput(QByteArrayView input, QString *error)
 {
-    const auto refuse = [error](const QString &why) -> std::optional<QByteArrayList> {
+    const auto refuse = [error](const QString &why) {
         if (error)
             *error = why;
-        return std::nullopt;
+        return false;
     };
     if (input.size() > kMaxSectionBytes)
         return refuse(QStringLiteral("the section is larger than %1 bytes").arg(kMaxSectionBytes));
@@ -346,7 +450,7 @@ std::optional<QByteArrayList> HostsSection::parseSectionInput(QByteArrayView inp
 
     const QByteArrayView body = input.sliced(head.size(), input.size() - head.size() - tail.size());
     const QByteArrayView prefix = view(loopbackPrefix);
-    QByteArrayList hosts;
+    QByteArrayView previous;
     qsizetype pos = 0;
     int number = 2; // the empty line and the start marker come first
     while (pos < body.size()) {
@@ -361,11 +465,11 @@ std::optional<QByteArrayList> HostsSection::parseSectionInput(QByteArrayView inp
         const QByteArrayView host = line.sliced(prefix.size());
         if (host.size() > kMaxHostLength || !matchesDomainPattern(host))
             return refuse(QStringLiteral("line %1 does not hold a valid host").arg(number));
-        if (!hosts.isEmpty() && !(QByteArrayView(hosts.constLast()) < host))
+        if (!previous.isNull() && !(previous < host))
             return refuse(QStringLiteral("line %1 is out of order or repeated").arg(number));
-        hosts.append(host.toByteArray());
+        previous = host;
     }
-    return hosts;
+    return true;
 }
 
 } // namespace qm

@@ -70,16 +70,17 @@ public:
     // forms, its related hosts and their prefixed forms; sorted, no duplicates.
     static QByteArrayList generateHosts(const QStringList &domains);
 
-    // The section text for hosts that are already sorted and unique.
-    static QByteArray sectionText(const QByteArrayList &hosts);
-
-    // The section text for a list of domains.
+    // The section text for a list of domains: the hosts of generateHosts().
     static QByteArray generateHostsEntries(const QStringList &domains);
 
     // The hosts listed in the file's sections, in file order, duplicates kept:
     // inside a section, a line that begins with "127.0.0.1" gives what is left
     // of it without every "127.0.0.1" and without surrounding spaces.
     static QStringList parseHosts(QByteArrayView fileText);
+
+    // Whether the file's sections list exactly the hosts of `section` (a
+    // generated section), whatever their order and repetitions there.
+    static bool holdsSameHosts(QByteArrayView fileText, QByteArrayView section);
 
     // Whether the file holds any marker line at all, paired or not.
     static bool hasMarkers(QByteArrayView fileText);
@@ -99,11 +100,16 @@ public:
     // The file with its sections replaced by `section`, appended at the end.
     static Edit replaceSection(QByteArrayView fileText, QByteArrayView section);
 
+    // What comes before the new section: the file without its sections, its
+    // last line ended by a line feed (the section's own empty line must not
+    // end a line of the file). replaceSection() is this followed by the section.
+    static Edit textBeforeSection(QByteArrayView fileText);
+
     // The helper's check of the section it is given: exactly the form that
-    // sectionText() produces, with hosts that pass the host rule, at most
-    // kMaxHostLength long, strictly ascending. Gives the hosts, or nothing
-    // (and why) when anything else is found.
-    static std::optional<QByteArrayList> parseSectionInput(QByteArrayView input, QString *error = nullptr);
+    // generateHostsEntries() produces, with hosts that pass the host rule, at
+    // most kMaxHostLength long, strictly ascending. When anything else is
+    // found, says why in `error`.
+    static bool isValidSectionInput(QByteArrayView input, QString *error = nullptr);
 };
 
 } // namespace qm

@@ -1,0 +1,328 @@
+#include "Platform/HostsHelperRunner.h"
+#include "Services/HostsSection.h"
+#include "support/TempEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace qm;
+
+namespace {
+
+const QByteArray kBase = "127.0.0.1 localhost\n::1 localhost ip6-localhost\n# printers\n10.0.0.7 printer\n";
+const QString kTestHelper = QStringLiteral(QM_TEST_HELPER_BINARY);
+const QString kReleaseHelper = QStringLiteral(QM_RELEASE_HELPER_BINARY);
+
+struct HelperRun
+{
+    int exitCode = -1;
+    QByteArray errors;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st{};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    return st.st_ino;
+}
+
+class HostsHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kBase);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    }
+
+    HelperRun helper(const QStringList &arguments, const QByteArray &input = {},
+               const QProcessEnvironment &extra = QProcessEnvironment())
+    {
+        QProcess process;
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("QM_TEST_HOSTS_FILE"), path);
+        for (const QString &name : extra.keys())
+            environment.insert(name, extra.value(name));
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardError()};
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("hosts"));
+    QString program = kTestHelper;
+    QByteArray section = HostsSection::generateHostsEntries({"example.com", "youtube.com"});
+};
+
+} // namespace
+
+TEST_F(HostsHelperTest, AppliesAndRemovesTheSectionAtomically)
+{
+    const ino_t before = inodeOf(path);
+    HelperRun run = helper({"apply"}, section);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_TRUE(run.errors.isEmpty());
+    EXPECT_EQ(readAll(path), kBase + section);
+    EXPECT_NE(inodeOf(path), before);
+    EXPECT_EQ(test::fileMode(path), 0644);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hosts")});
+
+    run = helper({"apply"}, section);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(readAll(path), kBase + section);
+
+    run = helper({"remove"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_EQ(readAll(path), kBase);
+}
+
+TEST_F(HostsHelperTest, RunAsRootKeepsOwnerAndMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the helper runs as root; this check needs root too";
+    const QByteArray file = QFile::encodeName(path);
+    ASSERT_EQ(::chown(file.constData(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(file.constData(), 0604), 0);
+    const ino_t before = inodeOf(path);
+
+    const HelperRun run = helper({"apply"}, section);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
+    struct stat st{};
+    ASSERT_EQ(::stat(file.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_NE(st.st_ino, before);
+    EXPECT_EQ(readAll(path), kBase + section);
+}
+
+TEST_F(HostsHelperTest, RefusesInputItMustNotWrite)
+{
+    const QByteArray head = "\n# Quillmoor Protected Sites\n";
+    const QByteArray tail = "# End Quillmoor\n";
+    struct Case
+    {
+        const char *name;
+        QByteArray input;
+    };
+    const Case cases[] = {
+        {"nothing", ""},
+        {"a plain host line", "127.0.0.1 example.com\n"},
+        {"another address", head + "0.0.0.0 example.com\n" + tail},
+        {"a line of another kind", head + "10.0.0.1 router\n" + tail},
+        {"a hidden second line", head + "127.0.0.1 a.com\n" + tail + "10.6.6.6 bank.example\n"},
+        {"an end marker inside", head + "127.0.0.1 a.com\n" + tail + "127.0.0.1 b.com\n" + tail},
+        {"shell text", head + "127.0.0.1 a.com'; rm -rf /; '\n" + tail},
+        {"capitals", head + "127.0.0.1 Example.com\n" + tail},
+        {"underscore", head + "127.0.0.1 my_site.com\n" + tail},
+        {"carriage return", head + "127.0.0.1 a.com\r\n" + tail},
+        {"out of order", head + "127.0.0.1 b.com\n127.0.0.1 a.com\n" + tail},
+        {"too large", head + QByteArray(HostsSection::kMaxSectionBytes, 'a') + "\n" + tail},
+    };
+    const ino_t before = inodeOf(path);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HelperRun run = helper({"apply"}, c.input);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.errors.contains("refused")) << run.errors.constData();
+        EXPECT_EQ(readAll(path), kBase);
+        EXPECT_EQ(inodeOf(path), before);
+    }
+}
+
+TEST_F(HostsHelperTest, TakesOnlyItsFixedCommands)
+{
+    const QList<QStringList> commandLines = {
+        {}, {"install"}, {"--help"}, {"apply", "/etc/passwd"}, {"remove", "extra"}, {"APPLY"},
+    };
+    for (const QStringList &arguments : commandLines) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        EXPECT_EQ(helper(arguments, section).exitCode, 64);
+        EXPECT_EQ(readAll(path), kBase);
+    }
+}
+
+TEST_F(HostsHelperTest, TestBuildNeedsAnAbsolutePath)
+{
+    for (const QString &file : {QString(), QStringLiteral("hosts")}) {
+        QProcess process;
+        QProcessEnvironment environment;
+        if (!file.isEmpty())
+            environment.insert(QStringLiteral("QM_TEST_HOSTS_FILE"), file);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(program, {"remove"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 64);
+    }
+}
+
+TEST_F(HostsHelperTest, SuccessIsTheWriteNotTheCacheFlush)
+{
+    QProcessEnvironment flush;
+    flush.insert(QStringLiteral("QM_TEST_FLUSH_COMMAND"), QStringLiteral("/bin/false"));
+    EXPECT_EQ(helper({"apply"}, section, flush).exitCode, 0);
+    EXPECT_EQ(readAll(path), kBase + section);
+    EXPECT_EQ(helper({"remove"}, {}, flush).exitCode, 0);
+    EXPECT_EQ(readAll(path), kBase);
+}
+
+TEST_F(HostsHelperTest, LargeSectionsArriveWhole)
+{
+    QStringList domains;
+    for (int i = 0; i < 50000; ++i)
+        domains.append(QStringLiteral("site%1.example.org").arg(i));
+    const QByteArray large = HostsSection::generateHostsEntries(domains);
+    ASSERT_GT(large.size(), 8 << 20);
+    const HelperRun run = helper({"apply"}, large);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_EQ(readAll(path), kBase + large);
+}
+
+TEST_F(HostsHelperTest, LoneMarkerIsDroppedWithADiagnostic)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("# Quillmoor Protected Sites\n127.0.0.1 mine.example\n");
+    file.close();
+    const HelperRun run = helper({"apply"}, section);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.errors.contains("line 5")) << run.errors.constData();
+    EXPECT_EQ(readAll(path), kBase + "127.0.0.1 mine.example\n" + section);
+}
+
+TEST_F(HostsHelperTest, FailedWriteIsReported)
+{
+    path = dir.filePath(QStringLiteral("missing-folder/hosts"));
+    const HelperRun run = helper({"apply"}, section);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_FALSE(run.errors.isEmpty());
+}
+
+// The release build edits /etc/hosts and nothing else: no test switch is in
+// it, and it refuses bad input before it opens any file.
+TEST(HostsHelperRelease, HasTheSystemFileBuiltInAndNoTestSwitch)
+{
+    const QByteArray binary = readAll(kReleaseHelper);
+    EXPECT_TRUE(binary.contains("/etc/hosts"));
+    EXPECT_FALSE(binary.contains("QM_TEST_HOSTS_FILE"));
+    EXPECT_FALSE(binary.contains("QM_TEST_FLUSH_COMMAND"));
+
+    QProcess process;
+    process.start(kReleaseHelper, {"apply"});
+    process.write("not a section\n");
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 2);
+    process.start(kReleaseHelper, {"apply", "/tmp/elsewhere"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 64);
+}
+
+TEST(HostsHelperRelease, PolkitActionNamesTheInstalledHelper)
+{
+    QFile file(QStringLiteral(QM_HOSTS_POLICY_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString action;
+    QString execPath;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"action")
+            action = xml.attributes().value(QLatin1String("id")).toString();
+        else if (xml.name() == u"annotate"
+                 && xml.attributes().value(QLatin1String("key")) == u"org.freedesktop.policykit.exec.path")
+            execPath = xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(action, QStringLiteral("org.quillmoor.hosts-helper"));
+    EXPECT_EQ(execPath, HostsHelperRunner::installedHelperPath());
+}
+
+// The application's runner, as it works when the application is root: the
+// helper runs directly with the section on its standard input, and the
+// result comes back through the event loop.
+class HostsHelperRunnerTest : public HostsHelperTest
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "without root the runner goes through pkexec";
+        HostsHelperTest::SetUp();
+    }
+
+    // The runner gives the helper no environment, so a wrapper names the file.
+    QString wrapper(const QString &body)
+    {
+        const QString script = dir.filePath(QStringLiteral("helper.sh"));
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body.toUtf8() + "\n");
+        file.close();
+        EXPECT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        return script;
+    }
+
+    HostsEditRunner::Result runAndWait(HostsHelperRunner &runner, HostsEditRunner::Command command,
+                                       const QByteArray &input)
+    {
+        std::optional<HostsEditRunner::Result> result;
+        runner.run(command, input, [&result](const HostsEditRunner::Result &r) { result = r; });
+        EXPECT_FALSE(result.has_value()); // never answered before run() returns
+        EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 60000));
+        return result.value_or(HostsEditRunner::Result{});
+    }
+};
+
+TEST_F(HostsHelperRunnerTest, RunsTheHelperWithTheSectionOnItsInput)
+{
+    HostsHelperRunner runner(
+        wrapper(QStringLiteral("QM_TEST_HOSTS_FILE='%1' exec '%2' \"$@\"").arg(path, kTestHelper)));
+    HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
+    EXPECT_TRUE(result.ok) << result.messages.join(u'\n').toStdString();
+    EXPECT_EQ(readAll(path), kBase + section);
+
+    result = runAndWait(runner, HostsEditRunner::Command::Apply, "refuse me");
+    EXPECT_FALSE(result.ok);
+    ASSERT_FALSE(result.messages.isEmpty());
+    EXPECT_TRUE(result.messages.first().contains(QStringLiteral("refused")));
+
+    result = runAndWait(runner, HostsEditRunner::Command::Remove, {});
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(readAll(path), kBase);
+}
+
+TEST_F(HostsHelperRunnerTest, MissingHelperFailsWithoutBlocking)
+{
+    HostsHelperRunner runner(dir.filePath(QStringLiteral("not-there")));
+    const HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.messages.isEmpty());
+}

@@ -1,0 +1,347 @@
+#include "Platform/HostsFileEditor.h"
+#include "Services/HostsFileService.h"
+#include "Services/HostsSection.h"
+#include "support/TempEnv.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qm;
+
+namespace {
+
+const QByteArray kBase = "127.0.0.1 localhost\n::1 localhost ip6-localhost\n";
+
+// Collects the application's log lines while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
+            s_lines.append(line);
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    const QStringList &lines() const { return s_lines; }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Stands in for the helper: remembers each edit until the test ends it, and
+// on success makes the change to the file as the helper would.
+class FakeRunner : public HostsEditRunner
+{
+public:
+    struct Call
+    {
+        Command command;
+        QByteArray section;
+        Completion done;
+    };
+
+    explicit FakeRunner(QString path) : m_path(std::move(path)) {}
+
+    void run(Command command, const QByteArray &section, Completion done) override
+    {
+        calls.append({command, section, std::move(done)});
+        ++started;
+    }
+
+    void finish(bool ok, const QStringList &messages = {})
+    {
+        ASSERT_FALSE(calls.isEmpty());
+        const Call call = calls.takeFirst();
+        if (ok) {
+            const auto outcome = call.command == Command::Apply ? HostsFileEditor::apply(m_path, call.section)
+                                                                : HostsFileEditor::remove(m_path);
+            ASSERT_TRUE(outcome.ok);
+        }
+        call.done({ok, messages});
+    }
+
+    QList<Call> calls;
+    int started = 0;
+
+private:
+    QString m_path;
+};
+
+class HostsFileServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile file(hostsPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kBase);
+    }
+
+    QString hash() { return env.defaults().string(keys::kHostsHash).value_or(QString()); }
+
+    QByteArray fileText() const
+    {
+        QFile file(hostsPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // The section's hosts, sorted, as generated for these domains.
+    static QStringList hostsFor(const QStringList &domains)
+    {
+        QStringList hosts;
+        for (const QByteArray &host : HostsSection::generateHosts(domains))
+            hosts.append(QString::fromLatin1(host));
+        return hosts;
+    }
+
+    void expectPublished(bool active, int count)
+    {
+        EXPECT_EQ(service.isActive(), active);
+        EXPECT_EQ(service.blockedCount(), count);
+    }
+
+    test::TempEnv env;
+    QString hostsPath = env.path(QStringLiteral("hosts"));
+    FakeRunner runner{hostsPath};
+    HostsFileService service{runner, env.defaults(), hostsPath};
+};
+
+} // namespace
+
+TEST_F(HostsFileServiceTest, WritesOnceAndNotAgainForTheSameListInAnotherOrder)
+{
+    service.applyBlocks({"b.com", "A.com"});
+    ASSERT_EQ(runner.calls.size(), 1);
+    EXPECT_EQ(runner.calls[0].command, HostsEditRunner::Command::Apply);
+    EXPECT_EQ(runner.calls[0].section, HostsSection::generateHostsEntries({"a.com", "b.com"}));
+    EXPECT_TRUE(service.isApplying());
+    expectPublished(false, 0); // nothing is claimed before the write ends
+
+    runner.finish(true);
+    EXPECT_FALSE(service.isApplying());
+    expectPublished(true, 2);
+    EXPECT_EQ(hash(), QStringLiteral("A.com,b.com"));
+    EXPECT_EQ(fileText(), kBase + HostsSection::generateHostsEntries({"a.com", "b.com"}));
+    EXPECT_EQ(service.getBlockedDomains(), hostsFor({"a.com", "b.com"}));
+
+    service.applyBlocks({"A.com", "b.com"});
+    EXPECT_EQ(runner.started, 1);
+    expectPublished(true, 2);
+}
+
+TEST_F(HostsFileServiceTest, ListAlreadyInTheFileIsNotWrittenAgain)
+{
+    service.applyBlocks({"a.com", "b.com"});
+    runner.finish(true);
+
+    // Another spelling of the same hosts finds them in the section even
+    // when the stored list no longer matches; its own list is stored.
+    env.defaults().setString(keys::kHostsHash, QString());
+    service.applyBlocks({" B.com", "A.COM ", "bad_one"});
+    EXPECT_EQ(runner.started, 1);
+    expectPublished(true, 3);
+    EXPECT_EQ(hash(), QStringLiteral(" B.com,A.COM ,bad_one"));
+}
+
+TEST_F(HostsFileServiceTest, SectionGrowsAndShrinksWithTheList)
+{
+    service.applyBlocks({"a.com", "b.com"});
+    runner.finish(true);
+
+    service.applyBlocks({"a.com"});
+    ASSERT_EQ(runner.calls.size(), 1);
+    runner.finish(true);
+    EXPECT_EQ(service.getBlockedDomains(), hostsFor({"a.com"}));
+    expectPublished(true, 1);
+
+    service.applyBlocks({"a.com", "c.com"});
+    ASSERT_EQ(runner.calls.size(), 1);
+    runner.finish(true);
+    EXPECT_EQ(service.getBlockedDomains(), hostsFor({"a.com", "c.com"}));
+    EXPECT_EQ(runner.started, 3);
+    // Rewrites replace the section; the file does not grow.
+    EXPECT_EQ(fileText(), kBase + HostsSection::generateHostsEntries({"a.com", "c.com"}));
+}
+
+TEST_F(HostsFileServiceTest, EmptyListRemovesTheSectionAndClearsTheStoredList)
+{
+    service.applyBlocks({"a.com"});
+    runner.finish(true);
+    QSignalSpy activeChanges(&service, &HostsFileService::isActiveChanged);
+
+    service.applyBlocks({});
+    ASSERT_EQ(runner.calls.size(), 1);
+    EXPECT_EQ(runner.calls[0].command, HostsEditRunner::Command::Remove);
+    EXPECT_TRUE(runner.calls[0].section.isEmpty());
+    EXPECT_EQ(hash(), QString());
+    runner.finish(true);
+    EXPECT_EQ(fileText(), kBase);
+    expectPublished(false, 0);
+    EXPECT_EQ(activeChanges.size(), 1);
+
+    // With no section in the file there is nothing to run.
+    service.applyBlocks({});
+    service.removeBlocks();
+    EXPECT_EQ(runner.started, 2);
+    expectPublished(false, 0);
+
+    // The same list as before is written again, not taken as still there.
+    service.applyBlocks({"a.com"});
+    EXPECT_EQ(runner.calls.size(), 1);
+}
+
+TEST_F(HostsFileServiceTest, CallsDuringAWriteWaitAndTheNewestWins)
+{
+    service.applyBlocks({"a.com"});
+    service.applyBlocks({"b.com"});
+    service.setSessionDomains({"s.com"});
+    service.applyBlocks({"c.com"});
+    EXPECT_EQ(runner.started, 1);
+    expectPublished(false, 0);
+
+    runner.finish(true);
+    expectPublished(true, 1); // the write that ended: a.com
+    ASSERT_EQ(runner.calls.size(), 1);
+    EXPECT_EQ(runner.calls[0].section, HostsSection::generateHostsEntries({"c.com", "s.com"}));
+    runner.finish(true);
+    expectPublished(true, 2);
+    EXPECT_EQ(service.getBlockedDomains(), hostsFor({"c.com", "s.com"}));
+    EXPECT_TRUE(runner.calls.isEmpty());
+}
+
+TEST_F(HostsFileServiceTest, RemovalDuringAWriteRunsAfterIt)
+{
+    service.applyBlocks({"a.com"});
+    service.removeBlocks();
+    runner.finish(true);
+    ASSERT_EQ(runner.calls.size(), 1);
+    EXPECT_EQ(runner.calls[0].command, HostsEditRunner::Command::Remove);
+    runner.finish(true);
+    EXPECT_EQ(fileText(), kBase);
+    expectPublished(false, 0);
+}
+
+TEST_F(HostsFileServiceTest, TheSameListDuringAWriteWritesNothingMore)
+{
+    service.applyBlocks({"a.com"});
+    service.applyBlocks({"a.com"});
+    runner.finish(true);
+    EXPECT_TRUE(runner.calls.isEmpty());
+
+    // Nor after a refused write: the next call tries again, not this one.
+    service.applyBlocks({"b.com"});
+    service.applyBlocks({"b.com"});
+    runner.finish(false);
+    EXPECT_TRUE(runner.calls.isEmpty());
+    service.applyBlocks({"b.com"});
+    EXPECT_EQ(runner.calls.size(), 1);
+}
+
+TEST_F(HostsFileServiceTest, FailureLeavesThePublishedStateHonest)
+{
+    LogCapture log;
+    service.applyBlocks({"a.com"});
+    runner.finish(true);
+    expectPublished(true, 1);
+
+    service.applyBlocks({"a.com", "b.com"});
+    runner.finish(false, {QStringLiteral("quillmoor-hosts-helper: cannot replace the hosts file: Read-only")});
+    expectPublished(false, 0);
+    EXPECT_EQ(hash(), QString());
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("[HostsFile] Failed to apply blocks")));
+    EXPECT_TRUE(log.lines().contains(
+        QStringLiteral("[HostsFile] quillmoor-hosts-helper: cannot replace the hosts file: Read-only")));
+    EXPECT_EQ(service.getBlockedDomains(), hostsFor({"a.com"}));
+
+    // The failed list is tried again; the list still in the file is found there.
+    service.applyBlocks({"a.com", "b.com"});
+    ASSERT_EQ(runner.calls.size(), 1);
+    runner.finish(false);
+    service.applyBlocks({"a.com"});
+    EXPECT_TRUE(runner.calls.isEmpty());
+    expectPublished(true, 1);
+
+    service.removeBlocks();
+    runner.finish(false);
+    expectPublished(false, 0);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("[HostsFile] Failed to remove blocks")));
+}
+
+TEST_F(HostsFileServiceTest, QuickBlockDomainsJoinTheRulesAndLeaveWithTheSession)
+{
+    service.applyBlocks({"a.com"});
+    runner.finish(true);
+
+    service.setSessionDomains({"s.com", "a.com"});
+    ASSERT_EQ(runner.calls.size(), 1);
+    runner.finish(true);
+    expectPublished(true, 2);
+    EXPECT_EQ(service.getBlockedDomains(), hostsFor({"a.com", "s.com"}));
+
+    // Changing the rules keeps the session's domains in the section.
+    service.applyBlocks({"a.com", "b.com"});
+    runner.finish(true);
+    EXPECT_EQ(service.getBlockedDomains(), hostsFor({"a.com", "b.com", "s.com"}));
+
+    service.setSessionDomains({});
+    ASSERT_EQ(runner.calls.size(), 1);
+    runner.finish(true);
+    expectPublished(true, 2);
+    EXPECT_EQ(service.getBlockedDomains(), hostsFor({"a.com", "b.com"}));
+
+    service.setSessionDomains({});
+    EXPECT_EQ(runner.started, 4);
+}
+
+TEST_F(HostsFileServiceTest, QuickBlockAloneWritesAndRemovesTheSection)
+{
+    service.setSessionDomains({"s.com"});
+    runner.finish(true);
+    expectPublished(true, 1);
+    service.setSessionDomains({});
+    ASSERT_EQ(runner.calls.size(), 1);
+    EXPECT_EQ(runner.calls[0].command, HostsEditRunner::Command::Remove);
+    runner.finish(true);
+    EXPECT_EQ(fileText(), kBase);
+}
+
+TEST_F(HostsFileServiceTest, UnreadableFileIsWrittenAndReadsAsNoHosts)
+{
+    ASSERT_TRUE(QFile::remove(hostsPath));
+    EXPECT_TRUE(service.getBlockedDomains().isEmpty());
+    service.applyBlocks({"a.com"});
+    EXPECT_EQ(runner.calls.size(), 1);
+}
+
+TEST_F(HostsFileServiceTest, PublishedValuesAreWritableAndSignalChangesOnly)
+{
+    QSignalSpy active(&service, &HostsFileService::isActiveChanged);
+    QSignalSpy count(&service, &HostsFileService::blockedCountChanged);
+    service.setIsActive(true);
+    service.setIsActive(true);
+    service.setBlockedCount(5);
+    EXPECT_EQ(active.size(), 1);
+    EXPECT_EQ(count.size(), 1);
+    EXPECT_TRUE(service.property("isActive").toBool());
+    EXPECT_EQ(service.property("blockedCount").toInt(), 5);
+}
+
+TEST(HostsFileServiceLifetime, AWriteEndingAfterTheServiceIsGoneOnlyLogs)
+{
+    test::TempEnv env;
+    const QString path = env.path(QStringLiteral("hosts"));
+    FakeRunner runner{path};
+    LogCapture log;
+    auto service = std::make_unique<HostsFileService>(runner, env.defaults(), path);
+    service->applyBlocks({"a.com"});
+    service.reset();
+    runner.finish(false);
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("[HostsFile] Failed to apply blocks")));
+}
