@@ -1,6 +1,7 @@
 #include "Services/ScreenTimeTracker.h"
 
 #include "Models/Vocabulary.h"
+#include "Services/APIService.h"
 #include "Platform/Clock.h"
 #include "Platform/DataPaths.h"
 #include "Platform/Defaults.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace qm {
 
@@ -28,16 +28,11 @@ constexpr auto kUsageFileName = "usage.dat"_L1;
 constexpr auto kAppUsageKey = "appUsage"_L1;
 constexpr auto kLastReportDateKey = "lastReportDate"_L1;
 
-// Wiring point: once the backend client has its screen-time operation for
-// POST /screen-time/daily, this becomes
-//     co_await APIService::shared().sendDailyScreenTime(report);
-// Until then every report fails with one log line and nothing is lost: the
-// next report sends the whole day again.
+// The daily report goes to POST /screen-time/daily through the one backend
+// client.
 QCoro::Task<void> reportThroughBackendClient(DailyScreenTime report)
 {
-    Q_UNUSED(report);
-    throw std::runtime_error("the backend client has no screen-time operation yet");
-    co_return;
+    co_await APIService::shared().sendDailyScreenTime(std::move(report));
 }
 
 qint64 minutesOf(qint64 seconds)
