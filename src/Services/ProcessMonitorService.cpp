@@ -1,5 +1,7 @@
 #include "Services/ProcessMonitorService.h"
 
+#include "Services/HostsFileService.h"
+
 #include "Models/Vocabulary.h"
 #include "Platform/Clock.h"
 #include "Platform/FreedesktopNotifier.h"
@@ -55,12 +57,11 @@ private:
     std::function<void()> m_pending;
 };
 
-// The hosts section takes the running quick block's domains from here.
-// Wiring point: hand them to the hosts-file service's session list.
+// The running quick block's domains join the rules' domains in the hosts
+// section, and leave it when the session ends.
 void sessionDomainsToHostsSection(const QStringList &domains)
 {
-    log(u"[ProcessMonitor] Hosts section not attached; quick-block domains not applied ("_s
-        + QString::number(domains.size()) + u")"_s);
+    HostsFileService::shared().setSessionDomains(domains);
 }
 
 } // namespace
