@@ -1,5 +1,6 @@
 #include "DevBackend.h"
 
+#include "Platform/Log.h"
 #include "Platform/Text.h"
 #include "Services/PublicKeyPin.h"
 
@@ -68,6 +69,9 @@ QString newToken(const char *kind)
     return QString::fromLatin1(kind) + newUuidString().toLower();
 }
 
+// Larger bodies are refused before any handler reads them.
+constexpr qsizetype kMaxBodyBytes = 1024 * 1024;
+
 } // namespace
 
 // --- identity -----------------------------------------------------------------
@@ -108,11 +112,20 @@ DevBackend::Identity DevBackend::untrustedIdentity()
 // --- server -------------------------------------------------------------------
 
 DevBackend::DevBackend(Identity identity, QObject *parent)
+    : DevBackend(std::move(identity), Options{}, parent)
+{
+}
+
+DevBackend::DevBackend(Identity identity, Options options, QObject *parent)
     : QObject(parent)
     , m_server(std::make_unique<DevHttpServer>(this))
     , m_identity(std::move(identity))
+    , m_options(options)
+    , m_state(options.clock ? *options.clock : Clock::system())
 {
     m_appConfig = QJsonObject{{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"1.0.0"_s}};
+    const QMUser demo = decodeJson<QMUser>(sampleUser());
+    m_state.users.insert(demo.id, demo);
     installRoutes();
 }
 
@@ -134,6 +147,11 @@ QString DevBackend::baseUrl() const
     return u"https://127.0.0.1:%1/v1"_s.arg(m_port);
 }
 
+QString DevBackend::verificationUrl() const
+{
+    return u"https://127.0.0.1:%1/device"_s.arg(m_port);
+}
+
 QStringList DevBackend::pins() const
 {
     QStringList pins;
@@ -151,8 +169,24 @@ void DevBackend::addRoute(const QByteArray &method, const QString &pattern, Acce
     QString expression = QRegularExpression::escape(pattern);
     // "{name}" was escaped to "\{name\}"; it stands for one path segment.
     expression.replace(QRegularExpression(uR"(\\\{[A-Za-z0-9_]+\\\})"_s), u"([^/]+)"_s);
-    m_routes.append(Route{method.toUpper(), QRegularExpression(u"^"_s + expression + u"$"_s), access,
-                          std::move(handler)});
+    m_routes.append(Route{method.toUpper(), pattern, QRegularExpression(u"^"_s + expression + u"$"_s), access,
+                          std::move(handler), false});
+}
+
+void DevBackend::addPage(const QByteArray &method, const QString &path, Handler handler)
+{
+    m_routes.append(Route{method.toUpper(), path, QRegularExpression(u"^"_s + QRegularExpression::escape(path) + u"$"_s),
+                          Access::open, std::move(handler), true});
+}
+
+QList<QPair<QByteArray, QString>> DevBackend::routeList() const
+{
+    QList<QPair<QByteArray, QString>> list;
+    for (const Route &route : m_routes) {
+        if (!route.page)
+            list.append({route.method, route.pattern});
+    }
+    return list;
 }
 
 void DevBackend::script(const QByteArray &method, const QString &path, DevReply reply)
@@ -190,15 +224,12 @@ void DevBackend::dispatch(const QHttpServerRequest &request, QHttpServerResponde
     received.headers = request.headers();
     received.body = request.body();
 
-    DevReply reply;
-    if (received.path.startsWith(u"/v1/"_s)) {
+    // API paths are kept below "/v1"; pages keep their whole path.
+    const bool page = !received.path.startsWith(u"/v1/"_s);
+    if (!page)
         received.path = received.path.mid(3);
-        m_requests.append(received);
-        reply = answer(received);
-    } else {
-        m_requests.append(received);
-        reply = DevReply::error(404, u"Not found"_s);
-    }
+    m_requests.append(received);
+    const DevReply reply = answer(received, page);
 
     if (reply.delay.count() <= 0 && !reply.held) {
         writeReply(responder, reply);
@@ -217,29 +248,67 @@ void DevBackend::dispatch(const QHttpServerRequest &request, QHttpServerResponde
     });
 }
 
-DevReply DevBackend::answer(DevRequest &request)
+DevReply DevBackend::answer(DevRequest &request, bool page)
 {
     for (qsizetype i = 0; i < m_scripted.size(); ++i) {
         if (m_scripted[i].method == request.method && m_scripted[i].path == request.path)
             return m_scripted.takeAt(i).reply;
     }
+    if (request.body.size() > kMaxBodyBytes)
+        return DevReply::error(413, u"Request body too large"_s);
+    // Whatever a request holds, it gets an answer: a refusal, or a 500 for a
+    // fault of the backend itself, never a crash.
+    try {
+        return route(request, page);
+    } catch (const DevError &error) {
+        return DevReply::error(error.status, error.message);
+    } catch (const DecodingError &error) {
+        return DevReply::error(400, error.message());
+    } catch (const std::exception &error) {
+        qm::log(u"[DevBackend] %1 %2 failed: %3"_s.arg(QString::fromLatin1(request.method), request.path,
+                                                       QString::fromLocal8Bit(error.what())));
+        return DevReply::error(500, u"Internal error"_s);
+    }
+}
+
+DevReply DevBackend::route(DevRequest &request, bool page)
+{
+    bool pathKnown = false;
     for (const Route &route : m_routes) {
-        if (route.method != request.method)
+        if (route.page != page)
             continue;
-        const QRegularExpressionMatch match = route.pattern.match(request.path);
+        const QRegularExpressionMatch match = route.expression.match(request.path);
         if (!match.hasMatch())
             continue;
+        if (route.method != request.method) {
+            pathKnown = true;
+            continue;
+        }
         for (int group = 1; group <= match.lastCapturedIndex(); ++group)
             request.captures.append(QUrl::fromPercentEncoding(match.captured(group).toUtf8()));
         if (route.access == Access::authenticated) {
-            const auto userId = userForAuthorization(request.header("Authorization"));
+            bool expired = false;
+            const auto userId = userForAuthorization(request.header("Authorization"), &expired);
             if (!userId)
-                return DevReply::error(401, u"Unauthorized"_s);
+                return DevReply::error(401, expired ? u"Access token expired"_s : u"Unauthorized"_s);
             request.userId = *userId;
         }
         return route.handler(request);
     }
+    if (pathKnown)
+        return DevReply::error(405, u"Method not allowed"_s);
     return DevReply::error(404, u"Not found"_s);
+}
+
+void DevBackend::installRoutes()
+{
+    installAccountRoutes();
+    installVerificationPage();
+    installRuleRoutes();
+    installTaskRoutes();
+    installProgressRoutes();
+    installSharingRoutes();
+    installGuardianRoutes();
 }
 
 // --- accounts -----------------------------------------------------------------
@@ -254,75 +323,57 @@ QJsonObject DevBackend::sampleUser()
 
 DevBackend::Tokens DevBackend::signIn(const QJsonObject &user)
 {
-    const QString id = user.value(u"id"_s).toString();
-    m_users.insert(id, user);
-    return openSession(id);
+    const QMUser record = decodeJson<QMUser>(user);
+    m_state.users.insert(record.id, record);
+    return openSession(record.id);
 }
 
 DevBackend::Tokens DevBackend::openSession(const QString &userId)
 {
     Tokens tokens{newToken("dev-access-"), newToken("dev-refresh-")};
-    m_accessTokens.insert(tokens.accessToken, userId);
-    m_refreshTokens.insert(tokens.refreshToken, userId);
+    m_state.accessTokens.insert(tokens.accessToken,
+                                {userId, m_state.now().addSecs(m_options.accessTokenLifetime.count())});
+    m_state.refreshTokens.insert(tokens.refreshToken, userId);
     return tokens;
 }
 
 void DevBackend::expireAccessTokens()
 {
-    m_accessTokens.clear();
+    const QDateTime now = m_state.now();
+    for (DevState::AccessGrant &grant : m_state.accessTokens)
+        grant.expiresAt = now;
 }
 
 void DevBackend::revokeSessions()
 {
-    m_accessTokens.clear();
-    m_refreshTokens.clear();
+    m_state.accessTokens.clear();
+    m_state.refreshTokens.clear();
 }
 
-std::optional<QString> DevBackend::userForAuthorization(const std::optional<QByteArray> &authorization) const
+std::optional<QString> DevBackend::userForAuthorization(const std::optional<QByteArray> &authorization,
+                                                        bool *expired) const
 {
+    if (expired)
+        *expired = false;
     if (!authorization || !authorization->startsWith("Bearer "))
         return std::nullopt;
-    const auto it = m_accessTokens.constFind(QString::fromUtf8(authorization->mid(7)));
-    if (it == m_accessTokens.constEnd())
+    const auto it = m_state.accessTokens.constFind(QString::fromUtf8(authorization->mid(7)));
+    if (it == m_state.accessTokens.constEnd())
         return std::nullopt;
-    return it.value();
+    if (m_state.now() >= it->expiresAt) {
+        if (expired)
+            *expired = true;
+        return std::nullopt;
+    }
+    return it->userId;
 }
 
 std::optional<QJsonObject> DevBackend::user(const QString &id) const
 {
-    const auto it = m_users.constFind(id);
-    if (it == m_users.constEnd())
+    const auto it = m_state.users.constFind(id);
+    if (it == m_state.users.constEnd())
         return std::nullopt;
-    return it.value();
-}
-
-void DevBackend::installRoutes()
-{
-    addRoute("GET", u"/app-config"_s, Access::open, [this](const DevRequest &) {
-        return DevReply::json(m_appConfig);
-    });
-
-    // Refresh tokens are used once: each renewal hands out a new pair.
-    addRoute("POST", u"/auth/refresh"_s, Access::open, [this](const DevRequest &request) {
-        const QJsonValue token = request.jsonObject().value(u"refreshToken"_s);
-        if (!token.isString())
-            return DevReply::error(400, u"refreshToken is required"_s);
-        const auto it = m_refreshTokens.constFind(token.toString());
-        if (it == m_refreshTokens.constEnd())
-            return DevReply::error(401, u"Invalid refresh token"_s);
-        const QString userId = it.value();
-        m_refreshTokens.erase(it);
-        const Tokens tokens = openSession(userId);
-        return DevReply::json(
-            QJsonObject{{u"accessToken"_s, tokens.accessToken}, {u"refreshToken"_s, tokens.refreshToken}});
-    });
-
-    addRoute("GET", u"/auth/me"_s, Access::authenticated, [this](const DevRequest &request) {
-        const auto found = user(request.userId);
-        if (!found)
-            return DevReply::error(404, u"User not found"_s);
-        return DevReply::json(*found);
-    });
+    return encodeJson(*it).toObject();
 }
 
 } // namespace qm::dev

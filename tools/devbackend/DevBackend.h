@@ -2,6 +2,9 @@
 
 #include "DevReply.h"
 #include "DevRequest.h"
+#include "DevState.h"
+
+#include "Platform/Clock.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -15,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,13 +31,28 @@ namespace qm::dev {
 class DevHttpServer;
 
 // An in-memory HTTPS server on 127.0.0.1 that speaks the backend's REST API
-// under "/v1". Requests are answered from a route table; a test can put
-// scripted replies in front of it (a status, a body, another content type, a
-// delay) and read back every request it received.
+// under "/v1", and serves the sign-in approval page at "/device". Requests are
+// answered from a route table over the collections of DevState; the handlers
+// live by family in DevRoutes*.cpp. A test can put scripted replies in front
+// of the routes (a status, a body, another content type, a delay) and read
+// back every request it received.
 class DevBackend : public QObject
 {
     Q_OBJECT
 public:
+    struct Options
+    {
+        // Every device code is approved, for the demo user, as soon as it is
+        // made: for tests and unattended runs.
+        bool approveAtOnce = false;
+        std::chrono::seconds accessTokenLifetime{15 * 60};
+        std::chrono::seconds deviceCodeLifetime{10 * 60};
+        // Seconds between polls that the sign-in is told to keep.
+        qint64 pollInterval = 5;
+        // None: the wall clock.
+        const Clock *clock = nullptr;
+    };
+
     // The certificate chain the server presents (its own first) and its key.
     struct Identity
     {
@@ -51,6 +70,7 @@ public:
     static Identity loadIdentity(const QString &chainFile, const QString &keyFile);
 
     explicit DevBackend(Identity identity = developmentIdentity(), QObject *parent = nullptr);
+    DevBackend(Identity identity, Options options, QObject *parent = nullptr);
     ~DevBackend() override;
 
     // Listens on 127.0.0.1 (port 0: any free port).
@@ -58,6 +78,8 @@ public:
     quint16 port() const { return m_port; }
     // "https://127.0.0.1:PORT/v1"
     QString baseUrl() const;
+    // The sign-in approval page the browser opens: "https://127.0.0.1:PORT/device".
+    QString verificationUrl() const;
     // Base64 SHA-256 pins of the presented keys, the server's first.
     QStringList pins() const;
 
@@ -67,7 +89,13 @@ public:
     // `pattern` is a path below "/v1"; "{name}" matches one segment, which
     // reaches the handler decoded in DevRequest::captures. An authenticated
     // route answers 401 unless a live access token is sent.
+    // A handler may throw DevError (its status and message) or DecodingError
+    // (400 with its message); anything else it throws becomes a 500.
     void addRoute(const QByteArray &method, const QString &pattern, Access access, Handler handler);
+    // A page outside "/v1" (`path` from the root), open to anyone.
+    void addPage(const QByteArray &method, const QString &path, Handler handler);
+    // Method and pattern of every route below "/v1", in table order.
+    QList<QPair<QByteArray, QString>> routeList() const;
 
     // --- scripting -------------------------------------------------------
     // The next request for `method` and `path` (below "/v1", as sent) gets
@@ -88,16 +116,32 @@ public:
     // Adds the user (an object with at least "id" and "email") and opens a
     // session for them.
     Tokens signIn(const QJsonObject &user);
+    // The demo account, there from the start; approval at once signs in as it.
     static QJsonObject sampleUser();
     // Every access token stops working; the refresh tokens still renew.
+    // (They also expire on their own after Options::accessTokenLifetime.)
     void expireAccessTokens();
     // Every session ends: nothing renews any more.
     void revokeSessions();
     // The user of a live access token given as "Bearer ...".
-    std::optional<QString> userForAuthorization(const std::optional<QByteArray> &authorization) const;
+    // `expired` tells a token that has run out from one never given.
+    std::optional<QString> userForAuthorization(const std::optional<QByteArray> &authorization,
+                                                bool *expired = nullptr) const;
     std::optional<QJsonObject> user(const QString &id) const;
 
+    // --- device-code sign-in ----------------------------------------------
+    // What the approval page does: the pending code (as shown, any case, with
+    // or without its dash) is approved for the account with that e-mail
+    // address, made when there is none yet, or denied. False when the code is
+    // unknown, expired or no longer pending.
+    bool approveDeviceCode(const QString &userCode, const QString &email);
+    bool denyDeviceCode(const QString &userCode);
+    void setApproveAtOnce(bool approve) { m_options.approveAtOnce = approve; }
+
     void setAppConfig(const QJsonObject &config) { m_appConfig = config; }
+
+    DevState &state() { return m_state; }
+    const Options &options() const { return m_options; }
 
 private:
     friend class DevHttpServer;
@@ -105,9 +149,11 @@ private:
     struct Route
     {
         QByteArray method;
-        QRegularExpression pattern;
+        QString pattern;
+        QRegularExpression expression;
         Access access;
         Handler handler;
+        bool page = false; // outside "/v1"
     };
     struct Scripted
     {
@@ -123,22 +169,34 @@ private:
         DevReply reply;
     };
 
+    // The route table, by family (DevRoutes*.cpp).
     void installRoutes();
+    void installAccountRoutes();
+    void installVerificationPage();
+    void installRuleRoutes();
+    void installTaskRoutes();
+    void installProgressRoutes();
+    void installSharingRoutes();
+    void installGuardianRoutes();
+
     void dispatch(const QHttpServerRequest &request, QHttpServerResponder &&responder);
-    DevReply answer(DevRequest &request);
+    DevReply answer(DevRequest &request, bool page);
+    DevReply route(DevRequest &request, bool page);
     Tokens openSession(const QString &userId);
+    // The pending, unexpired authorization for a user code as typed.
+    DevState::DeviceAuthorization *pendingAuthorization(const QString &userCode);
+    // The account for an e-mail address, made when there is none.
+    QString userForEmail(const QString &email);
 
     std::unique_ptr<DevHttpServer> m_server;
     Identity m_identity;
+    Options m_options;
+    DevState m_state;
     quint16 m_port = 0;
     QList<Route> m_routes;
     QList<Scripted> m_scripted;
     QList<DevRequest> m_requests;
     QList<Held> m_held;
-
-    QHash<QString, QJsonObject> m_users;
-    QHash<QString, QString> m_accessTokens;  // token -> user id
-    QHash<QString, QString> m_refreshTokens; // token -> user id
     QJsonObject m_appConfig;
 };
 

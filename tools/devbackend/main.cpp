@@ -1,5 +1,5 @@
 // quillmoor-devbackend: runs the development backend until it is stopped and
-// prints where it listens and the pins of its keys.
+// prints where it listens, the pins of its keys and the sign-in approval page.
 #include "DevBackend.h"
 
 #include "Platform/Log.h"
@@ -18,6 +18,10 @@ int main(int argc, char **argv)
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: any free)."),
                                         QStringLiteral("port"), QStringLiteral("0"));
     parser.addOption(portOption);
+    const QCommandLineOption approveOption(
+        QStringLiteral("approve-at-once"),
+        QStringLiteral("Approve every device-code sign-in at once, as the demo user (tests, unattended runs)."));
+    parser.addOption(approveOption);
     parser.process(app);
 
     bool ok = false;
@@ -27,7 +31,9 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    qm::dev::DevBackend backend;
+    qm::dev::DevBackend::Options options;
+    options.approveAtOnce = parser.isSet(approveOption);
+    qm::dev::DevBackend backend(qm::dev::DevBackend::developmentIdentity(), options);
     if (!backend.listen(quint16(port))) {
         qm::printLine(QStringLiteral("Could not listen on 127.0.0.1:") + QString::number(port));
         return 1;
@@ -35,5 +41,7 @@ int main(int argc, char **argv)
     qm::printLine(backend.baseUrl());
     for (const QString &pin : backend.pins())
         qm::printLine(QStringLiteral("pin ") + pin);
+    qm::printLine(QStringLiteral("sign-in approval page ") + backend.verificationUrl()
+                  + (options.approveAtOnce ? QStringLiteral(" (approving every code at once)") : QString()));
     return app.exec();
 }
