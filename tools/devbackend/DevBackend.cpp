@@ -330,6 +330,11 @@ DevBackend::Tokens DevBackend::signIn(const QJsonObject &user)
 
 DevBackend::Tokens DevBackend::openSession(const QString &userId)
 {
+    // Run-out tokens are kept a day, long enough to be told apart from
+    // made-up ones, then forgotten.
+    const QDateTime forgetBefore = m_state.now().addDays(-1);
+    m_state.accessTokens.removeIf(
+        [&](QHash<QString, DevState::AccessGrant>::iterator it) { return it->expiresAt < forgetBefore; });
     Tokens tokens{newToken("dev-access-"), newToken("dev-refresh-")};
     m_state.accessTokens.insert(tokens.accessToken,
                                 {userId, m_state.now().addSecs(m_options.accessTokenLifetime.count())});

@@ -158,6 +158,8 @@ void DevBackend::installAccountRoutes()
 
     // --- device-code sign-in ------------------------------------------------
     addRoute("POST", u"/auth/device-code"_s, Access::open, [this](const DevRequest &) {
+        m_state.deviceAuthorizations.removeIf(
+            [&](const DevState::DeviceAuthorization &a) { return m_state.now() >= a.expiresAt; });
         DevState::DeviceAuthorization authorization;
         authorization.deviceCode = newUuidString().toLower();
         do {
