@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QStringList>
+#include <QtGlobal>
 #include <QtGui/qwindowdefs.h>
+
+#include <optional>
 
 namespace qm {
 
@@ -23,6 +26,9 @@ public:
 
     // The atoms in the window's _NET_WM_STATE, by name.
     static QStringList netWmState(WId window);
+
+    // The window's _NET_WM_DESKTOP (0xFFFFFFFF: every desktop), when set.
+    static std::optional<quint32> desktop(WId window);
 };
 
 } // namespace qm

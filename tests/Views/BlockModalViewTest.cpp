@@ -333,6 +333,13 @@ TEST(BlockModalRenders, EachVariantDraws)
         BlockScreenRequest request;
         bool withContinue, withTasks;
         int hour;
+        BlockScreenContent::TextLookup text = translated;
+    };
+    // The Turkish table, whatever language this machine runs in.
+    const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+                                      QStringLiteral("tr"), QLocale::c());
+    const auto inTurkish = [&turkish](const QString &key, const QHash<QString, QString> &params) {
+        return turkish.t(key, params);
     };
     BlockScreenRequest app = request(MacBlockVariant::App);
     app.category = QStringLiteral("gaming");
@@ -357,12 +364,16 @@ TEST(BlockModalRenders, EachVariantDraws)
         {"block_family", family, true, false, 19},
         {"block_budget", budget, false, true, 13},
         {"block_app_symbol_fallback", symbol, true, false, 9},
+        {"block_website_tr", website, true, false, 15, inTurkish},
+        {"block_budget_tr", budget, false, true, 13, inTurkish},
     };
     for (const Render &r : renders) {
         SCOPED_TRACE(r.file);
         Pressed pressed;
         const BlockScreenActions actions = pressed.actions(r.withContinue, r.withTasks);
-        BlockModalView view(contentFor(r.request, actions, r.hour), actions);
+        const BlockScreenContent content = BlockScreenContent::make(
+            r.request, r.hour, r.withContinue, r.withTasks, r.text);
+        BlockModalView view(content, actions);
         view.show();
         QCoreApplication::processEvents();
         // On the dark desktop behind the floating card.

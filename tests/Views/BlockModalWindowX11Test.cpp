@@ -1,0 +1,160 @@
+// The block window on a real X server (Xvfb), bare and under the openbox
+// window manager. The outer test starts the server (and the manager) and runs
+// this same test program again on that display, with Qt's X11 platform,
+// limited to the probe below.
+#include "Platform/X11WindowState.h"
+#include "Services/LocalizationManager.h"
+#include "Views/BlockModal/BlockModalWindow.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+// Set for the probe run: "bare" or "managed".
+constexpr const char *kProbeVariable = "QM_BLOCK_WINDOW_X11_PROBE";
+constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+
+// Whether a window manager has announced itself on the root window.
+bool windowManagerRunning()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11->connection();
+    const char *name = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+    if (!atom)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool found = reply && xcb_get_property_value_length(reply) > 0;
+    std::free(reply);
+    std::free(atom);
+    return found;
+}
+
+// A process that is ended with the test.
+struct Child
+{
+    QProcess process;
+    ~Child()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000))
+                process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+};
+
+} // namespace
+
+TEST(BlockModalWindowX11, Probe)
+{
+    const QString mode = qEnvironmentVariable(kProbeVariable);
+    if (mode.isEmpty())
+        GTEST_SKIP() << "runs only on the display set up by BlockModalWindowX11.OnARealXServer";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const bool managed = mode == QStringLiteral("managed");
+    if (managed) {
+        ASSERT_TRUE(QTest::qWaitFor(windowManagerRunning, 20000)) << "the window manager did not start";
+    }
+
+    BlockScreenActions actions;
+    actions.onDismiss = [] {};
+    BlockScreenRequest request;
+    request.appName = QStringLiteral("Steam");
+    const BlockScreenContent content = BlockScreenContent::make(
+        request, 10, false, false,
+        [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); });
+    BlockModalWindow window(content, actions);
+    window.present();
+    QWindow *handle = window.window()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(handle, 10000));
+    const WId id = window.window()->winId();
+
+    // Above every other window.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [id] { return X11WindowState::netWmState(id).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }, 10000))
+        << X11WindowState::netWmState(id).join(u' ').toStdString();
+    // On every desktop: a manager without the sticky state (openbox) keeps
+    // the window on all desktops through _NET_WM_DESKTOP instead.
+    EXPECT_TRUE(QTest::qWaitFor([id] { return X11WindowState::desktop(id) == kAllDesktops; }, 10000));
+    if (!managed) {
+        EXPECT_TRUE(X11WindowState::netWmState(id).contains(QStringLiteral("_NET_WM_STATE_STICKY")));
+    }
+    // In front and holding the keyboard.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(handle, 10000));
+
+    window.takeDown();
+    EXPECT_FALSE(handle->isVisible());
+}
+
+TEST(BlockModalWindowX11, OnARealXServer)
+{
+    if (qEnvironmentVariableIsSet(kProbeVariable))
+        GTEST_SKIP() << "this is the probe run";
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing (scripts/setup installs it)";
+    ASSERT_FALSE(openbox.isEmpty()) << "openbox is missing (scripts/setup installs it)";
+
+    for (const char *mode : {"bare", "managed"}) {
+        SCOPED_TRACE(mode);
+        // Xvfb picks a free display itself and writes its number to us.
+        Child server;
+        server.process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                    QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                    QStringLiteral("-screen"), QStringLiteral("0"),
+                                    QStringLiteral("1280x800x24")});
+        ASSERT_TRUE(server.process.waitForStarted(10000));
+        QByteArray number;
+        while (!number.contains('\n') && server.process.waitForReadyRead(15000))
+            number += server.process.readAllStandardOutput();
+        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
+
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(number.trimmed()));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+
+        Child manager;
+        if (std::strcmp(mode, "managed") == 0) {
+            manager.process.setProcessEnvironment(env);
+            manager.process.start(openbox, {QStringLiteral("--sm-disable")});
+            ASSERT_TRUE(manager.process.waitForStarted(10000));
+        }
+
+        Child probe;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QLatin1String(kProbeVariable), QLatin1String(mode));
+        probe.process.setProcessEnvironment(env);
+        probe.process.setProcessChannelMode(QProcess::MergedChannels);
+        probe.process.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--gtest_filter=BlockModalWindowX11.Probe")});
+        ASSERT_TRUE(probe.process.waitForFinished(90000));
+        const std::string output = QString::fromLocal8Bit(probe.process.readAll()).toStdString();
+        EXPECT_EQ(probe.process.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(probe.process.exitCode(), 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    }
+}
