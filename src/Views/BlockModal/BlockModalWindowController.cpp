@@ -2,7 +2,7 @@
 
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
-#include "Platform/Log.h"
+#include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
 #include "Views/BlockModal/BlockModalWindow.h"
 
@@ -12,14 +12,20 @@ namespace qm {
 
 namespace {
 
-// Tells the guardian's side that a block screen was bypassed. The report is
-// not waited for; a failure is dropped.
-// Wiring point: send it with the backend client's reportTampering(eventType,
-// details) once that client is part of the program.
-void reportTamperingToBackend(const QString &eventType, const QString &)
+// Tells the guardian's side that a block screen was bypassed, through the
+// one backend client. Nobody waits for it (the window is gone by then), and a
+// failure is dropped without a retry.
+QCoro::Task<void> sendTamperReport(QString eventType, QString details)
 {
-    log(QStringLiteral("[BlockModal] Backend client not attached; tamper report not sent (") + eventType
-        + QStringLiteral(")"));
+    try {
+        co_await APIService::shared().reportTampering(std::move(eventType), std::move(details));
+    } catch (...) {
+    }
+}
+
+void reportTamperingToBackend(const QString &eventType, const QString &details)
+{
+    sendTamperReport(eventType, details);
 }
 
 } // namespace
