@@ -1,5 +1,5 @@
 // The block window on a real X server (Xvfb), bare and under the openbox
-// window manager. The outer test starts the server (and the manager) and runs
+// window manager. The outer tests start the server (and the manager) and run
 // this same test program again on that display, with Qt's X11 platform,
 // limited to the probe below.
 #include "Platform/X11WindowState.h"
@@ -68,7 +68,7 @@ TEST(BlockModalWindowX11, Probe)
 {
     const QString mode = qEnvironmentVariable(kProbeVariable);
     if (mode.isEmpty())
-        GTEST_SKIP() << "runs only on the display set up by BlockModalWindowX11.OnARealXServer";
+        GTEST_SKIP() << "runs only on the displays the other BlockModalWindowX11 tests set up";
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     const bool managed = mode == QStringLiteral("managed");
     if (managed) {
@@ -86,7 +86,7 @@ TEST(BlockModalWindowX11, Probe)
     window.present();
     QWindow *handle = window.window()->windowHandle();
     ASSERT_NE(handle, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(handle, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(handle, 30000));
     const WId id = window.window()->winId();
 
     // Above every other window.
@@ -106,55 +106,75 @@ TEST(BlockModalWindowX11, Probe)
     EXPECT_FALSE(handle->isVisible());
 }
 
-TEST(BlockModalWindowX11, OnARealXServer)
+namespace {
+
+// Starts Xvfb (and, when managed, openbox on it), then runs the probe there.
+void runProbe(bool managed)
 {
-    if (qEnvironmentVariableIsSet(kProbeVariable))
-        GTEST_SKIP() << "this is the probe run";
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing (scripts/setup installs it)";
     ASSERT_FALSE(openbox.isEmpty()) << "openbox is missing (scripts/setup installs it)";
 
-    for (const char *mode : {"bare", "managed"}) {
-        SCOPED_TRACE(mode);
-        // Xvfb picks a free display itself and writes its number to us.
-        Child server;
-        server.process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                    QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                    QStringLiteral("-screen"), QStringLiteral("0"),
-                                    QStringLiteral("1280x800x24")});
-        ASSERT_TRUE(server.process.waitForStarted(10000));
-        QByteArray number;
-        while (!number.contains('\n') && server.process.waitForReadyRead(15000))
-            number += server.process.readAllStandardOutput();
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
+    // Xvfb picks a free display itself and writes its number to us. What
+    // the programs say otherwise is not read: a full pipe would stall them.
+    Child server;
+    server.process.setStandardErrorFile(QProcess::nullDevice());
+    server.process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                QStringLiteral("1280x800x24")});
+    ASSERT_TRUE(server.process.waitForStarted(10000));
+    QByteArray number;
+    while (!number.contains('\n') && server.process.waitForReadyRead(30000))
+        number += server.process.readAllStandardOutput();
+    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
 
-        QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(number.trimmed()));
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(number.trimmed()));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    // Nothing here needs the session bus; desktop services that answer on
+    // it (the accessibility bus) only slow a fresh display down.
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
 
-        Child manager;
-        if (std::strcmp(mode, "managed") == 0) {
-            manager.process.setProcessEnvironment(env);
-            manager.process.start(openbox, {QStringLiteral("--sm-disable")});
-            ASSERT_TRUE(manager.process.waitForStarted(10000));
-        }
-
-        Child probe;
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QLatin1String(kProbeVariable), QLatin1String(mode));
-        probe.process.setProcessEnvironment(env);
-        probe.process.setProcessChannelMode(QProcess::MergedChannels);
-        probe.process.start(QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("--gtest_filter=BlockModalWindowX11.Probe")});
-        ASSERT_TRUE(probe.process.waitForFinished(90000));
-        const std::string output = QString::fromLocal8Bit(probe.process.readAll()).toStdString();
-        EXPECT_EQ(probe.process.exitStatus(), QProcess::NormalExit) << output;
-        EXPECT_EQ(probe.process.exitCode(), 0) << output;
-        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    Child manager;
+    if (managed) {
+        manager.process.setProcessEnvironment(env);
+        manager.process.setStandardOutputFile(QProcess::nullDevice());
+        manager.process.setStandardErrorFile(QProcess::nullDevice());
+        manager.process.start(openbox, {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(manager.process.waitForStarted(10000));
     }
+
+    Child probe;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QLatin1String(kProbeVariable), managed ? QStringLiteral("managed") : QStringLiteral("bare"));
+    probe.process.setProcessEnvironment(env);
+    probe.process.setProcessChannelMode(QProcess::MergedChannels);
+    probe.process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=BlockModalWindowX11.Probe")});
+    ASSERT_TRUE(probe.process.waitForFinished(100000));
+    const std::string output = QString::fromLocal8Bit(probe.process.readAll()).toStdString();
+    EXPECT_EQ(probe.process.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(probe.process.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+} // namespace
+
+TEST(BlockModalWindowX11, BareXServer)
+{
+    if (qEnvironmentVariableIsSet(kProbeVariable))
+        GTEST_SKIP() << "this is the probe run";
+    runProbe(false);
+}
+
+TEST(BlockModalWindowX11, UnderAWindowManager)
+{
+    if (qEnvironmentVariableIsSet(kProbeVariable))
+        GTEST_SKIP() << "this is the probe run";
+    runProbe(true);
 }
