@@ -19,7 +19,8 @@ public:
     virtual ~RunningApplication() = default;
 
     // The desktop-entry id, lower-cased, without ".desktop" ("org.mozilla.firefox",
-    // "code"); empty when the application has no desktop entry.
+    // "code"). An application without a desktop entry goes by its executable
+    // name, lower-cased; empty when not even that is known.
     virtual QString identity() const = 0;
     // The name the desktop shows for it; empty when unknown.
     virtual QString displayName() const = 0;

@@ -1,0 +1,685 @@
+#include "Platform/X11Workspace.h"
+
+#include "Platform/ApplicationIdentityResolver.h"
+#include "Platform/DesktopEntry.h"
+#include "Platform/DesktopEntryIndex.h"
+#include "Platform/Log.h"
+#include "Platform/ProcessHandle.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QSet>
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+namespace qm {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// ICCCM WM_STATE values.
+constexpr uint32_t kNormalState = 1;
+constexpr uint32_t kIconicState = 3;
+// Text properties are read up to 4 KiB; no real class or id comes near it.
+constexpr uint32_t kTextPropertyWords = 1024;
+constexpr uint32_t kListPropertyWords = 64 * 1024;
+
+struct FreeDeleter
+{
+    void operator()(void *p) const { std::free(p); }
+};
+template<typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+using PropertyReply = Reply<xcb_get_property_reply_t>;
+
+PropertyReply takeProperty(xcb_connection_t *connection, xcb_get_property_cookie_t cookie,
+                           bool *failed = nullptr)
+{
+    xcb_generic_error_t *error = nullptr;
+    PropertyReply reply(xcb_get_property_reply(connection, cookie, &error));
+    if (failed)
+        *failed = error != nullptr || !reply;
+    std::free(error);
+    return reply;
+}
+
+QByteArray bytesOf(const xcb_get_property_reply_t *reply)
+{
+    if (!reply || reply->format != 8)
+        return {};
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                      xcb_get_property_value_length(reply));
+}
+
+QList<uint32_t> wordsOf(const xcb_get_property_reply_t *reply)
+{
+    QList<uint32_t> words;
+    if (!reply || reply->format != 32)
+        return words;
+    const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / 4;
+    words.reserve(count);
+    for (int i = 0; i < count; ++i)
+        words << values[i];
+    return words;
+}
+
+// Text properties may hold several NUL-terminated strings; the first counts.
+QByteArray untilNul(const QByteArray &bytes)
+{
+    const qsizetype end = bytes.indexOf('\0');
+    return end < 0 ? bytes : bytes.left(end);
+}
+
+// STRING properties are Latin-1.
+QString latin1Text(const QByteArray &bytes)
+{
+    return QString::fromLatin1(untilNul(bytes));
+}
+
+QString utf8Text(const QByteArray &bytes)
+{
+    return QString::fromUtf8(untilNul(bytes));
+}
+
+QByteArray localHostName()
+{
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return QByteArray(name);
+}
+
+// WM_CLIENT_MACHINE may carry the short or the qualified name of the host.
+bool isLocalMachine(const QByteArray &machine, const QByteArray &local)
+{
+    if (machine.isEmpty() || machine == local || machine == "localhost")
+        return true;
+    if (local.isEmpty())
+        return false;
+    return machine.startsWith(local + '.') || local.startsWith(machine + '.');
+}
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_NONE);
+}
+} // namespace
+
+class X11Application;
+
+struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
+{
+    ~State()
+    {
+        if (ewmhReady)
+            xcb_ewmh_connection_wipe(&ewmh);
+        if (connection)
+            xcb_disconnect(connection);
+    }
+
+    bool connected() const { return lostReason.isEmpty(); }
+
+    DesktopEntryIndex &index();
+    xcb_window_t readActiveWindow();
+    QList<xcb_window_t> readClientList();
+    void resolveWindows(const QList<xcb_window_t> &windows);
+    std::shared_ptr<X11Application> applicationOf(xcb_window_t window);
+    QList<xcb_window_t> windowsOf(const X11Application *application) const;
+    void forgetWindowsNotIn(const QList<xcb_window_t> &clientList);
+
+    xcb_connection_t *connection = nullptr;
+    xcb_ewmh_connection_t ewmh{};
+    bool ewmhReady = false;
+    xcb_window_t root = XCB_NONE;
+    xcb_atom_t gtkApplicationId = XCB_NONE;
+    xcb_atom_t kdeDesktopFile = XCB_NONE;
+    xcb_atom_t wmState = XCB_NONE;
+    xcb_atom_t wmChangeState = XCB_NONE;
+    QByteArray localHost;
+
+    std::shared_ptr<DesktopEntryIndex> entries;
+    QStringList entryFolders;
+    QString entryLocale;
+    bool entriesStale = false;
+
+    // Empty while the display is there.
+    QString lostReason;
+
+    struct Window
+    {
+        std::shared_ptr<X11Application> application;
+    };
+    // Every window identified so far, by id.
+    QHash<xcb_window_t, Window> windows;
+    // _NET_CLIENT_LIST as last read.
+    QList<xcb_window_t> clientList;
+    // Applications by process ("pid:…") or, for windows without one, by
+    // identity ("id:…") or window ("window:…").
+    QHash<QString, std::shared_ptr<X11Application>> applications;
+    RunningApplicationPtr lastActivated;
+};
+
+// One application of the display: the windows of one process (or, for
+// windows that name no process, of one identity).
+class X11Application final : public RunningApplication
+{
+public:
+    X11Application(std::weak_ptr<X11Workspace::State> state, ApplicationIdentity identity,
+                   qint64 pid, ProcessHandle process)
+        : m_state(std::move(state))
+        , m_identity(std::move(identity))
+        , m_pid(pid)
+        , m_process(std::move(process))
+    {
+    }
+
+    QString identity() const override { return m_identity.identity; }
+    QString displayName() const override { return m_identity.displayName; }
+    QString executableName() const override { return m_identity.executableName; }
+    qint64 pid() const override { return m_pid; }
+    bool isRegular() const override { return regular; }
+
+    QIcon icon() const override
+    {
+        if (!m_iconLoaded) {
+            m_icon = DesktopEntry::iconNamed(m_identity.iconName);
+            m_iconLoaded = true;
+        }
+        return m_icon;
+    }
+
+    bool isHidden() const override
+    {
+        auto state = m_state.lock();
+        if (!state || !state->connected())
+            return false;
+        const QList<xcb_window_t> windows = state->windowsOf(this);
+        xcb_connection_t *c = state->connection;
+        struct Pending
+        {
+            xcb_get_property_cookie_t wmState;
+            xcb_get_property_cookie_t netState;
+        };
+        QList<Pending> pending;
+        for (xcb_window_t window : windows) {
+            pending << Pending{
+                xcb_get_property(c, 0, window, state->wmState, state->wmState, 0, 2),
+                xcb_get_property(c, 0, window, state->ewmh._NET_WM_STATE, XCB_ATOM_ATOM, 0,
+                                 kTextPropertyWords),
+            };
+        }
+        bool anyVisible = false;
+        for (const Pending &p : pending) {
+            bool gone = false;
+            const PropertyReply wm = takeProperty(c, p.wmState, &gone);
+            const PropertyReply net = takeProperty(c, p.netState);
+            if (gone)
+                continue;
+            const QList<uint32_t> wmWords = wordsOf(wm.get());
+            const bool iconic = (!wmWords.isEmpty() && wmWords.first() != kNormalState)
+                || wordsOf(net.get()).contains(state->ewmh._NET_WM_STATE_HIDDEN);
+            anyVisible = anyVisible || !iconic;
+        }
+        return !anyVisible;
+    }
+
+    bool isTerminated() const override
+    {
+        if (m_process.isValid())
+            return !m_process.isRunning();
+        // Without a hold on the process, it is gone when its windows are.
+        auto state = m_state.lock();
+        return !state || state->windowsOf(this).isEmpty();
+    }
+
+    void hide() override
+    {
+        auto state = m_state.lock();
+        if (!state || !state->connected())
+            return;
+        // ICCCM's request to iconify, which every window manager honours:
+        // WM_CHANGE_STATE to IconicState, sent to the root window.
+        for (xcb_window_t window : state->windowsOf(this)) {
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = window;
+            message.type = state->wmChangeState;
+            message.data.data32[0] = kIconicState;
+            xcb_send_event(state->connection, 0, state->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char *>(&message));
+        }
+        xcb_flush(state->connection);
+    }
+
+    bool terminate() override { return m_process.terminate(); }
+    bool forceTerminate() override { return m_process.kill(); }
+
+    // The process this application was made for has ended (false when it
+    // is not held at all).
+    bool hasEnded() const { return m_process.isValid() && !m_process.isRunning(); }
+
+    bool regular = false;
+    // Its launch has been announced (or it was there before we looked).
+    bool announced = false;
+
+private:
+    std::weak_ptr<X11Workspace::State> m_state;
+    ApplicationIdentity m_identity;
+    qint64 m_pid;
+    ProcessHandle m_process;
+    mutable QIcon m_icon;
+    mutable bool m_iconLoaded = false;
+};
+
+DesktopEntryIndex &X11Workspace::State::index()
+{
+    if (!entries) {
+        entries = std::make_shared<DesktopEntryIndex>(entryFolders, entryLocale);
+        entriesStale = false;
+    } else if (entriesStale) {
+        entries->reload();
+        entriesStale = false;
+    }
+    return *entries;
+}
+
+xcb_window_t X11Workspace::State::readActiveWindow()
+{
+    if (!connected())
+        return XCB_NONE;
+    const PropertyReply reply = takeProperty(
+        connection,
+        xcb_get_property(connection, 0, root, ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 0, 1));
+    const QList<uint32_t> words = wordsOf(reply.get());
+    return words.isEmpty() ? xcb_window_t(XCB_NONE) : words.first();
+}
+
+QList<xcb_window_t> X11Workspace::State::readClientList()
+{
+    if (!connected())
+        return {};
+    const PropertyReply reply = takeProperty(
+        connection, xcb_get_property(connection, 0, root, ewmh._NET_CLIENT_LIST, XCB_ATOM_WINDOW, 0,
+                                     kListPropertyWords));
+    QList<xcb_window_t> list;
+    for (uint32_t window : wordsOf(reply.get())) {
+        if (window != XCB_NONE && !list.contains(window))
+            list << window;
+    }
+    return list;
+}
+
+void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
+{
+    if (!connected() || list.isEmpty())
+        return;
+    struct Pending
+    {
+        xcb_window_t window;
+        xcb_get_property_cookie_t pid, machine, windowClass, gtkId, kdeId, type;
+    };
+    // All requests first, then all replies: one round trip for the lot.
+    QList<Pending> pending;
+    pending.reserve(list.size());
+    for (xcb_window_t window : list) {
+        pending << Pending{
+            window,
+            xcb_get_property(connection, 0, window, ewmh._NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1),
+            xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 0,
+                             kTextPropertyWords),
+            xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0,
+                             kTextPropertyWords),
+            xcb_get_property(connection, 0, window, gtkApplicationId, ewmh.UTF8_STRING, 0,
+                             kTextPropertyWords),
+            xcb_get_property(connection, 0, window, kdeDesktopFile, ewmh.UTF8_STRING, 0,
+                             kTextPropertyWords),
+            xcb_get_property(connection, 0, window, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0,
+                             kTextPropertyWords),
+        };
+    }
+
+    for (const Pending &p : std::as_const(pending)) {
+        bool gone = false;
+        const PropertyReply pidReply = takeProperty(connection, p.pid, &gone);
+        const PropertyReply machineReply = takeProperty(connection, p.machine);
+        const PropertyReply classReply = takeProperty(connection, p.windowClass);
+        const PropertyReply gtkReply = takeProperty(connection, p.gtkId);
+        const PropertyReply kdeReply = takeProperty(connection, p.kdeId);
+        const PropertyReply typeReply = takeProperty(connection, p.type);
+        // The window was destroyed before we got to it.
+        if (gone)
+            continue;
+
+        WindowEvidence evidence;
+        const QList<uint32_t> pidWords = wordsOf(pidReply.get());
+        // _NET_WM_PID is whatever the client wrote. It names a process of
+        // this machine only when the window says it runs here, and ids 0 and
+        // 1 are never an application's.
+        if (!pidWords.isEmpty() && pidWords.first() > 1
+            && pidWords.first() <= uint32_t(std::numeric_limits<pid_t>::max())
+            && isLocalMachine(untilNul(bytesOf(machineReply.get())), localHost))
+            evidence.pid = pidWords.first();
+        const QByteArray classBytes = bytesOf(classReply.get());
+        const qsizetype split = classBytes.indexOf('\0');
+        evidence.windowClassInstance = latin1Text(classBytes);
+        if (split >= 0)
+            evidence.windowClassName = latin1Text(classBytes.mid(split + 1));
+        evidence.toolkitApplicationId = utf8Text(bytesOf(gtkReply.get()));
+        if (evidence.toolkitApplicationId.isEmpty())
+            evidence.toolkitApplicationId = utf8Text(bytesOf(kdeReply.get()));
+
+        const QList<uint32_t> types = wordsOf(typeReply.get());
+        const bool regular = types.isEmpty() || types.contains(ewmh._NET_WM_WINDOW_TYPE_NORMAL)
+            || types.contains(ewmh._NET_WM_WINDOW_TYPE_DIALOG);
+
+        std::shared_ptr<X11Application> application;
+        if (evidence.pid > 0) {
+            const QString key = "pid:"_L1 + QString::number(evidence.pid);
+            application = applications.value(key);
+            // The process we knew under this id has ended: the window belongs
+            // to whoever has the id now.
+            if (application && application->hasEnded())
+                application.reset();
+            if (!application) {
+                ProcessHandle process = ProcessHandle::open(evidence.pid);
+                const ApplicationIdentity identity =
+                    ApplicationIdentityResolver(index()).resolve(evidence);
+                application = std::make_shared<X11Application>(weak_from_this(), identity,
+                                                               evidence.pid, std::move(process));
+                applications.insert(key, application);
+            }
+        } else {
+            const ApplicationIdentity identity =
+                ApplicationIdentityResolver(index()).resolve(evidence);
+            const QString key = identity.identity.isEmpty()
+                ? "window:"_L1 + QString::number(p.window)
+                : "id:"_L1 + identity.identity;
+            application = applications.value(key);
+            if (!application) {
+                application = std::make_shared<X11Application>(weak_from_this(), identity, 0,
+                                                               ProcessHandle());
+                applications.insert(key, application);
+            }
+        }
+        if (regular)
+            application->regular = true;
+        windows.insert(p.window, Window{application});
+    }
+}
+
+std::shared_ptr<X11Application> X11Workspace::State::applicationOf(xcb_window_t window)
+{
+    auto it = windows.constFind(window);
+    if (it == windows.constEnd()) {
+        resolveWindows({window});
+        it = windows.constFind(window);
+        if (it == windows.constEnd())
+            return nullptr;
+    }
+    return it->application;
+}
+
+QList<xcb_window_t> X11Workspace::State::windowsOf(const X11Application *application) const
+{
+    QList<xcb_window_t> result;
+    for (auto it = windows.constBegin(); it != windows.constEnd(); ++it) {
+        if (it->application.get() == application)
+            result << it.key();
+    }
+    return result;
+}
+
+void X11Workspace::State::forgetWindowsNotIn(const QList<xcb_window_t> &list)
+{
+    const QSet<xcb_window_t> listed(list.begin(), list.end());
+    for (auto it = windows.begin(); it != windows.end();) {
+        if (listed.contains(it.key()))
+            ++it;
+        else
+            it = windows.erase(it);
+    }
+    QSet<const X11Application *> withWindows;
+    for (const Window &window : std::as_const(windows))
+        withWindows.insert(window.application.get());
+    for (auto it = applications.begin(); it != applications.end();) {
+        if (withWindows.contains(it->get()))
+            ++it;
+        else
+            it = applications.erase(it);
+    }
+}
+
+X11Workspace::X11Workspace(std::shared_ptr<State> state)
+    : d(std::move(state))
+{
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(d->connection),
+                                     QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11Workspace::readEvents);
+    // Replies we wait for can bring events along, which xcb then keeps in its
+    // own queue where the socket notifier does not see them: they are taken
+    // before the event loop goes to sleep.
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &X11Workspace::readEvents);
+
+    if (!d->entries) {
+        // Applications installed while we run get their entries too.
+        m_folderWatcher = new QFileSystemWatcher(this);
+        for (const QString &folder : std::as_const(d->entryFolders)) {
+            if (QDir(folder).exists())
+                m_folderWatcher->addPath(folder);
+        }
+        std::weak_ptr<State> weak = d;
+        connect(m_folderWatcher, &QFileSystemWatcher::directoryChanged, this, [weak] {
+            if (auto state = weak.lock())
+                state->entriesStale = true;
+        });
+    }
+
+    // What runs already was launched before we looked: no launch events for
+    // it, and the application in front now is the one a change moves from.
+    d->clientList = d->readClientList();
+    d->resolveWindows(d->clientList);
+    for (const auto &application : std::as_const(d->applications))
+        application->announced = true;
+    if (const xcb_window_t active = d->readActiveWindow(); active != XCB_NONE)
+        d->lastActivated = d->applicationOf(active);
+}
+
+X11Workspace::~X11Workspace()
+{
+    // The notifier watches the connection's socket, which goes with d.
+    delete m_notifier;
+    m_notifier = nullptr;
+}
+
+std::unique_ptr<X11Workspace> X11Workspace::open(const Options &options, QString *reason)
+{
+    auto fail = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return std::unique_ptr<X11Workspace>();
+    };
+
+    const QByteArray display = options.display.isEmpty() ? qgetenv("DISPLAY") : options.display;
+    if (display.isEmpty()) {
+        const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            || qEnvironmentVariable("XDG_SESSION_TYPE") == "wayland"_L1;
+        return fail(wayland ? u"Wayland session without an X11 display"_s
+                            : u"no X11 display (DISPLAY is not set)"_s);
+    }
+
+    auto state = std::make_shared<State>();
+    int screenNumber = 0;
+    state->connection = xcb_connect(display.constData(), &screenNumber);
+    if (xcb_connection_has_error(state->connection))
+        return fail(u"cannot connect to the X11 display \""_s + QString::fromLocal8Bit(display)
+                    + u'"');
+
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(state->connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem <= 0 || !screens.data)
+        return fail(u"the X11 display has no screen "_s + QString::number(screenNumber));
+    state->root = screens.data->root;
+
+    xcb_intern_atom_cookie_t *cookies = xcb_ewmh_init_atoms(state->connection, &state->ewmh);
+    if (!xcb_ewmh_init_atoms_replies(&state->ewmh, cookies, nullptr))
+        return fail(u"the X11 display did not answer"_s);
+    state->ewmhReady = true;
+    state->gtkApplicationId = internAtom(state->connection, "_GTK_APPLICATION_ID");
+    state->kdeDesktopFile = internAtom(state->connection, "_KDE_NET_WM_DESKTOP_FILE");
+    state->wmState = internAtom(state->connection, "WM_STATE");
+    state->wmChangeState = internAtom(state->connection, "WM_CHANGE_STATE");
+    state->localHost = localHostName();
+
+    // Our own event mask on the root window: other clients' masks (the
+    // window manager's) are not affected.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    Reply<xcb_generic_error_t> error(xcb_request_check(
+        state->connection,
+        xcb_change_window_attributes_checked(state->connection, state->root, XCB_CW_EVENT_MASK,
+                                             &mask)));
+    if (error)
+        return fail(u"the X11 display refused to report window changes"_s);
+
+    state->entries = options.entries;
+    if (!state->entries) {
+        state->entryFolders = DesktopEntryIndex::standardFolders();
+        state->entryLocale = DesktopEntry::messagesLocale();
+    }
+    return std::unique_ptr<X11Workspace>(new X11Workspace(std::move(state)));
+}
+
+bool X11Workspace::isAvailable() const
+{
+    return d->connected();
+}
+
+QString X11Workspace::unavailableReason() const
+{
+    return d->lostReason;
+}
+
+RunningApplicationPtr X11Workspace::frontmostApplication()
+{
+    const xcb_window_t active = d->readActiveWindow();
+    if (active == XCB_NONE)
+        return nullptr;
+    return d->applicationOf(active);
+}
+
+QList<RunningApplicationPtr> X11Workspace::runningApplications()
+{
+    QList<RunningApplicationPtr> result;
+    QSet<const RunningApplication *> listed;
+    for (xcb_window_t window : std::as_const(d->clientList)) {
+        auto it = d->windows.constFind(window);
+        if (it == d->windows.constEnd() || listed.contains(it->application.get()))
+            continue;
+        if (it->application->isTerminated())
+            continue;
+        listed.insert(it->application.get());
+        result << it->application;
+    }
+    return result;
+}
+
+void X11Workspace::readEvents()
+{
+    if (m_readingEvents || !d->connected())
+        return;
+    m_readingEvents = true;
+    bool clientListChanged = false;
+    bool activeWindowChanged = false;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(d->connection)) {
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (notify->window == d->root) {
+                clientListChanged = clientListChanged || notify->atom == d->ewmh._NET_CLIENT_LIST;
+                activeWindowChanged =
+                    activeWindowChanged || notify->atom == d->ewmh._NET_ACTIVE_WINDOW;
+            }
+        }
+        // Errors of requests we did not wait for (a window destroyed under
+        // us) arrive here too and need nothing.
+        std::free(event);
+    }
+    if (xcb_connection_has_error(d->connection)) {
+        m_readingEvents = false;
+        connectionLost();
+        return;
+    }
+    // A burst of changes is read once. A new application usually comes to
+    // the front as it appears: its launch is told first.
+    if (clientListChanged)
+        handleClientListChange();
+    if (activeWindowChanged)
+        handleActiveWindowChange();
+    m_readingEvents = false;
+}
+
+void X11Workspace::handleClientListChange()
+{
+    const QList<xcb_window_t> list = d->readClientList();
+    QList<xcb_window_t> unknown;
+    for (xcb_window_t window : list) {
+        if (!d->windows.contains(window))
+            unknown << window;
+    }
+    d->resolveWindows(unknown);
+    d->clientList = list;
+    d->forgetWindowsNotIn(list);
+
+    QList<RunningApplicationPtr> launched;
+    for (xcb_window_t window : list) {
+        auto it = d->windows.constFind(window);
+        if (it == d->windows.constEnd() || it->application->announced)
+            continue;
+        it->application->announced = true;
+        launched << it->application;
+    }
+    for (const RunningApplicationPtr &application : std::as_const(launched))
+        emit applicationLaunched(application);
+}
+
+void X11Workspace::handleActiveWindowChange()
+{
+    const xcb_window_t active = d->readActiveWindow();
+    RunningApplicationPtr application = active == XCB_NONE ? nullptr : d->applicationOf(active);
+    // Focus moving between windows of one application does not bring it to
+    // the front again.
+    if (application == d->lastActivated)
+        return;
+    d->lastActivated = application;
+    if (application)
+        emit applicationActivated(application);
+}
+
+void X11Workspace::connectionLost()
+{
+    if (!d->lostReason.isEmpty())
+        return;
+    d->lostReason = u"the connection to the X11 display was lost"_s;
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    log(u"[Workspace] Applications can no longer be watched: "_s + d->lostReason);
+}
+
+} // namespace qm
