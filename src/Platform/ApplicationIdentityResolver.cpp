@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace qm {
 
@@ -82,17 +83,23 @@ QStringList ApplicationIdentityResolver::desktopIdsFromControlGroup(const QStrin
     for (auto it = units.crbegin(); it != units.crend(); ++it) {
         const QString &unit = *it;
         if (unit.startsWith("snap."_L1) && unit.endsWith(".scope"_L1)) {
-            // snap.<snap>.<app>-<random>.scope; the snap's entry is <snap>_<app>.
-            QString name = unit.chopped(6);
-            if (const qsizetype dash = name.lastIndexOf(u'-'); dash > 0)
-                name.truncate(dash);
-            const QStringList parts = name.split(u'.');
-            if (parts.size() == 3 && !parts.at(1).isEmpty() && !parts.at(2).isEmpty()
-                && parts.at(2) != "hook"_L1)
-                ids << parts.at(1) + u'_' + parts.at(2);
-            if (!ids.isEmpty())
-                return ids;
-            continue;
+            // snap.<snap>.<app>-<uuid>.scope (hooks have a fourth part); the
+            // snap's entry is <snap>_<app>. Names may hold dashes, dots not.
+            const QStringList parts = unit.chopped(6).split(u'.');
+            if (parts.size() != 3 || parts.at(1).isEmpty())
+                continue;
+            static const QRegularExpression uuid(QStringLiteral(
+                "-[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+            QString app = parts.at(2);
+            if (const QRegularExpressionMatch match = uuid.match(app); match.hasMatch())
+                app.chop(match.capturedLength());
+            else if (const qsizetype dash = app.lastIndexOf(u'-'); dash > 0)
+                app.truncate(dash);
+            else
+                continue;
+            if (!app.isEmpty())
+                ids << parts.at(1) + u'_' + app;
+            return ids;
         }
         if (!unit.startsWith("app-"_L1))
             continue;
@@ -127,7 +134,6 @@ ApplicationIdentity ApplicationIdentityResolver::resolve(const WindowEvidence &w
 {
     ApplicationIdentity result;
     const QString procDir = m_procRoot + u'/' + QString::number(window.pid);
-    QString argv0Name;
     if (window.pid > 0) {
         QString target = QFileInfo(procDir + "/exe"_L1).symLinkTarget();
         if (target.endsWith(" (deleted)"_L1))
@@ -138,8 +144,6 @@ ApplicationIdentity ApplicationIdentityResolver::resolve(const WindowEvidence &w
         if (result.executableName.isEmpty())
             result.executableName =
                 QString::fromUtf8(readProcFile(procDir + "/comm"_L1)).trimmed();
-        const QByteArray cmdline = readProcFile(procDir + "/cmdline"_L1);
-        argv0Name = QFileInfo(QString::fromUtf8(cmdline.left(cmdline.indexOf('\0')))).fileName();
     }
 
     const DesktopEntry *entry = nullptr;
@@ -169,7 +173,6 @@ ApplicationIdentity ApplicationIdentityResolver::resolve(const WindowEvidence &w
     }
 
     consider(m_entries.findByProgram(result.executableName), ApplicationIdentity::Source::Program);
-    consider(m_entries.findByProgram(argv0Name), ApplicationIdentity::Source::Program);
 
     if (entry) {
         result.identity = entry->id;
