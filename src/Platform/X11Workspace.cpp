@@ -20,7 +20,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <utility>
 #include <unistd.h>
 
 namespace qm {
@@ -134,6 +136,14 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
 
     bool connected() const { return lostReason.isEmpty(); }
 
+    // Takes what the connection has brought so far. A destroyed window leaves
+    // the cache at once: the server may hand its id to a new window of
+    // another client right away. Changes of the root window's properties are
+    // noted for the workspace to act on.
+    void takeEvents();
+    // Reads _NET_CLIENT_LIST again and identifies the windows new to it.
+    void refreshClientList();
+
     DesktopEntryIndex &index();
     xcb_window_t readActiveWindow();
     QList<xcb_window_t> readClientList();
@@ -159,6 +169,12 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
 
     // Empty while the display is there.
     QString lostReason;
+    bool clientListChanged = false;
+    bool activeWindowChanged = false;
+    // Called when takeEvents() notes a change, for the workspace to act on
+    // it soon (changes noted inside a query would otherwise wait for the
+    // next event on the socket).
+    std::function<void()> changesNoted;
 
     struct Window
     {
@@ -288,6 +304,48 @@ private:
     mutable bool m_iconLoaded = false;
 };
 
+void X11Workspace::State::takeEvents()
+{
+    if (!connected())
+        return;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+            if (notify->window == root) {
+                clientListChanged = clientListChanged || notify->atom == ewmh._NET_CLIENT_LIST;
+                activeWindowChanged = activeWindowChanged || notify->atom == ewmh._NET_ACTIVE_WINDOW;
+            }
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            windows.remove(reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window);
+            break;
+        default:
+            // Errors of requests we did not wait for (a window destroyed
+            // under us) arrive here too and need nothing.
+            break;
+        }
+        std::free(event);
+    }
+    if ((clientListChanged || activeWindowChanged) && changesNoted)
+        changesNoted();
+}
+
+void X11Workspace::State::refreshClientList()
+{
+    const QList<xcb_window_t> list = readClientList();
+    takeEvents();
+    QList<xcb_window_t> unknown;
+    for (xcb_window_t window : list) {
+        if (!windows.contains(window))
+            unknown << window;
+    }
+    resolveWindows(unknown);
+    clientList = list;
+    forgetWindowsNotIn(list);
+}
+
 DesktopEntryIndex &X11Workspace::State::index()
 {
     if (!entries) {
@@ -339,6 +397,10 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
     QList<Pending> pending;
     pending.reserve(list.size());
     for (xcb_window_t window : list) {
+        // Asked before anything is read: a window destroyed from here on is
+        // reported, one destroyed before fails the reads below.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
         pending << Pending{
             window,
             xcb_get_property(connection, 0, window, ewmh._NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1),
@@ -426,6 +488,9 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
 
 std::shared_ptr<X11Application> X11Workspace::State::applicationOf(xcb_window_t window)
 {
+    // The window id was just read; whatever was destroyed before that is
+    // already queued and must not be taken for this window.
+    takeEvents();
     auto it = windows.constFind(window);
     if (it == windows.constEnd()) {
         resolveWindows({window});
@@ -492,6 +557,13 @@ X11Workspace::X11Workspace(std::shared_ptr<State> state)
         });
     }
 
+    d->changesNoted = [this] {
+        if (m_readPosted)
+            return;
+        m_readPosted = true;
+        QMetaObject::invokeMethod(this, &X11Workspace::readEvents, Qt::QueuedConnection);
+    };
+
     // What runs already was launched before we looked: no launch events for
     // it, and the application in front now is the one a change moves from.
     d->clientList = d->readClientList();
@@ -504,6 +576,7 @@ X11Workspace::X11Workspace(std::shared_ptr<State> state)
 
 X11Workspace::~X11Workspace()
 {
+    d->changesNoted = nullptr;
     // The notifier watches the connection's socket, which goes with d.
     delete m_notifier;
     m_notifier = nullptr;
@@ -588,6 +661,13 @@ RunningApplicationPtr X11Workspace::frontmostApplication()
 QList<RunningApplicationPtr> X11Workspace::runningApplications()
 {
     QList<RunningApplicationPtr> result;
+    if (!d->connected())
+        return result;
+    d->takeEvents();
+    // Current even before the change has been acted on; the launch events
+    // follow from the event loop.
+    if (d->clientListChanged)
+        d->refreshClientList();
     QSet<const RunningApplication *> listed;
     for (xcb_window_t window : std::as_const(d->clientList)) {
         auto it = d->windows.constFind(window);
@@ -603,52 +683,31 @@ QList<RunningApplicationPtr> X11Workspace::runningApplications()
 
 void X11Workspace::readEvents()
 {
+    m_readPosted = false;
     if (m_readingEvents || !d->connected())
         return;
     m_readingEvents = true;
-    bool clientListChanged = false;
-    bool activeWindowChanged = false;
-    while (xcb_generic_event_t *event = xcb_poll_for_event(d->connection)) {
-        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-            const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-            if (notify->window == d->root) {
-                clientListChanged = clientListChanged || notify->atom == d->ewmh._NET_CLIENT_LIST;
-                activeWindowChanged =
-                    activeWindowChanged || notify->atom == d->ewmh._NET_ACTIVE_WINDOW;
-            }
-        }
-        // Errors of requests we did not wait for (a window destroyed under
-        // us) arrive here too and need nothing.
-        std::free(event);
-    }
+    d->takeEvents();
     if (xcb_connection_has_error(d->connection)) {
         m_readingEvents = false;
         connectionLost();
         return;
     }
-    // A burst of changes is read once. A new application usually comes to
-    // the front as it appears: its launch is told first.
-    if (clientListChanged)
+    // A burst of changes is acted on once. A new application usually comes
+    // to the front as it appears: its launch is told first.
+    if (std::exchange(d->clientListChanged, false))
         handleClientListChange();
-    if (activeWindowChanged)
+    if (std::exchange(d->activeWindowChanged, false))
         handleActiveWindowChange();
     m_readingEvents = false;
 }
 
 void X11Workspace::handleClientListChange()
 {
-    const QList<xcb_window_t> list = d->readClientList();
-    QList<xcb_window_t> unknown;
-    for (xcb_window_t window : list) {
-        if (!d->windows.contains(window))
-            unknown << window;
-    }
-    d->resolveWindows(unknown);
-    d->clientList = list;
-    d->forgetWindowsNotIn(list);
-
+    d->refreshClientList();
+    // Applications first seen here, also by a query in between, are new.
     QList<RunningApplicationPtr> launched;
-    for (xcb_window_t window : list) {
+    for (xcb_window_t window : std::as_const(d->clientList)) {
         auto it = d->windows.constFind(window);
         if (it == d->windows.constEnd() || it->application->announced)
             continue;
@@ -664,7 +723,9 @@ void X11Workspace::handleActiveWindowChange()
     const xcb_window_t active = d->readActiveWindow();
     RunningApplicationPtr application = active == XCB_NONE ? nullptr : d->applicationOf(active);
     // Focus moving between windows of one application does not bring it to
-    // the front again.
+    // the front again. Focus that passes through no window at all (the
+    // desktop, or a window manager between two windows) does: an application
+    // brought back from there is announced once more rather than missed.
     if (application == d->lastActivated)
         return;
     d->lastActivated = application;

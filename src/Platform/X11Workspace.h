@@ -61,6 +61,7 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     QFileSystemWatcher *m_folderWatcher = nullptr;
     bool m_readingEvents = false;
+    bool m_readPosted = false;
 };
 
 } // namespace qm

@@ -1,0 +1,428 @@
+#include "Platform/Clock.h"
+#include "Platform/DesktopEntryIndex.h"
+#include "Platform/Scheduler.h"
+#include "Platform/X11Workspace.h"
+#include "Services/ProcessMonitorService.h"
+
+#include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeNotifier.h"
+#include "support/FolderFixture.h"
+#include "support/QtPrinters.h"
+#include "support/X11Session.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every wait is bounded: the window manager answers within milliseconds, the
+// deadline only keeps a broken run from hanging.
+constexpr int kDeadlineMs = 10000;
+
+const QString kProgram = QStringLiteral(QM_TEST_WINDOW_PROGRAM);
+const QString kProgramName = QStringLiteral("qm-x11-test-window");
+
+// Windows of real processes under a private Xvfb and openbox, watched by an
+// X11Workspace that identifies them from a folder of test entries.
+class X11WorkspaceTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        session = new X11Session;
+        // Only this test process sees the private display.
+        savedDisplay = qgetenv("DISPLAY");
+        if (session->isRunning())
+            qputenv("DISPLAY", session->display());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete session;
+        session = nullptr;
+        qputenv("DISPLAY", savedDisplay);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(session->isRunning()) << session->error().toStdString();
+        entry("org.quillmoor.TestAlpha", "Name=Alpha Test\nName[de]=Alpha-Test\nIcon=alpha\nExec=alpha\n");
+        entry("beta-tool", "Name=Beta Tool\nStartupWMClass=QmBetaTool\nExec=beta\n");
+        entry("qmgamma", "Name=Gamma\nExec=gamma\n");
+        workspace = open();
+        ASSERT_TRUE(workspace);
+    }
+
+    void entry(const char *id, const char *body)
+    {
+        folders.write(u"applications/"_s + QString::fromLatin1(id) + u".desktop"_s,
+                      QByteArray("[Desktop Entry]\nType=Application\n") + body);
+    }
+
+    std::unique_ptr<X11Workspace> open()
+    {
+        auto entries = std::make_shared<DesktopEntryIndex>(
+            QStringList{folders.path(u"applications"_s)}, u"C"_s);
+        QString reason;
+        auto opened = X11Workspace::open({session->display(), entries}, &reason);
+        EXPECT_TRUE(opened) << reason.toStdString();
+        return opened;
+    }
+
+    std::unique_ptr<TestWindow> start(const QStringList &arguments)
+    {
+        auto window = std::make_unique<TestWindow>(*session, kProgram, arguments);
+        EXPECT_TRUE(window->isReady()) << window->error().toStdString();
+        return window;
+    }
+
+    // Brings the window to the front and returns the application the
+    // workspace then sees in front.
+    RunningApplicationPtr bringToFront(quint32 window)
+    {
+        session->activate(window);
+        const bool active =
+            QTest::qWaitFor([&] { return session->activeWindow() == window; }, kDeadlineMs);
+        EXPECT_TRUE(active) << "the window manager did not activate window " << window;
+        return workspace->frontmostApplication();
+    }
+
+    // Waits for an event of the spy whose application has this process.
+    static RunningApplicationPtr waitForApplication(QSignalSpy &spy, qint64 pid, qsizetype from = 0)
+    {
+        const QDeadlineTimer deadline(kDeadlineMs);
+        qsizetype seen = from;
+        while (true) {
+            for (; seen < spy.count(); ++seen) {
+                auto app = spy.at(seen).at(0).value<RunningApplicationPtr>();
+                if (app && app->pid() == pid)
+                    return app;
+            }
+            if (deadline.hasExpired() || !spy.wait(int(qMax<qint64>(1, deadline.remainingTime()))))
+                return nullptr;
+        }
+    }
+
+    static bool waitUntil(const std::function<bool()> &condition)
+    {
+        return QTest::qWaitFor(condition, kDeadlineMs);
+    }
+
+    static QList<qint64> pids(const QList<RunningApplicationPtr> &apps)
+    {
+        QList<qint64> out;
+        for (const auto &app : apps)
+            out << app->pid();
+        return out;
+    }
+
+    static inline X11Session *session = nullptr;
+    static inline QByteArray savedDisplay;
+    FolderFixture folders;
+    std::unique_ptr<X11Workspace> workspace;
+};
+
+// A process the tests must never touch.
+struct Bystander
+{
+    Bystander() { process.start(u"sleep"_s, {u"600"_s}); process.waitForStarted(); }
+    ~Bystander()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    QProcess process;
+};
+
+TEST_F(X11WorkspaceTest, IdentifiesEachApplicationOnceByItsEvidence)
+{
+    const struct
+    {
+        const char *label;
+        QStringList arguments;
+        const char *identity;
+        const char *displayName;
+    } cases[] = {
+        {"toolkit application id", {u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--class"_s, u"x,X"_s},
+         "org.quillmoor.testalpha", "Alpha Test"},
+        {"StartupWMClass", {u"--class"_s, u"beta,QmBetaTool"_s}, "beta-tool", "Beta Tool"},
+        {"entry named like the class", {u"--class"_s, u"qmgamma,QmGamma"_s}, "qmgamma", "Gamma"},
+        {"no entry", {u"--class"_s, u"unknown,Unknown"_s}, "qm-x11-test-window", "qm-x11-test-window"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        auto window = start(c.arguments);
+        ASSERT_TRUE(window->isReady());
+        const RunningApplicationPtr app = bringToFront(window->windows().first());
+        ASSERT_TRUE(app);
+        EXPECT_EQ(app->identity(), QString::fromUtf8(c.identity));
+        EXPECT_EQ(app->displayName(), QString::fromUtf8(c.displayName));
+        EXPECT_EQ(app->executableName(), kProgramName);
+        EXPECT_EQ(app->pid(), window->pid());
+        EXPECT_TRUE(app->isRegular());
+        EXPECT_FALSE(app->isHidden());
+        EXPECT_FALSE(app->isTerminated());
+        // Worked out once and kept: the same application every time.
+        EXPECT_EQ(workspace->frontmostApplication(), app);
+    }
+}
+
+TEST_F(X11WorkspaceTest, ActivationEventsFollowTheFocusBetweenApplications)
+{
+    auto alpha = start({u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
+    auto beta = start({u"--class"_s, u"beta,QmBetaTool"_s});
+    ASSERT_TRUE(alpha->isReady() && beta->isReady());
+    QSignalSpy activated(workspace.get(), &Workspace::applicationActivated);
+
+    session->activate(alpha->windows().at(0));
+    const RunningApplicationPtr first = waitForApplication(activated, alpha->pid());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->identity(), u"org.quillmoor.testalpha"_s);
+
+    const qsizetype before = activated.count();
+    session->activate(beta->windows().at(0));
+    const RunningApplicationPtr second = waitForApplication(activated, beta->pid(), before);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->identity(), u"beta-tool"_s);
+    EXPECT_EQ(workspace->frontmostApplication(), second);
+
+    // Any window of the application brings the same application forward.
+    const qsizetype after = activated.count();
+    session->activate(alpha->windows().at(1));
+    EXPECT_EQ(waitForApplication(activated, alpha->pid(), after), first);
+    EXPECT_EQ(workspace->frontmostApplication(), first);
+}
+
+TEST_F(X11WorkspaceTest, LaunchEventsAreSentOncePerNewApplication)
+{
+    auto earlier = start({u"--class"_s, u"earlier,Earlier"_s});
+    ASSERT_TRUE(earlier->isReady());
+    // A workspace opened now finds the earlier application already running.
+    workspace = open();
+    ASSERT_TRUE(workspace);
+    QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
+
+    auto alpha = start({u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"3"_s});
+    auto beta = start({u"--class"_s, u"beta,QmBetaTool"_s});
+    ASSERT_TRUE(waitForApplication(launched, alpha->pid()));
+    ASSERT_TRUE(waitForApplication(launched, beta->pid()));
+    EXPECT_EQ(pids(workspace->runningApplications()).count(earlier->pid()), 1);
+
+    QList<qint64> launches;
+    for (const auto &event : std::as_const(launched))
+        launches << event.at(0).value<RunningApplicationPtr>()->pid();
+    EXPECT_EQ(launches, (QList<qint64>{alpha->pid(), beta->pid()}));
+}
+
+TEST_F(X11WorkspaceTest, RunningApplicationsListEachApplicationOnce)
+{
+    auto alpha = start({u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
+    auto dock = start({u"--class"_s, u"panel,Panel"_s, u"--type"_s, u"dock"_s});
+    ASSERT_TRUE(alpha->isReady() && dock->isReady());
+
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<qint64> running = pids(workspace->runningApplications());
+        return running.contains(alpha->pid()) && running.contains(dock->pid());
+    }));
+    const QList<RunningApplicationPtr> running = workspace->runningApplications();
+    EXPECT_EQ(pids(running).count(alpha->pid()), 1);
+    EXPECT_EQ(pids(running).count(dock->pid()), 1);
+    for (const auto &app : running) {
+        if (app->pid() == alpha->pid()) {
+            EXPECT_TRUE(app->isRegular());
+        }
+        if (app->pid() == dock->pid()) {
+            EXPECT_FALSE(app->isRegular());
+        }
+    }
+}
+
+TEST_F(X11WorkspaceTest, HideIconifiesEveryWindowOfTheApplicationAndNoOther)
+{
+    auto alpha = start({u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
+    auto beta = start({u"--class"_s, u"beta,QmBetaTool"_s});
+    ASSERT_TRUE(alpha->isReady() && beta->isReady());
+    const RunningApplicationPtr betaApp = bringToFront(beta->windows().first());
+    const RunningApplicationPtr app = bringToFront(alpha->windows().first());
+    ASSERT_TRUE(app && betaApp);
+    ASSERT_FALSE(app->isHidden());
+
+    app->hide();
+    ASSERT_TRUE(waitUntil([&] { return app->isHidden(); }));
+    for (quint32 window : alpha->windows())
+        EXPECT_TRUE(session->isIconic(window)) << window;
+    EXPECT_FALSE(session->isIconic(beta->windows().first()));
+    EXPECT_FALSE(betaApp->isHidden());
+    EXPECT_FALSE(app->isTerminated());
+    EXPECT_TRUE(alpha->isRunning());
+
+    // Brought back by the user, it is visible again.
+    session->activate(alpha->windows().first());
+    EXPECT_TRUE(waitUntil([&] { return !app->isHidden(); }));
+}
+
+TEST_F(X11WorkspaceTest, TerminateEndsOnlyTheApplicationAskedFor)
+{
+    Bystander bystander;
+    auto alpha = start({u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s});
+    auto beta = start({u"--class"_s, u"beta,QmBetaTool"_s});
+    ASSERT_TRUE(alpha->isReady() && beta->isReady());
+    const RunningApplicationPtr app = bringToFront(alpha->windows().first());
+    ASSERT_TRUE(app);
+
+    EXPECT_TRUE(app->terminate());
+    ASSERT_TRUE(alpha->process().waitForFinished(kDeadlineMs));
+    EXPECT_EQ(alpha->process().exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(app->isTerminated());
+    // Nothing more is sent to a process that has ended.
+    EXPECT_FALSE(app->terminate());
+    EXPECT_FALSE(app->forceTerminate());
+    EXPECT_TRUE(waitUntil([&] { return !pids(workspace->runningApplications()).contains(alpha->pid()); }));
+
+    EXPECT_TRUE(beta->isRunning());
+    EXPECT_EQ(bystander.process.state(), QProcess::Running);
+}
+
+TEST_F(X11WorkspaceTest, ForceTerminateEndsAnApplicationThatIgnoresTerminate)
+{
+    auto stubborn = start({u"--class"_s, u"stubborn,Stubborn"_s, u"--ignore-sigterm"_s});
+    ASSERT_TRUE(stubborn->isReady());
+    const RunningApplicationPtr app = bringToFront(stubborn->windows().first());
+    ASSERT_TRUE(app);
+
+    EXPECT_TRUE(app->terminate());
+    ASSERT_TRUE(stubborn->waitForLine("sigterm ignored", kDeadlineMs));
+    EXPECT_TRUE(stubborn->isRunning());
+    EXPECT_FALSE(app->isTerminated());
+
+    EXPECT_TRUE(app->forceTerminate());
+    ASSERT_TRUE(stubborn->process().waitForFinished(kDeadlineMs));
+    EXPECT_TRUE(waitUntil([&] { return app->isTerminated(); }));
+}
+
+TEST_F(X11WorkspaceTest, WindowsNamingAProcessTheyDoNotOwnAreNeverSignalled)
+{
+    Bystander bystander;
+    const QString bystanderPid = QString::number(bystander.process.processId());
+    const QString ownPid = QString::number(QCoreApplication::applicationPid());
+    const struct
+    {
+        const char *label;
+        QStringList arguments;
+        qint64 pid;
+    } cases[] = {
+        {"another machine's process id", {u"--pid"_s, bystanderPid, u"--machine"_s, u"elsewhere.example"_s}, 0},
+        {"our own process", {u"--pid"_s, ownPid}, QCoreApplication::applicationPid()},
+        {"process 1", {u"--pid"_s, u"1"_s}, 0},
+        {"no process id", {u"--no-pid"_s}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        auto window = start(QStringList{u"--class"_s, u"claimer,Claimer"_s} + c.arguments);
+        ASSERT_TRUE(window->isReady());
+        const RunningApplicationPtr app = bringToFront(window->windows().first());
+        ASSERT_TRUE(app);
+        EXPECT_EQ(app->pid(), c.pid);
+        EXPECT_FALSE(app->terminate());
+        EXPECT_FALSE(app->forceTerminate());
+        EXPECT_FALSE(app->isTerminated());
+        EXPECT_TRUE(window->isRunning());
+    }
+    EXPECT_EQ(bystander.process.state(), QProcess::Running);
+}
+
+TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
+{
+    FakeBlockScreenPresenter presenter;
+    FakeNotifier notifier;
+    ProcessMonitorService monitor(*workspace, presenter, notifier, [](const QStringList &) {},
+                                  Clock::system(), Scheduler::main());
+    monitor.configure({}, {u"org.quillmoor.testalpha"_s, u"beta-tool"_s}, std::nullopt, {}, {}, {},
+                      {{u"beta-tool"_s, u"permanent"_s}});
+    monitor.startMonitoring();
+
+    // Flexible: hidden, with a screen that may be passed.
+    auto alpha = start({u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s});
+    ASSERT_TRUE(alpha->isReady());
+    ASSERT_TRUE(waitUntil([&] { return presenter.shown.size() == 1; }));
+    EXPECT_EQ(presenter.shown.at(0).appName, u"Alpha Test"_s);
+    EXPECT_TRUE(presenter.shown.at(0).allowBypass);
+    EXPECT_TRUE(waitUntil([&] { return session->isIconic(alpha->windows().first()); }));
+    EXPECT_TRUE(alpha->isRunning());
+    presenter.dismiss();
+
+    // Permanent: terminated, and ended by force when it ignores that.
+    auto beta = start({u"--class"_s, u"beta,QmBetaTool"_s, u"--ignore-sigterm"_s});
+    ASSERT_TRUE(beta->isReady());
+    ASSERT_TRUE(waitUntil([&] { return presenter.shown.size() == 2; }));
+    EXPECT_EQ(presenter.shown.at(1).appName, u"Beta Tool"_s);
+    EXPECT_FALSE(presenter.shown.at(1).allowBypass);
+    EXPECT_TRUE(beta->waitForLine("sigterm ignored", kDeadlineMs));
+    EXPECT_TRUE(waitUntil([&] { return !beta->isRunning(); }));
+    EXPECT_TRUE(alpha->isRunning());
+    monitor.stopMonitoring();
+}
+
+TEST_F(X11WorkspaceTest, TheSessionWorkspaceIsTheDisplaysWhenOneIsThere)
+{
+    EXPECT_TRUE(Workspace::shared().isAvailable());
+    EXPECT_TRUE(Workspace::shared().unavailableReason().isEmpty());
+}
+
+TEST(X11WorkspaceAvailability, WithoutADisplayItSaysWhy)
+{
+    struct Restore
+    {
+        const char *name;
+        bool wasSet = qEnvironmentVariableIsSet(name);
+        QByteArray value = qgetenv(name);
+        ~Restore() { wasSet ? void(qputenv(name, value)) : void(qunsetenv(name)); }
+    } display{"DISPLAY"}, wayland{"WAYLAND_DISPLAY"}, sessionType{"XDG_SESSION_TYPE"};
+    qunsetenv("XDG_SESSION_TYPE");
+
+    const struct
+    {
+        const char *display;
+        const char *wayland;
+        const char *reason;
+    } cases[] = {
+        {nullptr, nullptr, "no X11 display (DISPLAY is not set)"},
+        {nullptr, "wayland-0", "Wayland session without an X11 display"},
+        {"/nonexistent/quillmoor-test:0", nullptr,
+         "cannot connect to the X11 display \"/nonexistent/quillmoor-test:0\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reason);
+        c.display ? void(qputenv("DISPLAY", c.display)) : void(qunsetenv("DISPLAY"));
+        c.wayland ? void(qputenv("WAYLAND_DISPLAY", c.wayland)) : void(qunsetenv("WAYLAND_DISPLAY"));
+        QString reason;
+        EXPECT_FALSE(X11Workspace::open({}, &reason));
+        EXPECT_EQ(reason, QString::fromUtf8(c.reason));
+    }
+}
+
+TEST(X11WorkspaceAvailability, LosingTheDisplayMakesItUnavailable)
+{
+    X11Session session;
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    QString reason;
+    auto workspace = X11Workspace::open({session.display(), {}}, &reason);
+    ASSERT_TRUE(workspace) << reason.toStdString();
+    ASSERT_TRUE(workspace->isAvailable());
+
+    session.stopServer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !workspace->isAvailable(); }, kDeadlineMs));
+    EXPECT_EQ(workspace->unavailableReason(), u"the connection to the X11 display was lost"_s);
+    EXPECT_EQ(workspace->frontmostApplication(), nullptr);
+    EXPECT_TRUE(workspace->runningApplications().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+struct xcb_connection_t;
+
+namespace qm::test {
+
+// A private X server (Xvfb, on a display number it picks itself) with the
+// openbox window manager on a configuration of its own, for tests and
+// benchmarks that need real windows. Nothing of the user's session is used
+// or changed. Both programs are stopped when the session goes.
+class X11Session
+{
+public:
+    X11Session();
+    ~X11Session();
+    X11Session(const X11Session &) = delete;
+    X11Session &operator=(const X11Session &) = delete;
+
+    // Both programs run and the window manager has announced itself; when
+    // not, error() says why.
+    bool isRunning() const { return m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
+
+    // ":N".
+    QByteArray display() const { return m_display; }
+    // An environment for child processes that points at this display.
+    QProcessEnvironment environment() const;
+
+    // Asks the window manager to bring the window to the front, as a pager
+    // would (it is de-iconified when needed).
+    void activate(quint32 window);
+    // Waits (up to timeoutMs) until the window manager lists all these
+    // windows in _NET_CLIENT_LIST.
+    bool waitUntilListed(const QList<quint32> &windows, int timeoutMs);
+    // The window manager's _NET_ACTIVE_WINDOW.
+    quint32 activeWindow();
+    // ICCCM WM_STATE says the window is iconified.
+    bool isIconic(quint32 window);
+
+    // Stops the X server (the window manager follows).
+    void stopServer();
+
+private:
+    bool startServer();
+    bool startWindowManager();
+    bool waitForWindowManager(int timeoutMs);
+    bool waitUntilWindowsAreManaged(const QDeadlineTimer &deadline);
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    QProcess m_windowManager;
+    QByteArray m_display;
+    QString m_error;
+    xcb_connection_t *m_connection = nullptr;
+};
+
+// One run of the test window program: windows with the properties its
+// arguments ask for, in a process of their own.
+class TestWindow
+{
+public:
+    TestWindow(X11Session &session, const QString &program, const QStringList &arguments);
+    ~TestWindow();
+
+    // The windows are mapped and listed by the window manager; when not,
+    // error() says why.
+    bool isReady() const { return m_error.isEmpty(); }
+    const QString &error() const { return m_error; }
+
+    qint64 pid() const { return m_process.processId(); }
+    const QList<quint32> &windows() const { return m_windows; }
+    QProcess &process() { return m_process; }
+
+    // Waits (up to timeoutMs) for this line on the program's output.
+    bool waitForLine(const QByteArray &line, int timeoutMs);
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+private:
+    QProcess m_process;
+    QList<quint32> m_windows;
+    QString m_error;
+    QByteArray m_output;
+};
+
+} // namespace qm::test

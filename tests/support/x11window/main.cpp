@@ -1,0 +1,159 @@
+// A small X11 client for the workspace tests: opens windows that carry the
+// properties a test chooses, says "ready" with their ids on standard output,
+// and stays until it is killed (or its parent dies).
+//
+//   qm-x11-test-window [--class INSTANCE,CLASS] [--gtk-app-id ID]
+//                      [--pid N | --no-pid] [--machine NAME]
+//                      [--windows N] [--type dock] [--ignore-sigterm]
+#include <xcb/xcb.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+void onSigterm(int)
+{
+    static const char line[] = "sigterm ignored\n";
+    ssize_t ignored = ::write(STDOUT_FILENO, line, sizeof line - 1);
+    (void)ignored;
+}
+
+xcb_atom_t atom(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return result;
+}
+
+void setText(xcb_connection_t *c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+             const std::string &bytes)
+{
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, type, 8, uint32_t(bytes.size()),
+                        bytes.data());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Never outlive the test that started us.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+
+    std::string windowClass = "qm-test-window,QmTestWindow";
+    std::string gtkAppId;
+    std::string machine;
+    std::string type;
+    long pid = long(::getpid());
+    bool setPid = true;
+    int count = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--class" && hasValue)
+            windowClass = argv[++i];
+        else if (arg == "--gtk-app-id" && hasValue)
+            gtkAppId = argv[++i];
+        else if (arg == "--pid" && hasValue)
+            pid = std::strtol(argv[++i], nullptr, 10);
+        else if (arg == "--no-pid")
+            setPid = false;
+        else if (arg == "--machine" && hasValue)
+            machine = argv[++i];
+        else if (arg == "--windows" && hasValue)
+            count = std::atoi(argv[++i]);
+        else if (arg == "--type" && hasValue)
+            type = argv[++i];
+        else if (arg == "--ignore-sigterm")
+            std::signal(SIGTERM, onSigterm);
+        else {
+            std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (machine.empty()) {
+        char host[HOST_NAME_MAX + 1] = {};
+        ::gethostname(host, sizeof host - 1);
+        machine = host;
+    }
+
+    int screenNumber = 0;
+    xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "cannot connect to the display\n");
+        return 1;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&screens);
+    xcb_screen_t *screen = screens.data;
+
+    const xcb_atom_t netWmPid = atom(c, "_NET_WM_PID");
+    const xcb_atom_t gtkId = atom(c, "_GTK_APPLICATION_ID");
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    const xcb_atom_t windowType = atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dockType = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+
+    std::string classBytes = windowClass;
+    for (char &ch : classBytes) {
+        if (ch == ',')
+            ch = '\0';
+    }
+    classBytes.push_back('\0');
+
+    std::vector<xcb_window_t> windows;
+    for (int n = 0; n < count; ++n) {
+        const xcb_window_t w = xcb_generate_id(c);
+        const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, int16_t(20 + 30 * n),
+                          int16_t(20 + 30 * n), 200, 120, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        setText(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, windowClass);
+        setText(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, classBytes);
+        setText(c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, machine);
+        if (!gtkAppId.empty())
+            setText(c, w, gtkId, utf8, gtkAppId);
+        if (setPid) {
+            const uint32_t value = uint32_t(pid);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmPid, XCB_ATOM_CARDINAL, 32, 1,
+                                &value);
+        }
+        if (type == "dock")
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, windowType, XCB_ATOM_ATOM, 32, 1,
+                                &dockType);
+        xcb_map_window(c, w);
+        windows.push_back(w);
+    }
+    xcb_flush(c);
+
+    // Ready once every window is mapped (by the window manager, which
+    // manages it first).
+    size_t mapped = 0;
+    while (mapped < windows.size()) {
+        xcb_generic_event_t *event = xcb_wait_for_event(c);
+        if (!event)
+            return 1;
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+            ++mapped;
+        std::free(event);
+    }
+    std::printf("ready");
+    for (xcb_window_t w : windows)
+        std::printf(" %u", unsigned(w));
+    std::printf("\n");
+    std::fflush(stdout);
+
+    while (xcb_generic_event_t *event = xcb_wait_for_event(c))
+        std::free(event);
+    xcb_disconnect(c);
+    return 0;
+}
