@@ -7,7 +7,6 @@
 #include "Platform/ProcessHandle.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileSystemWatcher>
 #include <QHash>
@@ -143,6 +142,9 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
     void takeEvents();
     // Reads _NET_CLIENT_LIST again and identifies the windows new to it.
     void refreshClientList();
+    // Brings the windows and applications up to what the server has told so
+    // far, for a question asked between two turns of the event loop.
+    void catchUp();
 
     DesktopEntryIndex &index();
     xcb_window_t readActiveWindow();
@@ -169,7 +171,10 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
 
     // Empty while the display is there.
     QString lostReason;
+    // _NET_CLIENT_LIST changed: launches are to be told.
     bool clientListChanged = false;
+    // _NET_CLIENT_LIST changed since it was last read.
+    bool clientListStale = false;
     bool activeWindowChanged = false;
     // Called when takeEvents() notes a change, for the workspace to act on
     // it soon (changes noted inside a query would otherwise wait for the
@@ -224,32 +229,50 @@ public:
         auto state = m_state.lock();
         if (!state || !state->connected())
             return false;
+        state->catchUp();
         const QList<xcb_window_t> windows = state->windowsOf(this);
         xcb_connection_t *c = state->connection;
         struct Pending
         {
+            xcb_window_t window;
             xcb_get_property_cookie_t wmState;
             xcb_get_property_cookie_t netState;
         };
+        // One round trip for everything.
+        const xcb_get_property_cookie_t activeCookie = xcb_get_property(
+            c, 0, state->root, state->ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 0, 1);
         QList<Pending> pending;
         for (xcb_window_t window : windows) {
             pending << Pending{
+                window,
                 xcb_get_property(c, 0, window, state->wmState, state->wmState, 0, 2),
                 xcb_get_property(c, 0, window, state->ewmh._NET_WM_STATE, XCB_ATOM_ATOM, 0,
                                  kTextPropertyWords),
             };
         }
+        const QList<uint32_t> activeWords = wordsOf(takeProperty(c, activeCookie).get());
+        const xcb_window_t active = activeWords.isEmpty() ? xcb_window_t(XCB_NONE) : activeWords.first();
         bool anyVisible = false;
-        for (const Pending &p : pending) {
+        for (const Pending &p : std::as_const(pending)) {
             bool gone = false;
             const PropertyReply wm = takeProperty(c, p.wmState, &gone);
             const PropertyReply net = takeProperty(c, p.netState);
             if (gone)
                 continue;
+            // The active window is in view whatever its other properties
+            // say: a window manager bringing an iconified window back may
+            // focus it before it has updated them, and the application must
+            // not be taken for hidden (and terminated) then.
+            bool visible = p.window == active;
+            // ICCCM's WM_STATE is the authority on iconified windows;
+            // _NET_WM_STATE_HIDDEN stands in where a window manager sets no
+            // WM_STATE.
             const QList<uint32_t> wmWords = wordsOf(wm.get());
-            const bool iconic = (!wmWords.isEmpty() && wmWords.first() != kNormalState)
-                || wordsOf(net.get()).contains(state->ewmh._NET_WM_STATE_HIDDEN);
-            anyVisible = anyVisible || !iconic;
+            if (!wmWords.isEmpty())
+                visible = visible || wmWords.first() == kNormalState;
+            else
+                visible = visible || !wordsOf(net.get()).contains(state->ewmh._NET_WM_STATE_HIDDEN);
+            anyVisible = anyVisible || visible;
         }
         return !anyVisible;
     }
@@ -260,7 +283,10 @@ public:
             return !m_process.isRunning();
         // Without a hold on the process, it is gone when its windows are.
         auto state = m_state.lock();
-        return !state || state->windowsOf(this).isEmpty();
+        if (!state)
+            return true;
+        state->catchUp();
+        return state->windowsOf(this).isEmpty();
     }
 
     void hide() override
@@ -268,6 +294,8 @@ public:
         auto state = m_state.lock();
         if (!state || !state->connected())
             return;
+        // Windows the application opened a moment ago are hidden too.
+        state->catchUp();
         // ICCCM's request to iconify, which every window manager honours:
         // WM_CHANGE_STATE to IconicState, sent to the root window.
         for (xcb_window_t window : state->windowsOf(this)) {
@@ -313,7 +341,8 @@ void X11Workspace::State::takeEvents()
         case XCB_PROPERTY_NOTIFY: {
             const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
             if (notify->window == root) {
-                clientListChanged = clientListChanged || notify->atom == ewmh._NET_CLIENT_LIST;
+                if (notify->atom == ewmh._NET_CLIENT_LIST)
+                    clientListChanged = clientListStale = true;
                 activeWindowChanged = activeWindowChanged || notify->atom == ewmh._NET_ACTIVE_WINDOW;
             }
             break;
@@ -332,8 +361,16 @@ void X11Workspace::State::takeEvents()
         changesNoted();
 }
 
+void X11Workspace::State::catchUp()
+{
+    takeEvents();
+    if (clientListStale)
+        refreshClientList();
+}
+
 void X11Workspace::State::refreshClientList()
 {
+    clientListStale = false;
     const QList<xcb_window_t> list = readClientList();
     takeEvents();
     QList<xcb_window_t> unknown;
@@ -663,11 +700,9 @@ QList<RunningApplicationPtr> X11Workspace::runningApplications()
     QList<RunningApplicationPtr> result;
     if (!d->connected())
         return result;
-    d->takeEvents();
     // Current even before the change has been acted on; the launch events
     // follow from the event loop.
-    if (d->clientListChanged)
-        d->refreshClientList();
+    d->catchUp();
     QSet<const RunningApplication *> listed;
     for (xcb_window_t window : std::as_const(d->clientList)) {
         auto it = d->windows.constFind(window);
@@ -684,27 +719,33 @@ QList<RunningApplicationPtr> X11Workspace::runningApplications()
 void X11Workspace::readEvents()
 {
     m_readPosted = false;
-    if (m_readingEvents || !d->connected())
+    if (!d->connected())
         return;
-    m_readingEvents = true;
+    // The socket is always drained, or its notifier would fire without end.
     d->takeEvents();
     if (xcb_connection_has_error(d->connection)) {
-        m_readingEvents = false;
         connectionLost();
         return;
     }
+    // Called again from inside a slot of ours (a nested event loop): the
+    // outer call acts on what was noted once the slot returns.
+    if (m_readingEvents)
+        return;
+    m_readingEvents = true;
     // A burst of changes is acted on once. A new application usually comes
     // to the front as it appears: its launch is told first.
-    if (std::exchange(d->clientListChanged, false))
-        handleClientListChange();
-    if (std::exchange(d->activeWindowChanged, false))
-        handleActiveWindowChange();
+    while (d->clientListChanged || d->activeWindowChanged) {
+        if (std::exchange(d->clientListChanged, false))
+            handleClientListChange();
+        if (std::exchange(d->activeWindowChanged, false))
+            handleActiveWindowChange();
+    }
     m_readingEvents = false;
 }
 
 void X11Workspace::handleClientListChange()
 {
-    d->refreshClientList();
+    d->catchUp();
     // Applications first seen here, also by a query in between, are new.
     QList<RunningApplicationPtr> launched;
     for (xcb_window_t window : std::as_const(d->clientList)) {

@@ -89,9 +89,8 @@ protected:
     RunningApplicationPtr bringToFront(quint32 window)
     {
         session->activate(window);
-        const bool active =
-            QTest::qWaitFor([&] { return session->activeWindow() == window; }, kDeadlineMs);
-        EXPECT_TRUE(active) << "the window manager did not activate window " << window;
+        EXPECT_TRUE(session->waitForActiveWindow(window, kDeadlineMs))
+            << "the window manager did not activate window " << window;
         return workspace->frontmostApplication();
     }
 
@@ -359,12 +358,21 @@ TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     EXPECT_TRUE(alpha->isRunning());
     presenter.dismiss();
 
+    // Brought back by the user: in front, so not hidden (a hidden one would
+    // be terminated), and blocked again with a new screen.
+    session->activate(alpha->windows().first());
+    ASSERT_TRUE(waitUntil([&] { return presenter.shown.size() == 2; }));
+    EXPECT_EQ(presenter.shown.at(1).appName, u"Alpha Test"_s);
+    EXPECT_TRUE(waitUntil([&] { return session->isIconic(alpha->windows().first()); }));
+    EXPECT_TRUE(alpha->isRunning());
+    presenter.dismiss();
+
     // Permanent: terminated, and ended by force when it ignores that.
     auto beta = start({u"--class"_s, u"beta,QmBetaTool"_s, u"--ignore-sigterm"_s});
     ASSERT_TRUE(beta->isReady());
-    ASSERT_TRUE(waitUntil([&] { return presenter.shown.size() == 2; }));
-    EXPECT_EQ(presenter.shown.at(1).appName, u"Beta Tool"_s);
-    EXPECT_FALSE(presenter.shown.at(1).allowBypass);
+    ASSERT_TRUE(waitUntil([&] { return presenter.shown.size() == 3; }));
+    EXPECT_EQ(presenter.shown.at(2).appName, u"Beta Tool"_s);
+    EXPECT_FALSE(presenter.shown.at(2).allowBypass);
     EXPECT_TRUE(beta->waitForLine("sigterm ignored", kDeadlineMs));
     EXPECT_TRUE(waitUntil([&] { return !beta->isRunning(); }));
     EXPECT_TRUE(alpha->isRunning());

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <poll.h>
 
 namespace qm::test {
@@ -241,14 +242,40 @@ void X11Session::activate(quint32 window)
     xcb_flush(m_connection);
 }
 
+bool X11Session::waitForRoot(const std::function<bool()> &condition, int timeoutMs)
+{
+    if (!m_connection)
+        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        // Events that came in with the condition's replies are already
+        // queued; the socket would not wake us for them.
+        bool queued = false;
+        while (xcb_generic_event_t *event = xcb_poll_for_queued_event(m_connection)) {
+            queued = true;
+            std::free(event);
+        }
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0)
+            return false;
+        if (queued)
+            continue;
+        // Woken by the next change of a root property (or the deadline).
+        pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        ::poll(&fd, 1, int(remaining));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
+            std::free(event);
+    }
+    return true;
+}
+
 bool X11Session::waitUntilListed(const QList<quint32> &windows, int timeoutMs)
 {
     if (!m_connection)
         return false;
     const xcb_window_t root = rootOf(m_connection);
     const xcb_atom_t clientList = internAtom(m_connection, "_NET_CLIENT_LIST");
-    const QDeadlineTimer deadline(timeoutMs);
-    while (true) {
+    return waitForRoot([&] {
         xcb_get_property_reply_t *reply = xcb_get_property_reply(
             m_connection,
             xcb_get_property(m_connection, 0, root, clientList, XCB_ATOM_WINDOW, 0, 65536), nullptr);
@@ -258,18 +285,14 @@ bool X11Session::waitUntilListed(const QList<quint32> &windows, int timeoutMs)
             listed = QList<quint32>(values, values + xcb_get_property_value_length(reply) / 4);
         }
         std::free(reply);
-        if (std::all_of(windows.begin(), windows.end(),
-                        [&](quint32 w) { return listed.contains(w); }))
-            return true;
-        // Woken by the next change of a root property (or the deadline).
-        const qint64 remaining = deadline.remainingTime();
-        if (remaining <= 0)
-            return false;
-        pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        ::poll(&fd, 1, int(remaining));
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
-            std::free(event);
-    }
+        return std::all_of(windows.begin(), windows.end(),
+                           [&](quint32 w) { return listed.contains(w); });
+    }, timeoutMs);
+}
+
+bool X11Session::waitForActiveWindow(quint32 window, int timeoutMs)
+{
+    return waitForRoot([&] { return activeWindow() == window; }, timeoutMs);
 }
 
 quint32 X11Session::activeWindow()

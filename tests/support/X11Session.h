@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 struct xcb_connection_t;
@@ -42,6 +43,9 @@ public:
     // Waits (up to timeoutMs) until the window manager lists all these
     // windows in _NET_CLIENT_LIST.
     bool waitUntilListed(const QList<quint32> &windows, int timeoutMs);
+    // Waits (up to timeoutMs) until the window manager reports this window
+    // active.
+    bool waitForActiveWindow(quint32 window, int timeoutMs);
     // The window manager's _NET_ACTIVE_WINDOW.
     quint32 activeWindow();
     // ICCCM WM_STATE says the window is iconified.
@@ -55,6 +59,7 @@ private:
     bool startWindowManager();
     bool waitForWindowManager(int timeoutMs);
     bool waitUntilWindowsAreManaged(const QDeadlineTimer &deadline);
+    bool waitForRoot(const std::function<bool()> &condition, int timeoutMs);
 
     QTemporaryDir m_dir;
     QProcess m_server;
