@@ -2,6 +2,7 @@
 
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Workspace.h"
+#include "Services/ScreenTimeTracker.h"
 
 #include <QCollator>
 #include <QSet>
@@ -21,11 +22,9 @@ ApplicationCatalogue::ApplicationCatalogue(QStringList folders, QString locale,
 
 ApplicationCatalogue &ApplicationCatalogue::shared()
 {
-    // Until screen time is recorded there is no usage to order by: the
-    // catalogue is in name order.
     static ApplicationCatalogue catalogue(DesktopEntryIndex::standardFolders(),
                                           DesktopEntry::messagesLocale(), Workspace::shared(),
-                                          [] { return QHash<QString, qint64>(); });
+                                          [] { return ScreenTimeTracker::shared().appUsage(); });
     return catalogue;
 }
 
@@ -59,7 +58,8 @@ QList<InstalledApp> ApplicationCatalogue::scan() const
         apps << InstalledApp{id, name, id, running->icon()};
     }
 
-    const QHash<QString, qint64> usage = m_usage ? m_usage() : QHash<QString, qint64>();
+    // Read once: the order must not change halfway through the sort.
+    const QMap<QString, qint64> usage = m_usage ? m_usage() : QMap<QString, qint64>();
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(apps.begin(), apps.end(), [&](const InstalledApp &a, const InstalledApp &b) {

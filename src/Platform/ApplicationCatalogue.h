@@ -2,7 +2,7 @@
 
 #include "Platform/InstalledApp.h"
 
-#include <QHash>
+#include <QMap>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,7 @@ class ApplicationCatalogue
 {
 public:
     // Today's seconds in front, by identity.
-    using UsageSource = std::function<QHash<QString, qint64>()>;
+    using UsageSource = std::function<QMap<QString, qint64>()>;
 
     // folders in order of precedence (an id in an earlier folder hides the
     // same id further on); locale in POSIX form chooses the names' language.
@@ -30,7 +30,7 @@ public:
                          UsageSource usage);
 
     // The catalogue of the standard application folders, this session's
-    // workspace and the user's locale.
+    // workspace, the user's locale and the screen-time tracker's usage.
     static ApplicationCatalogue &shared();
 
     // Reads everything afresh and returns the ordered catalogue. Never fails;

@@ -50,7 +50,7 @@ protected:
 
     FolderFixture folders;
     FakeWorkspace workspace;
-    QHash<QString, qint64> usage;
+    QMap<QString, qint64> usage;
 };
 
 TEST_F(ApplicationCatalogueTest, ListsTheDisplayableEntriesOnceInNameOrder)
