@@ -346,13 +346,26 @@ QByteArray HostsSection::generateHostsEntries(const QStringList &domains)
     for (const QByteArray &host : base)
         size += qsizetype(subdomainPrefixes.size() + 1) * (loopback.size() + host.size() + 1) + prefixBytes;
 
-    QByteArray text;
-    text.reserve(size);
-    text.append('\n').append(marker).append('\n');
-    forEachGeneratedHost(base, [&text, loopback](QByteArrayView prefix, QByteArrayView host) {
-        text.append(loopback).append(prefix).append(host).append('\n');
+    // Written through a cursor into a buffer of the largest size it can
+    // take; the hundreds of thousands of lines of a large list add up.
+    QByteArray text(size, Qt::Uninitialized);
+    char *out = text.data();
+    const auto put = [&out](QByteArrayView bytes) {
+        std::memcpy(out, bytes.data(), size_t(bytes.size()));
+        out += bytes.size();
+    };
+    put("\n");
+    put(view(marker));
+    put("\n");
+    forEachGeneratedHost(base, [&put, loopback](QByteArrayView prefix, QByteArrayView host) {
+        put(loopback);
+        put(prefix);
+        put(host);
+        put("\n");
     });
-    text.append(markerEnd).append('\n');
+    put(view(markerEnd));
+    put("\n");
+    text.truncate(out - text.constData());
     return text;
 }
 
@@ -365,6 +378,15 @@ QStringList HostsSection::parseHosts(QByteArrayView fileText)
 
 bool HostsSection::holdsSameHosts(QByteArrayView fileText, QByteArrayView section)
 {
+    // The usual case: the file holds one section, the one written last time,
+    // byte for byte.
+    const Scan found = scan(fileText);
+    if (found.pairs.size() == 1 && found.lone.empty()) {
+        const auto &[start, end] = found.pairs.front();
+        if (fileText.sliced(start.begin, end.next - start.begin) == section.sliced(1))
+            return true;
+    }
+
     // Sorted and unique, as views into the text or into `kept`.
     const auto sortedHosts = [](QByteArrayView text, std::deque<QByteArray> &kept) {
         std::vector<QByteArrayView> hosts;

@@ -274,6 +274,8 @@ TEST(HostsSection, FileHoldsTheSameHostsAsASection)
     };
     const Case cases[] = {
         {"the same section", kBase + wanted, true},
+        {"the same section and another one", kBase + wanted + sectionOf({"c.com"}), false},
+        {"the same section after another one", kBase + sectionOf({"c.com"}) + wanted, false},
         {"another order, repetitions, spaces",
          kStart + "\n" + hostsOfB + "127.0.0.1\ta.com \n" + hostsOfA + kEnd + "\n", true},
         {"split over two sections", kBase + kStart + "\n" + hostsOfA + kEnd + "\n# x\n" + kStart + "\n" + hostsOfB +
