@@ -4,6 +4,7 @@
 #include "Services/APIService.h"
 #include "Platform/Clock.h"
 #include "Platform/DataPaths.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Platform/Defaults.h"
 #include "Platform/Files.h"
 #include "Platform/Log.h"
@@ -33,6 +34,17 @@ constexpr auto kLastReportDateKey = "lastReportDate"_L1;
 QCoro::Task<void> reportThroughBackendClient(DailyScreenTime report)
 {
     co_await APIService::shared().sendDailyScreenTime(std::move(report));
+}
+
+// The name of the installed application with this desktop-entry id. The
+// application folders are read once, at the first report.
+std::optional<QString> installedApplicationName(const QString &identity)
+{
+    static const DesktopEntryIndex entries(DesktopEntryIndex::standardFolders(),
+                                           DesktopEntry::messagesLocale());
+    if (const DesktopEntry *entry = entries.find(identity))
+        return entry->name;
+    return std::nullopt;
 }
 
 qint64 minutesOf(qint64 seconds)
@@ -65,15 +77,6 @@ ScreenTimeTracker::ScreenTimeTracker(Workspace &workspace, const Clock &clock, S
     , m_reporter(std::move(reporter))
     , m_appName(std::move(appName))
 {
-    if (!m_appName) {
-        m_appName = [this](const QString &identity) -> std::optional<QString> {
-            for (const RunningApplicationPtr &app : m_workspace.runningApplications()) {
-                if (app && app->identity() == identity && !app->displayName().isEmpty())
-                    return app->displayName();
-            }
-            return std::nullopt;
-        };
-    }
     m_lastReportDate = startOfToday();
 }
 
@@ -83,7 +86,8 @@ ScreenTimeTracker &ScreenTimeTracker::shared()
 {
     static ScreenTimeTracker *tracker =
         new ScreenTimeTracker(Workspace::shared(), Clock::system(), Scheduler::main(),
-                              DataPaths::standard(), Defaults::shared(), reportThroughBackendClient);
+                              DataPaths::standard(), Defaults::shared(), reportThroughBackendClient,
+                              installedApplicationName);
     return *tracker;
 }
 
@@ -259,9 +263,15 @@ void ScreenTimeTracker::setUsage(QMap<QString, qint64> usage)
 
 QString ScreenTimeTracker::appNameForBundle(const QString &identity) const
 {
+    // The installed application's own name first; an application without an
+    // entry is named as it runs; failing both, by its identity.
     if (m_appName) {
         if (std::optional<QString> name = m_appName(identity); name && !name->isEmpty())
             return *name;
+    }
+    for (const RunningApplicationPtr &app : m_workspace.runningApplications()) {
+        if (app && app->identity() == identity && !app->displayName().isEmpty())
+            return app->displayName();
     }
     return identity;
 }

@@ -36,8 +36,8 @@ class ScreenTimeTracker : public QObject
 public:
     // Sends one daily report (POST /screen-time/daily); throws on failure.
     using DailyReporter = std::function<QCoro::Task<void>(DailyScreenTime report)>;
-    // The name an application is shown under, from its identity; nothing
-    // when unknown.
+    // The name of the installed application with this identity; nothing
+    // when none is installed.
     using AppNameLookup = std::function<std::optional<QString>(const QString &identity)>;
 
     static constexpr std::chrono::seconds kTickInterval{30};
@@ -46,8 +46,8 @@ public:
     // Applications a report carries at most, those with the most minutes.
     static constexpr int kReportedApplications = 50;
 
-    // appName defaults to the display name of a running application with the
-    // identity.
+    // A report names each application by appName, else by the display name
+    // of a running application with the identity, else by the identity.
     ScreenTimeTracker(Workspace &workspace, const Clock &clock, Scheduler &scheduler,
                       const DataPaths &paths, Defaults &defaults, DailyReporter reporter,
                       AppNameLookup appName = {}, QObject *parent = nullptr);

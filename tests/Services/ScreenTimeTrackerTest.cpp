@@ -301,6 +301,9 @@ TEST_F(ScreenTimeTrackerTest, TheDayChangesAtLocalMidnight)
 TEST_F(ScreenTimeTrackerTest, TheReport)
 {
     env.defaults().setString(keys::kCurrentDeviceId, "device-42");
+    // Used earlier today; neither installed nor running now.
+    writeUsage(local(1, 0, 0), {{"org.example.gone", 240}});
+    tracker = makeTracker();
     tracker->startTracking();
     scheduler.advance(150000);
     workspace.activate(chat);
@@ -308,7 +311,7 @@ TEST_F(ScreenTimeTrackerTest, TheReport)
 
     const DailyScreenTime sent = report();
     EXPECT_EQ(sent.deviceId, "device-42");
-    EXPECT_EQ(sent.totalMinutes, 3);
+    EXPECT_EQ(sent.totalMinutes, 7);
     // The moment of sending, in UTC to the second.
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$").match(sent.date).hasMatch())
         << sent.date.toStdString();
@@ -318,12 +321,14 @@ TEST_F(ScreenTimeTrackerTest, TheReport)
     const QJsonObject json = encodeJson(sent).toObject();
     EXPECT_EQ(json.keys(), (QStringList{"appUsage", "date", "deviceId", "totalMinutes"}));
     const QJsonArray apps = json.value("appUsage").toArray();
-    ASSERT_EQ(apps.size(), 2);
+    ASSERT_EQ(apps.size(), 3);
+    // Named by the installed entry, by the running application, by the identity.
     EXPECT_EQ(apps[0].toObject(),
-              (QJsonObject{{"identifier", "org.example.editor"}, {"name", "Editor"}, {"minutes", 2}}));
-    // Without a known name the identity stands in.
+              (QJsonObject{{"identifier", "org.example.gone"}, {"name", "org.example.gone"}, {"minutes", 4}}));
     EXPECT_EQ(apps[1].toObject(),
-              (QJsonObject{{"identifier", "com.example.chat"}, {"name", "com.example.chat"}, {"minutes", 1}}));
+              (QJsonObject{{"identifier", "org.example.editor"}, {"name", "Editor"}, {"minutes", 2}}));
+    EXPECT_EQ(apps[2].toObject(),
+              (QJsonObject{{"identifier", "com.example.chat"}, {"name", "Chat"}, {"minutes", 1}}));
 }
 
 TEST_F(ScreenTimeTrackerTest, WithoutAStoredDeviceTheReportSaysUnknown)
