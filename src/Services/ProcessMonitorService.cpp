@@ -244,9 +244,8 @@ void ProcessMonitorService::startMonitoring()
     m_isMonitoring = true;
     emit isMonitoringChanged();
 
-    if (!m_workspace.isAvailable())
-        log(u"[ProcessMonitor] Applications cannot be watched: "_s + m_workspace.unavailableReason());
-
+    // An unavailable workspace has said so in the log once, when it was
+    // chosen; monitoring still runs and acts on whatever it reports.
     // Never two subscriptions, whatever happened before.
     disconnect(m_launchConnection);
     disconnect(m_activateConnection);
