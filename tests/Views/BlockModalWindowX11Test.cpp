@@ -1,14 +1,15 @@
 // The block window on a real X server (Xvfb), bare and under the openbox
-// window manager. The outer tests start the server (and the manager) and run
-// this same test program again on that display, with Qt's X11 platform,
-// limited to the probe below.
+// window manager. The outer tests start the server (and the manager) through
+// X11Session and run this same test program again on that display, with
+// Qt's X11 platform, limited to the probe below.
 #include "Platform/X11WindowState.h"
 #include "Services/LocalizationManager.h"
 #include "Views/BlockModal/BlockModalWindow.h"
 
+#include "support/X11Session.h"
+
 #include <QCoreApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -46,21 +47,6 @@ bool windowManagerRunning()
     std::free(atom);
     return found;
 }
-
-// A process that is ended with the test.
-struct Child
-{
-    QProcess process;
-    ~Child()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-};
 
 } // namespace
 
@@ -111,27 +97,12 @@ namespace {
 // Starts Xvfb (and, when managed, openbox on it), then runs the probe there.
 void runProbe(bool managed)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    ASSERT_FALSE(xvfb.isEmpty()) << "Xvfb is missing (scripts/setup installs it)";
-    ASSERT_FALSE(openbox.isEmpty()) << "openbox is missing (scripts/setup installs it)";
-
-    // Xvfb picks a free display itself and writes its number to us. What
-    // the programs say otherwise is not read: a full pipe would stall them.
-    Child server;
-    server.process.setStandardErrorFile(QProcess::nullDevice());
-    server.process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                QStringLiteral("1280x800x24")});
-    ASSERT_TRUE(server.process.waitForStarted(10000));
-    QByteArray number;
-    while (!number.contains('\n') && server.process.waitForReadyRead(30000))
-        number += server.process.readAllStandardOutput();
-    ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
+    qm::test::X11Session session(managed ? qm::test::X11Session::WindowManager::Openbox
+                                         : qm::test::X11Session::WindowManager::None);
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
 
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), u':' + QString::fromLatin1(number.trimmed()));
+    QProcessEnvironment env = session.environment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
@@ -139,27 +110,23 @@ void runProbe(bool managed)
     // Nothing here needs the session bus; desktop services that answer on
     // it (the accessibility bus) only slow a fresh display down.
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-
-    Child manager;
-    if (managed) {
-        manager.process.setProcessEnvironment(env);
-        manager.process.setStandardOutputFile(QProcess::nullDevice());
-        manager.process.setStandardErrorFile(QProcess::nullDevice());
-        manager.process.start(openbox, {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(manager.process.waitForStarted(10000));
-    }
-
-    Child probe;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QLatin1String(kProbeVariable), managed ? QStringLiteral("managed") : QStringLiteral("bare"));
-    probe.process.setProcessEnvironment(env);
-    probe.process.setProcessChannelMode(QProcess::MergedChannels);
-    probe.process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=BlockModalWindowX11.Probe")});
-    ASSERT_TRUE(probe.process.waitForFinished(100000));
-    const std::string output = QString::fromLocal8Bit(probe.process.readAll()).toStdString();
-    EXPECT_EQ(probe.process.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(probe.process.exitCode(), 0) << output;
+
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=BlockModalWindowX11.Probe")});
+    const bool finished = probe.waitForFinished(100000);
+    if (!finished) {
+        probe.kill();
+        probe.waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished);
+    const std::string output = QString::fromLocal8Bit(probe.readAll()).toStdString();
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(probe.exitCode(), 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 

@@ -71,13 +71,15 @@ const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 } // namespace
 
-X11Session::X11Session()
+X11Session::X11Session(WindowManager windowManager)
 {
     if (!m_dir.isValid()) {
         m_error = u"cannot create a temporary folder"_s;
         return;
     }
-    if (startServer() && startWindowManager())
+    if (!startServer() || !connect() || windowManager == WindowManager::None)
+        return;
+    if (startWindowManager())
         waitForWindowManager(kStartTimeoutMs);
 }
 
@@ -118,6 +120,16 @@ bool X11Session::startServer()
     return true;
 }
 
+bool X11Session::connect()
+{
+    m_connection = xcb_connect(m_display.constData(), nullptr);
+    if (xcb_connection_has_error(m_connection)) {
+        m_error = u"cannot connect to Xvfb on "_s + QString::fromLatin1(m_display);
+        return false;
+    }
+    return true;
+}
+
 bool X11Session::startWindowManager()
 {
     const QString openbox = QStandardPaths::findExecutable(u"openbox"_s);
@@ -150,11 +162,6 @@ bool X11Session::startWindowManager()
 
 bool X11Session::waitForWindowManager(int timeoutMs)
 {
-    m_connection = xcb_connect(m_display.constData(), nullptr);
-    if (xcb_connection_has_error(m_connection)) {
-        m_error = u"cannot connect to Xvfb on "_s + QString::fromLatin1(m_display);
-        return false;
-    }
     const xcb_window_t root = rootOf(m_connection);
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);

@@ -15,20 +15,23 @@ struct xcb_connection_t;
 
 namespace qm::test {
 
-// A private X server (Xvfb, on a display number it picks itself) with the
-// openbox window manager on a configuration of its own, for tests and
-// benchmarks that need real windows. Nothing of the user's session is used
-// or changed. Both programs are stopped when the session goes.
+// A private X server (Xvfb, on a display number it picks itself), by default
+// with the openbox window manager on a configuration of its own, for tests
+// and benchmarks that need real windows. Nothing of the user's session is
+// used or changed. Both programs are stopped when the session goes.
 class X11Session
 {
 public:
-    X11Session();
+    enum class WindowManager { Openbox, None };
+
+    explicit X11Session(WindowManager windowManager = WindowManager::Openbox);
     ~X11Session();
     X11Session(const X11Session &) = delete;
     X11Session &operator=(const X11Session &) = delete;
 
-    // Both programs run and the window manager has announced itself; when
-    // not, error() says why.
+    // The server runs and accepts connections and, unless the session is
+    // bare, the window manager has announced itself; when not, error() says
+    // why.
     bool isRunning() const { return m_error.isEmpty(); }
     const QString &error() const { return m_error; }
 
@@ -56,6 +59,7 @@ public:
 
 private:
     bool startServer();
+    bool connect();
     bool startWindowManager();
     bool waitForWindowManager(int timeoutMs);
     bool waitUntilWindowsAreManaged(const QDeadlineTimer &deadline);
