@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 
 using namespace qm;
 using namespace qm::test;
@@ -106,30 +107,50 @@ struct Desktop
 
 Desktop *desktop = nullptr;
 
-// From the request to activate the blocked window to the monitor putting the
-// block screen up: the window manager's focus change, the property event, the
-// workspace's identification and the monitor's decision.
-void BM_FocusRequestToMonitorDecision(benchmark::State &state)
+// False, with the benchmark skipped, when the desktop could not be set up.
+bool desktopReady(benchmark::State &state)
 {
-    if (!desktop->error.isEmpty()) {
-        state.SkipWithError(desktop->error.toUtf8().constData());
+    if (desktop->error.isEmpty())
+        return true;
+    state.SkipWithError(desktop->error.toUtf8().constData());
+    return false;
+}
+
+// Times each iteration from the request to activate the blocked window
+// until the condition holds. watch() is asked for the condition once the
+// neutral window is back in front, before the request.
+void timeActivation(benchmark::State &state, const std::function<std::function<bool()>()> &watch,
+                    const char *failure)
+{
+    if (!desktopReady(state))
         return;
-    }
+    const quint32 blocked = desktop->blocked->windows().first();
     for (auto _ : state) {
         if (!desktop->reset()) {
             state.SkipWithError("the neutral window did not come to the front");
             return;
         }
-        const qsizetype shown = desktop->presenter.shown.size();
+        const std::function<bool()> arrived = watch();
         QElapsedTimer timer;
         timer.start();
-        desktop->session.activate(desktop->blocked->windows().first());
-        if (!runUntil([&] { return desktop->presenter.shown.size() > shown; })) {
-            state.SkipWithError("the monitor did not decide");
+        desktop->session.activate(blocked);
+        if (!arrived()) {
+            state.SkipWithError(failure);
             return;
         }
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
+}
+
+// From the request to activate the blocked window to the monitor putting the
+// block screen up: the window manager's focus change, the property event, the
+// workspace's identification and the monitor's decision.
+void BM_FocusRequestToMonitorDecision(benchmark::State &state)
+{
+    timeActivation(state, [] {
+        const qsizetype shown = desktop->presenter.shown.size();
+        return [shown] { return runUntil([shown] { return desktop->presenter.shown.size() > shown; }); };
+    }, "the monitor did not decide");
 }
 BENCHMARK(BM_FocusRequestToMonitorDecision)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -138,24 +159,9 @@ BENCHMARK(BM_FocusRequestToMonitorDecision)->UseManualTime()->Unit(benchmark::kM
 // benchmark is ours.
 void BM_FocusRequestToWindowManagerChange(benchmark::State &state)
 {
-    if (!desktop->error.isEmpty()) {
-        state.SkipWithError(desktop->error.toUtf8().constData());
-        return;
-    }
-    for (auto _ : state) {
-        if (!desktop->reset()) {
-            state.SkipWithError("the neutral window did not come to the front");
-            return;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        desktop->session.activate(desktop->blocked->windows().first());
-        if (!desktop->session.waitForActiveWindow(desktop->blocked->windows().first(), kDeadlineMs)) {
-            state.SkipWithError("the window manager did not activate the window");
-            return;
-        }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
+    timeActivation(state, [] {
+        return [] { return desktop->session.waitForActiveWindow(desktop->blocked->windows().first(), kDeadlineMs); };
+    }, "the window manager did not activate the window");
 }
 BENCHMARK(BM_FocusRequestToWindowManagerChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -163,10 +169,8 @@ BENCHMARK(BM_FocusRequestToWindowManagerChange)->UseManualTime()->Unit(benchmark
 // taken from what was worked out when it was first seen.
 void BM_FrontmostApplication(benchmark::State &state)
 {
-    if (!desktop->error.isEmpty()) {
-        state.SkipWithError(desktop->error.toUtf8().constData());
+    if (!desktopReady(state))
         return;
-    }
     for (auto _ : state)
         benchmark::DoNotOptimize(desktop->workspace->frontmostApplication());
 }
