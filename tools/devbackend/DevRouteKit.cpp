@@ -51,6 +51,11 @@ void requireOwner(const std::optional<QString> &owner, const QString &userId, co
         throw DevError{403, u"This %1 belongs to another account"_s.arg(what)};
 }
 
+void throwNotFound(const QString &what)
+{
+    throw DevError{404, what.left(1).toUpper() + what.mid(1) + u" not found"_s};
+}
+
 std::optional<QString> queryItem(const DevRequest &request, const QString &name)
 {
     const QUrlQuery query(request.query);

@@ -15,6 +15,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
+
 namespace qm::dev {
 
 // The request body as JSON: strict UTF-8 and JSON, an object or array.
@@ -44,6 +46,41 @@ void requireText(const QString &value, QLatin1StringView field);
 void requireOneOf(const QString &value, std::initializer_list<QLatin1StringView> allowed, QLatin1StringView field);
 // 403 unless the record belongs to the user.
 void requireOwner(const std::optional<QString> &owner, const QString &userId, const QString &what);
+
+// 404 "<What> not found".
+[[noreturn]] void throwNotFound(const QString &what);
+
+// The records of the list that belong to the user.
+template <typename T>
+QList<T> ownedBy(const QList<T> &list, const QString &userId)
+{
+    QList<T> mine;
+    for (const T &record : list) {
+        if (record.userId == userId)
+            mine.append(record);
+    }
+    return mine;
+}
+
+// 409 when the list already holds a record with this id.
+template <typename T>
+void requireNewId(const QList<T> &list, const QString &id, const QString &what)
+{
+    if (std::any_of(list.begin(), list.end(), [&](const T &record) { return record.id == id; }))
+        throw DevError{409, QStringLiteral("A %1 with this id already exists").arg(what)};
+}
+
+// Takes the user's record with this id out of the list: 404 when there is
+// none, 403 when it belongs to another account.
+template <typename T>
+void removeOwned(QList<T> &list, const QString &id, const QString &userId, const QString &what)
+{
+    const auto it = std::find_if(list.begin(), list.end(), [&](const T &record) { return record.id == id; });
+    if (it == list.end())
+        throwNotFound(what);
+    requireOwner(it->userId, userId, what);
+    list.erase(it);
+}
 
 // A query item, decoded; none when absent.
 std::optional<QString> queryItem(const DevRequest &request, const QString &name);

@@ -229,12 +229,7 @@ void DevBackend::installAccountRoutes()
     });
 
     addRoute("GET", u"/devices"_s, Access::authenticated, [this](const DevRequest &request) {
-        QList<QMDevice> mine;
-        for (const QMDevice &device : m_state.devices) {
-            if (device.userId == request.userId)
-                mine.append(device);
-        }
-        return reply(mine);
+        return reply(ownedBy(m_state.devices, request.userId));
     });
 
     addRoute("POST", u"/devices/{id}/heartbeat"_s, Access::authenticated, [this](const DevRequest &request) {

@@ -29,12 +29,7 @@ void DevBackend::installRuleRoutes()
 {
     // --- block rules ------------------------------------------------------------
     addRoute("GET", u"/block-rules"_s, Access::authenticated, [this](const DevRequest &request) {
-        QList<BlockRule> mine;
-        for (const BlockRule &rule : m_state.blockRules) {
-            if (rule.userId == request.userId)
-                mine.append(rule);
-        }
-        return reply(mine);
+        return reply(ownedBy(m_state.blockRules, request.userId));
     });
 
     // Rules are made on the device with their id; the backend keeps it, so
@@ -47,9 +42,7 @@ void DevBackend::installRuleRoutes()
             throw DevError{400, u"cooldownHours is required with the policy \"cooldown\""_s};
         if (rule.cooldownHours)
             requireRange(*rule.cooldownHours, 1, kHoursPerYear, "cooldownHours"_L1);
-        if (std::any_of(m_state.blockRules.begin(), m_state.blockRules.end(),
-                        [&](const BlockRule &r) { return r.id == rule.id; }))
-            throw DevError{409, u"A block rule with this id already exists"_s};
+        requireNewId(m_state.blockRules, rule.id, u"block rule"_s);
         rule.userId = request.userId;
         if (!rule.createdAt)
             rule.createdAt = m_state.now();
@@ -60,12 +53,7 @@ void DevBackend::installRuleRoutes()
 
     addRoute("DELETE", u"/block-rules/{id}"_s, Access::authenticated, [this](const DevRequest &request) {
         const QString id = request.captures.value(0);
-        auto &rules = m_state.blockRules;
-        const auto it = std::find_if(rules.begin(), rules.end(), [&](const BlockRule &r) { return r.id == id; });
-        if (it == rules.end())
-            throw DevError{404, u"Block rule not found"_s};
-        requireOwner(it->userId, request.userId, u"block rule"_s);
-        rules.erase(it);
+        removeOwned(m_state.blockRules, id, request.userId, u"block rule"_s);
         for (BlockSchedule &schedule : m_state.schedules) {
             if (schedule.userId == request.userId)
                 schedule.ruleIds.removeAll(id);
@@ -77,10 +65,8 @@ void DevBackend::installRuleRoutes()
     // where it comes from.
     addRoute("GET", u"/block-rules/effective"_s, Access::authenticated, [this](const DevRequest &request) {
         const QString &me = request.userId;
-        EffectiveRulesResponse response;
-        for (const BlockRule &rule : m_state.blockRules) {
-            if (rule.userId != me)
-                continue;
+        // Both kinds of rule carry the same fields of what they block.
+        const auto effectiveOf = [&me](const auto &rule, const QString &source) {
             EffectiveRule effective;
             effective.id = rule.id;
             effective.userId = me;
@@ -89,21 +75,18 @@ void DevBackend::installRuleRoutes()
             effective.enabled = rule.enabled;
             effective.customDomains = rule.customDomains;
             effective.customApps = rule.customApps;
-            effective._source = u"user"_s;
-            response.rules.append(effective);
+            effective._source = source;
+            return effective;
+        };
+        EffectiveRulesResponse response;
+        for (const BlockRule &rule : m_state.blockRules) {
+            if (rule.userId == me)
+                response.rules.append(effectiveOf(rule, u"user"_s));
         }
         for (const GuardianBlockRule &rule : m_state.guardianRules) {
             if (rule.controlledUserId != me)
                 continue;
-            EffectiveRule effective;
-            effective.id = rule.id;
-            effective.userId = me;
-            effective.category = rule.category;
-            effective.customName = rule.customName;
-            effective.enabled = rule.enabled;
-            effective.customDomains = rule.customDomains;
-            effective.customApps = rule.customApps;
-            effective._source = vocab::kRuleOriginGuardian;
+            EffectiveRule effective = effectiveOf(rule, vocab::kRuleOriginGuardian);
             effective._connectionId = rule.connectionId;
             response.rules.append(effective);
         }
@@ -122,12 +105,7 @@ void DevBackend::installRuleRoutes()
 
     // --- schedules --------------------------------------------------------------
     addRoute("GET", u"/schedules"_s, Access::authenticated, [this](const DevRequest &request) {
-        QList<BlockSchedule> mine;
-        for (const BlockSchedule &schedule : m_state.schedules) {
-            if (schedule.userId == request.userId)
-                mine.append(schedule);
-        }
-        return reply(mine);
+        return reply(ownedBy(m_state.schedules, request.userId));
     });
 
     addRoute("POST", u"/schedules"_s, Access::authenticated, [this](const DevRequest &request) {
@@ -152,9 +130,7 @@ void DevBackend::installRuleRoutes()
                 }))
                 throw DevError{400, u"ruleIds names a rule that is not yours: "_s + ruleId};
         }
-        if (std::any_of(m_state.schedules.begin(), m_state.schedules.end(),
-                        [&](const BlockSchedule &s) { return s.id == schedule.id; }))
-            throw DevError{409, u"A schedule with this id already exists"_s};
+        requireNewId(m_state.schedules, schedule.id, u"schedule"_s);
         schedule.userId = request.userId;
         schedule.createdAt = m_state.now();
         schedule.updatedAt = m_state.now();
@@ -163,14 +139,7 @@ void DevBackend::installRuleRoutes()
     });
 
     addRoute("DELETE", u"/schedules/{id}"_s, Access::authenticated, [this](const DevRequest &request) {
-        const QString id = request.captures.value(0);
-        auto &schedules = m_state.schedules;
-        const auto it =
-            std::find_if(schedules.begin(), schedules.end(), [&](const BlockSchedule &s) { return s.id == id; });
-        if (it == schedules.end())
-            throw DevError{404, u"Schedule not found"_s};
-        requireOwner(it->userId, request.userId, u"schedule"_s);
-        schedules.erase(it);
+        removeOwned(m_state.schedules, request.captures.value(0), request.userId, u"schedule"_s);
         return acknowledged();
     });
 }
