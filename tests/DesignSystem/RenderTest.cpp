@@ -22,8 +22,9 @@
 #include "DesignSystem/Skeleton/TasksSkeletonView.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 
+#include "support/RendersFolder.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -34,17 +35,9 @@
 #include <gtest/gtest.h>
 
 using namespace qm;
+using qm::test::rendersFolder;
 
 namespace {
-
-QString rendersFolder()
-{
-    const QString build = qEnvironmentVariable("QM_TEST_BUILD_DIR");
-    const QString folder = (build.isEmpty() ? QDir::tempPath() + QStringLiteral("/quillmoor") : build)
-        + QStringLiteral("/renders");
-    QDir().mkpath(folder);
-    return folder;
-}
 
 // True when some pixel differs clearly from the window background.
 bool hasContent(const QImage &image)

@@ -9,6 +9,8 @@
 #include "Views/BlockModal/BlockIllustration.h"
 #include "Views/BlockModal/BlockModalWindow.h"
 
+#include "support/RendersFolder.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 using namespace qm;
+using qm::test::rendersFolder;
 
 namespace {
 
@@ -67,15 +70,6 @@ template <typename T>
 T *child(const QWidget &w, const char *name)
 {
     return w.findChild<T *>(QLatin1String(name));
-}
-
-QString rendersFolder()
-{
-    const QString build = qEnvironmentVariable("QM_TEST_BUILD_DIR");
-    const QString folder = (build.isEmpty() ? QDir::tempPath() + QStringLiteral("/quillmoor") : build)
-        + QStringLiteral("/renders");
-    QDir().mkpath(folder);
-    return folder;
 }
 
 // Every picture name the screen can choose by itself.

@@ -70,19 +70,26 @@ protected:
         return [this, name] { events << name; };
     }
 
+    // Windows that keep what they are given in `windows` and log what is
+    // done to them.
+    BlockWindowFactory windowFactory()
+    {
+        return [this](const BlockScreenContent &content, const BlockScreenActions &actions) {
+            auto record = std::make_shared<WindowRecord>();
+            record->content = content;
+            record->actions = actions;
+            windows << record;
+            return std::make_unique<FakeBlockWindow>(record, events);
+        };
+    }
+
     QObject context;
     ManualClock clock{QDateTime(QDate(2024, 5, 1), QTime(9, 30))};
     QList<std::shared_ptr<WindowRecord>> windows;
     QStringList events;
     QList<QPair<QString, QString>> reports;
     BlockModalWindowController controller{
-        [this](const BlockScreenContent &content, const BlockScreenActions &actions) {
-            auto record = std::make_shared<WindowRecord>();
-            record->content = content;
-            record->actions = actions;
-            windows << record;
-            return std::make_unique<FakeBlockWindow>(record, events);
-        },
+        windowFactory(),
         [this](const QString &type, const QString &details) {
             reports.append({type, details});
             events << QStringLiteral("report");
@@ -216,13 +223,7 @@ TEST_F(BlockModalWindowControllerTest, BypassTellsTheGuardianOnlyWhenAMessageIsI
 TEST_F(BlockModalWindowControllerTest, ReportCarriesTheTranslatedContinueLabel)
 {
     BlockModalWindowController translated(
-        [this](const BlockScreenContent &content, const BlockScreenActions &actions) {
-            auto record = std::make_shared<WindowRecord>();
-            record->content = content;
-            record->actions = actions;
-            windows << record;
-            return std::make_unique<FakeBlockWindow>(record, events);
-        },
+        windowFactory(),
         [this](const QString &type, const QString &details) { reports.append({type, details}); },
         clock, [](const QString &key, const QHash<QString, QString> &) {
             return key == QStringLiteral("blockScreen.continue") ? QStringLiteral("Devam et")
