@@ -1,11 +1,11 @@
 #include "DesignSystem/Components/QMDaySelector.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
-#include <QPainter>
 
 namespace qm {
 
@@ -40,10 +40,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            p.setOpacity(0.4);
+        ControlPainter p(this);
         const QRectF r = rect();
         p.setPen(Qt::NoPen);
         p.setBrush(m_chosen ? QColor(Qt::white) : Color::qmGlass());

@@ -1,6 +1,7 @@
 #include "DesignSystem/Components/QMPillPicker.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Motion/QMEasing.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
@@ -82,10 +83,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            p.setOpacity(0.4);
+        ControlPainter p(this);
         const QRectF r = rect();
         if (m_highlight > 0) {
             p.setPen(Qt::NoPen);

@@ -1,0 +1,104 @@
+#include "DesignSystem/Components/QMTitledButton.h"
+
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/SystemFont.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+constexpr int kPadY = 14;
+constexpr int kIconSize = 14;
+constexpr int kSpacing = 8;
+
+// The title's width rounded up, so the natural size never cuts it short.
+int titleWidth(const QFont &font, const QString &title)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(title)));
+}
+
+} // namespace
+
+QMTitledButton::QMTitledButton(const QString &title, const QString &symbol, bool isFullWidth,
+                               int horizontalPadding, int minimumLabelHeight, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_symbol(symbol)
+    , m_horizontalPadding(horizontalPadding)
+    , m_minimumLabelHeight(minimumLabelHeight)
+{
+    setText(title);
+    setFont(SystemFont::font(16, QFont::Medium));
+    setCursor(Qt::PointingHandCursor);
+    setFullWidth(isFullWidth);
+}
+
+void QMTitledButton::setTitle(const QString &title)
+{
+    setText(title);
+    updateGeometry();
+}
+
+void QMTitledButton::setSymbol(const QString &symbol)
+{
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+void QMTitledButton::setFullWidth(bool fullWidth)
+{
+    m_fullWidth = fullWidth;
+    setSizePolicy(fullWidth ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+QSize QMTitledButton::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    int w = titleWidth(font(), text());
+    int h = std::max(fm.height(), m_minimumLabelHeight);
+    if (!m_symbol.isEmpty()) {
+        w += kIconSize + kSpacing;
+        h = std::max(h, kIconSize);
+    }
+    return QSize(w + 2 * m_horizontalPadding, h + 2 * kPadY);
+}
+
+QSize QMTitledButton::minimumSizeHint() const
+{
+    const QSize hint = sizeHint();
+    return QSize(std::min(hint.width(), 2 * m_horizontalPadding + kIconSize), hint.height());
+}
+
+void QMTitledButton::paintLabel(QPainter &p, const QColor &ink) const
+{
+    const QRectF r = rect();
+    const QFontMetrics fm(font());
+    const int symbolWidth = m_symbol.isEmpty() ? 0 : kIconSize + kSpacing;
+    const int available = width() - 2 * m_horizontalPadding - symbolWidth;
+    const QString title =
+        titleWidth(font(), text()) <= available ? text() : fm.elidedText(text(), Qt::ElideRight, std::max(0, available));
+    const int textWidth = titleWidth(font(), title);
+    qreal x = r.center().x() - (textWidth + symbolWidth) / 2.0;
+    if (!m_symbol.isEmpty()) {
+        SystemSymbol::paint(p, QRectF(x, r.center().y() - kIconSize / 2.0, kIconSize, kIconSize), m_symbol, ink);
+        x += kIconSize + kSpacing;
+    }
+    p.setPen(ink);
+    p.setFont(font());
+    p.drawText(QRectF(x, r.top(), textWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+}
+
+bool QMTitledButton::hitButton(const QPoint &pos) const
+{
+    QPainterPath shape;
+    const qreal radius = cornerRadius();
+    shape.addRoundedRect(QRectF(rect()), radius, radius);
+    return shape.contains(QPointF(pos));
+}
+
+} // namespace qm
