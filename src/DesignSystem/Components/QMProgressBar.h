@@ -31,7 +31,7 @@ public:
     bool showWarning() const { return m_showWarning; }
     void setShowWarning(bool showWarning);
 
-    // The part of the track that value fills: value held between 0 and 1,
+    // How much of the track value fills: value held between 0 and 1,
     // with anything that is not a number counting as empty.
     static qreal fillFraction(double value);
     // The colours of the filled part, from its leading to its trailing end.
