@@ -4,6 +4,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Platform/Text.h"
+#include "Services/BearerToken.h"
 #include "Services/KeychainService.h"
 
 #include "BuildConfig.h"
@@ -154,20 +155,32 @@ QNetworkAccessManager &APIService::secureSession()
 void APIService::setTokens(const QString &access, const QString &refresh)
 {
     zeroizeTokens();
-    m_accessToken.emplace(access.toUtf8());
-    m_refreshToken.emplace(refresh.toUtf8());
+    // A token that could not go into a header as it is counts as none: it is
+    // neither held nor stored, and whatever was stored for it goes.
+    const auto hold = [this](std::optional<SecretBytes> &held, const char *key, const QString &token) {
+        const QString name = QString::fromLatin1(key);
+        if (isBearerToken(token)) {
+            held.emplace(token.toUtf8());
+            m_tokenStore.save(name, token);
+        } else {
+            m_tokenStore.remove(name);
+            log(u"[Quillmoor] A token with characters outside the token set was dropped"_s);
+        }
+    };
+    hold(m_accessToken, KeychainService::kAccessTokenKey, access);
+    hold(m_refreshToken, KeychainService::kRefreshTokenKey, refresh);
     ++m_tokenGeneration;
-    m_tokenStore.save(QString::fromLatin1(KeychainService::kAccessTokenKey), access);
-    m_tokenStore.save(QString::fromLatin1(KeychainService::kRefreshTokenKey), refresh);
 }
 
 void APIService::loadTokens()
 {
-    if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey))) {
+    if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey));
+        access && isBearerToken(*access)) {
         m_accessToken.emplace(access->toUtf8());
         ++m_tokenGeneration;
     }
-    if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey))) {
+    if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey));
+        refresh && isBearerToken(*refresh)) {
         m_refreshToken.emplace(refresh->toUtf8());
         ++m_tokenGeneration;
     }
