@@ -280,6 +280,7 @@ TEST_F(APIServiceTest, CookiesAreNeitherKeptNorSent)
 TEST_F(APIServiceTest, RedirectsStayWithTheSameServer)
 {
     DevBackend elsewhere;
+    elsewhere.recordRequests();
     ASSERT_TRUE(elsewhere.listen());
     auto client = signedInClient();
 
@@ -525,6 +526,7 @@ TEST_F(APIServiceTest, OnlyTrustedChainsWithAPinnedKeyAreAccepted)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DevBackend server(c.identity);
+        server.recordRequests();
         ASSERT_TRUE(server.listen());
         APIService::Options o = options(server);
         o.pins = c.pins(server);
