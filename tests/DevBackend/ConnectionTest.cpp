@@ -209,6 +209,12 @@ TEST_F(ConnectionTest, EachRequestGetsOneReplyFramedAsHttpSays)
          "POST /v1/auth/refresh HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(twoMiB.size())
              + "\r\n\r\n" + twoMiB,
          {413}, {}},
+        {"a client that waits to send its body is told to go on",
+         "POST /v1/auth/refresh HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n{}",
+         {100, 400, 200}, {}},
+        {"a client that waits to send too large a body is refused at once",
+         "POST /v1/auth/refresh HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2097152\r\n\r\n",
+         {413}, {}},
         {"no request line", "GARBAGE\r\n\r\n", {400}, {}},
         {"another HTTP version", "GET /v1/app-config HTTP/2.0\r\n\r\n", {505}, {}},
         {"a target that is no path", "GET app-config HTTP/1.1\r\n\r\n", {400}, {}},
@@ -233,6 +239,7 @@ TEST_F(ConnectionTest, EachRequestGetsOneReplyFramedAsHttpSays)
             continue;
         const RawReply &first = replies.first();
         // The server says when it ends the connection.
+        EXPECT_EQ(replies.last().header("Connection"), "close");
         EXPECT_EQ(first.header("Connection") == "close", c.statuses.size() == 1);
         if (c.headOnly.contains(0) && first.status == 200) {
             EXPECT_EQ(first.header("Content-Length"), QByteArray::number(appConfig.size()));

@@ -257,6 +257,7 @@ DevConnection::Step DevConnection::parseHead(const QByteArray &head)
     std::optional<QByteArray> contentLength;
     std::optional<QByteArray> transferEncoding;
     bool closeAsked = http10;
+    bool expectsContinue = false;
     for (qsizetype i = 1; i < fields.size(); ++i) {
         const QByteArray &field = fields[i];
         const qsizetype colon = field.indexOf(':');
@@ -278,6 +279,8 @@ DevConnection::Step DevConnection::parseHead(const QByteArray &head)
         } else if (name.compare("Connection", Qt::CaseInsensitive) == 0) {
             if (listItems(value).contains("close"))
                 closeAsked = true;
+        } else if (name.compare("Expect", Qt::CaseInsensitive) == 0) {
+            expectsContinue = !http10 && value.compare("100-continue", Qt::CaseInsensitive) == 0;
         }
     }
     m_closeAfter = closeAsked;
@@ -290,6 +293,8 @@ DevConnection::Step DevConnection::parseHead(const QByteArray &head)
         if (listItems(*transferEncoding) != QList<QByteArray>{"chunked"})
             return refuse(501, u"Transfer-Encoding not supported"_s);
         m_stage = Stage::chunkSize;
+        if (expectsContinue)
+            m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
         return Step::again;
     }
     if (contentLength) {
@@ -301,6 +306,13 @@ DevConnection::Step DevConnection::parseHead(const QByteArray &head)
             return refuse(400, u"Malformed Content-Length"_s);
         m_bodyLeft = length;
         m_dropBody = length > m_limits.maxBodyBytes;
+        if (expectsContinue) {
+            // The client waits with its body: a refusal needs none of it.
+            if (m_dropBody)
+                return refuse(413, u"Request body too large"_s);
+            if (length > 0)
+                m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+        }
         m_stage = Stage::body;
         return Step::again;
     }
