@@ -89,19 +89,6 @@ struct SendState
     bool timedOut = false;
 };
 
-// Token characters of a bearer credential: visible ASCII, nothing else (no
-// space, no line break, no NUL, nothing beyond ASCII).
-bool isTokenText(const QString &token)
-{
-    if (token.isEmpty())
-        return false;
-    for (const QChar c : token) {
-        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
-            return false;
-    }
-    return true;
-}
-
 const QString kTimedOut = u"The request timed out."_s;
 const QString kCancelled = u"Operation canceled"_s;
 
@@ -285,7 +272,7 @@ QCoro::Task<void> APIService::renew()
     }
     // The tokens go into a header as they stand: one that could break the
     // header apart is no token, and the old session stays.
-    if (!isTokenText(renewed->accessToken) || !isTokenText(renewed->refreshToken)) {
+    if (!isBearerToken(renewed->accessToken) || !isBearerToken(renewed->refreshToken)) {
         log(u"[Quillmoor] Token renewal answered with an unusable token; keeping the session"_s);
         throw APIError::invalidResponse();
     }

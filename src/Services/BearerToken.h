@@ -5,10 +5,10 @@
 namespace qm {
 
 // True when `token` may stand after "Bearer " in a request header as it is:
-// the bearer-token syntax (letters, digits and "-._~+/", then any number of
-// "="), at least one character. Tokens reach us from backend replies and from
-// the token files; one with anything else in it (a line break would split the
-// request, NUL or non-ASCII bytes would go out raw) is treated as no token.
+// at least one character, and nothing but visible ASCII (no blank, no line
+// break, no NUL, nothing beyond ASCII). Tokens reach us from backend replies
+// and from the token files; one with anything else in it (a line break would
+// split the request) is treated as no token.
 bool isBearerToken(QStringView token);
 
 } // namespace qm

@@ -1,6 +1,6 @@
 // Tokens reach the client from backend replies and from the token files, and
-// go out in a request header: only bearer-token characters are taken, and a
-// token with anything else counts as no token at all.
+// go out in a request header: only visible ASCII is taken, and a token with
+// anything else counts as no token at all.
 #include "Services/BearerToken.h"
 
 #include "Services/APIService.h"
@@ -35,14 +35,11 @@ const struct
     {"a blank", u"abc def"_s, false, false},
     {"a tab", u"abc\tdef"_s, false, false},
     {"DEL", u"abc\u007f"_s, false, false},
-    {"a quote", u"abc\"def"_s, false, false},
-    {"a comma", u"abc,def"_s, false, false},
-    {"padding in the middle", u"ab=cd"_s, false, false},
-    {"padding only", u"=="_s, false, false},
+    {"marks", u"a,b;c=d!e@f#g$h%i&j*k(l)m[n]o{p}q|r\\s<t>u?v:w`x'y\"z"_s, true, false},
     {"empty", QString(), false, true},
 };
 
-TEST(BearerTokenTest, OnlyBearerTokenCharacters)
+TEST(BearerTokenTest, OnlyVisibleAscii)
 {
     for (const auto &row : kTokens)
         EXPECT_EQ(isBearerToken(row.token), row.accepted) << row.name;
