@@ -27,7 +27,7 @@ const struct
 } kTokens[] = {
     {"development token", u"dev-access-6f1c2a9e-1b2c-4d5e-8f90-a1b2c3d4e5f6"_s, true, true},
     {"signed token", u"eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2lnbmF0dXJl"_s, true, false},
-    {"base64 with padding", u"YWJj+/9~_.-=="_s, true, true},
+    {"base64 with padding", u"YWJj+/9~_.-=="_s, true, false},
     {"a line break that would add a header", u"abc\r\nX-Injected: 1"_s, false, true},
     {"a lone line feed", u"abc\nX-Injected: 1"_s, false, false},
     {"NUL", QString::fromLatin1("abc\0def", 7), false, true},
