@@ -271,7 +271,7 @@ TEST(BlockModalWindowX11, FlowProbe)
     test::FakeNotifier notifier;
     ProcessMonitorService monitor(*workspace, controller, notifier, [](const QStringList &) {}, Clock::system(),
                                   Scheduler::main());
-    monitor.configure({}, {QString::fromLatin1(kBlockedAppId).toLower()}, std::nullopt, {}, {}, {}, {});
+    monitor.configure({.customBlockedBundleIds = {QString::fromLatin1(kBlockedAppId).toLower()}});
     monitor.startMonitoring();
 
     // The blocked application comes to the front: its screen comes up.
