@@ -125,9 +125,9 @@ APIService::Options APIService::standardOptions()
     options.addressSources = [] { return BackendAddress::readSources(Defaults::shared()); };
     options.tokenStore = &KeychainService::shared();
     options.pins = PinningDelegate::pinnedHashes();
-    // Empty in a release build: only development builds trust an extra anchor.
+    // Only development builds trust an extra anchor.
     const QString extraCa = QString::fromUtf8(build::kExtraCaFile);
-    if (!extraCa.isEmpty())
+    if (build::kDevelopmentBuild && !extraCa.isEmpty())
         options.extraCaCertificates = QSslCertificate::fromPath(extraCa, QSsl::Pem);
     return options;
 }
