@@ -1,0 +1,288 @@
+#include "ViewModels/Auth/AuthModel.h"
+
+#include "App/AppState.h"
+#include "Models/Vocabulary.h"
+#include "Platform/Async.h"
+#include "Platform/Clock.h"
+#include "Services/APIError.h"
+#include "Services/APIService.h"
+#include "Services/LocalizationManager.h"
+#include "ViewModels/Auth/OnboardingSetupReplay.h"
+#include "ViewModels/Auth/VerificationAddress.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+// A backend that asks for hours between polls is taken at its word only up
+// to a day: beyond that the timer's arithmetic would overflow.
+constexpr qint64 kLongestPollSeconds = 24 * 60 * 60;
+
+// What follows an approval, as one task that needs nothing of the model: it
+// runs to its end also when the model is gone.
+QCoro::Task<> finishSignIn(OnboardingSetupReplay::Deps replay, std::function<QCoro::Task<>()> bootstrap)
+{
+    co_await OnboardingSetupReplay::apply(std::move(replay));
+    co_await bootstrap();
+}
+
+} // namespace
+
+AuthModel::Store AuthModel::Store::of(AppState &state)
+{
+    Store store;
+    store.setCurrentUser = [&state](QMUser user) { state.setCurrentUser(std::move(user)); };
+    store.bootstrap = [&state]() { return state.bootstrap(); };
+    store.outcome = [&state]() {
+        if (state.isAuthenticated())
+            return LoadOutcome::signedIn;
+        if (state.isOnboarding() || state.isMaintenanceMode() || state.requiresForceUpdate())
+            return LoadOutcome::heldByGate;
+        return LoadOutcome::signedOut;
+    };
+    return store;
+}
+
+AuthModel::AuthModel(Deps deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+{
+}
+
+AuthModel::~AuthModel() = default;
+
+void AuthModel::appear()
+{
+    resumeOrStartDeviceAuth();
+}
+
+void AuthModel::disappear()
+{
+    stopPolling();
+    emit changed();
+}
+
+void AuthModel::tryAgain()
+{
+    loadDeviceCode(true);
+}
+
+void AuthModel::openBrowserForCurrentCode()
+{
+    if (m_deviceCode)
+        openBrowser(*m_deviceCode);
+}
+
+void AuthModel::dismissAlert()
+{
+    m_showError = false;
+    emit changed();
+}
+
+void AuthModel::resumeOrStartDeviceAuth()
+{
+    // An approved code is never polled again: a second approval reply would
+    // sign in twice.
+    if (m_isCompleting)
+        return;
+    if (!m_isExpired && m_deviceCode) {
+        m_deviceAuthErrorMessage.reset();
+        beginPolling(m_deviceCode->interval);
+        emit changed();
+        pollDeviceAuthorization(m_attempt);
+        return;
+    }
+    loadDeviceCode(true);
+}
+
+void AuthModel::stopPolling()
+{
+    // The flag of a poll on its way stays set until that poll's reply is
+    // in, so that stopping and starting again never sends a second one.
+    m_pollTimer.reset();
+}
+
+void AuthModel::loadDeviceCode(bool forceRefresh)
+{
+    if (m_isRequestingDeviceCode)
+        return;
+    if (!forceRefresh && m_deviceCode && !m_isExpired) {
+        beginPolling(m_deviceCode->interval);
+        return;
+    }
+    stopPolling();
+    ++m_attempt;
+    m_isPollingDeviceCode = false;
+    m_isCompleting = false;
+    m_isRequestingDeviceCode = true;
+    m_isExpired = false;
+    m_deviceAuthErrorMessage.reset();
+    m_deviceCode.reset();
+    m_deviceCodeExpiresAt.reset();
+    emit changed();
+
+    const quint64 attempt = m_attempt;
+    launch(
+        this, m_deps.api.requestDeviceCode(),
+        [this, attempt](DeviceCodeResponse code) {
+            if (attempt != m_attempt)
+                return;
+            m_deviceCode = code;
+            m_deviceCodeExpiresAt = m_deps.clock.now().addSecs(code.expiresIn);
+            beginPolling(code.interval);
+            openBrowserLater(code);
+            m_isRequestingDeviceCode = false;
+            emit changed();
+            pollDeviceAuthorization(attempt);
+        },
+        [this, attempt](const std::exception_ptr &error) {
+            if (attempt != m_attempt)
+                return;
+            m_deviceAuthErrorMessage = failureText(error);
+            m_isRequestingDeviceCode = false;
+            emit changed();
+        });
+}
+
+void AuthModel::beginPolling(qint64 interval)
+{
+    stopPolling();
+    const qint64 seconds = std::clamp<qint64>(interval, 1, kLongestPollSeconds);
+    const quint64 attempt = m_attempt;
+    m_pollTimer = m_deps.scheduler.every(std::chrono::seconds(seconds),
+                                         [this, attempt] { pollDeviceAuthorization(attempt); });
+}
+
+void AuthModel::pollDeviceAuthorization(quint64 attempt)
+{
+    if (attempt != m_attempt || !m_deviceCode || m_isCompleting)
+        return;
+    if (m_isPollingDeviceCode)
+        return;
+    if (m_deviceCodeExpiresAt && m_deps.clock.now() >= *m_deviceCodeExpiresAt) {
+        stopPolling();
+        m_isExpired = true;
+        m_deviceAuthErrorMessage.reset();
+        emit changed();
+        return;
+    }
+    m_isPollingDeviceCode = true;
+    emit changed();
+    launch(
+        this, m_deps.api.pollDeviceCode(m_deviceCode->deviceCode),
+        [this, attempt](DeviceCodePollResponse reply) { applyPollReply(attempt, std::move(reply)); },
+        [this, attempt](const std::exception_ptr &error) { applyPollFailure(attempt, error); });
+}
+
+void AuthModel::applyPollReply(quint64 attempt, DeviceCodePollResponse reply)
+{
+    if (attempt != m_attempt)
+        return;
+    m_isPollingDeviceCode = false;
+    if (reply.status == vocab::kPollStatusApproved) {
+        completeDeviceAuthorization(attempt, std::move(reply));
+    } else if (reply.status == vocab::kPollStatusDenied) {
+        stopPolling();
+        m_deviceAuthErrorMessage = L.t(QStringLiteral("errors.permissionDenied"));
+    }
+    // "pending" and anything unknown: the timer polls again.
+    emit changed();
+}
+
+void AuthModel::applyPollFailure(quint64 attempt, const std::exception_ptr &error)
+{
+    if (attempt != m_attempt)
+        return;
+    m_isPollingDeviceCode = false;
+    stopPolling();
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &e) {
+        if (e.kind() == APIError::Kind::server && e.statusCode() == 404) {
+            m_isExpired = true;
+            m_deviceAuthErrorMessage.reset();
+        } else if (e.kind() == APIError::Kind::server && e.statusCode() == 403) {
+            m_deviceAuthErrorMessage = e.message();
+        } else {
+            m_deviceAuthErrorMessage = e.errorDescription();
+        }
+    } catch (...) {
+        m_deviceAuthErrorMessage = failureText(std::current_exception());
+    }
+    emit changed();
+}
+
+void AuthModel::completeDeviceAuthorization(quint64 attempt, DeviceCodePollResponse reply)
+{
+    stopPolling();
+    if (!reply.accessToken || !reply.refreshToken || !reply.user) {
+        m_deviceAuthErrorMessage = L.t(QStringLiteral("errors.generic"));
+        return;
+    }
+    m_isCompleting = true;
+    m_deps.api.setTokens(*reply.accessToken, *reply.refreshToken);
+    m_deps.store.setCurrentUser(*reply.user);
+    OnboardingSetupReplay::Deps replay{m_deps.api, m_deps.defaults, m_deps.clock, m_deps.computerName,
+                                       m_deps.timeZoneId};
+    launch(
+        this, finishSignIn(std::move(replay), m_deps.store.bootstrap),
+        [this, attempt] { finishCompletion(attempt); },
+        // Neither step throws; should one ever do, the outcome still decides.
+        [this, attempt](const std::exception_ptr &) { finishCompletion(attempt); });
+}
+
+void AuthModel::finishCompletion(quint64 attempt)
+{
+    if (attempt != m_attempt)
+        return;
+    const LoadOutcome outcome = m_deps.store.outcome ? m_deps.store.outcome() : LoadOutcome::signedIn;
+    if (outcome == LoadOutcome::signedOut) {
+        // No window would ever take over: offer a way on instead of waiting.
+        m_isCompleting = false;
+        m_deviceAuthErrorMessage = L.t(QStringLiteral("errors.generic"));
+        emit changed();
+    }
+    emit completed(outcome);
+}
+
+void AuthModel::openBrowserLater(const DeviceCodeResponse &code)
+{
+    const quint64 id = m_nextOpen++;
+    m_pendingOpens[id] = m_deps.scheduler.after(kBrowserDelay, [this, id, code] {
+        m_pendingOpens.erase(id);
+        openBrowser(code);
+    });
+}
+
+void AuthModel::openBrowser(const DeviceCodeResponse &code)
+{
+    const std::optional<QUrl> address = VerificationAddress::choose(code);
+    if (!address) {
+        m_errorMessage = L.t(QStringLiteral("errors.generic"));
+        m_showError = true;
+        emit changed();
+        return;
+    }
+    if (m_deps.openUrl)
+        m_deps.openUrl(*address);
+    else
+        QDesktopServices::openUrl(*address);
+}
+
+QString AuthModel::failureText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &e) {
+        return e.errorDescription();
+    } catch (...) {
+        return errorText(error);
+    }
+}
+
+} // namespace qm

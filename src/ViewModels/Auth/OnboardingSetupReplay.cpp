@@ -1,0 +1,122 @@
+#include "ViewModels/Auth/OnboardingSetupReplay.h"
+
+#include "Models/Json.h"
+#include "Models/Vocabulary.h"
+#include "Platform/Clock.h"
+#include "Platform/Defaults.h"
+#include "Platform/Text.h"
+#include "Services/APIService.h"
+#include "Services/LocalizationManager.h"
+
+#include <QTimeZone>
+
+namespace qm {
+
+namespace {
+
+// A type the wizard does not know becomes the schedule's name as words:
+// "late shift" -> "Late Shift".
+QString wordsCapitalised(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool wordStart = true;
+    for (const QChar c : text) {
+        out.append(wordStart ? c.toUpper() : c.toLower());
+        wordStart = c.isSpace();
+    }
+    return out;
+}
+
+QList<QString> days(qsizetype count)
+{
+    QList<QString> out;
+    for (qsizetype i = 0; i < count; ++i)
+        out.append(vocab::kDayCodes[i]);
+    return out;
+}
+
+} // namespace
+
+BlockRule OnboardingSetupReplay::ruleFor(const OnboardingSetup &setup, const QString &category,
+                                         const QDateTime &now)
+{
+    BlockRule rule;
+    rule.id = newUuidString();
+    rule.category = category;
+    rule.enabled = true;
+    rule.unblockPolicy = setup.policy;
+    if (setup.policy == vocab::kPolicyCooldown)
+        rule.cooldownHours = setup.cooldownHours;
+    rule.createdAt = now;
+    return rule;
+}
+
+BlockSchedule OnboardingSetupReplay::scheduleFor(const OnboardingSetup &setup, const QString &timeZoneId)
+{
+    BlockSchedule schedule;
+    schedule.id = newUuidString();
+    schedule.scheduleType = setup.scheduleType == vocab::kOnboardingScheduleAlways
+                                ? QString(vocab::kScheduleTypeAlways)
+                                : QString(vocab::kScheduleTypeRecurring);
+    if (setup.scheduleType == vocab::kOnboardingScheduleAlways) {
+        schedule.name = L.t(QStringLiteral("schedule.alwaysOn"));
+    } else if (setup.scheduleType == vocab::kOnboardingScheduleWork) {
+        schedule.name = L.t(QStringLiteral("onboarding.schedule.workTime"));
+        schedule.days = days(5);
+        schedule.startTime = QStringLiteral("09:00");
+        schedule.endTime = QStringLiteral("17:00");
+    } else if (setup.scheduleType == vocab::kOnboardingScheduleNight) {
+        schedule.name = L.t(QStringLiteral("onboarding.schedule.sleepTime"));
+        schedule.days = days(7);
+        schedule.startTime = QStringLiteral("22:00");
+        schedule.endTime = QStringLiteral("07:00");
+    } else if (setup.scheduleType == vocab::kOnboardingScheduleCustom) {
+        schedule.name = L.t(QStringLiteral("onboarding.schedule.custom"));
+        schedule.startTime = setup.startTime;
+        schedule.endTime = setup.endTime;
+    } else {
+        schedule.name = wordsCapitalised(setup.scheduleType);
+    }
+    schedule.timezone = timeZoneId;
+    schedule.enabled = true;
+    return schedule;
+}
+
+QCoro::Task<> OnboardingSetupReplay::apply(Deps deps)
+{
+    const std::optional<QByteArray> stored = deps.defaults.data(keys::kOnboardingSetup);
+    if (!stored)
+        co_return;
+    OnboardingSetup setup;
+    try {
+        setup = decodeJsonBytes<OnboardingSetup>(*stored);
+    } catch (...) {
+        // Left in place: a later sign-in reads it again.
+        co_return;
+    }
+    // Gone before the first request, so that nothing is ever sent twice.
+    deps.defaults.remove(keys::kOnboardingSetup);
+    deps.defaults.sync();
+
+    for (const QString &category : setup.categories) {
+        try {
+            co_await deps.api.createBlockRule(ruleFor(setup, category, deps.clock.now()));
+        } catch (...) {
+        }
+    }
+    if (!setup.categories.isEmpty()) {
+        const QString zone = deps.timeZoneId ? deps.timeZoneId() : QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        try {
+            co_await deps.api.createSchedule(scheduleFor(setup, zone));
+        } catch (...) {
+        }
+    }
+    try {
+        const QString name = deps.computerName ? co_await deps.computerName() : QStringLiteral("Linux");
+        co_await deps.api.registerDevice(name, QString(vocab::kPlatformMacos));
+    } catch (...) {
+    }
+}
+
+} // namespace qm
