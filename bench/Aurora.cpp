@@ -59,7 +59,8 @@ void auroraFrame(benchmark::State &state)
 BENCHMARK(gradientFloor)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(auroraFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// Reports each ratio as the frame's time over the floor's at the same ratio.
+// Reports each ratio as the frame's processor time over the floor's at the
+// same pixel ratio.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -67,8 +68,13 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            const std::string name = run.benchmark_name();
-            const double time = run.GetAdjustedRealTime();
+            // Single runs, or the median when repeated.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            const std::string name = run.run_name.str();
+            // Processor time: one thread paints, and a loaded machine's
+            // waiting would otherwise drown the difference.
+            const double time = run.GetAdjustedCPUTime();
             if (name.rfind("gradientFloor/", 0) == 0)
                 m_floor[name.substr(name.find('/'))] = time;
             else if (name.rfind("auroraFrame/", 0) == 0)
