@@ -1,15 +1,8 @@
 #include "Platform/InstalledApp.h"
 
-#include "Platform/ApplicationCatalogue.h"
-
 #include <QHashFunctions>
 
 namespace qm {
-
-QList<InstalledApp> InstalledApp::scan()
-{
-    return ApplicationCatalogue::shared().scan();
-}
 
 size_t qHash(const InstalledApp &app, size_t seed)
 {

@@ -54,17 +54,6 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
 {
 }
 
-HostsFileService &HostsFileService::shared()
-{
-    // Kept for the life of the process and never destroyed: a helper that is
-    // writing the file when the application quits finishes its write.
-    static HostsFileService *service = [] {
-        auto *runner = new HostsHelperRunner();
-        return new HostsFileService(*runner, Defaults::shared(), QString::fromLatin1(HostsSection::hostsPath));
-    }();
-    return *service;
-}
-
 QStringList HostsFileService::getBlockedDomains() const
 {
     const std::optional<QByteArray> text = readHostsFile(m_hostsPath);
