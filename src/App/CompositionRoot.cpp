@@ -3,9 +3,9 @@
 // one instance reach for another: every class takes its collaborators in its
 // constructor, so it runs in a test without the real desktop.
 
+#include "Hosts/HostsSection.h"
 #include "Models/Vocabulary.h"
 #include "Platform/AppEvents.h"
-#include "Platform/ApplicationCatalogue.h"
 #include "Platform/BrowserTabReader.h"
 #include "Platform/Clock.h"
 #include "Platform/DataPaths.h"
@@ -13,14 +13,14 @@
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/FreedesktopNotifier.h"
 #include "Platform/HostsHelperRunner.h"
-#include "Platform/InstalledApp.h"
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
 #include "Platform/Scheduler.h"
 #include "Platform/Workspace.h"
 #include "Services/APIService.h"
+#include "Services/ApplicationCatalogue.h"
 #include "Services/HostsFileService.h"
-#include "Services/HostsSection.h"
+#include "Services/InstalledApp.h"
 #include "Services/KeychainService.h"
 #include "Services/LocalizationManager.h"
 #include "Services/PinningDelegate.h"

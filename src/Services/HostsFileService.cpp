@@ -3,7 +3,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/HostsHelperRunner.h"
 #include "Platform/Log.h"
-#include "Services/HostsSection.h"
+#include "Hosts/HostsSection.h"
 
 #include <QFile>
 #include <QPointer>

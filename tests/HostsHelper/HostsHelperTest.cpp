@@ -1,5 +1,5 @@
 #include "Platform/HostsHelperRunner.h"
-#include "Services/HostsSection.h"
+#include "Hosts/HostsSection.h"
 #include "support/TempEnv.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Platform/ApplicationCatalogue.h"
+#include "Services/ApplicationCatalogue.h"
 
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Workspace.h"

@@ -1,4 +1,4 @@
-#include "Platform/InstalledApp.h"
+#include "Services/InstalledApp.h"
 
 #include <QHashFunctions>
 
