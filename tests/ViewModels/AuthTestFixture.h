@@ -4,7 +4,7 @@
 // a stand-in store and a stand-in for the desktop's browser.
 #include "Services/BackendTestEnv.h"
 
-#include "Platform/Clock.h"
+#include "support/ManualClock.h"
 #include "ViewModels/Auth/AuthModel.h"
 
 #include "support/ManualScheduler.h"

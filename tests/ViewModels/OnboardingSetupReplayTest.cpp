@@ -2,7 +2,7 @@
 #include "Services/BackendTestEnv.h"
 
 #include "Models/Json.h"
-#include "Platform/Clock.h"
+#include "support/ManualClock.h"
 #include "Platform/Defaults.h"
 #include "Services/LocalizationManager.h"
 #include "ViewModels/Auth/OnboardingSetupReplay.h"
