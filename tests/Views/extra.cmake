@@ -4,3 +4,5 @@ include(${CMAKE_SOURCE_DIR}/tests/support/x11window/target.cmake)
 add_dependencies(${target} qm-x11-test-window)
 target_compile_definitions(${target} PRIVATE
   QM_TEST_WINDOW_PROGRAM="$<TARGET_FILE:qm-x11-test-window>")
+# The sign-in window is driven against the development backend in-process.
+target_link_libraries(${target} PRIVATE quillmoor_devbackend_lib)
