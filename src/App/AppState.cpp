@@ -1,0 +1,100 @@
+#include "App/AppState.h"
+
+#include "Platform/AppEvents.h"
+#include "Platform/DataPaths.h"
+#include "Platform/Defaults.h"
+#include "Platform/Log.h"
+
+#include <QDir>
+
+namespace qm {
+
+AppState::AppState(Deps deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+{
+    m_cacheFolder = m_deps.paths.appSupportSubfolder(QStringLiteral("cache"));
+    m_isOnboarding = !m_deps.defaults.boolValue(keys::kOnboardingComplete);
+
+    // Queued, so that the sign-out runs after whoever emitted has returned.
+    connect(&m_deps.events, &AppEvents::qmForceLogout, this, &AppState::logout, Qt::QueuedConnection);
+    connect(&m_deps.events, &AppEvents::qmCertificatePinningFailed, this,
+            [] { log(QStringLiteral("[AppState] Certificate pinning failed — forcing logout for safety")); });
+    connect(&m_deps.events, &AppEvents::qmCertificatePinningFailed, this, &AppState::logout, Qt::QueuedConnection);
+}
+
+AppState::~AppState() = default;
+
+QString AppState::cacheFilePath() const
+{
+    return m_cacheFolder.isEmpty() ? QString() : QDir(m_cacheFolder).filePath(QStringLiteral("state.dat"));
+}
+
+// Every assignment announces itself, also of an equal value: screens that
+// bind to a value redraw on each load.
+#define QM_ASSIGN(member, signal)                                                                                  \
+    member = std::move(value);                                                                                     \
+    emit signal()
+
+void AppState::setIsOnboarding(bool value) { QM_ASSIGN(m_isOnboarding, isOnboardingChanged); }
+void AppState::setCurrentUser(std::optional<QMUser> value) { QM_ASSIGN(m_currentUser, currentUserChanged); }
+void AppState::setBlockRules(QList<BlockRule> value) { QM_ASSIGN(m_blockRules, blockRulesChanged); }
+void AppState::setSchedules(QList<BlockSchedule> value) { QM_ASSIGN(m_schedules, schedulesChanged); }
+void AppState::setSharingConnections(QList<SharingConnection> value)
+{
+    QM_ASSIGN(m_sharingConnections, sharingConnectionsChanged);
+}
+void AppState::markBlockingActive() { setIsBlockingActive(true); }
+void AppState::setIsAuthenticated(bool value) { QM_ASSIGN(m_isAuthenticated, isAuthenticatedChanged); }
+void AppState::setIsOffline(bool value) { QM_ASSIGN(m_isOffline, isOfflineChanged); }
+void AppState::setStreak(Streak value) { QM_ASSIGN(m_streak, streakChanged); }
+void AppState::setDevices(QList<QMDevice> value) { QM_ASSIGN(m_devices, devicesChanged); }
+void AppState::setTasks(QList<QMTask> value) { QM_ASSIGN(m_tasks, tasksChanged); }
+void AppState::setIsBlockingActive(bool value) { QM_ASSIGN(m_isBlockingActive, isBlockingActiveChanged); }
+void AppState::setBudget(std::optional<ScreenTimeBudget> value) { QM_ASSIGN(m_budget, budgetChanged); }
+void AppState::setSharingCode(std::optional<QString> value) { QM_ASSIGN(m_sharingCode, sharingCodeChanged); }
+void AppState::setConnections(QList<SharingConnection> value) { QM_ASSIGN(m_connections, connectionsChanged); }
+void AppState::setGuardianRulesForMe(QList<GuardianBlockRule> value)
+{
+    QM_ASSIGN(m_guardianRulesForMe, guardianRulesForMeChanged);
+}
+void AppState::setIsMaintenanceMode(bool value) { QM_ASSIGN(m_isMaintenanceMode, isMaintenanceModeChanged); }
+void AppState::setMaintenanceMessage(std::optional<QString> value)
+{
+    QM_ASSIGN(m_maintenanceMessage, maintenanceMessageChanged);
+}
+void AppState::setRequiresForceUpdate(bool value) { QM_ASSIGN(m_requiresForceUpdate, requiresForceUpdateChanged); }
+void AppState::setForceUpdateMessage(std::optional<QString> value)
+{
+    QM_ASSIGN(m_forceUpdateMessage, forceUpdateMessageChanged);
+}
+void AppState::setForceUpdateUrl(std::optional<QString> value) { QM_ASSIGN(m_forceUpdateUrl, forceUpdateUrlChanged); }
+void AppState::setRequiredVersion(std::optional<QString> value)
+{
+    QM_ASSIGN(m_requiredVersion, requiredVersionChanged);
+}
+
+#undef QM_ASSIGN
+
+// --- not yet built ------------------------------------------------------------
+
+QCoro::Task<> AppState::bootstrap() { co_return; }
+QCoro::Task<> AppState::refreshData() { co_return; }
+void AppState::logout() {}
+void AppState::syncBlockingState() {}
+void AppState::startHeartbeat() {}
+void AppState::startConfigCheckTimer() {}
+QCoro::Task<> AppState::sendHeartbeat() { co_return; }
+QCoro::Task<> AppState::checkAppConfig() { co_return; }
+bool AppState::isVersion(const QString &, const QString &) { return false; }
+QCoro::Task<> AppState::registerThisComputerIfMissing() { co_return; }
+void AppState::setCurrentDeviceId(std::optional<QString> value)
+{
+    m_currentDeviceId = std::move(value);
+    emit currentDeviceIdChanged();
+}
+void AppState::saveToCache() {}
+void AppState::loadFromCache() {}
+void AppState::clearCache() {}
+
+} // namespace qm

@@ -1,0 +1,267 @@
+#pragma once
+
+#include "Models/BlockRule.h"
+#include "Models/BlockSchedule.h"
+#include "Models/GuardianBlockRule.h"
+#include "Models/QMDevice.h"
+#include "Models/QMTask.h"
+#include "Models/QMUser.h"
+#include "Models/ScreenTimeBudget.h"
+#include "Models/SharingConnection.h"
+#include "Models/Streak.h"
+#include "Platform/Scheduler.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+class APIService;
+class AppEvents;
+class Clock;
+class DNSProxyManager;
+class DataPaths;
+class Defaults;
+class HostsFileService;
+class ProcessMonitorService;
+class ScreenTimeTracker;
+
+// The one observable store of the application: what the user is, has and
+// may do, as every window shows it. It loads the user's data from the
+// backend, keeps a snapshot for starts without a network, hands the rules to
+// the blocking engine, runs the heartbeat and configuration timers, and signs
+// out. It owns its values and timers, not the services it calls.
+//
+// Main thread only. Every assignment of a published value emits its change
+// signal, also when the value stays the same.
+class AppState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isOnboarding READ isOnboarding WRITE setIsOnboarding NOTIFY isOnboardingChanged)
+    Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
+    Q_PROPERTY(bool isOffline READ isOffline NOTIFY isOfflineChanged)
+    Q_PROPERTY(std::optional<qm::QMUser> currentUser READ currentUser WRITE setCurrentUser NOTIFY currentUserChanged)
+    Q_PROPERTY(qm::Streak streak READ streak NOTIFY streakChanged)
+    Q_PROPERTY(QList<qm::BlockRule> blockRules READ blockRules WRITE setBlockRules NOTIFY blockRulesChanged)
+    Q_PROPERTY(QList<qm::QMDevice> devices READ devices NOTIFY devicesChanged)
+    Q_PROPERTY(QList<qm::QMTask> tasks READ tasks NOTIFY tasksChanged)
+    Q_PROPERTY(QList<qm::BlockSchedule> schedules READ schedules WRITE setSchedules NOTIFY schedulesChanged)
+    Q_PROPERTY(bool isBlockingActive READ isBlockingActive NOTIFY isBlockingActiveChanged)
+    Q_PROPERTY(std::optional<qm::ScreenTimeBudget> budget READ budget NOTIFY budgetChanged)
+    Q_PROPERTY(std::optional<QString> sharingCode READ sharingCode NOTIFY sharingCodeChanged)
+    Q_PROPERTY(QList<qm::SharingConnection> connections READ connections NOTIFY connectionsChanged)
+    Q_PROPERTY(QList<qm::SharingConnection> sharingConnections READ sharingConnections WRITE setSharingConnections
+                   NOTIFY sharingConnectionsChanged)
+    Q_PROPERTY(QList<qm::GuardianBlockRule> guardianRulesForMe READ guardianRulesForMe NOTIFY guardianRulesForMeChanged)
+    Q_PROPERTY(bool isMaintenanceMode READ isMaintenanceMode NOTIFY isMaintenanceModeChanged)
+    Q_PROPERTY(std::optional<QString> maintenanceMessage READ maintenanceMessage NOTIFY maintenanceMessageChanged)
+    Q_PROPERTY(bool requiresForceUpdate READ requiresForceUpdate NOTIFY requiresForceUpdateChanged)
+    Q_PROPERTY(std::optional<QString> forceUpdateMessage READ forceUpdateMessage NOTIFY forceUpdateMessageChanged)
+    Q_PROPERTY(std::optional<QString> forceUpdateUrl READ forceUpdateUrl NOTIFY forceUpdateUrlChanged)
+    Q_PROPERTY(std::optional<QString> requiredVersion READ requiredVersion NOTIFY requiredVersionChanged)
+    // This computer's device record, when the account has one.
+    Q_PROPERTY(std::optional<QString> currentDeviceId READ currentDeviceId NOTIFY currentDeviceIdChanged)
+
+public:
+    // Everything the store works with. The application delegate fills it
+    // from the process's shared services; tests pass their own.
+    struct Deps
+    {
+        APIService &api;
+        ProcessMonitorService &monitor;
+        HostsFileService &hosts;
+        DNSProxyManager &dnsProxy;
+        ScreenTimeTracker &tracker;
+        Defaults &defaults;
+        AppEvents &events;
+        Scheduler &scheduler;
+        const Clock &clock;
+        // The data folder (snapshot in its "cache" sub-folder) and the
+        // container shared with the DNS proxy.
+        const DataPaths &paths;
+        // Folders searched, in order, for a category's block list
+        // ("<folder>/<stem>.json"). Empty: the installation's own folders.
+        QStringList blockListFolders = {};
+        // This build's version, compared with the backend's minimum version.
+        // Empty reads as "1.0.0".
+        QString appVersion = {};
+        // The name this computer registers under. Empty: the system's pretty
+        // host name, else its host name, else "Linux".
+        std::function<QCoro::Task<QString>()> computerName = {};
+    };
+
+    static constexpr int kHeartbeatIntervalSeconds = 300;
+    static constexpr int kConfigCheckIntervalSeconds = 300;
+
+    explicit AppState(Deps deps, QObject *parent = nullptr);
+    ~AppState() override;
+
+    // --- published values ---------------------------------------------------
+    bool isOnboarding() const { return m_isOnboarding; }
+    bool isAuthenticated() const { return m_isAuthenticated; }
+    bool isOffline() const { return m_isOffline; }
+    const std::optional<QMUser> &currentUser() const { return m_currentUser; }
+    const Streak &streak() const { return m_streak; }
+    const QList<BlockRule> &blockRules() const { return m_blockRules; }
+    const QList<QMDevice> &devices() const { return m_devices; }
+    const QList<QMTask> &tasks() const { return m_tasks; }
+    const QList<BlockSchedule> &schedules() const { return m_schedules; }
+    bool isBlockingActive() const { return m_isBlockingActive; }
+    const std::optional<ScreenTimeBudget> &budget() const { return m_budget; }
+    const std::optional<QString> &sharingCode() const { return m_sharingCode; }
+    const QList<SharingConnection> &connections() const { return m_connections; }
+    const QList<SharingConnection> &sharingConnections() const { return m_sharingConnections; }
+    const QList<GuardianBlockRule> &guardianRulesForMe() const { return m_guardianRulesForMe; }
+    bool isMaintenanceMode() const { return m_isMaintenanceMode; }
+    const std::optional<QString> &maintenanceMessage() const { return m_maintenanceMessage; }
+    bool requiresForceUpdate() const { return m_requiresForceUpdate; }
+    const std::optional<QString> &forceUpdateMessage() const { return m_forceUpdateMessage; }
+    const std::optional<QString> &forceUpdateUrl() const { return m_forceUpdateUrl; }
+    const std::optional<QString> &requiredVersion() const { return m_requiredVersion; }
+    const std::optional<QString> &currentDeviceId() const { return m_currentDeviceId; }
+
+    // The values that screens change themselves: the wizard ends onboarding,
+    // the sign-in sets the user, the rule and schedule editors add and remove
+    // entries (a rule change is followed by syncBlockingState()), and the
+    // guardian dashboard stores the connections it loaded.
+    void setIsOnboarding(bool value);
+    void setCurrentUser(std::optional<QMUser> value);
+    void setBlockRules(QList<BlockRule> value);
+    void setSchedules(QList<BlockSchedule> value);
+    void setSharingConnections(QList<SharingConnection> value);
+
+    // The services were started (the shell's start of services): protection
+    // is on.
+    void markBlockingActive();
+
+    // --- operations ---------------------------------------------------------
+    // The start-up load: configuration gates, stored tokens, snapshot, the
+    // user's data, hand-over, snapshot, timers and screen-time tracking.
+    // Never throws; the outcome shows in the values and the log.
+    QCoro::Task<> bootstrap();
+    // Reloads the signed-in user's data on demand and hands it over. Never throws.
+    QCoro::Task<> refreshData();
+    // Signs out on this computer: stops the timers and the blocking, wipes
+    // the tokens, resets the user's values and deletes the snapshot.
+    void logout();
+    // Hands the current rules to the blocking engine: the DNS proxy's domain
+    // file, the hosts section and the process monitor.
+    void syncBlockingState();
+
+    // (Re)starts the 300 s timers; the first tick comes one interval later.
+    void startHeartbeat();
+    void startConfigCheckTimer();
+    // One heartbeat: device heartbeat, used minutes, the screen-time report
+    // and the budget. Failures are silent.
+    QCoro::Task<> sendHeartbeat();
+    // Asks the backend whether it is in maintenance or needs a newer build.
+    // Never throws; a failure is logged and changes nothing.
+    QCoro::Task<> checkAppConfig();
+    // True when version a is lower than version b, compared number by number.
+    static bool isVersion(const QString &a, const QString &lessThan);
+
+    // Registers this computer as a device (platform "macos") when `devices`
+    // holds none yet, appends the reply and takes its id as the current
+    // device. A failure is silent; the next load tries again.
+    QCoro::Task<> registerThisComputerIfMissing();
+
+    bool isHeartbeatRunning() const { return bool(m_heartbeatTimer); }
+    bool isConfigCheckRunning() const { return bool(m_configCheckTimer); }
+
+    // The snapshot's file.
+    QString cacheFilePath() const;
+
+signals:
+    void isOnboardingChanged();
+    void isAuthenticatedChanged();
+    void isOfflineChanged();
+    void currentUserChanged();
+    void streakChanged();
+    void blockRulesChanged();
+    void devicesChanged();
+    void tasksChanged();
+    void schedulesChanged();
+    void isBlockingActiveChanged();
+    void budgetChanged();
+    void sharingCodeChanged();
+    void connectionsChanged();
+    void sharingConnectionsChanged();
+    void guardianRulesForMeChanged();
+    void isMaintenanceModeChanged();
+    void maintenanceMessageChanged();
+    void requiresForceUpdateChanged();
+    void forceUpdateMessageChanged();
+    void forceUpdateUrlChanged();
+    void requiredVersionChanged();
+    void currentDeviceIdChanged();
+
+    // A load that started because a configuration check cleared the
+    // maintenance or required-update gate it had stopped at has ended; the
+    // shell then picks the first window again.
+    void loadFinished();
+
+private:
+    void setIsAuthenticated(bool value);
+    void setIsOffline(bool value);
+    void setStreak(Streak value);
+    void setDevices(QList<QMDevice> value);
+    void setTasks(QList<QMTask> value);
+    void setIsBlockingActive(bool value);
+    void setBudget(std::optional<ScreenTimeBudget> value);
+    void setSharingCode(std::optional<QString> value);
+    void setConnections(QList<SharingConnection> value);
+    void setGuardianRulesForMe(QList<GuardianBlockRule> value);
+    void setIsMaintenanceMode(bool value);
+    void setMaintenanceMessage(std::optional<QString> value);
+    void setRequiresForceUpdate(bool value);
+    void setForceUpdateMessage(std::optional<QString> value);
+    void setForceUpdateUrl(std::optional<QString> value);
+    void setRequiredVersion(std::optional<QString> value);
+    void setCurrentDeviceId(std::optional<QString> value);
+
+    // The snapshot.
+    void saveToCache();
+    void loadFromCache();
+    void clearCache();
+
+    Deps m_deps;
+
+    bool m_isOnboarding = true;
+    bool m_isAuthenticated = false;
+    bool m_isOffline = false;
+    std::optional<QMUser> m_currentUser;
+    Streak m_streak;
+    QList<BlockRule> m_blockRules;
+    QList<QMDevice> m_devices;
+    QList<QMTask> m_tasks;
+    QList<BlockSchedule> m_schedules;
+    bool m_isBlockingActive = true;
+    std::optional<ScreenTimeBudget> m_budget;
+    std::optional<QString> m_sharingCode;
+    QList<SharingConnection> m_connections;
+    QList<SharingConnection> m_sharingConnections;
+    QList<GuardianBlockRule> m_guardianRulesForMe;
+    bool m_isMaintenanceMode = false;
+    std::optional<QString> m_maintenanceMessage;
+    bool m_requiresForceUpdate = false;
+    std::optional<QString> m_forceUpdateMessage;
+    std::optional<QString> m_forceUpdateUrl;
+    std::optional<QString> m_requiredVersion;
+
+    Scheduler::TimerPtr m_heartbeatTimer;
+    Scheduler::TimerPtr m_configCheckTimer;
+    std::optional<QString> m_currentDeviceId;
+    QString m_cacheFolder;
+
+    // Counts sign-outs, so that a load or refresh that a sign-out overtook
+    // stops at its next step instead of writing the old user's data back.
+    quint64 m_session = 0;
+};
+
+} // namespace qm
