@@ -8,6 +8,7 @@
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 
+#include "ShellWorld.h"
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
@@ -186,14 +187,12 @@ TEST(SettingsWindow, SizeAndDarkOnALightDesktop)
     QApplication::setPalette(desktop);
 }
 
-// QTest on the real window with the tabs' placeholders.
+// QTest on the window as the shell builds it, over a real store.
 TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
 {
-    SettingsWindow window(deps(SettingsPages([](int tag) -> QWidget * {
-                              return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
-                          })),
-                          0);
-    window.model().setCurrentUser(signedIn(QStringLiteral("ada")));
+    test::ShellWorld world;
+    world.state().setCurrentUser(signedIn(QStringLiteral("ada")));
+    SettingsWindow window(world.context(), 0);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_NE(window.sidebar()->userCard(), nullptr);
@@ -211,7 +210,11 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
         EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
     }
 
-    window.model().setCurrentUser(std::nullopt);
+    world.state().setCurrentUser(signedIn(std::nullopt, QStringLiteral("zoe@example.com")));
+    ASSERT_NE(window.sidebar()->userCard(), nullptr);
+    EXPECT_EQ(window.sidebar()->userCard()->accessibleName(), QStringLiteral("zoe@example.com"));
+
+    world.state().setCurrentUser(std::nullopt); // signed out
     EXPECT_EQ(window.sidebar()->userCard(), nullptr);
     EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("userCard")), nullptr);
 }
