@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QSet>
 #include <QStackedWidget>
 
 #include <cstdio>
@@ -84,11 +85,57 @@ void open(Window &window)
     window.show();
     // The offscreen platform exposes the window and paints it here.
     QCoreApplication::processEvents();
-    window.repaint();
+}
+
+// Lets Qt lay out and paint what the switch changed, and frees the retired
+// tab, as the event loop would after a click.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Notes which widgets received a paint event.
+class PaintWatcher : public QObject
+{
+public:
+    QSet<QObject *> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.insert(watched);
+        return false;
+    }
+};
+
+// Whether opening paints every widget of the window under this platform:
+// without it the open benchmarks would time an empty show.
+template <typename Window, typename... Args>
+bool opensPainted(Args &&...args)
+{
+    Window window(std::forward<Args>(args)...);
+    PaintWatcher watcher;
+    QList<QWidget *> widgets = window.template findChildren<QWidget *>();
+    widgets << &window;
+    for (QWidget *w : widgets)
+        w->installEventFilter(&watcher);
+    open(window);
+    for (QWidget *w : widgets) {
+        if (w->isVisible() && !w->size().isEmpty() && !watcher.painted.contains(w)) {
+            std::fprintf(stderr, "not painted: %s %s\n", w->metaObject()->className(),
+                         qPrintable(w->objectName()));
+            return false;
+        }
+    }
+    return true;
 }
 
 void BM_BareOpen(benchmark::State &state)
 {
+    if (!opensPainted<BareWindow>())
+        state.SkipWithError("the window was not painted");
     for (auto _ : state) {
         BareWindow window;
         open(window);
@@ -97,6 +144,8 @@ void BM_BareOpen(benchmark::State &state)
 
 void BM_MainWindowOpen(benchmark::State &state)
 {
+    if (!opensPainted<SettingsWindow>(windowDeps(), 0))
+        state.SkipWithError("the window was not painted");
     for (auto _ : state) {
         SettingsWindow window(windowDeps(), 0);
         open(window);
@@ -111,8 +160,7 @@ void BM_BareSwitch(benchmark::State &state)
     for (auto _ : state) {
         for (int step = 1; step <= 12; ++step) {
             window.showTab(step % 12);
-            window.repaint();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
         }
     }
 }
@@ -124,8 +172,7 @@ void BM_MainWindowSwitch(benchmark::State &state)
     for (auto _ : state) {
         for (int step = 1; step <= 12; ++step) {
             window.selectTab(step % 12);
-            window.repaint();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
         }
     }
 }
@@ -148,14 +195,17 @@ public:
             const std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
                 times[name] = run.GetAdjustedRealTime();
+                cpuTimes[name] = run.GetAdjustedCPUTime();
                 fromMean.insert(name);
             } else if (run.run_type == Run::RT_Iteration && !fromMean.count(name)) {
                 times[name] = run.GetAdjustedRealTime();
+                cpuTimes[name] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
     std::set<std::string> fromMean;
 };
 
@@ -177,11 +227,16 @@ int main(int argc, char **argv)
         {"BM_MainWindowOpen", "BM_BareOpen"},
         {"BM_MainWindowSwitch", "BM_BareSwitch"},
     };
+    // Real time is what a person waits; processor time is steadier on a busy
+    // machine. Both are printed.
     for (const auto &[measured, floor] : pairs) {
-        const auto m = reporter.times.find(measured);
-        const auto f = reporter.times.find(floor);
-        if (m != reporter.times.end() && f != reporter.times.end() && f->second > 0)
-            std::printf("%s / %s = %.2f\n", measured, floor, m->second / f->second);
+        for (const auto *table : {&reporter.times, &reporter.cpuTimes}) {
+            const auto m = table->find(measured);
+            const auto f = table->find(floor);
+            if (m != table->end() && f != table->end() && f->second > 0)
+                std::printf("%s / %s = %.2f (%s time)\n", measured, floor, m->second / f->second,
+                            table == &reporter.times ? "real" : "processor");
+        }
     }
     return 0;
 }

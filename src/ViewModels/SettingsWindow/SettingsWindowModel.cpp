@@ -27,10 +27,9 @@ SettingsWindowModel::SettingsWindowModel(int startTab, SidebarContent::Header he
     : QObject(parent)
     , m_selectedTab(startTab)
     , m_header(std::move(header))
-    , m_text(std::move(t))
     , m_casing(std::move(casing))
+    , m_content(SidebarContent::make(startTab, std::nullopt, t, m_casing))
 {
-    rebuild();
 }
 
 int SettingsWindowModel::shownCase(int tag)
@@ -55,7 +54,6 @@ void SettingsWindowModel::selectTab(int tag)
 
 void SettingsWindowModel::setCurrentUser(const std::optional<QMUser> &user)
 {
-    m_user = user;
     auto card = SidebarContent::cardFor(user, m_casing);
     if (sameCard(card, m_content.userCard))
         return;
@@ -67,11 +65,6 @@ void SettingsWindowModel::follow(AppState &state)
 {
     setCurrentUser(state.currentUser());
     connect(&state, &AppState::currentUserChanged, this, [this, &state] { setCurrentUser(state.currentUser()); });
-}
-
-void SettingsWindowModel::rebuild()
-{
-    m_content = SidebarContent::make(m_selectedTab, m_user, m_text, m_casing);
 }
 
 } // namespace qm

@@ -45,13 +45,9 @@ signals:
     void userCardChanged();
 
 private:
-    void rebuild();
-
     int m_selectedTab;
     SidebarContent::Header m_header;
-    SidebarContent::TextLookup m_text;
     QLocale m_casing;
-    std::optional<QMUser> m_user;
     SidebarContent m_content;
 };
 

@@ -12,8 +12,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace qm {
 
 namespace {
@@ -276,10 +274,9 @@ void SettingsSidebar::showSelection()
 {
     for (const SidebarContent::Section &section : m_model.content().sections) {
         for (const SidebarContent::Row &r : section.rows) {
-            if (QAbstractButton *button = row(r.tag)) {
+            // Only the rows whose state changes are redrawn.
+            if (QAbstractButton *button = row(r.tag))
                 button->setChecked(r.selected);
-                button->updateGeometry();
-            }
         }
     }
 }

@@ -2,11 +2,13 @@
 
 #include "App/AppState.h"
 #include "Platform/AppEvents.h"
-#include "Platform/Clock.h"
+#include "support/ManualClock.h"
 #include "Platform/UnavailableDnsProxyBackend.h"
+#include "Platform/UnreadableBrowserTabReader.h"
 #include "Services/APIService.h"
+#include "Services/KeychainService.h"
 #include "Services/DNSProxyManager.h"
-#include "Services/HostsEditRunner.h"
+#include "Hosts/HostsEditRunner.h"
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
@@ -32,6 +34,16 @@ public:
     ShellContext &context() { return m_context; }
 
 private:
+    // A client with no backend address: nothing here sends a request.
+    APIService::Options apiOptions()
+    {
+        APIService::Options options;
+        options.addressSources = [] { return BackendAddress::Candidates{}; };
+        options.tokenStore = &m_tokens;
+        options.events = &AppEvents::shared();
+        return options;
+    }
+
     class NoHostsEdits : public HostsEditRunner
     {
     public:
@@ -46,9 +58,11 @@ private:
     FakeNotifier m_notifier;
     NoHostsEdits m_hostsRunner;
     UnavailableDnsProxyBackend m_dnsBackend;
-    APIService m_api{APIService::Options{}};
+    UnreadableBrowserTabReader m_browserTabs;
+    KeychainService m_tokens{m_env.paths()};
+    APIService m_api{apiOptions()};
     ProcessMonitorService m_monitor{m_workspace, m_presenter, m_notifier, [](const QStringList &) {}, m_clock,
-                                    m_scheduler};
+                                    m_scheduler, m_browserTabs};
     HostsFileService m_hosts{m_hostsRunner, m_env.defaults(), m_env.path(QStringLiteral("hosts"))};
     DNSProxyManager m_dnsProxy{m_dnsBackend};
     ScreenTimeTracker m_tracker{m_workspace, m_clock, m_scheduler, m_env.paths(), m_env.defaults(),
