@@ -1,6 +1,7 @@
 #include "Services/ScreenTimeTracker.h"
 
 #include "Models/Vocabulary.h"
+#include "Services/APIError.h"
 #include "Services/APIService.h"
 #include "Platform/Clock.h"
 #include "Platform/DataPaths.h"
@@ -320,6 +321,8 @@ QCoro::Task<void> ScreenTimeTracker::reportToBackend()
     std::optional<QString> failure;
     try {
         co_await m_reporter(std::move(report));
+    } catch (const APIError &error) {
+        failure = error.errorDescription();
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
