@@ -120,6 +120,13 @@ const OutcomeCase kOutcomes[] = {
      },
      true, true, true, true, true,
      {u"GET /app-config"_s, u"GET /stats/streak"_s, u"GET /block-rules"_s, u"GET /devices"_s}},
+    {"CodingErrorAtStreakStartsOffline",
+     [](BootstrapTest &t) {
+         t.finishOnboarding();
+         t.storedTokens();
+         t.server().script("GET", u"/stats/streak"_s, DevReply::json(QJsonObject{{u"currentStreakDays"_s, u"3"_s}}));
+     },
+     true, true, true, true, true, {u"GET /app-config"_s, u"GET /stats/streak"_s}},
     {"Success",
      [](BootstrapTest &t) {
          auto &o = t;

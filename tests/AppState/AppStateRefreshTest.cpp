@@ -137,6 +137,10 @@ TEST_F(RefreshTest, LoadsEverythingHandsOverAndSaves)
     EXPECT_TRUE(QFile::exists(state().cacheFilePath()));
     settle();
     EXPECT_TRUE(hostsSection().contains(u"fresh.example"_s));
+    QFile config(blockedConfigPath());
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(config.readAll()).object().value(u"domains"_s).toArray(),
+              QJsonArray{u"fresh.example"_s});
 }
 
 TEST_F(RefreshTest, FirstThreeRequestsAreInFlightTogether)
