@@ -2,9 +2,6 @@
 
 #include "Models/Vocabulary.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace qm {
 
@@ -125,12 +122,55 @@ BlockingHandOver BlockingHandOver::make(const Input &input)
     return out;
 }
 
+namespace {
+// One JSON string, UTF-8, with the characters JSON requires escaped. Written
+// by hand: Qt's document writer takes several times as long as the whole
+// hand-over for a long list, on the main thread.
+void appendJsonString(QByteArray &out, const QString &text)
+{
+    static const char hex[] = "0123456789abcdef";
+    out.append('"');
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.append('\\').append(c);
+        } else if (byte < 0x20) {
+            out.append("\\u00").append(hex[byte >> 4]).append(hex[byte & 0xf]);
+        } else {
+            out.append(c);
+        }
+    }
+    out.append('"');
+}
+
+void appendJsonArray(QByteArray &out, const QStringList &list)
+{
+    out.append('[');
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i)
+            out.append(',');
+        appendJsonString(out, list.at(i));
+    }
+    out.append(']');
+}
+} // namespace
+
 QByteArray BlockingHandOver::configFileBytes() const
 {
-    QJsonObject object;
-    object.insert(QLatin1StringView("domains"), QJsonArray::fromStringList(domains));
-    object.insert(QLatin1StringView("categories"), QJsonArray::fromStringList(categories));
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QByteArray out;
+    qsizetype estimate = 32;
+    for (const QString &domain : domains)
+        estimate += domain.size() + 3;
+    for (const QString &category : categories)
+        estimate += category.size() + 3;
+    out.reserve(estimate);
+    out.append("{\"domains\":");
+    appendJsonArray(out, domains);
+    out.append(",\"categories\":");
+    appendJsonArray(out, categories);
+    out.append('}');
+    return out;
 }
 
 } // namespace qm

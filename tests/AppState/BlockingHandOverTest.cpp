@@ -143,6 +143,10 @@ const HandOverCase kCases[] = {
      .bundleIds = {u"com.x"_s},
      .policies = {{u"com.x"_s, u"timed"_s}},
      .blockedDomains = {u"x.example"_s}},
+    {.name = "OddCharactersSurviveTheFile",
+     .rules = {rule(std::nullopt, {u"odd\"quote\\back.example"_s, u"Tab\tHere.example"_s, u"çay.example"_s})},
+     .domains = {u"odd\"quote\\back.example"_s, u"Tab\tHere.example"_s, u"çay.example"_s},
+     .blockedDomains = {u"odd\"quote\\back.example"_s, u"tab\there.example"_s, u"çay.example"_s}},
     {.name = "LaterRuleWins",
      .rules = {rule(u"gaming"_s, {u"same.example"_s}, {u"com.same"_s}, u"flexible"_s),
                rule(u"custom"_s, {u"Same.example"_s}, {u"COM.SAME"_s}, u"permanent"_s)},
@@ -228,7 +232,9 @@ TEST_P(HandOverTable, GivesTheWholeConfiguration)
     EXPECT_EQ(h.budget->dailyLimitMinutes, 60);
 
     // The proxy's file carries the same two lists and nothing else.
-    const QJsonObject file = QJsonDocument::fromJson(h.configFileBytes()).object();
+    QJsonParseError error;
+    const QJsonObject file = QJsonDocument::fromJson(h.configFileBytes(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << h.configFileBytes().toStdString();
     EXPECT_EQ(file.keys(), (QStringList{u"categories"_s, u"domains"_s}));
     EXPECT_EQ(file.value(u"domains"_s).toVariant().toStringList(), h.domains);
     EXPECT_EQ(file.value(u"categories"_s).toVariant().toStringList(), h.categories);
