@@ -1,12 +1,10 @@
 #include "Services/APIService.h"
 
 #include "Platform/AppEvents.h"
-#include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Platform/Text.h"
+#include "Services/BearerToken.h"
 #include "Services/KeychainService.h"
-
-#include "BuildConfig.h"
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -88,17 +86,12 @@ struct SendState
     bool timedOut = false;
 };
 
-// Token characters of a bearer credential: visible ASCII, nothing else (no
-// space, no line break, no NUL, nothing beyond ASCII).
-bool isTokenText(const QString &token)
+// A collaborator the client cannot work without.
+template <typename T>
+T &required(T *collaborator)
 {
-    if (token.isEmpty())
-        return false;
-    for (const QChar c : token) {
-        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
-            return false;
-    }
-    return true;
+    Q_ASSERT(collaborator);
+    return *collaborator;
 }
 
 const QString kTimedOut = u"The request timed out."_s;
@@ -111,11 +104,11 @@ const QString kCancelled = u"Operation canceled"_s;
 APIService::APIService(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_tokenStore(m_options.tokenStore ? *m_options.tokenStore : KeychainService::shared())
+    , m_tokenStore(required(m_options.tokenStore))
+    , m_events(required(m_options.events))
     , m_pinning(m_options.pins)
 {
-    if (!m_options.addressSources)
-        m_options.addressSources = [] { return BackendAddress::readSources(Defaults::shared()); };
+    Q_ASSERT(m_options.addressSources);
     if (!m_options.extraCaCertificates.isEmpty()) {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_options.extraCaCertificates);
@@ -124,25 +117,6 @@ APIService::APIService(Options options, QObject *parent)
 }
 
 APIService::~APIService() = default;
-
-APIService &APIService::shared()
-{
-    static APIService *service = new APIService(standardOptions());
-    return *service;
-}
-
-APIService::Options APIService::standardOptions()
-{
-    Options options;
-    options.addressSources = [] { return BackendAddress::readSources(Defaults::shared()); };
-    options.tokenStore = &KeychainService::shared();
-    options.pins = PinningDelegate::pinnedHashes();
-    // Empty in a release build: only development builds trust an extra anchor.
-    const QString extraCa = QString::fromUtf8(build::kExtraCaFile);
-    if (!extraCa.isEmpty())
-        options.extraCaCertificates = QSslCertificate::fromPath(extraCa, QSsl::Pem);
-    return options;
-}
 
 QNetworkAccessManager &APIService::secureSession()
 {
@@ -167,20 +141,32 @@ QNetworkAccessManager &APIService::secureSession()
 void APIService::setTokens(const QString &access, const QString &refresh)
 {
     zeroizeTokens();
-    m_accessToken.emplace(access.toUtf8());
-    m_refreshToken.emplace(refresh.toUtf8());
+    // A token that could not go into a header as it is counts as none: it is
+    // neither held nor stored, and whatever was stored for it goes.
+    const auto hold = [this](std::optional<SecretBytes> &held, const char *key, const QString &token) {
+        const QString name = QString::fromLatin1(key);
+        if (isBearerToken(token)) {
+            held.emplace(token.toUtf8());
+            m_tokenStore.save(name, token);
+        } else {
+            m_tokenStore.remove(name);
+            log(u"[Quillmoor] A token with characters outside the token set was dropped"_s);
+        }
+    };
+    hold(m_accessToken, KeychainService::kAccessTokenKey, access);
+    hold(m_refreshToken, KeychainService::kRefreshTokenKey, refresh);
     ++m_tokenGeneration;
-    m_tokenStore.save(QString::fromLatin1(KeychainService::kAccessTokenKey), access);
-    m_tokenStore.save(QString::fromLatin1(KeychainService::kRefreshTokenKey), refresh);
 }
 
 void APIService::loadTokens()
 {
-    if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey))) {
+    if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey));
+        access && isBearerToken(*access)) {
         m_accessToken.emplace(access->toUtf8());
         ++m_tokenGeneration;
     }
-    if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey))) {
+    if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey));
+        refresh && isBearerToken(*refresh)) {
         m_refreshToken.emplace(refresh->toUtf8());
         ++m_tokenGeneration;
     }
@@ -210,7 +196,7 @@ void APIService::forceLogout()
 {
     wipeTokens();
     log(u"[Quillmoor] Session ended by the backend; signing out"_s);
-    emit AppEvents::shared().qmForceLogout();
+    emit m_events.qmForceLogout();
 }
 
 std::optional<QString> APIService::refreshTokenText() const
@@ -272,7 +258,7 @@ QCoro::Task<void> APIService::renew()
     }
     // The tokens go into a header as they stand: one that could break the
     // header apart is no token, and the old session stays.
-    if (!isTokenText(renewed->accessToken) || !isTokenText(renewed->refreshToken)) {
+    if (!isBearerToken(renewed->accessToken) || !isBearerToken(renewed->refreshToken)) {
         log(u"[Quillmoor] Token renewal answered with an unusable token; keeping the session"_s);
         throw APIError::invalidResponse();
     }
@@ -356,10 +342,10 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
                      [](const QList<QSslError> &errors) { PinningDelegate::reportTrustFailure(errors); });
     // A new connection: refuse it before the request goes out when no key
     // of the trusted chain is pinned.
-    QObject::connect(raw, &QNetworkReply::encrypted, raw, [raw, state, pinning = m_pinning] {
+    QObject::connect(raw, &QNetworkReply::encrypted, raw, [raw, state, pinning = m_pinning, &events = m_events] {
         if (!pinning.accepts(raw->sslConfiguration().peerCertificateChain())) {
             state->pinRefused = true;
-            PinningDelegate::reportMismatch();
+            PinningDelegate::reportMismatch(events);
             raw->abort();
         }
     });
@@ -399,7 +385,7 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
     // A reused connection does not announce its handshake again, so every
     // reply's chain is checked before its body is used.
     if (!m_pinning.accepts(raw->sslConfiguration().peerCertificateChain())) {
-        PinningDelegate::reportMismatch();
+        PinningDelegate::reportMismatch(m_events);
         throw APIError::transport(kCancelled);
     }
 

@@ -59,6 +59,7 @@ class QNetworkReply;
 
 namespace qm {
 
+class AppEvents;
 class KeychainService;
 
 // The one backend client. Every backend call goes through request(): it adds
@@ -79,6 +80,8 @@ public:
         std::function<BackendAddress::Candidates()> addressSources;
         // Where the two tokens are kept across launches.
         KeychainService *tokenStore = nullptr;
+        // Where the end of a session and a refused pin are announced.
+        AppEvents *events = nullptr;
         // SHA-256 pins of the backend's keys.
         QSet<QString> pins;
         // Trust anchors beside the system's (development builds only).
@@ -93,16 +96,18 @@ public:
     ~APIService() override;
 
     // The process's client, built from the build settings, the stored
-    // settings and the environment.
+    // settings and the environment (wired where the process's instances are).
     static APIService &shared();
     static Options standardOptions();
 
     // --- tokens --------------------------------------------------------------
     // True while an access token is held.
     bool isAuthenticated() const { return m_accessToken.has_value(); }
-    // Holds both tokens and stores them.
+    // Holds both tokens and stores them. One that is no bearer token
+    // (isBearerToken) counts as none: neither held nor stored.
     void setTokens(const QString &access, const QString &refresh);
-    // Reads the stored tokens; a missing or unreadable one leaves what is held.
+    // Reads the stored tokens; a missing or unreadable one, or one that is no
+    // bearer token, leaves what is held.
     void loadTokens();
     // Wipes the held tokens and deletes their files (sign-out).
     void clearTokens();
@@ -232,6 +237,7 @@ private:
 
     Options m_options;
     KeychainService &m_tokenStore;
+    AppEvents &m_events;
     PinningDelegate m_pinning;
     std::optional<QSslConfiguration> m_sslConfiguration;
     std::optional<QUrl> m_baseURL;

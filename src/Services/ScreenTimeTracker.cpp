@@ -2,7 +2,6 @@
 
 #include "Models/Vocabulary.h"
 #include "Services/APIError.h"
-#include "Services/APIService.h"
 #include "Platform/Clock.h"
 #include "Platform/DataPaths.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -29,24 +28,6 @@ namespace {
 constexpr auto kUsageFileName = "usage.dat"_L1;
 constexpr auto kAppUsageKey = "appUsage"_L1;
 constexpr auto kLastReportDateKey = "lastReportDate"_L1;
-
-// The daily report goes to POST /screen-time/daily through the one backend
-// client.
-QCoro::Task<void> reportThroughBackendClient(DailyScreenTime report)
-{
-    co_await APIService::shared().sendDailyScreenTime(std::move(report));
-}
-
-// The name of the installed application with this desktop-entry id. The
-// application folders are read once, at the first report.
-std::optional<QString> installedApplicationName(const QString &identity)
-{
-    static const DesktopEntryIndex entries(DesktopEntryIndex::standardFolders(),
-                                           DesktopEntry::messagesLocale());
-    if (const DesktopEntry *entry = entries.find(identity))
-        return entry->name;
-    return std::nullopt;
-}
 
 qint64 minutesOf(qint64 seconds)
 {
@@ -82,15 +63,6 @@ ScreenTimeTracker::ScreenTimeTracker(Workspace &workspace, const Clock &clock, S
 }
 
 ScreenTimeTracker::~ScreenTimeTracker() = default;
-
-ScreenTimeTracker &ScreenTimeTracker::shared()
-{
-    static ScreenTimeTracker *tracker =
-        new ScreenTimeTracker(Workspace::shared(), Clock::system(), Scheduler::main(),
-                              DataPaths::standard(), Defaults::shared(), reportThroughBackendClient,
-                              installedApplicationName);
-    return *tracker;
-}
 
 QString ScreenTimeTracker::usageFilePath() const
 {
@@ -144,6 +116,10 @@ void ScreenTimeTracker::startTracking()
 
 void ScreenTimeTracker::stopTracking()
 {
+    // A tracker that never started (or stopped already) holds none of
+    // today's figures: writing would replace the stored day with nothing.
+    if (!m_isTracking)
+        return;
     flushCurrentApp();
     writeUsageFile();
     m_isTracking = false;
@@ -191,9 +167,11 @@ void ScreenTimeTracker::flushCurrentApp()
 void ScreenTimeTracker::resetIfNewDay()
 {
     const QDateTime today = startOfToday();
-    if (today <= m_lastReportDate)
+    if (m_lastReportDate.toLocalTime().date() == today.date())
         return;
-    // What the earlier day had and was not yet reported is dropped.
+    // Figures of any other day are stale: what an earlier day had and was not
+    // yet reported is dropped, and a later day only exists because the clock
+    // was once ahead; carried over, either would count towards today.
     setUsage({});
     m_lastReportDate = today;
     writeUsageFile();

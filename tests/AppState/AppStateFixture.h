@@ -7,7 +7,7 @@
 #include "App/AppState.h"
 
 #include "Platform/AppEvents.h"
-#include "Platform/HostsFileEditor.h"
+#include "Hosts/HostsFileEditor.h"
 #include "Services/DNSProxyManager.h"
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
@@ -15,6 +15,7 @@
 
 #include "Services/BackendTestEnv.h"
 #include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeBrowserTabReader.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/FolderFixture.h"
@@ -161,7 +162,9 @@ protected:
     FakeWorkspace workspace;
     FakeBlockScreenPresenter presenter;
     FakeNotifier notifier;
-    ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock, scheduler};
+    FakeBrowserTabReader browserTabs;
+    ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock, scheduler,
+                                  browserTabs};
     QString hostsPath = env.path(QStringLiteral("hosts"));
     FileHostsRunner hostsRunner{hostsPath};
     HostsFileService hosts{hostsRunner, env.defaults(), hostsPath};

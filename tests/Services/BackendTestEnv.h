@@ -3,6 +3,7 @@
 // A development backend on 127.0.0.1 and a client pointed at it, with a token
 // store in a temporary data home.
 
+#include "Platform/AppEvents.h"
 #include "Services/APIService.h"
 #include "Services/KeychainService.h"
 
@@ -22,7 +23,12 @@ namespace qm::test {
 class BackendTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(backend.listen()); }
+    void SetUp() override
+    {
+        // What the client sent is looked at afterwards.
+        backend.recordRequests();
+        ASSERT_TRUE(backend.listen());
+    }
 
     // The development root as the extra trust anchor, the backend's pins.
     static QList<QSslCertificate> developmentRoot()
@@ -36,6 +42,7 @@ protected:
             return BackendAddress::Candidates{url, std::nullopt, std::nullopt};
         };
         o.tokenStore = &store;
+        o.events = &AppEvents::shared();
         const QStringList pins = server.pins();
         o.pins = QSet<QString>(pins.begin(), pins.end());
         o.extraCaCertificates = developmentRoot();

@@ -2,6 +2,7 @@
 
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ protected:
             reports.append({type, details});
             events << QStringLiteral("report");
         },
-        clock, keyLookup};
+        clock, keyLookup, AppEvents::shared()};
 };
 
 } // namespace
@@ -149,6 +150,20 @@ TEST_F(BlockModalWindowControllerTest, DismissTwiceRunsTheActionOnce)
 
     // Nor does a press on the window that is already going run it again.
     windows[0]->actions.onDismiss();
+    EXPECT_EQ(events.size(), 2);
+}
+
+TEST_F(BlockModalWindowControllerTest, ALostWindowEndsTheScreenAsADismissalDoes)
+{
+    controller.showBlockModal(request(MacBlockVariant::App), action("first"));
+    windows[0]->actions.onWindowLost();
+    EXPECT_EQ(events, (QStringList{"window down", "first"}));
+    EXPECT_FALSE(controller.isWindowUp());
+    // The next screen comes up as usual, and a late report of the old
+    // window's loss leaves it alone.
+    controller.showBlockModal(request(MacBlockVariant::App), action("second"));
+    windows[0]->actions.onWindowLost();
+    EXPECT_TRUE(controller.isWindowUp());
     EXPECT_EQ(events.size(), 2);
 }
 
@@ -228,7 +243,8 @@ TEST_F(BlockModalWindowControllerTest, ReportCarriesTheTranslatedContinueLabel)
         clock, [](const QString &key, const QHash<QString, QString> &) {
             return key == QStringLiteral("blockScreen.continue") ? QStringLiteral("Devam et")
                                                                  : key;
-        });
+        },
+        AppEvents::shared());
     BlockScreenRequest r = request(MacBlockVariant::Website, true, QStringLiteral("Hi"));
     r.appName = QStringLiteral("Firefox");
     translated.showBlockModal(r, nullptr);
