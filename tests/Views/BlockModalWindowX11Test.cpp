@@ -261,6 +261,7 @@ TEST(BlockModalWindowX11, FlowProbe)
     int made = 0;
     QPointer<QWidget> shown;
     AttemptCounter attempts;
+
     BlockModalWindowController controller(
         [&](const BlockScreenContent &content, const BlockScreenActions &actions) {
             auto window = std::make_unique<BlockModalWindow>(content, actions);
