@@ -1,6 +1,7 @@
 #include "Platform/Text.h"
 
 #include <QStringDecoder>
+#include <QTextBoundaryFinder>
 #include <QUuid>
 
 namespace qm {
@@ -22,6 +23,15 @@ QString newUuidString()
 QString deviceTokenText(const QByteArray &token)
 {
     return QString::fromLatin1(token.toHex());
+}
+
+QString firstGraphemeUpperCased(const QString &text, const QLocale &locale)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = graphemes.toNextBoundary();
+    if (end <= 0)
+        return {};
+    return locale.toUpper(text.left(end));
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -18,5 +19,10 @@ QString newUuidString();
 // A push device token as text: every byte as exactly two lower-case
 // hexadecimal digits, joined without separator (n bytes give 2n characters).
 QString deviceTokenText(const QByteArray &token);
+
+// The first user-perceived character of text (a letter with its accents, a
+// flag, an emoji with its modifiers) in upper case by the rules of locale:
+// the initial on an avatar. Empty text gives empty text.
+QString firstGraphemeUpperCased(const QString &text, const QLocale &locale = QLocale::c());
 
 } // namespace qm

@@ -12,7 +12,11 @@ void DarkTheme::apply(QApplication &app)
 {
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
+    app.setPalette(palette());
+}
 
+QPalette DarkTheme::palette()
+{
     QPalette p;
     p.setColor(QPalette::Window, Color::qmBgPrimary());
     p.setColor(QPalette::WindowText, Color::qmTextPrimary());
@@ -37,7 +41,7 @@ void DarkTheme::apply(QApplication &app)
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, Color::qmTextMuted());
     p.setColor(QPalette::Disabled, QPalette::Highlight, Color::qmBgElevated());
-    app.setPalette(p);
+    return p;
 }
 
 } // namespace qm

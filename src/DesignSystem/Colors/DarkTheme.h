@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPalette>
+
 class QApplication;
 
 namespace qm {
@@ -11,6 +13,9 @@ class DarkTheme
 {
 public:
     static void apply(QApplication &app);
+
+    // The dark palette alone, for a window that stays dark on any desktop.
+    static QPalette palette();
 };
 
 } // namespace qm

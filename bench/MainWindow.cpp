@@ -1,0 +1,242 @@
+// How long the main window takes to open (built, shown and painted once) and
+// to switch through its twelve tabs, beside a bare Qt window of the same
+// shape: a list of twelve items beside a stacked widget. Both sides make
+// the same tab (a placeholder) on every switch, so the switch ratio shows
+// what the window adds to the cost of making a tab: the goal is about 1.
+
+#include "Platform/AppEvents.h"
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "Views/SettingsWindow/SettingsWindow.h"
+#include "Views/SettingsWindow/TabPlaceholder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QSet>
+#include <QStackedWidget>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+
+using namespace qm;
+
+namespace {
+
+constexpr QSize kSize(900, 640);
+
+QWidget *makeTab(int tag)
+{
+    return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
+}
+
+SettingsWindow::Deps windowDeps()
+{
+    return SettingsWindow::Deps{AppEvents::shared(), SettingsPages(makeTab),
+                                SidebarContent::headerFor(ResourceBundle::module()),
+                                [](const QString &key) { return L.t(key); }, QLocale(L->locale())};
+}
+
+// The floor: what Qt's own widgets need for a window of the same shape.
+class BareWindow : public QWidget
+{
+public:
+    BareWindow()
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        list = new QListWidget;
+        list->setFixedWidth(180);
+        for (const SettingsTab &tab : SettingsTab::all())
+            list->addItem(L.t(QLatin1String(tab.labelKey)));
+        list->setCurrentRow(0);
+        stack = new QStackedWidget;
+        layout->addWidget(list);
+        layout->addWidget(stack, 1);
+        showTab(0);
+    }
+
+    void showTab(int tag)
+    {
+        QWidget *old = stack->currentWidget();
+        QWidget *tab = makeTab(tag);
+        stack->addWidget(tab);
+        stack->setCurrentWidget(tab);
+        list->setCurrentRow(tag);
+        if (old) {
+            stack->removeWidget(old);
+            old->deleteLater();
+        }
+    }
+
+    QListWidget *list;
+    QStackedWidget *stack;
+};
+
+template <typename Window>
+void open(Window &window)
+{
+    window.resize(kSize);
+    window.show();
+    // The offscreen platform exposes the window and paints it here.
+    QCoreApplication::processEvents();
+}
+
+// Lets Qt lay out and paint what the switch changed, and frees the retired
+// tab, as the event loop would after a click.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Notes which widgets received a paint event.
+class PaintWatcher : public QObject
+{
+public:
+    QSet<QObject *> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.insert(watched);
+        return false;
+    }
+};
+
+// Whether opening paints every widget of the window under this platform:
+// without it the open benchmarks would time an empty show.
+template <typename Window, typename... Args>
+bool opensPainted(Args &&...args)
+{
+    Window window(std::forward<Args>(args)...);
+    PaintWatcher watcher;
+    QList<QWidget *> widgets = window.template findChildren<QWidget *>();
+    widgets << &window;
+    for (QWidget *w : widgets)
+        w->installEventFilter(&watcher);
+    open(window);
+    for (QWidget *w : widgets) {
+        if (w->isVisible() && !w->size().isEmpty() && !watcher.painted.contains(w)) {
+            std::fprintf(stderr, "not painted: %s %s\n", w->metaObject()->className(),
+                         qPrintable(w->objectName()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_BareOpen(benchmark::State &state)
+{
+    if (!opensPainted<BareWindow>())
+        state.SkipWithError("the window was not painted");
+    for (auto _ : state) {
+        BareWindow window;
+        open(window);
+    }
+}
+
+void BM_MainWindowOpen(benchmark::State &state)
+{
+    if (!opensPainted<SettingsWindow>(windowDeps(), 0))
+        state.SkipWithError("the window was not painted");
+    for (auto _ : state) {
+        SettingsWindow window(windowDeps(), 0);
+        open(window);
+    }
+}
+
+// One iteration visits tags 1 to 11 and comes back to 0, painting each.
+void BM_BareSwitch(benchmark::State &state)
+{
+    BareWindow window;
+    open(window);
+    for (auto _ : state) {
+        for (int step = 1; step <= 12; ++step) {
+            window.showTab(step % 12);
+            settle();
+        }
+    }
+}
+
+void BM_MainWindowSwitch(benchmark::State &state)
+{
+    SettingsWindow window(windowDeps(), 0);
+    open(window);
+    for (auto _ : state) {
+        for (int step = 1; step <= 12; ++step) {
+            window.selectTab(step % 12);
+            settle();
+        }
+    }
+}
+
+BENCHMARK(BM_BareOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSwitch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowSwitch)->Unit(benchmark::kMillisecond);
+
+// Prints the usual table, keeping each benchmark's time for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        // With repetitions, the mean decides; otherwise the one run.
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+                times[name] = run.GetAdjustedRealTime();
+                cpuTimes[name] = run.GetAdjustedCPUTime();
+                fromMean.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && !fromMean.count(name)) {
+                times[name] = run.GetAdjustedRealTime();
+                cpuTimes[name] = run.GetAdjustedCPUTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
+    std::set<std::string> fromMean;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const std::pair<const char *, const char *> pairs[] = {
+        {"BM_MainWindowOpen", "BM_BareOpen"},
+        {"BM_MainWindowSwitch", "BM_BareSwitch"},
+    };
+    // Real time is what a person waits; processor time is steadier on a busy
+    // machine. Both are printed.
+    for (const auto &[measured, floor] : pairs) {
+        for (const auto *table : {&reporter.times, &reporter.cpuTimes}) {
+            const auto m = table->find(measured);
+            const auto f = table->find(floor);
+            if (m != table->end() && f != table->end() && f->second > 0)
+                std::printf("%s / %s = %.2f (%s time)\n", measured, floor, m->second / f->second,
+                            table == &reporter.times ? "real" : "processor");
+        }
+    }
+    return 0;
+}

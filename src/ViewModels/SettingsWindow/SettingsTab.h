@@ -1,0 +1,31 @@
+#pragma once
+
+#include <span>
+
+namespace qm {
+
+// One tab of the main window as the sidebar lists it. The rows, in order,
+// make the sidebar: consecutive rows with the same section title form one
+// section, and the first section has no title. The window's content switch
+// pairs each tag with the maker of its tab.
+struct SettingsTab
+{
+    // The tab shown first, and for every tag that no row has.
+    static constexpr int kDashboard = 0;
+
+    int tag;
+    // Translation key of the section's title; nullptr for the first section,
+    // which has no heading.
+    const char *sectionTitleKey;
+    const char *labelKey;
+    // Symbol name drawn before the label.
+    const char *symbol;
+
+    // The twelve tabs, tags 0 to 11, in sidebar order.
+    static std::span<const SettingsTab> all();
+
+    // The row with this tag; nullptr when no row has it (12, -1, ...).
+    static const SettingsTab *withTag(int tag);
+};
+
+} // namespace qm

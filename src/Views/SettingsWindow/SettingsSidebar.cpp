@@ -1,0 +1,307 @@
+#include "Views/SettingsWindow/SettingsSidebar.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "ViewModels/SettingsWindow/SettingsWindowModel.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+constexpr int kSpacing = 2;
+constexpr int kEdge = 16;
+constexpr int kRowInset = 8;
+
+QColor sidebarFill()
+{
+    return Color::hex(u"0D0D12");
+}
+
+// Outside text may carry line breaks; the card has room for one line.
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return text;
+}
+
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
+{
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+    return label;
+}
+
+// One tab row: symbol, label and, while selected, the faint accent fill.
+// Checked means selected; a click asks for the tab and leaves the checking
+// to the model.
+class SidebarRow : public QAbstractButton
+{
+public:
+    static constexpr int kPadX = 12;
+    static constexpr int kPadY = 7;
+    static constexpr int kSymbolFrame = 20;
+    static constexpr int kSymbolSize = 13;
+    static constexpr int kGap = 10;
+    static constexpr qreal kRadius = 8;
+
+    SidebarRow(int tag, const QString &symbol, const QString &label)
+        : m_tag(tag)
+        , m_symbol(symbol)
+    {
+        setText(label);
+        setCheckable(true);
+        setFocusPolicy(Qt::NoFocus);
+        setObjectName(QStringLiteral("sidebarRow%1").arg(tag));
+        setAccessibleName(label);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    int tag() const { return m_tag; }
+
+    QSize sizeHint() const override
+    {
+        const int line = std::max(QFontMetrics(labelFont()).height(), kSymbolSize);
+        return QSize(kPadX * 2 + kSymbolFrame + kGap + QFontMetrics(labelFont()).horizontalAdvance(text()),
+                     line + 2 * kPadY);
+    }
+
+protected:
+    void nextCheckState() override {}
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool selected = isChecked();
+        if (selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Color::withOpacity(Color::qmAccent(), 0.12));
+            p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+        }
+        const QRectF symbolRect(kPadX + (kSymbolFrame - kSymbolSize) / 2.0, (height() - kSymbolSize) / 2.0,
+                                kSymbolSize, kSymbolSize);
+        SystemSymbol::paint(p, symbolRect, m_symbol, selected ? Color::qmAccent() : Color::qmTextMuted());
+
+        const QFont font = labelFont();
+        p.setFont(font);
+        p.setPen(selected ? Color::qmTextPrimary() : Color::qmTextSecondary());
+        const int x = kPadX + kSymbolFrame + kGap;
+        const int available = std::max(0, width() - x - kPadX);
+        p.drawText(QRect(x, 0, available, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(font).elidedText(text(), Qt::ElideRight, available));
+    }
+
+private:
+    QFont labelFont() const { return SystemFont::font(13, isChecked() ? QFont::Medium : QFont::Normal); }
+
+    int m_tag;
+    QString m_symbol;
+};
+
+// The user's initial on a faint accent circle.
+class Avatar : public QWidget
+{
+public:
+    static constexpr int kSize = 28;
+
+    explicit Avatar(const QString &initial)
+        : m_initial(initial)
+    {
+        setFixedSize(kSize, kSize);
+        setObjectName(QStringLiteral("userInitial"));
+        setAccessibleName(initial);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Color::withOpacity(Color::qmAccent(), 0.2));
+        p.drawEllipse(QRectF(rect()));
+        p.setFont(SystemFont::font(11, QFont::Medium));
+        p.setPen(Color::qmAccent());
+        p.drawText(rect(), Qt::AlignCenter, m_initial);
+    }
+
+private:
+    QString m_initial;
+};
+
+// A name on one line, cut with an ellipsis when longer than its room.
+class OneLineName : public QWidget
+{
+public:
+    explicit OneLineName(const QString &text)
+        : m_text(oneLine(text))
+    {
+        setFont(SystemFont::font(11, QFont::Medium));
+        setObjectName(QStringLiteral("userName"));
+        setAccessibleName(text);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setMinimumHeight(fontMetrics().height());
+    }
+
+    QSize sizeHint() const override { return QSize(fontMetrics().horizontalAdvance(m_text), fontMetrics().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(Color::qmTextPrimary());
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                   fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_text;
+};
+
+QWidget *headerIconWidget(const SidebarContent::Header &header)
+{
+    auto *icon = new QLabel;
+    icon->setObjectName(QStringLiteral("headerIcon"));
+    const qreal ratio = icon->devicePixelRatioF();
+    if (!header.icon.isNull()) {
+        constexpr int kIconSize = 24;
+        QPixmap pixmap = QPixmap::fromImage(header.icon.scaled(QSize(kIconSize, kIconSize) * ratio, Qt::KeepAspectRatio,
+                                                               Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(ratio);
+        icon->setPixmap(pixmap);
+        icon->setFixedSize(kIconSize, kIconSize);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setAccessibleName(QStringLiteral("appicon"));
+    } else {
+        constexpr int kSymbolSize = 16;
+        icon->setPixmap(SystemSymbol::pixmap(header.symbol, kSymbolSize, Color::qmAccent(), ratio));
+        icon->setFixedSize(kSymbolSize, kSymbolSize);
+        icon->setAccessibleName(header.symbol);
+    }
+    return icon;
+}
+
+} // namespace
+
+SettingsSidebar::SettingsSidebar(SettingsWindowModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setFixedWidth(kWidth);
+    setObjectName(QStringLiteral("sidebar"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(kSpacing);
+
+    // Header.
+    auto *header = new QWidget;
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(kEdge, 16, kEdge, 20);
+    headerRow->setSpacing(8);
+    m_icon = headerIconWidget(model.header());
+    headerRow->addWidget(m_icon, 0, Qt::AlignVCenter);
+    QLabel *name = textLabel(QLatin1String(SidebarContent::kProductName), SystemFont::font(15, QFont::DemiBold),
+                             Color::qmTextPrimary());
+    name->setObjectName(QStringLiteral("productName"));
+    headerRow->addWidget(name, 0, Qt::AlignVCenter);
+    headerRow->addStretch();
+    m_layout->addWidget(header);
+
+    // Sections.
+    auto *sections = new QWidget;
+    sections->setObjectName(QStringLiteral("sections"));
+    auto *column = new QVBoxLayout(sections);
+    column->setContentsMargins(kRowInset, 0, kRowInset, 0);
+    column->setSpacing(kSpacing);
+    QFont headingFont = SystemFont::font(10, QFont::Medium);
+    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+    for (const SidebarContent::Section &section : model.content().sections) {
+        if (!section.heading.isEmpty()) {
+            QLabel *heading = textLabel(section.heading, headingFont, Color::qmTextMuted());
+            heading->setObjectName(QStringLiteral("sectionHeading"));
+            heading->setContentsMargins(kEdge - kRowInset, 16, kEdge - kRowInset, 4);
+            column->addWidget(heading);
+        }
+        for (const SidebarContent::Row &r : section.rows) {
+            auto *row = new SidebarRow(r.tag, r.symbol, r.label);
+            row->setChecked(r.selected);
+            connect(row, &QAbstractButton::clicked, this, [this, tag = r.tag] { m_model.selectTab(tag); });
+            column->addWidget(row);
+        }
+    }
+    column->addStretch();
+
+    m_list = new QScrollArea;
+    m_list->setObjectName(QStringLiteral("sectionList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setWidgetResizable(true);
+    m_list->setWidget(sections);
+    // The sidebar's own fill shows through; the scroll area would paint the
+    // palette's instead.
+    m_list->viewport()->setAutoFillBackground(false);
+    sections->setAutoFillBackground(false);
+    m_layout->addWidget(m_list, 1);
+
+    connect(&m_model, &SettingsWindowModel::selectedTabChanged, this, &SettingsSidebar::showSelection);
+    connect(&m_model, &SettingsWindowModel::userCardChanged, this, &SettingsSidebar::showUserCard);
+    showUserCard();
+}
+
+QAbstractButton *SettingsSidebar::row(int tag) const
+{
+    return findChild<QAbstractButton *>(QStringLiteral("sidebarRow%1").arg(tag));
+}
+
+void SettingsSidebar::showSelection()
+{
+    for (const SidebarContent::Section &section : m_model.content().sections) {
+        for (const SidebarContent::Row &r : section.rows) {
+            // Only the rows whose state changes are redrawn.
+            if (QAbstractButton *button = row(r.tag))
+                button->setChecked(r.selected);
+        }
+    }
+}
+
+void SettingsSidebar::showUserCard()
+{
+    delete m_card;
+    m_card = nullptr;
+    const auto &card = m_model.content().userCard;
+    if (!card)
+        return;
+    m_card = new QWidget;
+    m_card->setObjectName(QStringLiteral("userCard"));
+    m_card->setAccessibleName(card->name);
+    auto *layout = new QHBoxLayout(m_card);
+    layout->setContentsMargins(kEdge, 0, kEdge, 12);
+    layout->setSpacing(8);
+    layout->addWidget(new Avatar(card->initial), 0, Qt::AlignVCenter);
+    layout->addWidget(new OneLineName(card->name), 1, Qt::AlignVCenter);
+    m_layout->addWidget(m_card);
+}
+
+void SettingsSidebar::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), sidebarFill());
+}
+
+} // namespace qm

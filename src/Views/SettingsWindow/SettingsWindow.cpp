@@ -1,0 +1,130 @@
+#include "Views/SettingsWindow/SettingsWindow.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Colors/DarkTheme.h"
+#include "Platform/AppEvents.h"
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
+#include "ViewModels/SettingsWindow/SettingsWindowModel.h"
+#include "Views/SettingsWindow/SettingsSidebar.h"
+#include "Views/ShellContext.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+constexpr QSize kDefaultSize(900, 640);
+
+// The hairline between sidebar and content: half a unit of faint white.
+class Divider : public QWidget
+{
+public:
+    Divider()
+    {
+        setFixedWidth(1);
+        setObjectName(QStringLiteral("divider"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(QRectF(0, 0, 0.5, height()), Color::withOpacity(Qt::white, 0.06));
+    }
+};
+
+// The tab's ground.
+class ContentArea : public QWidget
+{
+public:
+    ContentArea() { setObjectName(QStringLiteral("content")); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Color::qmBgPrimary()); }
+};
+
+SettingsWindow::Deps shellDeps(ShellContext &context)
+{
+    return SettingsWindow::Deps{
+        context.events,
+        SettingsPages::standard(context),
+        SidebarContent::headerFor(ResourceBundle::module()),
+        [](const QString &key) { return L.t(key); },
+        QLocale(L->locale()),
+        &context.state,
+    };
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(ShellContext &context, int startTab, QWidget *parent)
+    : SettingsWindow(shellDeps(context), startTab, parent)
+{
+}
+
+SettingsWindow::SettingsWindow(Deps deps, int startTab, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_pages(std::move(deps.pages))
+{
+    setWindowTitle(QLatin1String(SidebarContent::kProductName));
+    setObjectName(QStringLiteral("settingsWindow"));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    resize(kDefaultSize);
+    setPalette(DarkTheme::palette());
+    setAutoFillBackground(true);
+
+    m_model = new SettingsWindowModel(startTab, std::move(deps.header), std::move(deps.text), deps.casing, this);
+    if (deps.state)
+        m_model->follow(*deps.state);
+    m_sidebar = new SettingsSidebar(*m_model, this);
+    m_content = new ContentArea;
+    auto *contentLayout = new QVBoxLayout(m_content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+
+    auto *root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(m_sidebar);
+    root->addWidget(new Divider);
+    root->addWidget(m_content, 1);
+
+    connect(m_model, &SettingsWindowModel::shownTabChanged, this, &SettingsWindow::showTab);
+    connect(&deps.events, &AppEvents::qmNavigateToTab, this, &SettingsWindow::selectTab);
+    showTab(startTab);
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::selectTab(int tag)
+{
+    m_model->selectTab(tag);
+}
+
+int SettingsWindow::selectedTab() const
+{
+    return m_model->selectedTab();
+}
+
+void SettingsWindow::showTab(int tag)
+{
+    // A tab may ask for another from inside its own click (the dashboard's
+    // view-all): it is retired on a later turn of the event loop, never
+    // under the handler that is still running.
+    if (m_tab) {
+        m_tab->hide();
+        m_content->layout()->removeWidget(m_tab);
+        m_tab->deleteLater();
+    }
+    m_tab = m_pages.make(tag);
+    if (!m_tab)
+        return;
+    m_content->layout()->addWidget(m_tab);
+    m_tab->show();
+}
+
+} // namespace qm

@@ -1,0 +1,275 @@
+#include "DesignSystem/Colors/Color.h"
+#include "Platform/AppEvents.h"
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "ViewModels/SettingsWindow/SettingsWindowModel.h"
+#include "Views/SettingsWindow/SettingsSidebar.h"
+#include "Views/SettingsWindow/SettingsWindow.h"
+#include "Views/SettingsWindow/TabPlaceholder.h"
+
+#include "ShellWorld.h"
+#include "support/RendersFolder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qm;
+using qm::test::rendersFolder;
+
+namespace {
+
+// Stand-in tabs that count how often each tag's tab was made. The
+// dashboard's has a button asking for the tasks tab, as its view-all does.
+struct CountingPages
+{
+    QMap<int, int> made;
+
+    SettingsPages pages()
+    {
+        return SettingsPages([this](int tag) -> QWidget * {
+            ++made[tag];
+            QWidget *tab = nullptr;
+            if (tag == SettingsTab::kDashboard)
+                tab = new QPushButton(QStringLiteral("View all"));
+            else
+                tab = new QLabel(QStringLiteral("tab %1").arg(tag));
+            tab->setObjectName(QStringLiteral("tab%1").arg(tag));
+            if (auto *button = qobject_cast<QPushButton *>(tab))
+                QObject::connect(button, &QPushButton::clicked, [] { emit AppEvents::shared().qmNavigateToTab(6); });
+            return tab;
+        });
+    }
+};
+
+SettingsWindow::Deps deps(SettingsPages pages, SidebarContent::TextLookup text = [](const QString &k) { return L.t(k); },
+                          QLocale casing = QLocale(QLocale::English))
+{
+    return SettingsWindow::Deps{AppEvents::shared(), std::move(pages),
+                                SidebarContent::headerFor(ResourceBundle::module()), std::move(text),
+                                std::move(casing)};
+}
+
+QList<int> highlighted(const SettingsWindow &window)
+{
+    QList<int> tags;
+    for (const SettingsTab &tab : SettingsTab::all()) {
+        if (window.sidebar()->row(tab.tag)->isChecked())
+            tags << tab.tag;
+    }
+    return tags;
+}
+
+QString shownName(const SettingsWindow &window)
+{
+    return window.shownTab() ? window.shownTab()->objectName() : QString();
+}
+
+void retireOldTabs()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QMUser signedIn(std::optional<QString> displayName, const QString &email = QStringLiteral("ada@example.com"))
+{
+    QMUser user;
+    user.id = QStringLiteral("u1");
+    user.email = email;
+    user.displayName = std::move(displayName);
+    return user;
+}
+
+} // namespace
+
+TEST(SettingsWindow, FollowsNavigationRequests)
+{
+    // A step is a navigation request, or a click on a row when `click`.
+    struct Step
+    {
+        int tag;
+        bool click = false;
+    };
+    const struct
+    {
+        const char *name;
+        int start;
+        QList<Step> steps;
+        const char *shown;
+        QList<int> highlighted;
+        QMap<int, int> made;
+    } cases[] = {
+        {"tasks while the dashboard shows", 0, {{6}}, "tab6", {6}, {{0, 1}, {6, 1}}},
+        {"12 shows the dashboard with no row", 0, {{12}}, "tab0", {}, {{0, 2}}},
+        {"-1, then a click selects as usual", 0, {{-1}, {3, true}}, "tab3", {3}, {{0, 2}, {3, 1}}},
+        {"the same tag twice makes it once", 0, {{6}, {6}}, "tab6", {6}, {{0, 1}, {6, 1}}},
+        {"0, 12 and 0 again make three dashboards", 0, {{12}, {0}}, "tab0", {0}, {{0, 3}}},
+        {"12 then -1 keep one dashboard", 0, {{12}, {-1}}, "tab0", {}, {{0, 2}}},
+        {"clicking the selected row", 0, {{0, true}}, "tab0", {0}, {{0, 1}}},
+        {"leaving tasks and coming back", 0, {{6}, {3}, {6}}, "tab6", {6}, {{0, 1}, {3, 1}, {6, 2}}},
+        {"opened on a tab", 4, {}, "tab4", {4}, {{4, 1}}},
+        {"opened on a tag without a row", 12, {}, "tab0", {}, {{0, 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingPages counting;
+        SettingsWindow window(deps(counting.pages()), c.start);
+        window.show();
+        for (const Step &step : c.steps) {
+            if (step.click)
+                QTest::mouseClick(window.sidebar()->row(step.tag), Qt::LeftButton);
+            else
+                emit AppEvents::shared().qmNavigateToTab(step.tag);
+            retireOldTabs();
+        }
+        EXPECT_EQ(shownName(window), QLatin1String(c.shown));
+        EXPECT_EQ(window.selectedTab(), c.steps.isEmpty() ? c.start : c.steps.last().tag);
+        EXPECT_EQ(highlighted(window), c.highlighted);
+        EXPECT_EQ(counting.made, c.made);
+        // Retired tabs are gone; only the shown one is left.
+        EXPECT_EQ(window.findChildren<QWidget *>(QRegularExpression(QStringLiteral("^tab\\d+$"))).size(), 1);
+    }
+}
+
+TEST(SettingsWindow, RequestsBeforeTheWindowAreLost)
+{
+    emit AppEvents::shared().qmNavigateToTab(6);
+    CountingPages counting;
+    SettingsWindow window(deps(counting.pages()), 0);
+    EXPECT_EQ(shownName(window), QStringLiteral("tab0"));
+    EXPECT_EQ(counting.made, (QMap<int, int>{{0, 1}}));
+}
+
+TEST(SettingsWindow, TabAskingForAnotherFromItsOwnButton)
+{
+    CountingPages counting;
+    SettingsWindow window(deps(counting.pages()), 0);
+    window.show();
+    QPointer<QWidget> dashboard = window.shownTab();
+    QTest::mouseClick(qobject_cast<QPushButton *>(dashboard.data()), Qt::LeftButton);
+    EXPECT_EQ(shownName(window), QStringLiteral("tab6"));
+    EXPECT_TRUE(dashboard); // still alive until its click has returned
+    retireOldTabs();
+    EXPECT_FALSE(dashboard);
+    EXPECT_EQ(highlighted(window), QList<int>{6});
+}
+
+TEST(SettingsWindow, SizeAndDarkOnALightDesktop)
+{
+    const QPalette desktop = QApplication::palette();
+    QPalette light;
+    light.setColor(QPalette::Window, Qt::white);
+    light.setColor(QPalette::WindowText, Qt::black);
+    QApplication::setPalette(light);
+    {
+        CountingPages counting;
+        SettingsWindow window(deps(counting.pages()), 0);
+        window.show();
+        EXPECT_GE(window.minimumWidth(), 700);
+        EXPECT_GE(window.minimumHeight(), 500);
+        window.resize(300, 200);
+        EXPECT_GE(window.width(), 700);
+        EXPECT_EQ(window.sidebar()->width(), 180);
+        const QImage image = window.grab().toImage();
+        EXPECT_EQ(image.pixelColor(2, image.height() - 2), Color::hex(u"0D0D12"));
+        EXPECT_EQ(image.pixelColor(image.width() - 2, image.height() - 2), Color::qmBgPrimary());
+        EXPECT_EQ(window.palette().color(QPalette::Window), Color::qmBgPrimary());
+    }
+    QApplication::setPalette(desktop);
+}
+
+// QTest on the window as the shell builds it, over a real store.
+TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
+{
+    test::ShellWorld world;
+    world.state().setCurrentUser(signedIn(QStringLiteral("ada")));
+    SettingsWindow window(world.context(), 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(window.sidebar()->userCard(), nullptr);
+    EXPECT_EQ(window.sidebar()->userCard()->accessibleName(), QStringLiteral("ada"));
+
+    for (const SettingsTab &tab : SettingsTab::all()) {
+        SCOPED_TRACE(tab.tag);
+        QAbstractButton *row = window.sidebar()->row(tab.tag);
+        window.sidebar()->sectionList()->ensureWidgetVisible(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        retireOldTabs();
+        auto *shown = qobject_cast<TabPlaceholder *>(window.shownTab());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->title(), L.t(QLatin1String(tab.labelKey)));
+        EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
+    }
+
+    world.state().setCurrentUser(signedIn(std::nullopt, QStringLiteral("zoe@example.com")));
+    ASSERT_NE(window.sidebar()->userCard(), nullptr);
+    EXPECT_EQ(window.sidebar()->userCard()->accessibleName(), QStringLiteral("zoe@example.com"));
+
+    world.state().setCurrentUser(std::nullopt); // signed out
+    EXPECT_EQ(window.sidebar()->userCard(), nullptr);
+    EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("userCard")), nullptr);
+}
+
+// Draws the window into <build>/renders/ for people to look at.
+TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
+{
+    const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+                                      QStringLiteral("tr"), QLocale::c());
+    const auto english = [](const QString &k) { return L.t(k); };
+    const auto inTurkish = [&turkish](const QString &k) { return turkish.t(k); };
+    const struct
+    {
+        const char *file;
+        int tab;
+        QSize size;
+        std::optional<QMUser> user;
+        SidebarContent::TextLookup text;
+        QLocale casing;
+        bool scrolledToEnd = false;
+    } renders[] = {
+        {"main_window_dashboard", 0, {900, 640}, signedIn(QStringLiteral("ada")), english, QLocale(QLocale::English)},
+        {"main_window_tasks", 6, {900, 640}, signedIn(std::nullopt, QStringLiteral("zoe@example.com")), english,
+         QLocale(QLocale::English)},
+        {"main_window_too_low", 10, {700, 500},
+         signedIn(QStringLiteral("Bartholomew Fitzgerald-Worthington of Lower Wallop")), english,
+         QLocale(QLocale::English), true},
+        {"main_window_tr", 5, {900, 640}, signedIn(QString::fromUtf8("şule yılmaz")), inTurkish,
+         QLocale(QLocale::Turkish)},
+    };
+    for (const auto &r : renders) {
+        SCOPED_TRACE(r.file);
+        const SidebarContent::TextLookup text = r.text;
+        SettingsWindow window(deps(SettingsPages([text](int tag) -> QWidget * {
+                                       return new TabPlaceholder(text(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
+                                   }),
+                                   r.text, r.casing),
+                              r.tab);
+        window.model().setCurrentUser(r.user);
+        window.resize(r.size);
+        window.show();
+        QCoreApplication::processEvents();
+        QScrollBar *scroll = window.sidebar()->sectionList()->verticalScrollBar();
+        if (r.scrolledToEnd) {
+            // Too low for every row: the list scrolls between the header and
+            // the card, which both stay in view.
+            EXPECT_GT(scroll->maximum(), 0);
+            scroll->setValue(scroll->maximum());
+            QCoreApplication::processEvents();
+        }
+        QWidget *card = window.sidebar()->userCard();
+        ASSERT_NE(card, nullptr);
+        EXPECT_LE(card->mapTo(&window, QPoint(0, card->height())).y(), window.height());
+        EXPECT_TRUE(window.sidebar()->headerIcon()->isVisible());
+        const QString file = rendersFolder() + QLatin1Char('/') + QLatin1String(r.file) + QStringLiteral(".png");
+        ASSERT_TRUE(window.grab().save(file)) << file.toStdString();
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "App/AppState.h"
+#include "Platform/AppEvents.h"
+#include "support/ManualClock.h"
+#include "Platform/UnavailableDnsProxyBackend.h"
+#include "Platform/UnreadableBrowserTabReader.h"
+#include "Services/APIService.h"
+#include "Services/KeychainService.h"
+#include "Services/DNSProxyManager.h"
+#include "Hosts/HostsEditRunner.h"
+#include "Services/HostsFileService.h"
+#include "Services/ProcessMonitorService.h"
+#include "Services/ScreenTimeTracker.h"
+#include "Views/ShellContext.h"
+
+#include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeNotifier.h"
+#include "support/FakeWorkspace.h"
+#include "support/ManualScheduler.h"
+#include "support/TempEnv.h"
+
+namespace qm::test {
+
+// A store and the engine services around it, built from fakes in a private
+// data folder, and the context the shell hands a window. Nothing here
+// reaches the network, the hosts file or the desktop.
+class ShellWorld
+{
+public:
+    ShellWorld() = default;
+
+    AppState &state() { return m_state; }
+    ShellContext &context() { return m_context; }
+
+private:
+    // A client with no backend address: nothing here sends a request.
+    APIService::Options apiOptions()
+    {
+        APIService::Options options;
+        options.addressSources = [] { return BackendAddress::Candidates{}; };
+        options.tokenStore = &m_tokens;
+        options.events = &AppEvents::shared();
+        return options;
+    }
+
+    class NoHostsEdits : public HostsEditRunner
+    {
+    public:
+        void run(Command, const QByteArray &, Completion done) override { done(Result{true, {}}); }
+    };
+
+    TempEnv m_env;
+    ManualClock m_clock;
+    ManualScheduler m_scheduler{m_clock};
+    FakeWorkspace m_workspace;
+    FakeBlockScreenPresenter m_presenter;
+    FakeNotifier m_notifier;
+    NoHostsEdits m_hostsRunner;
+    UnavailableDnsProxyBackend m_dnsBackend;
+    UnreadableBrowserTabReader m_browserTabs;
+    KeychainService m_tokens{m_env.paths()};
+    APIService m_api{apiOptions()};
+    ProcessMonitorService m_monitor{m_workspace, m_presenter, m_notifier, [](const QStringList &) {}, m_clock,
+                                    m_scheduler, m_browserTabs};
+    HostsFileService m_hosts{m_hostsRunner, m_env.defaults(), m_env.path(QStringLiteral("hosts"))};
+    DNSProxyManager m_dnsProxy{m_dnsBackend};
+    ScreenTimeTracker m_tracker{m_workspace, m_clock, m_scheduler, m_env.paths(), m_env.defaults(),
+                                [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
+    AppState m_state{AppState::Deps{m_api, m_monitor, m_hosts, m_dnsProxy, m_tracker, m_env.defaults(),
+                                    AppEvents::shared(), m_scheduler, m_clock, m_env.paths()}};
+    ShellContext m_context{m_state, m_api, m_monitor, m_hosts, m_dnsProxy, m_tracker, AppEvents::shared(),
+                           [](int) {}};
+};
+
+} // namespace qm::test
