@@ -46,8 +46,14 @@ bool isExecutableFile(const QString &path)
 } // namespace
 
 HostsHelperRunner::HostsHelperRunner(QString helperPath, QObject *parent)
+    : HostsHelperRunner(std::move(helperPath), Limits{}, parent)
+{
+}
+
+HostsHelperRunner::HostsHelperRunner(QString helperPath, Limits limits, QObject *parent)
     : QObject(parent)
     , m_helperPath(std::move(helperPath))
+    , m_limits(limits)
 {
 }
 
@@ -90,26 +96,52 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
     process->setProcessEnvironment(environment);
-    process->setStandardOutputFile(QProcess::nullDevice());
 
+    auto *limit = new QTimer(process);
+    limit->setSingleShot(true);
     auto finished = std::make_shared<bool>(false);
-    const auto finish = [process, finished, done](bool ok, const QString &why = {}) {
+    const auto finish = [process, limit, finished, done](bool ok, const QString &why = {}) {
         if (*finished)
             return;
         *finished = true;
+        limit->stop();
         QStringList messages = messagesOf(process->readAllStandardError());
         if (!why.isEmpty())
             messages.append(why);
         done({ok, messages});
-        process->deleteLater();
+        // A helper that could not be ended (root, behind pkexec) ends itself;
+        // its process object waits for that rather than blocking on it.
+        if (process->state() == QProcess::NotRunning)
+            process->deleteLater();
     };
-    connect(process, &QProcess::finished, this, [finish](int exitCode, QProcess::ExitStatus status) {
+    connect(process, &QProcess::finished, this, [finish, process](int exitCode, QProcess::ExitStatus status) {
         finish(status == QProcess::NormalExit && exitCode == 0);
+        process->deleteLater();
     });
     connect(process, &QProcess::errorOccurred, this, [finish, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(false, process->errorString());
     });
+    // The helper's first line says it runs; from then on its own bound holds.
+    const Limits limits = m_limits;
+    auto helperRunning = std::make_shared<bool>(false);
+    connect(process, &QProcess::readyReadStandardOutput, this, [process, limit, limits, helperRunning] {
+        const bool saysRunning = process->readAllStandardOutput().contains("running");
+        if (saysRunning && !*helperRunning && limit->isActive()) {
+            *helperRunning = true;
+            limit->start(limits.running);
+        }
+    });
+    connect(limit, &QTimer::timeout, this, [finish, process, limits, helperRunning] {
+        const bool running = *helperRunning;
+        const auto seconds = [](std::chrono::milliseconds ms) { return QString::number(double(ms.count()) / 1000.0); };
+        finish(false, running ? QStringLiteral("the hosts helper did not finish within %1 s and was stopped")
+                                    .arg(seconds(limits.running))
+                              : QStringLiteral("the hosts helper did not start within %1 s and was stopped")
+                                    .arg(seconds(limits.untilRunning)));
+        process->kill();
+    });
+    limit->start(limits.untilRunning);
     process->start(program, arguments);
     if (command == Command::Apply)
         process->write(section);

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+
 namespace qm {
 
 // Runs quillmoor-hosts-helper with the command and the section on its
@@ -12,13 +14,26 @@ namespace qm {
 // the polkit action org.quillmoor.hosts-helper) otherwise. No shell, and the
 // section never travels as an argument. The process runs beside the event
 // loop; its result comes back on the main thread.
+//
+// Every run is bounded: until the helper says it is running (pkexec may be
+// showing a password prompt, which takes the person's time), then for the
+// helper's own work. A run past either bound is ended where it still can be
+// (a helper already running as root ends itself a little earlier) and
+// reported as failed.
 class HostsHelperRunner : public QObject, public HostsEditRunner
 {
     Q_OBJECT
 
 public:
+    struct Limits
+    {
+        std::chrono::milliseconds untilRunning = std::chrono::minutes(10);
+        std::chrono::milliseconds running = std::chrono::seconds(150);
+    };
+
     // With an empty path the helper is looked up by defaultHelperPath().
     explicit HostsHelperRunner(QString helperPath = {}, QObject *parent = nullptr);
+    HostsHelperRunner(QString helperPath, Limits limits, QObject *parent = nullptr);
 
     void run(Command command, const QByteArray &section, Completion done) override;
 
@@ -31,6 +46,7 @@ public:
 
 private:
     QString m_helperPath;
+    Limits m_limits;
 };
 
 } // namespace qm
