@@ -92,12 +92,13 @@ bool writeContent(int fd, const NewContent &content)
     return writeAll(fd, content.edit.text, 0) && writeAll(fd, content.tail, off_t(content.edit.text.size()));
 }
 
-// Reads straight into the buffer, sized for what fstat said; a file that grew
-// meanwhile is read on, up to the limit.
+// Reads straight into the buffer, sized for what fstat said and one byte
+// more, so that the end of the file is seen without growing it (a copy of the
+// whole file); a file that grew meanwhile is read on, up to the limit.
 bool readAll(int fd, QByteArray &out, qsizetype expected, qsizetype limit)
 {
     qsizetype size = 0;
-    out.resize(std::clamp<qsizetype>(expected, 4096, limit + 1));
+    out.resize(std::clamp<qsizetype>(expected + 1, 4096, limit + 1));
     for (;;) {
         if (size == out.size()) {
             if (size > limit) {
