@@ -45,14 +45,30 @@ bool isExecutableFile(const QString &path)
 
 } // namespace
 
+HostsHelperRunner::Elevation HostsHelperRunner::systemElevation()
+{
+    return {[] { return ::geteuid() == 0; }, QLatin1String(kPkexec)};
+}
+
 HostsHelperRunner::HostsHelperRunner(QString helperPath, QObject *parent)
-    : HostsHelperRunner(std::move(helperPath), Limits{}, parent)
+    : HostsHelperRunner(std::move(helperPath), systemElevation(), Limits{}, parent)
 {
 }
 
 HostsHelperRunner::HostsHelperRunner(QString helperPath, Limits limits, QObject *parent)
+    : HostsHelperRunner(std::move(helperPath), systemElevation(), limits, parent)
+{
+}
+
+HostsHelperRunner::HostsHelperRunner(QString helperPath, Elevation elevation, QObject *parent)
+    : HostsHelperRunner(std::move(helperPath), std::move(elevation), Limits{}, parent)
+{
+}
+
+HostsHelperRunner::HostsHelperRunner(QString helperPath, Elevation elevation, Limits limits, QObject *parent)
     : QObject(parent)
     , m_helperPath(std::move(helperPath))
+    , m_elevation(std::move(elevation))
     , m_limits(limits)
 {
 }
@@ -86,8 +102,9 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
     const QString verb = command == Command::Apply ? QStringLiteral("apply") : QStringLiteral("remove");
     QString program = helper;
     QStringList arguments{verb};
-    if (::geteuid() != 0) {
-        program = QLatin1String(kPkexec);
+    const bool elevating = !m_elevation.runsAsRoot();
+    if (elevating) {
+        program = m_elevation.pkexecPath;
         arguments.prepend(helper);
     }
 
@@ -114,10 +131,20 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
         if (process->state() == QProcess::NotRunning)
             process->deleteLater();
     };
-    connect(process, &QProcess::finished, this, [finish, process](int exitCode, QProcess::ExitStatus status) {
-        finish(status == QProcess::NormalExit && exitCode == 0);
-        process->deleteLater();
-    });
+    connect(process, &QProcess::finished, this,
+            [finish, process, elevating](int exitCode, QProcess::ExitStatus status) {
+                const bool exited = status == QProcess::NormalExit;
+                // pkexec ends with 126 when the authentication was dismissed
+                // and 127 when it was refused or failed; the helper never ran.
+                if (elevating && exited && (exitCode == 126 || exitCode == 127)) {
+                    finish(false,
+                           QStringLiteral("authorization to change the hosts file was not given (pkexec exit %1)")
+                               .arg(exitCode));
+                } else {
+                    finish(exited && exitCode == 0);
+                }
+                process->deleteLater();
+            });
     connect(process, &QProcess::errorOccurred, this, [finish, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(false, process->errorString());
@@ -133,12 +160,11 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
         }
     });
     connect(limit, &QTimer::timeout, this, [finish, process, limits, helperRunning] {
-        const bool running = *helperRunning;
         const auto seconds = [](std::chrono::milliseconds ms) { return QString::number(double(ms.count()) / 1000.0); };
-        finish(false, running ? QStringLiteral("the hosts helper did not finish within %1 s and was stopped")
-                                    .arg(seconds(limits.running))
-                              : QStringLiteral("the hosts helper did not start within %1 s and was stopped")
-                                    .arg(seconds(limits.untilRunning)));
+        finish(false, *helperRunning ? QStringLiteral("the hosts helper did not finish within %1 s and was stopped")
+                                           .arg(seconds(limits.running))
+                                     : QStringLiteral("the hosts helper did not start within %1 s and was stopped")
+                                           .arg(seconds(limits.untilRunning)));
         process->kill();
     });
     limit->start(limits.untilRunning);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace qm {
 
@@ -44,8 +45,22 @@ public:
     // Where the installed helper lives; the polkit action names this path.
     static QString installedHelperPath();
 
+protected:
+    // How the runner gets root: whether it has it already, and the pkexec
+    // that asks for it. Only tests, which run as root, give other ones.
+    struct Elevation
+    {
+        std::function<bool()> runsAsRoot;
+        QString pkexecPath;
+    };
+    HostsHelperRunner(QString helperPath, Elevation elevation, QObject *parent = nullptr);
+    HostsHelperRunner(QString helperPath, Elevation elevation, Limits limits, QObject *parent = nullptr);
+
 private:
+    static Elevation systemElevation();
+
     QString m_helperPath;
+    Elevation m_elevation;
     Limits m_limits;
 };
 
