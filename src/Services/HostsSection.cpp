@@ -530,8 +530,18 @@ QStringList HostsSection::parseHosts(QByteArrayView fileText)
 
 bool HostsSection::holdsSameHosts(QByteArrayView fileText, QByteArrayView section)
 {
-    // The usual case: the file holds one section, the one written last time,
-    // byte for byte.
+    // The usual case: the file ends with the section written last time, byte
+    // for byte, and holds no other marker. Checked without a pass over the
+    // section's lines: the comparison of its bytes is all it takes.
+    const QByteArrayView written = section.isEmpty() ? section : section.sliced(1); // without its empty line
+    if (!written.isEmpty() && fileText.endsWith(written)) {
+        const QByteArrayView before = fileText.chopped(written.size());
+        if ((before.isEmpty() || before.endsWith('\n')) && !hasMarkers(before))
+            return true;
+    }
+
+    // Otherwise the file holds one section, the one written last time, byte
+    // for byte; or its sections list the same hosts.
     const Scan found = scan(fileText);
     // A marker without its partner is something to clean up, and only a
     // write does that.
