@@ -576,7 +576,19 @@ bool HostsSection::holdsSameHosts(QByteArrayView fileText, QByteArrayView sectio
 
 bool HostsSection::hasMarkers(QByteArrayView fileText)
 {
-    return fileText.contains(view(marker)) || fileText.contains(view(markerEnd));
+    // Both markers begin with "#": memchr() finds every place one could stand.
+    const char *at = fileText.data();
+    const char *const stop = at + fileText.size();
+    while (at < stop) {
+        const char *hash = static_cast<const char *>(std::memchr(at, '#', size_t(stop - at)));
+        if (!hash)
+            return false;
+        const QByteArrayView rest(hash, stop - hash);
+        if (rest.startsWith(view(marker)) || rest.startsWith(view(markerEnd)))
+            return true;
+        at = hash + 1;
+    }
+    return false;
 }
 
 HostsSection::Edit HostsSection::removeSections(QByteArrayView fileText)
