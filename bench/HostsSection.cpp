@@ -12,8 +12,8 @@
 // nsswitch.conf that asks the files only, so no name server is asked). The
 // machine's own files are never written. Elsewhere it is skipped with a
 // message.
-#include "Platform/HostsFileEditor.h"
-#include "Services/HostsSection.h"
+#include "Hosts/HostsFileEditor.h"
+#include "Hosts/HostsSection.h"
 
 #include <QFile>
 #include <QTemporaryDir>

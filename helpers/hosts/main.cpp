@@ -19,8 +19,8 @@
 // are serialised on a lock file under /run that only root can open, waited
 // for a bounded time.
 
-#include "Platform/HostsFileEditor.h"
-#include "Services/HostsSection.h"
+#include "Hosts/HostsFileEditor.h"
+#include "Hosts/HostsSection.h"
 
 #include <QByteArray>
 #include <QString>

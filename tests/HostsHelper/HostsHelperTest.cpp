@@ -1,11 +1,11 @@
 #include "Platform/Defaults.h"
 #include "Platform/HostsHelperRunner.h"
+#include "Hosts/HostsSection.h"
 #include "Services/HostsFileService.h"
-#include "Services/HostsSection.h"
 #include "support/QtPrinters.h"
 #include "support/TempEnv.h"
 
-#include "Platform/HostsFileEditor.h"
+#include "Hosts/HostsFileEditor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
