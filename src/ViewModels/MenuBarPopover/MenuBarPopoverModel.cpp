@@ -2,6 +2,7 @@
 
 #include "App/AppState.h"
 #include "Platform/AppEvents.h"
+#include "Platform/Async.h"
 #include "Platform/Clock.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
@@ -94,9 +95,9 @@ void MenuBarPopoverModel::perform(MenuBarPopoverContent::Action action)
         m_deps.openSettingsToTab(kConnectionsTab);
         return;
     case Action::refresh:
-        // The press returns at once: the refresh goes on by itself (it never
-        // throws) and reports through the store's values.
-        m_deps.state.refreshData();
+        // The press returns at once: the refresh goes on by itself and
+        // reports through the store's values; each press starts one.
+        detach(m_deps.state.refreshData(), QStringLiteral("[Popover] Refresh failed: "));
         return;
     case Action::quit:
         // The application's own way out, so its termination work runs.
