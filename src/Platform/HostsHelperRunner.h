@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace qm {
 
 // Runs quillmoor-hosts-helper with the command and the section on its
@@ -29,8 +31,19 @@ public:
     // Where the installed helper lives; the polkit action names this path.
     static QString installedHelperPath();
 
+protected:
+    // How the runner gets root: whether it has it already, and the pkexec
+    // that asks for it. Only tests, which run as root, give other ones.
+    struct Elevation
+    {
+        std::function<bool()> runsAsRoot;
+        QString pkexecPath;
+    };
+    HostsHelperRunner(QString helperPath, Elevation elevation, QObject *parent = nullptr);
+
 private:
     QString m_helperPath;
+    Elevation m_elevation;
 };
 
 } // namespace qm
