@@ -95,10 +95,14 @@ TEST(MenuBarPopoverView, EachControlReportsItsAction)
         Action action;
     };
     const Case cases[] = {
-        {"copyCodeButton", Action::copyCode},         {"copyInviteButton", Action::copyInviteLink},
-        {"endQuickBlockButton", Action::endQuickBlock}, {"action_quickBlock", Action::quickBlock},
-        {"action_openDashboard", Action::openDashboard}, {"action_openTasks", Action::openTasks},
-        {"action_openConnections", Action::openConnections}, {"action_refresh", Action::refresh},
+        {"copyCodeButton", Action::copyCode},
+        {"copyInviteButton", Action::copyInviteLink},
+        {"endQuickBlockButton", Action::endQuickBlock},
+        {"action_quickBlock", Action::quickBlock},
+        {"action_openDashboard", Action::openDashboard},
+        {"action_openTasks", Action::openTasks},
+        {"action_openConnections", Action::openConnections},
+        {"action_refresh", Action::refresh},
         {"action_quit", Action::quit},
     };
     for (const Case &c : cases) {
@@ -143,9 +147,12 @@ TEST(MenuBarPopoverView, ShowsTheBackendsTextsAsPlainText)
 TEST(MenuBarPopoverView, EverySymbolItDrawsIsMapped)
 {
     const Content c = Content::make(everything(), translated);
-    QStringList symbols{c.signInPrompt ? c.signInPrompt->symbol : QString(), QStringLiteral("link"),
-                        QStringLiteral("doc.on.doc"), QStringLiteral("person.badge.plus"),
-                        QStringLiteral("wifi.slash"), QStringLiteral("bolt.fill")};
+    QStringList symbols{c.signInPrompt ? c.signInPrompt->symbol : QString(),
+                        QStringLiteral("link"),
+                        QStringLiteral("doc.on.doc"),
+                        QStringLiteral("person.badge.plus"),
+                        QStringLiteral("wifi.slash"),
+                        QStringLiteral("bolt.fill")};
     symbols << Content::make(MenuBarPopoverInput{}, translated).signInPrompt->symbol;
     for (const Content::StatusRow &r : c.dashboard->statusRows)
         symbols << r.symbol;

@@ -26,7 +26,7 @@ ForceUpdateContent ForceUpdateContent::make(const std::optional<QString> &messag
 }
 
 ForceUpdateContent ForceUpdateContent::fromStore(const AppState &state, const QString &buildVersion,
-                                                const TextLookup &t)
+                                                 const TextLookup &t)
 {
     const QString zero = QStringLiteral("0.0.0");
     return make(state.forceUpdateMessage(), state.forceUpdateUrl(), buildVersion.isEmpty() ? zero : buildVersion,

@@ -45,23 +45,22 @@ Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const Content::Te
     d.streakLabel = text(t, trKey("streak.dayStreak"));
 
     const bool on = in.isBlockingActive;
-    d.statusRows << Content::StatusRow{QStringLiteral("protection"), QStringLiteral("shield.fill"),
-                                       text(t, trKey("desktop.protection.title")),
-                                       on ? text(t, trKey("common.active")) : text(t, trKey("common.inactive")),
-                                       on ? Tint::success : Tint::danger};
+    d.statusRows << Content::StatusRow{
+        QStringLiteral("protection"), QStringLiteral("shield.fill"), text(t, trKey("desktop.protection.title")),
+        on ? text(t, trKey("common.active")) : text(t, trKey("common.inactive")), on ? Tint::success : Tint::danger};
     d.statusRows << Content::StatusRow{QStringLiteral("attempts"), QStringLiteral("hand.raised.fill"),
                                        text(t, trKey("desktop.menuBar.sitesShielded")),
                                        QString::number(in.blockedAttempts), Tint::accent};
     d.statusRows << Content::StatusRow{QStringLiteral("rules"), QStringLiteral("lock.fill"),
-                                       text(t, trKey("desktop.menuBar.activeRules")),
-                                       QString::number(in.enabledRules), Tint::white};
+                                       text(t, trKey("desktop.menuBar.activeRules")), QString::number(in.enabledRules),
+                                       Tint::white};
 
     if (in.budget) {
         const ScreenTimeBudget &b = *in.budget;
         const qint64 remaining = Content::remainingMinutes(b);
         d.statusRows << Content::StatusRow{QStringLiteral("remaining"), QStringLiteral("hourglass"),
-                                           text(t, trKey("controller.remaining")),
-                                           Content::hoursAndMinutes(remaining), Content::remainingTint(remaining)};
+                                           text(t, trKey("controller.remaining")), Content::hoursAndMinutes(remaining),
+                                           Content::remainingTint(remaining)};
         if (b.earnedMinutesToday >= 1)
             d.statusRows << Content::StatusRow{QStringLiteral("earned"), QStringLiteral("gift.fill"),
                                                text(t, trKey("controller.earned")),
@@ -74,9 +73,9 @@ Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const Content::Te
 
     // An empty code still has its card: it is what the backend handed out.
     if (in.sharingCode)
-        d.codeCard = Content::CodeCard{text(t, trKey("desktop.guardian.yourCode")) + u':', *in.sharingCode,
-                                       QStringLiteral("Copy Invite Link"),
-                                       Content::inviteLink(in.webAppUrl, *in.sharingCode)};
+        d.codeCard
+            = Content::CodeCard{text(t, trKey("desktop.guardian.yourCode")) + u':', *in.sharingCode,
+                                QStringLiteral("Copy Invite Link"), Content::inviteLink(in.webAppUrl, *in.sharingCode)};
 
     // Without a limit there is nothing to measure the day against.
     if (in.budget && in.budget->dailyLimitMinutes >= 1) {
@@ -92,9 +91,8 @@ Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const Content::Te
         const qint64 minutes = Content::quickBlockMinutesLeft(*in.quickBlock, in.now);
         // Only applications are counted: the sites of the session are not.
         const QString summary = QString::number(in.quickBlock->bundleIds.size()) + u' '
-                                + text(t, trKey("desktop.quickBlock.apps")).toLower() + QStringLiteral(" \u00B7 ")
-                                + QString::number(minutes) + QStringLiteral("m ")
-                                + text(t, trKey("controller.remaining")).toLower();
+            + text(t, trKey("desktop.quickBlock.apps")).toLower() + QStringLiteral(" \u00B7 ")
+            + QString::number(minutes) + QStringLiteral("m ") + text(t, trKey("controller.remaining")).toLower();
         d.quickBlockCard = Content::QuickBlockCard{text(t, trKey("desktop.quickBlock.title")), summary,
                                                    text(t, trKey("desktop.quickBlock.end")), minutes};
     }
@@ -121,8 +119,7 @@ MenuBarPopoverContent MenuBarPopoverContent::make(const MenuBarPopoverInput &inp
     c.statusDot = input.isAuthenticated && input.isBlockingActive ? Tint::success : Tint::danger;
     if (!input.isAuthenticated) {
         c.signInPrompt = SignInPrompt{QStringLiteral("person.crop.circle.badge.questionmark"),
-                                      text(t, trKey("desktop.menuBar.signInToStart")),
-                                      text(t, trKey("auth.signIn"))};
+                                      text(t, trKey("desktop.menuBar.signInToStart")), text(t, trKey("auth.signIn"))};
         return c;
     }
     c.dashboard = dashboardFor(input, t);

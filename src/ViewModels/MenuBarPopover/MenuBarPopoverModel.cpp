@@ -33,7 +33,9 @@ void onEveryChange(QObject *object, QObject *receiver, int slotIndex)
 
 } // namespace
 
-MenuBarPopoverModel::MenuBarPopoverModel(Deps deps, QObject *parent) : QObject(parent), m_deps(std::move(deps))
+MenuBarPopoverModel::MenuBarPopoverModel(Deps deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
 {
     const int changed = metaObject()->indexOfSignal("contentChanged()");
     onEveryChange(&m_deps.state, this, changed);
@@ -77,7 +79,8 @@ void MenuBarPopoverModel::perform(MenuBarPopoverContent::Action action)
         copyToClipboard(m_deps.state.sharingCode().value_or(QString()));
         return;
     case Action::copyInviteLink:
-        copyToClipboard(MenuBarPopoverContent::inviteLink(m_deps.webAppUrl, m_deps.state.sharingCode().value_or(QString())));
+        copyToClipboard(
+            MenuBarPopoverContent::inviteLink(m_deps.webAppUrl, m_deps.state.sharingCode().value_or(QString())));
         return;
     case Action::endQuickBlock:
         m_deps.monitor.stopQuickBlock();

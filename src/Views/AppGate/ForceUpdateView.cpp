@@ -7,10 +7,10 @@
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Services/LocalizationManager.h"
 #include "Views/AppGate/GlassPanel.h"
 #include "Views/AppGate/ParagraphLabel.h"
 #include "Views/AppGate/SymbolBadge.h"
-#include "Services/LocalizationManager.h"
 #include "Views/BlockModal/BlockIllustration.h"
 #include "Views/ShellContext.h"
 
@@ -127,7 +127,8 @@ ForceUpdateView::ForceUpdateView(ShellContext &context, QWidget *parent)
     connect(&state, &AppState::requiredVersionChanged, this, follow);
 }
 
-ForceUpdateView::ForceUpdateView(const ForceUpdateContent &content, QWidget *parent) : QWidget(parent)
+ForceUpdateView::ForceUpdateView(const ForceUpdateContent &content, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("forceUpdateView"));
     auto *outer = new QVBoxLayout(this);
@@ -173,7 +174,8 @@ ForceUpdateView::ForceUpdateView(const ForceUpdateContent &content, QWidget *par
     versions->addWidget(pill(Color::qmDanger(), "currentVersion", m_currentLabel, m_currentVersion), 0,
                         Qt::AlignVCenter);
     auto *arrow = new QLabel;
-    arrow->setPixmap(SystemSymbol::pixmap(QStringLiteral("arrow.right"), 12, Color::qmTextMuted(), devicePixelRatioF()));
+    arrow->setPixmap(
+        SystemSymbol::pixmap(QStringLiteral("arrow.right"), 12, Color::qmTextMuted(), devicePixelRatioF()));
     versions->addWidget(arrow, 0, Qt::AlignVCenter);
     versions->addWidget(pill(Color::qmSuccess(), "requiredVersion", m_requiredLabel, m_requiredVersion), 0,
                         Qt::AlignVCenter);

@@ -6,7 +6,11 @@
 
 namespace qm {
 
-GlassPanel::GlassPanel(qreal cornerRadius, QWidget *parent) : QWidget(parent), m_cornerRadius(cornerRadius) {}
+GlassPanel::GlassPanel(qreal cornerRadius, QWidget *parent)
+    : QWidget(parent)
+    , m_cornerRadius(cornerRadius)
+{
+}
 
 void GlassPanel::paintEvent(QPaintEvent *)
 {

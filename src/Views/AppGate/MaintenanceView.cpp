@@ -4,9 +4,9 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Services/LocalizationManager.h"
 #include "Views/AppGate/GlassPanel.h"
 #include "Views/AppGate/ParagraphLabel.h"
-#include "Services/LocalizationManager.h"
 #include "Views/AppGate/SymbolBadge.h"
 #include "Views/ShellContext.h"
 
@@ -56,8 +56,7 @@ QLabel *plainLabel(const QFont &font, const QColor &color, const char *name)
 } // namespace
 
 MaintenanceView::MaintenanceView(ShellContext &context, QWidget *parent)
-    : MaintenanceView(MaintenanceContent::fromStore(context.state, [](const QString &key) { return L.t(key); }),
-                      parent)
+    : MaintenanceView(MaintenanceContent::fromStore(context.state, [](const QString &key) { return L.t(key); }), parent)
 {
     AppState &state = context.state;
     connect(&state, &AppState::maintenanceMessageChanged, this, [this, &state] {
@@ -65,7 +64,8 @@ MaintenanceView::MaintenanceView(ShellContext &context, QWidget *parent)
     });
 }
 
-MaintenanceView::MaintenanceView(const MaintenanceContent &content, QWidget *parent) : QWidget(parent)
+MaintenanceView::MaintenanceView(const MaintenanceContent &content, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("maintenanceView"));
     auto *outer = new QVBoxLayout(this);

@@ -12,8 +12,8 @@ class SymbolBadge : public QWidget
 {
     Q_OBJECT
 public:
-    SymbolBadge(const QString &symbol, const QColor &circle, const QColor &from, const QColor &to,
-                int diameter = 100, int symbolSize = 40, QWidget *parent = nullptr);
+    SymbolBadge(const QString &symbol, const QColor &circle, const QColor &from, const QColor &to, int diameter = 100,
+                int symbolSize = 40, QWidget *parent = nullptr);
 
     QString symbol() const { return m_symbol; }
 

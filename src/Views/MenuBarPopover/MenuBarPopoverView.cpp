@@ -133,7 +133,11 @@ QHBoxLayout *rowLayout(QWidget *owner, int padX, int padY, int spacing)
 class Panel : public QWidget
 {
 public:
-    Panel(const QColor &fill, qreal radius) : m_fill(fill), m_radius(radius) {}
+    Panel(const QColor &fill, qreal radius)
+        : m_fill(fill)
+        , m_radius(radius)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -158,7 +162,9 @@ private:
 class PanelButton : public QAbstractButton
 {
 public:
-    PanelButton(const QColor &fill, qreal radius) : m_fill(fill), m_radius(radius)
+    PanelButton(const QColor &fill, qreal radius)
+        : m_fill(fill)
+        , m_radius(radius)
     {
         setCursor(Qt::PointingHandCursor);
     }
@@ -201,7 +207,8 @@ protected:
 class Dot : public QWidget
 {
 public:
-    explicit Dot(const QColor &color) : m_color(color)
+    explicit Dot(const QColor &color)
+        : m_color(color)
     {
         setFixedSize(8, 8);
         setProperty("color", color);
@@ -226,7 +233,8 @@ private:
 class BudgetBarWidget : public QWidget
 {
 public:
-    explicit BudgetBarWidget(const Content::BudgetBar &bar) : m_bar(bar)
+    explicit BudgetBarWidget(const Content::BudgetBar &bar)
+        : m_bar(bar)
     {
         setFixedHeight(4);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -486,8 +494,8 @@ QWidget *MenuBarPopoverView::buildDashboard(const Content::Dashboard &d)
         row->addStretch();
         auto *end = new PanelButton(Color::withOpacity(Color::qmDanger(), 0.15), -1);
         end->setObjectName(QStringLiteral("endQuickBlockButton"));
-        rowLayout(end, 10, 4, 0)->addWidget(
-            textLabel(d.quickBlockCard->endTitle, SystemFont::font(11, QFont::Medium), Color::qmDanger()));
+        rowLayout(end, 10, 4, 0)
+            ->addWidget(textLabel(d.quickBlockCard->endTitle, SystemFont::font(11, QFont::Medium), Color::qmDanger()));
         connect(end, &QAbstractButton::clicked, this, [this] { report(Content::Action::endQuickBlock); });
         row->addWidget(end, 0, Qt::AlignVCenter);
         layout->addWidget(card);

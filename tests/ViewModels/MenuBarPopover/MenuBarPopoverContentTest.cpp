@@ -93,14 +93,10 @@ TEST(MenuBarPopoverContent, RemainingBudgetReadsInHoursAndMinutesWithItsColour)
         Tint tint;
     };
     const Case cases[] = {
-        {"95 left", 120, 0, 25, "1h 35m", Tint::success},
-        {"60 left", 60, 0, 0, "1h 0m", Tint::success},
-        {"31 left", 60, 1, 30, "0h 31m", Tint::success},
-        {"30 left", 60, 0, 30, "0h 30m", Tint::warning},
-        {"1 left", 60, 0, 59, "0h 1m", Tint::warning},
-        {"0 left", 60, 0, 60, "0h 0m", Tint::danger},
-        {"20 over", 60, 10, 90, "0h 0m", Tint::danger},
-        {"earned minutes count", 0, 45, 0, "0h 45m", Tint::success},
+        {"95 left", 120, 0, 25, "1h 35m", Tint::success}, {"60 left", 60, 0, 0, "1h 0m", Tint::success},
+        {"31 left", 60, 1, 30, "0h 31m", Tint::success},  {"30 left", 60, 0, 30, "0h 30m", Tint::warning},
+        {"1 left", 60, 0, 59, "0h 1m", Tint::warning},    {"0 left", 60, 0, 60, "0h 0m", Tint::danger},
+        {"20 over", 60, 10, 90, "0h 0m", Tint::danger},   {"earned minutes count", 0, 45, 0, "0h 45m", Tint::success},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +183,7 @@ TEST(MenuBarPopoverContent, QuickBlockCardCountsAppsAndWholeMinutesLeft)
         const char *summary; // nullptr: no card
     };
     const Case cases[] = {
-        {"59 s left reads 0 minutes", session(3, 5, 59),
-         "3 desktop.quickblock.apps \u00B7 0m controller.remaining"},
+        {"59 s left reads 0 minutes", session(3, 5, 59), "3 desktop.quickblock.apps \u00B7 0m controller.remaining"},
         {"domains are not counted", session(3, 5, 125), "3 desktop.quickblock.apps \u00B7 2m controller.remaining"},
         {"a whole hour", session(1, 0, 3600), "1 desktop.quickblock.apps \u00B7 60m controller.remaining"},
         {"ends this very moment", session(2, 0, 0), nullptr},
@@ -245,7 +240,8 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
     offline.isOffline = true;
 
     const Case cases[] = {
-        {"signed out with protection on: prompt only", signedOut,
+        {"signed out with protection on: prompt only",
+         signedOut,
          {Tint::danger, true, false, false, false, false, false}},
         {"signed in, no budget", signedIn(), {Tint::success, false, true, false, false, false, false}},
         {"protection off", protectionOff, {Tint::danger, false, true, false, false, false, false}},
@@ -284,8 +280,8 @@ TEST(MenuBarPopoverContent, SignInPromptAndStatusRowsSayWhatTheStoreHolds)
         const char *value;
         Tint tint;
     };
-    for (const Case &c : {Case{"on", true, "common.active", Tint::success},
-                          Case{"off", false, "common.inactive", Tint::danger}}) {
+    for (const Case &c :
+         {Case{"on", true, "common.active", Tint::success}, Case{"off", false, "common.inactive", Tint::danger}}) {
         SCOPED_TRACE(c.name);
         MenuBarPopoverInput in = signedIn();
         in.isBlockingActive = c.protection;

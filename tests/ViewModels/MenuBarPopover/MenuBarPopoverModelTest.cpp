@@ -25,7 +25,8 @@ struct Requests
 
     explicit Requests(AppEvents &events)
     {
-        connections << QObject::connect(&events, &AppEvents::showSettingsWindow, [this] { seen << "showSettingsWindow"; });
+        connections << QObject::connect(&events, &AppEvents::showSettingsWindow,
+                                        [this] { seen << "showSettingsWindow"; });
         connections << QObject::connect(&events, &AppEvents::qmNavigateToTab,
                                         [this](int tab) { seen << QStringLiteral("qmNavigateToTab %1").arg(tab); });
         connections << QObject::connect(&events, &AppEvents::qmShowQuickBlock, [this] { seen << "qmShowQuickBlock"; });
