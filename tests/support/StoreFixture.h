@@ -4,9 +4,10 @@
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/UnavailableDnsProxyBackend.h"
+#include "Platform/UnreadableBrowserTabReader.h"
 #include "Services/APIService.h"
 #include "Services/DNSProxyManager.h"
-#include "Services/HostsEditRunner.h"
+#include "Hosts/HostsEditRunner.h"
 #include "Services/HostsFileService.h"
 #include "Services/KeychainService.h"
 #include "Services/ProcessMonitorService.h"
@@ -53,7 +54,9 @@ struct StoreFixture
     HostsFileService hosts{hostsRunner, env.defaults(), env.path(QStringLiteral("hosts"))};
     UnavailableDnsProxyBackend dnsBackend;
     DNSProxyManager dnsProxy{dnsBackend};
-    ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock, scheduler};
+    UnreadableBrowserTabReader browserTabs;
+    ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock, scheduler,
+                                  browserTabs};
     ScreenTimeTracker tracker;
     AppState state;
 };
