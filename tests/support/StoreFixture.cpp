@@ -12,6 +12,7 @@ APIService::Options unreachableBackend(KeychainService &tokenStore)
         return BackendAddress::Candidates{QStringLiteral("https://127.0.0.1:9/v1"), std::nullopt, std::nullopt};
     };
     o.tokenStore = &tokenStore;
+    o.events = &AppEvents::shared();
     return o;
 }
 
