@@ -112,12 +112,13 @@ TEST(BlockIllustrations, EveryChosenPictureIsBundledAndDraws)
         EXPECT_EQ(image.pixelColor(2, 2).alpha(), 255);
         EXPECT_EQ(image.pixelColor(417, 217).alpha(), 255);
     }
-    // And nothing else is shipped under that folder.
+    // And nothing else is shipped under that folder but the required-update
+    // window's picture.
     const QDir folder(ResourceBundle::module().resourcePath(QStringLiteral("illustrations")));
     QSet<QString> shipped;
     for (const QString &file : folder.entryList(QDir::Files))
         shipped.insert(QFileInfo(file).completeBaseName());
-    EXPECT_EQ(shipped, chosen);
+    EXPECT_EQ(shipped, chosen + QSet<QString>{QStringLiteral("ill-force-update")});
 }
 
 TEST(BlockIllustrations, OnlyPlainBundledNamesAreRead)
