@@ -5,6 +5,7 @@
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
+#include "Views/BlockModal/BlockModalWindow.h"
 #include "Views/BlockModal/BlockModalWindowController.h"
 
 #include <QApplication>
@@ -27,6 +28,11 @@ int QuillmoorApp::run(int argc, char **argv)
     DarkTheme::apply(app);
     // Block screens go to the real floating window from the start.
     ProcessMonitorService::shared().setPresenter(BlockModalWindowController::shared());
+    // The first block screen comes up as quickly as the later ones.
+    QTimer::singleShot(0, &app, [] {
+        BlockModalWindow::prepare(
+            [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); });
+    });
 
     log(QStringLiteral("[Quillmoor] Started"));
     // The shell is not in place yet: start and leave cleanly.

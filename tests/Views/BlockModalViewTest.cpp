@@ -12,6 +12,7 @@
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -382,6 +383,19 @@ TEST(BlockModalWindow, ADestroyedWindowReportsTheScreenLostOnce)
     QCoreApplication::processEvents();
     EXPECT_FALSE(top);
     EXPECT_EQ(other.lost, 0);
+}
+
+// Prepared at start-up: nothing comes on the screen, and nothing is left once
+// the event loop has turned.
+TEST(BlockModalWindow, PreparingShowsNothingAndLeavesNothingBehind)
+{
+    const QWidgetList before = QApplication::topLevelWidgets();
+    BlockModalWindow::prepare(translated);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_TRUE(before.contains(top) || !top->isVisible()) << top->objectName().toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_TRUE(before.contains(top)) << top->objectName().toStdString();
 }
 
 // Draws each screen into <build>/renders/ for people to look at.
