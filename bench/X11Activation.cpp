@@ -307,12 +307,17 @@ struct Guard
     ProcessMonitorService monitor;
 };
 
-// Each iteration's time, kept to report the first (nothing warmed up yet
-// in this run) and the median beside the mean the library reports.
-void reportSamples(benchmark::State &state, std::vector<double> samples)
+// The first iteration of each benchmark in this process, by benchmark: the
+// first time its window went up (later repetitions find it warmed up).
+std::map<std::string, double> firstMs;
+
+// Each iteration's time, kept to report the first and the median beside the
+// mean the library reports.
+void reportSamples(benchmark::State &state, const char *benchmark, std::vector<double> samples)
 {
     if (samples.empty())
         return;
+    firstMs.emplace(benchmark, samples.front() * 1e3);
     state.counters["first_ms"] = samples.front() * 1e3;
     std::sort(samples.begin(), samples.end());
     state.counters["median_ms"] = samples[samples.size() / 2] * 1e3;
@@ -323,7 +328,7 @@ void reportSamples(benchmark::State &state, std::vector<double> samples)
 // watch() is asked for arrival() once the neutral window is back in front,
 // before the request.
 using Arrival = std::function<std::optional<SteadyClock::time_point>()>;
-void timeActivation(benchmark::State &state, BlockScreenPresenter &presenter,
+void timeActivation(benchmark::State &state, const char *benchmark, BlockScreenPresenter &presenter,
                     const std::function<Arrival(SteadyClock::time_point start)> &watch, const char *failure)
 {
     if (!desktopReady(state))
@@ -350,7 +355,7 @@ void timeActivation(benchmark::State &state, BlockScreenPresenter &presenter,
         state.SetIterationTime(seconds);
     }
     desktop->reset(presenter);
-    reportSamples(state, std::move(samples));
+    reportSamples(state, benchmark, std::move(samples));
 }
 
 // From the request to activate the blocked window to the monitor putting the
@@ -359,7 +364,8 @@ void timeActivation(benchmark::State &state, BlockScreenPresenter &presenter,
 void BM_FocusRequestToMonitorDecision(benchmark::State &state)
 {
     FakeBlockScreenPresenter presenter;
-    timeActivation(state, presenter, [&](SteadyClock::time_point) -> Arrival {
+    timeActivation(state, "BM_FocusRequestToMonitorDecision", presenter,
+                   [&](SteadyClock::time_point) -> Arrival {
         const qsizetype shown = presenter.shown.size();
         return [&presenter, shown]() -> std::optional<SteadyClock::time_point> {
             if (presenter.shown.size() > shown)
@@ -376,7 +382,8 @@ BENCHMARK(BM_FocusRequestToMonitorDecision)->UseManualTime()->Unit(benchmark::kM
 void BM_FocusRequestToWindowManagerChange(benchmark::State &state)
 {
     FakeBlockScreenPresenter presenter;
-    timeActivation(state, presenter, [](SteadyClock::time_point) -> Arrival {
+    timeActivation(state, "BM_FocusRequestToWindowManagerChange", presenter,
+                   [](SteadyClock::time_point) -> Arrival {
         return []() -> std::optional<SteadyClock::time_point> {
             if (desktop->session.waitForActiveWindow(desktop->blocked->windows().first(), kDeadlineMs))
                 return SteadyClock::now();
@@ -440,7 +447,8 @@ std::optional<SteadyClock::time_point> seenOnScreen(const QPointer<QWidget> &win
 void BM_FocusRequestToBareWindowOnScreen(benchmark::State &state)
 {
     BareWindowPresenter presenter;
-    timeActivation(state, presenter, [&](SteadyClock::time_point start) -> Arrival {
+    timeActivation(state, "BM_FocusRequestToBareWindowOnScreen", presenter,
+                   [&](SteadyClock::time_point start) -> Arrival {
         return [&presenter, start] { return seenOnScreen(presenter.window, start); };
     }, "the bare window did not come up");
 }
@@ -458,7 +466,8 @@ void BM_FocusRequestToBlockWindowOnScreen(benchmark::State &state)
             return window;
         },
         {}, Clock::system(), &Desktop::text);
-    timeActivation(state, controller, [&](SteadyClock::time_point start) -> Arrival {
+    timeActivation(state, "BM_FocusRequestToBlockWindowOnScreen", controller,
+                   [&](SteadyClock::time_point start) -> Arrival {
         return [&shown, &size, start] {
             auto seen = seenOnScreen(shown, start);
             if (seen)
@@ -483,7 +492,7 @@ void BM_FrontmostApplication(benchmark::State &state)
 BENCHMARK(BM_FrontmostApplication)->Unit(benchmark::kMicrosecond);
 
 // Prints what the goals are about, from the medians: of the iterations of
-// single runs, and of the runs when repeated.
+// single runs, and of the runs' medians when repeated.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -494,11 +503,8 @@ public:
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
             const auto median = run.counters.find("median_ms");
-            const auto first = run.counters.find("first_ms");
-            if (median == run.counters.end() || first == run.counters.end())
-                continue;
-            m_median[run.run_name.function_name] = median->second.value;
-            m_first[run.run_name.function_name] = first->second.value;
+            if (median != run.counters.end())
+                m_median[run.run_name.function_name] = median->second.value;
         }
     }
 
@@ -517,13 +523,14 @@ public:
             const char *bare = "BM_FocusRequestToBareWindowOnScreen";
             std::printf("block window / bare window on screen: %.2fx, %.2f ms / %.2f ms (goal <= 1.5x)\n",
                         m_median[block] / m_median[bare], m_median[block], m_median[bare]);
-            std::printf("  first show: %.2fx, %.2f ms / %.2f ms\n", m_first[block] / m_first[bare],
-                        m_first[block], m_first[bare]);
+            if (firstMs.count(block) && firstMs.count(bare))
+                std::printf("  first show in this process: %.2fx, %.2f ms / %.2f ms\n",
+                            firstMs[block] / firstMs[bare], firstMs[block], firstMs[bare]);
         }
     }
 
 private:
-    std::map<std::string, double> m_median, m_first;
+    std::map<std::string, double> m_median;
 };
 
 } // namespace
