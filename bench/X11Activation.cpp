@@ -313,14 +313,15 @@ std::map<std::string, double> firstMs;
 
 // Each iteration's time, kept to report the first and the median beside the
 // mean the library reports.
-void reportSamples(benchmark::State &state, const char *benchmark, std::vector<double> samples)
+void reportSamples(benchmark::State &state, const char *benchmark, std::vector<double> samples,
+                   const std::string &prefix = {})
 {
     if (samples.empty())
         return;
     firstMs.emplace(benchmark, samples.front() * 1e3);
-    state.counters["first_ms"] = samples.front() * 1e3;
+    state.counters[prefix + "first_ms"] = samples.front() * 1e3;
     std::sort(samples.begin(), samples.end());
-    state.counters["median_ms"] = samples[samples.size() / 2] * 1e3;
+    state.counters[prefix + "median_ms"] = samples[samples.size() / 2] * 1e3;
 }
 
 // Times each iteration from the request to activate the blocked window
@@ -328,31 +329,45 @@ void reportSamples(benchmark::State &state, const char *benchmark, std::vector<d
 // watch() is asked for arrival() once the neutral window is back in front,
 // before the request.
 using Arrival = std::function<std::optional<SteadyClock::time_point>()>;
+// One activation of the blocked window from the neutral one: seconds from
+// the request until arrival() says when the awaited thing happened; none
+// after the deadline (with the reason).
+std::optional<double> timeOnce(BlockScreenPresenter &presenter,
+                               const std::function<Arrival(SteadyClock::time_point start)> &watch,
+                               const char *failure, const char **reason)
+{
+    if (!desktop->reset(presenter)) {
+        *reason = "the neutral window did not come to the front";
+        return std::nullopt;
+    }
+    desktop->watch->clear();
+    const SteadyClock::time_point start = SteadyClock::now();
+    const Arrival arrival = watch(start);
+    std::optional<SteadyClock::time_point> arrived;
+    desktop->session.activate(desktop->blocked->windows().first());
+    if (!runUntil([&] { return bool(arrived = arrival()); })) {
+        *reason = failure;
+        return std::nullopt;
+    }
+    return std::chrono::duration<double>(*arrived - start).count();
+}
+
 void timeActivation(benchmark::State &state, const char *benchmark, BlockScreenPresenter &presenter,
                     const std::function<Arrival(SteadyClock::time_point start)> &watch, const char *failure)
 {
     if (!desktopReady(state))
         return;
     Guard guard(presenter);
-    const quint32 blocked = desktop->blocked->windows().first();
     std::vector<double> samples;
     for (auto _ : state) {
-        if (!desktop->reset(presenter)) {
-            state.SkipWithError("the neutral window did not come to the front");
+        const char *reason = nullptr;
+        const std::optional<double> seconds = timeOnce(presenter, watch, failure, &reason);
+        if (!seconds) {
+            state.SkipWithError(reason);
             return;
         }
-        desktop->watch->clear();
-        const SteadyClock::time_point start = SteadyClock::now();
-        const Arrival arrival = watch(start);
-        std::optional<SteadyClock::time_point> arrived;
-        desktop->session.activate(blocked);
-        if (!runUntil([&] { return bool(arrived = arrival()); })) {
-            state.SkipWithError(failure);
-            return;
-        }
-        const double seconds = std::chrono::duration<double>(*arrived - start).count();
-        samples.push_back(seconds);
-        state.SetIterationTime(seconds);
+        samples.push_back(*seconds);
+        state.SetIterationTime(*seconds);
     }
     desktop->reset(presenter);
     reportSamples(state, benchmark, std::move(samples));
@@ -442,21 +457,41 @@ std::optional<SteadyClock::time_point> seenOnScreen(const QPointer<QWidget> &win
     return desktop->watch->onScreenSince(quint32(window->internalWinId()), start);
 }
 
-// From the request to activate the blocked window until the bare window is
-// mapped and exposed, as another program on the display sees it.
-void BM_FocusRequestToBareWindowOnScreen(benchmark::State &state)
+// Both of the screens below, one after the other: the monitor's presenter
+// for the benchmark's current screen.
+class ScreenSwitch : public BlockScreenPresenter
 {
-    BareWindowPresenter presenter;
-    timeActivation(state, "BM_FocusRequestToBareWindowOnScreen", presenter,
-                   [&](SteadyClock::time_point start) -> Arrival {
-        return [&presenter, start] { return seenOnScreen(presenter.window, start); };
-    }, "the bare window did not come up");
-}
-BENCHMARK(BM_FocusRequestToBareWindowOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+public:
+    ScreenSwitch(BlockScreenPresenter &first, BlockScreenPresenter &second)
+        : m_first(first), m_second(second)
+    {
+    }
+    void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override
+    {
+        (useSecond ? m_second : m_first).showBlockModal(request, std::move(onDismissAction));
+    }
+    void dismiss() override
+    {
+        m_first.dismiss();
+        m_second.dismiss();
+    }
+    bool useSecond = false;
 
-// The same up to the real block window, through its real controller.
-void BM_FocusRequestToBlockWindowOnScreen(benchmark::State &state)
+private:
+    BlockScreenPresenter &m_first;
+    BlockScreenPresenter &m_second;
+};
+
+// From the request to activate the blocked window until the screen is
+// mapped and exposed, as another program on the display sees it: the real
+// block window, through its real controller, against the floor of a bare
+// window. Each iteration times one of each, so that the machine's changing
+// load falls on both alike; the iteration's time is the block window's.
+void BM_FocusRequestToWindowOnScreen(benchmark::State &state)
 {
+    if (!desktopReady(state))
+        return;
+    BareWindowPresenter bare;
     QPointer<QWidget> shown;
     QSize size;
     BlockModalWindowController controller(
@@ -466,19 +501,49 @@ void BM_FocusRequestToBlockWindowOnScreen(benchmark::State &state)
             return window;
         },
         {}, Clock::system(), &Desktop::text);
-    timeActivation(state, "BM_FocusRequestToBlockWindowOnScreen", controller,
-                   [&](SteadyClock::time_point start) -> Arrival {
-        return [&shown, &size, start] {
-            auto seen = seenOnScreen(shown, start);
-            if (seen)
-                size = shown->size();
-            return seen;
+    ScreenSwitch screens(bare, controller);
+    Guard guard(screens);
+    std::vector<double> bareSamples, blockSamples, ratios;
+    for (auto _ : state) {
+        const char *reason = nullptr;
+        screens.useSecond = false;
+        const auto bareOnScreen = [&](SteadyClock::time_point start) -> Arrival {
+            return [&bare, start] { return seenOnScreen(bare.window, start); };
         };
-    }, "the block window did not come up");
+        const std::optional<double> bareSeconds =
+            timeOnce(screens, bareOnScreen, "the bare window did not come up", &reason);
+        screens.useSecond = true;
+        const auto blockOnScreen = [&](SteadyClock::time_point start) -> Arrival {
+            return [&shown, &size, start] {
+                auto seen = seenOnScreen(shown, start);
+                if (seen)
+                    size = shown->size();
+                return seen;
+            };
+        };
+        const std::optional<double> blockSeconds =
+            bareSeconds ? timeOnce(screens, blockOnScreen, "the block window did not come up", &reason)
+                        : std::nullopt;
+        if (!blockSeconds) {
+            state.SkipWithError(reason);
+            return;
+        }
+        bareSamples.push_back(*bareSeconds);
+        blockSamples.push_back(*blockSeconds);
+        ratios.push_back(*blockSeconds / *bareSeconds);
+        state.SetIterationTime(*blockSeconds);
+    }
+    desktop->reset(screens);
+    reportSamples(state, "bare", bareSamples, "bare_");
+    reportSamples(state, "block", blockSamples, "block_");
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    }
     if (size.isValid())
         state.SetLabel(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
 }
-BENCHMARK(BM_FocusRequestToBlockWindowOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_FocusRequestToWindowOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The 2 s poll's question: one property read, the window's application
 // taken from what was worked out when it was first seen.
@@ -502,9 +567,13 @@ public:
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
-            const auto median = run.counters.find("median_ms");
-            if (median != run.counters.end())
-                m_median[run.run_name.function_name] = median->second.value;
+            for (const auto &[counter, value] : run.counters) {
+                const auto at = counter.rfind("median_ms");
+                if (at != std::string::npos && at + 9 == counter.size())
+                    m_median[run.run_name.function_name + "/" + counter.substr(0, at)] = value.value;
+                if (counter == "ratio_median")
+                    m_median[run.run_name.function_name + "/ratio"] = value.value;
+            }
         }
     }
 
@@ -512,20 +581,23 @@ public:
     {
         ConsoleReporter::Finalize();
         const auto have = [this](const char *name) { return m_median.count(name) > 0; };
-        if (have("BM_FocusRequestToMonitorDecision") && have("BM_FocusRequestToWindowManagerChange")) {
-            const double decision = m_median["BM_FocusRequestToMonitorDecision"];
-            const double change = m_median["BM_FocusRequestToWindowManagerChange"];
+        if (have("BM_FocusRequestToMonitorDecision/") && have("BM_FocusRequestToWindowManagerChange/")) {
+            const double decision = m_median["BM_FocusRequestToMonitorDecision/"];
+            const double change = m_median["BM_FocusRequestToWindowManagerChange/"];
             std::printf("monitor decision - window manager change: %.3f ms of %.3f ms (goal <= 1 ms)\n",
                         decision - change, decision);
         }
-        if (have("BM_FocusRequestToBlockWindowOnScreen") && have("BM_FocusRequestToBareWindowOnScreen")) {
-            const char *block = "BM_FocusRequestToBlockWindowOnScreen";
-            const char *bare = "BM_FocusRequestToBareWindowOnScreen";
+        if (have("BM_FocusRequestToWindowOnScreen/block_") && have("BM_FocusRequestToWindowOnScreen/bare_")) {
+            const double block = m_median["BM_FocusRequestToWindowOnScreen/block_"];
+            const double bare = m_median["BM_FocusRequestToWindowOnScreen/bare_"];
             std::printf("block window / bare window on screen: %.2fx, %.2f ms / %.2f ms (goal <= 1.5x)\n",
-                        m_median[block] / m_median[bare], m_median[block], m_median[bare]);
-            if (firstMs.count(block) && firstMs.count(bare))
+                        block / bare, block, bare);
+            if (have("BM_FocusRequestToWindowOnScreen/ratio"))
+                std::printf("  median of the iterations' own ratios: %.2fx\n",
+                            m_median["BM_FocusRequestToWindowOnScreen/ratio"]);
+            if (firstMs.count("block") && firstMs.count("bare"))
                 std::printf("  first show in this process: %.2fx, %.2f ms / %.2f ms\n",
-                            firstMs[block] / firstMs[bare], firstMs[block], firstMs[bare]);
+                            firstMs["block"] / firstMs["bare"], firstMs["block"], firstMs["bare"]);
         }
     }
 
