@@ -4,10 +4,12 @@
 // workspace, and the monitor with a recording block screen, a bare window,
 // or the real block window. This program's own windows are Qt windows on the
 // same display.
+#include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Scheduler.h"
 #include "Platform/X11Workspace.h"
+#include "Platform/UnreadableBrowserTabReader.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
 #include "Views/BlockModal/BlockModalWindow.h"
@@ -277,6 +279,7 @@ struct Desktop
     std::unique_ptr<TestWindow> neutral;
     std::unique_ptr<ScreenWatch> watch;
     QSize blockWindowSize;
+    UnreadableBrowserTabReader browserTabs;
 };
 
 Desktop *desktop = nullptr;
@@ -296,7 +299,7 @@ struct Guard
 {
     explicit Guard(BlockScreenPresenter &presenter)
         : monitor(*desktop->workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(),
-                  Scheduler::main())
+                  Scheduler::main(), desktop->browserTabs)
     {
         monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.benchblocked"_s}});
         monitor.startMonitoring();
@@ -500,7 +503,7 @@ void BM_FocusRequestToWindowOnScreen(benchmark::State &state)
             shown = static_cast<BlockModalWindow &>(*window).window();
             return window;
         },
-        {}, Clock::system(), &Desktop::text);
+        {}, Clock::system(), &Desktop::text, AppEvents::shared());
     ScreenSwitch screens(bare, controller);
     Guard guard(screens);
     std::vector<double> bareSamples, blockSamples, ratios;
