@@ -40,6 +40,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -86,7 +87,13 @@ public:
         if (xcb_connection_has_error(m_connection))
             return;
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        const char *name = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        m_activeWindow = atom ? atom->atom : XCB_NONE;
+        std::free(atom);
+        m_root = root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_generic_error_t *error = xcb_request_check(
             m_connection, xcb_change_window_attributes_checked(m_connection, root, XCB_CW_EVENT_MASK, &mask));
         if (error) {
@@ -124,6 +131,18 @@ public:
         return std::nullopt;
     }
 
+    // When the window manager first changed the active window at or after
+    // `since`; none yet.
+    std::optional<SteadyClock::time_point> activatedSince(SteadyClock::time_point since) const
+    {
+        std::lock_guard lock(m_mutex);
+        for (const Sighting &s : m_sightings) {
+            if (s.kind == Kind::Activated && s.at >= since)
+                return s.at;
+        }
+        return std::nullopt;
+    }
+
     // Forgets what was seen before now.
     void clear()
     {
@@ -132,7 +151,7 @@ public:
     }
 
 private:
-    enum class Kind { Mapped, Exposed, Viewable };
+    enum class Kind { Mapped, Exposed, Viewable, Activated };
     struct Sighting
     {
         xcb_window_t window;
@@ -170,6 +189,12 @@ private:
         case XCB_MAP_NOTIFY:
             record(reinterpret_cast<xcb_map_notify_event_t *>(event)->window, Kind::Mapped);
             break;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *changed = reinterpret_cast<xcb_property_notify_event_t *>(event);
+            if (changed->window == m_root && changed->atom == m_activeWindow)
+                record(m_root, Kind::Activated);
+            break;
+        }
         case XCB_EXPOSE:
             record(reinterpret_cast<xcb_expose_event_t *>(event)->window, Kind::Exposed);
             break;
@@ -192,6 +217,8 @@ private:
     }
 
     xcb_connection_t *m_connection;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_atom_t m_activeWindow = XCB_NONE;
     QAbstractEventDispatcher *m_wakeMain = nullptr;
     std::thread m_thread;
     std::atomic<bool> m_stop = false;
@@ -382,15 +409,25 @@ void timeActivation(benchmark::State &state, const char *benchmark, BlockScreenP
 void BM_FocusRequestToMonitorDecision(benchmark::State &state)
 {
     FakeBlockScreenPresenter presenter;
+    // What the decision took beyond the window manager's change, as another
+    // program on the display saw that change, in the same activation.
+    std::vector<double> beyond;
     timeActivation(state, "BM_FocusRequestToMonitorDecision", presenter,
-                   [&](SteadyClock::time_point) -> Arrival {
+                   [&](SteadyClock::time_point start) -> Arrival {
         const qsizetype shown = presenter.shown.size();
-        return [&presenter, shown]() -> std::optional<SteadyClock::time_point> {
-            if (presenter.shown.size() > shown)
-                return SteadyClock::now();
-            return std::nullopt;
+        return [&presenter, &beyond, shown, start]() -> std::optional<SteadyClock::time_point> {
+            if (presenter.shown.size() <= shown)
+                return std::nullopt;
+            const SteadyClock::time_point decided = SteadyClock::now();
+            if (const auto changed = desktop->watch->activatedSince(start))
+                beyond.push_back(std::chrono::duration<double, std::milli>(decided - *changed).count());
+            return decided;
         };
     }, "the monitor did not decide");
+    if (!beyond.empty()) {
+        std::sort(beyond.begin(), beyond.end());
+        state.counters["beyond_wm_ms"] = beyond[beyond.size() / 2];
+    }
 }
 BENCHMARK(BM_FocusRequestToMonitorDecision)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -574,6 +611,8 @@ public:
                 const auto at = counter.rfind("median_ms");
                 if (at != std::string::npos && at + 9 == counter.size())
                     m_median[run.run_name.function_name + "/" + counter.substr(0, at)] = value.value;
+                if (counter == "beyond_wm_ms")
+                    m_median[run.run_name.function_name + "/beyond"] = value.value;
                 if (counter == "ratio_median")
                     m_median[run.run_name.function_name + "/ratio"] = value.value;
             }
@@ -587,9 +626,13 @@ public:
         if (have("BM_FocusRequestToMonitorDecision/") && have("BM_FocusRequestToWindowManagerChange/")) {
             const double decision = m_median["BM_FocusRequestToMonitorDecision/"];
             const double change = m_median["BM_FocusRequestToWindowManagerChange/"];
-            std::printf("monitor decision - window manager change: %.3f ms of %.3f ms (goal <= 1 ms)\n",
+            std::printf("monitor decision - window manager change: %.3f ms of %.3f ms, separate runs\n",
                         decision - change, decision);
         }
+        if (have("BM_FocusRequestToMonitorDecision/beyond"))
+            std::printf("  in the same activation, the window manager's change seen from outside: "
+                        "%.3f ms beyond it (goal <= 1 ms)\n",
+                        m_median["BM_FocusRequestToMonitorDecision/beyond"]);
         if (have("BM_FocusRequestToWindowOnScreen/block_") && have("BM_FocusRequestToWindowOnScreen/bare_")) {
             const double block = m_median["BM_FocusRequestToWindowOnScreen/block_"];
             const double bare = m_median["BM_FocusRequestToWindowOnScreen/bare_"];
