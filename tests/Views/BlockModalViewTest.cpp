@@ -132,6 +132,24 @@ TEST(BlockIllustrations, OnlyPlainBundledNamesAreRead)
     EXPECT_TRUE(BlockIllustration::file(QStringLiteral("ill-nature")).has_value());
 }
 
+// Every block screen is a new window: its picture is drawn once for each
+// size and ratio and shared after that; a refused name is never drawn.
+TEST(BlockIllustrations, DrawnOncePerSizeAndRatio)
+{
+    const QString name = QStringLiteral("ill-nature");
+    const QImage first = BlockIllustration::cached(name, QSize(420, 220), 1);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixelColor(210, 110), BlockIllustration::load(name, QSize(420, 220)).pixelColor(210, 110));
+    EXPECT_EQ(BlockIllustration::cached(name, QSize(420, 220), 1).cacheKey(), first.cacheKey());
+
+    const QImage doubled = BlockIllustration::cached(name, QSize(840, 440), 2);
+    EXPECT_EQ(doubled.size(), QSize(840, 440));
+    EXPECT_EQ(doubled.devicePixelRatio(), 2);
+    EXPECT_NE(doubled.cacheKey(), first.cacheKey());
+
+    EXPECT_TRUE(BlockIllustration::cached(QStringLiteral("ill-../icons/globe"), QSize(40, 20), 1).isNull());
+}
+
 TEST(BlockModalView, SymbolsItDrawsAreMapped)
 {
     QStringList names{QStringLiteral("clock"), QStringLiteral("checkmark.circle")};
