@@ -1,6 +1,7 @@
 #include "Services/ScreenTimeTracker.h"
 
 #include "Models/Vocabulary.h"
+#include "Services/APIError.h"
 #include "Platform/Clock.h"
 #include "Platform/DataPaths.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -298,6 +299,8 @@ QCoro::Task<void> ScreenTimeTracker::reportToBackend()
     std::optional<QString> failure;
     try {
         co_await m_reporter(std::move(report));
+    } catch (const APIError &error) {
+        failure = error.errorDescription();
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {
