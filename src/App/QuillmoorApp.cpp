@@ -44,6 +44,11 @@ int QuillmoorApp::run(int argc, char **argv)
         [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); },
         AppEvents::shared());
     ProcessMonitorService::shared().setPresenter(*blockWindows);
+    // The first block screen comes up as quickly as the later ones.
+    QTimer::singleShot(0, &app, [] {
+        BlockModalWindow::prepare(
+            [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); });
+    });
 
     log(QStringLiteral("[Quillmoor] Started"));
     // The shell is not in place yet: start and leave cleanly.
