@@ -60,7 +60,9 @@ HostsFileService &HostsFileService::shared()
     // writing the file when the application quits finishes its write.
     static HostsFileService *service = [] {
         auto *runner = new HostsHelperRunner();
-        return new HostsFileService(*runner, Defaults::shared(), QString::fromLatin1(HostsSection::hostsPath));
+        const QString scratch = HostsHelperRunner::scratchHostsFile();
+        return new HostsFileService(*runner, Defaults::shared(),
+                                    scratch.isEmpty() ? QString::fromLatin1(HostsSection::hostsPath) : scratch);
     }();
     return *service;
 }
