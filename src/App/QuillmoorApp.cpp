@@ -1,8 +1,11 @@
 #include "App/QuillmoorApp.h"
 
+#include "App/AppDelegate.h"
 #include "DesignSystem/Colors/DarkTheme.h"
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
+#include "Platform/SingleInstance.h"
+#include "Platform/TerminationSignals.h"
 #include "Services/ProcessMonitorService.h"
 #include "Views/BlockModal/BlockModalWindowController.h"
 
@@ -16,7 +19,17 @@ int QuillmoorApp::run(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
+    QApplication::setDesktopFileName(QStringLiteral("quillmoor"));
+    // The program lives in the tray: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // One program per session: a second launch brings the first forward.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Claim::AlreadyRunning) {
+        log(QStringLiteral("[Quillmoor] Already running"));
+        return 0;
+    }
+
     // Without its resources the program has no texts, icons or block lists:
     // find out now rather than half-way through drawing a window.
     ResourceBundle::module();
@@ -24,9 +37,16 @@ int QuillmoorApp::run(int argc, char **argv)
     // Block screens go to the real floating window from the start.
     ProcessMonitorService::shared().setPresenter(BlockModalWindowController::shared());
 
+    // A logout, a service manager or Ctrl+C ends the program like a quit.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [] { QApplication::quit(); });
+
+    AppDelegate delegate(AppDelegate::Deps::shared());
+    QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::present);
+    QObject::connect(&app, &QApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+
     log(QStringLiteral("[Quillmoor] Started"));
-    // The shell is not in place yet: start and leave cleanly.
-    QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }
 
