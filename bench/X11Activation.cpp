@@ -75,7 +75,7 @@ struct Desktop
         monitor = std::make_unique<ProcessMonitorService>(
             *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(),
             Scheduler::main());
-        monitor->configure({}, {u"org.quillmoor.benchblocked"_s}, std::nullopt, {}, {}, {}, {});
+        monitor->configure({.customBlockedBundleIds = {u"org.quillmoor.benchblocked"_s}});
         monitor->startMonitoring();
     }
 

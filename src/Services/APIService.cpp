@@ -88,6 +88,19 @@ struct SendState
     bool timedOut = false;
 };
 
+// Token characters of a bearer credential: visible ASCII, nothing else (no
+// space, no line break, no NUL, nothing beyond ASCII).
+bool isTokenText(const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    for (const QChar c : token) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
 const QString kTimedOut = u"The request timed out."_s;
 const QString kCancelled = u"Operation canceled"_s;
 
@@ -209,66 +222,61 @@ std::optional<QString> APIService::refreshTokenText() const
 
 // --- renewal -----------------------------------------------------------------
 
-void APIService::RefreshWaiter::await_suspend(std::coroutine_handle<> handle)
-{
-    service->m_refreshWaiters.push_back(Waiting{handle, &error});
-}
-
-void APIService::RefreshWaiter::await_resume() const
-{
-    if (error)
-        std::rethrow_exception(error);
-}
-
 QCoro::Task<void> APIService::refreshAccessToken()
 {
-    if (m_isRefreshing) {
-        co_await RefreshWaiter{this, nullptr};
+    return m_renewal.run([this] { return renew(); });
+}
+
+QCoro::Task<void> APIService::renew()
+{
+    const std::optional<QString> refreshToken = refreshTokenText();
+    if (!refreshToken) {
+        forceLogout();
+        throw APIError::unauthorized();
+    }
+    // Taken before the answer is awaited: a sign-out or another sign-in while
+    // it is on its way outranks it.
+    const quint64 generation = m_tokenGeneration;
+    std::optional<TokenRefreshResponse> renewed;
+    std::exception_ptr failure;
+    try {
+        QJsonObject body;
+        body.insert("refreshToken"_L1, *refreshToken);
+        renewed = co_await request<TokenRefreshResponse>(u"POST"_s, u"/auth/refresh"_s, QJsonValue(body), false);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (generation != m_tokenGeneration) {
+        // The answer belongs to a session that is gone: storing it would bring
+        // back a signed-out user or replace the newer sign-in. Nothing is
+        // stored and nobody is signed out; callers go on with what is held.
+        if (!m_accessToken)
+            throw APIError::unauthorized();
         co_return;
     }
-    m_isRefreshing = true;
-
-    std::exception_ptr outcome;
-    if (const std::optional<QString> refreshToken = refreshTokenText(); !refreshToken) {
-        forceLogout();
-        outcome = std::make_exception_ptr(APIError::unauthorized());
-    } else {
+    if (failure) {
         try {
-            QJsonObject body;
-            body.insert("refreshToken"_L1, *refreshToken);
-            const TokenRefreshResponse tokens =
-                co_await request<TokenRefreshResponse>(u"POST"_s, u"/auth/refresh"_s, QJsonValue(body), false);
-            setTokens(tokens.accessToken, tokens.refreshToken);
+            std::rethrow_exception(failure);
         } catch (const APIError &error) {
             // Only the backend refusing the refresh token ends the session. A
             // network failure or a backend in trouble leaves both tokens for
             // the next attempt.
             const bool refused = error.kind() == APIError::Kind::server
                 && (error.statusCode() == 400 || error.statusCode() == 401 || error.statusCode() == 403);
-            if (refused) {
-                forceLogout();
-                outcome = std::make_exception_ptr(APIError::unauthorized());
-            } else {
-                outcome = std::current_exception();
-            }
-        } catch (...) {
-            outcome = std::current_exception();
+            if (!refused)
+                throw;
         }
+        forceLogout();
+        throw APIError::unauthorized();
     }
-
-    finishRefresh(outcome);
-    if (outcome)
-        std::rethrow_exception(outcome);
-}
-
-void APIService::finishRefresh(std::exception_ptr outcome)
-{
-    m_isRefreshing = false;
-    const std::vector<Waiting> waiters = std::exchange(m_refreshWaiters, {});
-    for (const Waiting &waiting : waiters) {
-        *waiting.error = outcome;
-        waiting.handle.resume();
+    // The tokens go into a header as they stand: one that could break the
+    // header apart is no token, and the old session stays.
+    if (!isTokenText(renewed->accessToken) || !isTokenText(renewed->refreshToken)) {
+        log(u"[Quillmoor] Token renewal answered with an unusable token; keeping the session"_s);
+        throw APIError::invalidResponse();
     }
+    setTokens(renewed->accessToken, renewed->refreshToken);
 }
 
 // --- the pipeline ------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "Models/TaskTemplate.h"
 #include "Models/UpdateGuardianRuleBody.h"
 #include "Models/UserDataExport.h"
+#include "Platform/Async.h"
 #include "Services/APIError.h"
 #include "Services/BackendAddress.h"
 #include "Services/PinningDelegate.h"
@@ -49,12 +50,9 @@
 #include <QCoroTask>
 
 #include <chrono>
-#include <coroutine>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
-#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -110,6 +108,9 @@ public:
     void clearTokens();
     // Renews the access token with the refresh token. Runs once for every
     // caller that needs it at the same time; all of them get its outcome.
+    // When the tokens change meanwhile (sign-out, another sign-in) the answer
+    // is dropped and the callers get what is held then: unauthorized when
+    // signed out, otherwise success, so they repeat with the newer token.
     QCoro::Task<void> refreshAccessToken();
 
     // --- the generic call ----------------------------------------------------
@@ -213,21 +214,6 @@ private:
     };
     using Accept = std::function<void(const QByteArray &)>;
 
-    // A caller waiting for the running renewal; resumed with its outcome.
-    struct RefreshWaiter
-    {
-        APIService *service;
-        std::exception_ptr error;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle);
-        void await_resume() const;
-    };
-    struct Waiting
-    {
-        std::coroutine_handle<> handle;
-        std::exception_ptr *error;
-    };
-
     QCoro::Task<void> perform(QString method, QString path, std::optional<QJsonValue> body, bool authenticated,
                               Accept accept);
     QCoro::Task<RawReply> send(QNetworkRequest request, QByteArray method, QByteArray body);
@@ -239,7 +225,9 @@ private:
     void wipeTokens();
     // Wipes the tokens and tells the application the session is over.
     void forceLogout();
-    void finishRefresh(std::exception_ptr outcome);
+    // One renewal: sends the refresh token and stores what comes back,
+    // unless the session changed while the answer was on its way.
+    QCoro::Task<void> renew();
     static QNetworkAccessManager &secureSession();
 
     Options m_options;
@@ -253,8 +241,7 @@ private:
     // Counts every change of the held tokens, so a caller can tell whether
     // the token it was refused with is still the one held.
     quint64 m_tokenGeneration = 0;
-    bool m_isRefreshing = false;
-    std::vector<Waiting> m_refreshWaiters;
+    SingleFlight<void> m_renewal;
 };
 
 } // namespace qm

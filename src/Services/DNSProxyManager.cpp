@@ -3,9 +3,9 @@
 #include "Platform/Log.h"
 #include "Platform/UnavailableDnsProxyBackend.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 
-#include <coroutine>
 #include <memory>
 #include <utility>
 
@@ -14,33 +14,6 @@ namespace qm {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// One Boolean outcome and the coroutine waiting for it: the system's answer
-// to an activation, or the result of a set-up that a second caller joined.
-struct OutcomeWait
-{
-    std::optional<bool> answer;
-    std::coroutine_handle<> waiter;
-
-    void deliver(bool installed)
-    {
-        if (answer)
-            return;
-        answer = installed;
-        if (waiter)
-            std::exchange(waiter, {}).resume();
-    }
-};
-
-struct Outcome
-{
-    std::shared_ptr<OutcomeWait> wait;
-    // The answer may already be there: a system that refuses at once answers
-    // while the request is being submitted.
-    bool await_ready() const noexcept { return wait->answer.has_value(); }
-    void await_suspend(std::coroutine_handle<> handle) { wait->waiter = handle; }
-    bool await_resume() const { return *wait->answer; }
-};
 
 QString describe(const std::exception &error)
 {
@@ -83,6 +56,7 @@ void DNSProxyManager::answerActivation(bool installed)
     auto completions = std::exchange(m_activationCompletions, {});
     for (auto &completion : completions)
         completion(installed);
+    emit activationAnswered(installed);
 }
 
 void DNSProxyManager::activationDidFinish(ExtensionActivationResult result)
@@ -171,22 +145,7 @@ QCoro::Task<bool> DNSProxyManager::fullSetup()
     // Start-up can ask twice at once; the second caller waits for the first
     // set-up rather than submitting a second request whose answer the first
     // would never hear.
-    if (m_setupRunning) {
-        auto wait = std::make_shared<OutcomeWait>();
-        m_setupWaiters.push_back([wait](bool enabled) { wait->deliver(enabled); });
-        co_return co_await Outcome{wait};
-    }
-
-    m_setupRunning = true;
-    QPointer<DNSProxyManager> self(this);
-    const bool enabled = co_await runFullSetup();
-    if (!self)
-        co_return enabled;
-    m_setupRunning = false;
-    auto waiters = std::exchange(m_setupWaiters, {});
-    for (auto &waiter : waiters)
-        waiter(enabled);
-    co_return enabled;
+    return m_setup.run([this] { return runFullSetup(); });
 }
 
 QCoro::Task<bool> DNSProxyManager::runFullSetup()
@@ -205,9 +164,18 @@ QCoro::Task<bool> DNSProxyManager::runFullSetup()
     }
 
     if (!installed) {
-        auto wait = std::make_shared<OutcomeWait>();
-        installExtension([wait](bool ok) { wait->deliver(ok); });
-        const bool approved = co_await Outcome{wait};
+        // A system that refuses at once answers while the request is being
+        // submitted, before anyone could wait for the answer.
+        auto earlyAnswer = std::make_shared<std::optional<bool>>();
+        installExtension([earlyAnswer](bool ok) {
+            if (!*earlyAnswer)
+                *earlyAnswer = ok;
+        });
+        bool approved = false;
+        if (*earlyAnswer)
+            approved = **earlyAnswer;
+        else
+            approved = co_await qCoro(this, &DNSProxyManager::activationAnswered);
         if (!approved) {
             setSetupError(QString::fromLatin1(kNotApprovedMessage));
             co_return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Async.h"
 #include "Platform/DnsProxyBackend.h"
 
 #include <QCoroTask>
@@ -66,6 +67,9 @@ signals:
     void isActiveChanged();
     void extensionInstalledChanged();
     void setupErrorChanged();
+    // The system's answer to an activation request (true: installed), after
+    // every completion handed in has received it.
+    void activationAnswered(bool installed);
 
 private:
     void activationDidFinish(ExtensionActivationResult result) override;
@@ -89,9 +93,8 @@ private:
     std::vector<std::function<void(bool)>> m_activationCompletions;
     // What the last load found (or the last save wrote).
     DnsProxyConfiguration m_configuration;
-    bool m_setupRunning = false;
-    // Callers that joined the running set-up.
-    std::vector<std::function<void(bool)>> m_setupWaiters;
+    // The running set-up, which callers arriving meanwhile join.
+    SingleFlight<bool> m_setup;
 };
 
 } // namespace qm

@@ -124,24 +124,18 @@ QList<ProcessBlockEntry> ProcessMonitorService::defaultBlockedProcesses()
     };
 }
 
-void ProcessMonitorService::configure(const QList<ProcessBlockEntry> &processes,
-                                      const QSet<QString> &bundleIds,
-                                      const std::optional<QString> &session,
-                                      const QHash<QString, QString> &categories,
-                                      const QSet<QString> &domains,
-                                      const QHash<QString, QString> &domainCats,
-                                      const QHash<QString, QString> &policies)
+void ProcessMonitorService::configure(const BlockingConfiguration &configuration)
 {
-    m_blockedProcesses = processes;
+    m_blockedProcesses = configuration.blockedProcesses;
     m_blockedProcessNamesLower.clear();
-    for (const ProcessBlockEntry &row : processes)
+    for (const ProcessBlockEntry &row : configuration.blockedProcesses)
         m_blockedProcessNamesLower << row.processName.toLower();
-    m_customBlockedBundleIds = bundleIds;
-    m_activeSession = session;
-    m_bundleIdCategories = categories;
-    m_bundleIdPolicies = policies;
-    m_blockedDomains = domains;
-    m_domainCategories = domainCats;
+    m_customBlockedBundleIds = configuration.customBlockedBundleIds;
+    m_activeSession = configuration.activeSession;
+    m_bundleIdCategories = configuration.bundleIdCategories;
+    m_bundleIdPolicies = configuration.bundleIdPolicies;
+    m_blockedDomains = configuration.blockedDomains;
+    m_domainCategories = configuration.domainCategories;
 }
 
 void ProcessMonitorService::updateBudget(const std::optional<ScreenTimeBudget> &budget)

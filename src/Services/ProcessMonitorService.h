@@ -5,6 +5,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/Workspace.h"
 #include "Services/BlockScreenPresenter.h"
+#include "Services/BlockingConfiguration.h"
 #include "Services/BrowserTabCheck.h"
 #include "Services/QuickBlockSession.h"
 
@@ -90,10 +91,7 @@ public:
 
     // Replaces the block lists as a whole. Identities and domains arrive
     // lower-cased. Nothing is re-checked and a screen that is up stays.
-    void configure(const QList<ProcessBlockEntry> &processes, const QSet<QString> &bundleIds,
-                   const std::optional<QString> &session, const QHash<QString, QString> &categories,
-                   const QSet<QString> &domains, const QHash<QString, QString> &domainCats,
-                   const QHash<QString, QString> &policies);
+    void configure(const BlockingConfiguration &configuration);
 
     // Takes today's budget (none: no budget applies). When it has just run
     // out while monitoring, the front application is checked at once.

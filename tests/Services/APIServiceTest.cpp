@@ -38,6 +38,12 @@ std::optional<APIError> errorOf(QCoro::Task<T> task)
     return std::nullopt;
 }
 
+// A held renewal answer carrying these tokens.
+DevReply renewedTokens(const QString &access, const QString &refresh)
+{
+    return DevReply::json(QJsonObject{{u"accessToken"_s, access}, {u"refreshToken"_s, refresh}}).heldBack();
+}
+
 // Lets queued notifications arrive.
 void settle()
 {
@@ -397,6 +403,16 @@ TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
         {"not JSON", DevReply::raw(502, "<html>", "text/html").heldBack(), APIError::invalidResponse(), false},
         {"network failure", DevReply::json(QJsonObject{}).after(10s),
          APIError::transport(u"The request timed out."_s), false},
+        // Tokens travel in a header: anything but visible ASCII is no token.
+        {"renewed access token with a line break", renewedTokens(u"abc\r\nX-Injected: 1"_s, u"fresh"_s),
+         APIError::invalidResponse(), false},
+        {"renewed access token with a space", renewedTokens(u"abc def"_s, u"fresh"_s), APIError::invalidResponse(),
+         false},
+        {"renewed refresh token with a NUL", renewedTokens(u"fresh"_s, QString(u"abc\0def"_s)),
+         APIError::invalidResponse(), false},
+        {"renewed refresh token beyond ASCII", renewedTokens(u"fresh"_s, u"caf\u00e9"_s), APIError::invalidResponse(),
+         false},
+        {"renewed access token empty", renewedTokens(QString(), u"fresh"_s), APIError::invalidResponse(), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,6 +449,78 @@ TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
         EXPECT_EQ(storedAccessToken().has_value(), !c.sessionEnds);
         EXPECT_EQ(storedRefreshToken(), c.sessionEnds ? std::nullopt : std::optional(tokens.refreshToken));
         EXPECT_EQ(forceLogout.count(), c.sessionEnds ? 1 : 0);
+    }
+}
+
+// A sign-out or another sign-in while the renewal's answer is on its way
+// outranks the answer: nothing of it is stored, and the waiting callers go on
+// with what is held then.
+TEST_F(APIServiceTest, RenewalOvertakenByASessionChangeStoresNothing)
+{
+    enum class Change { signOut, newerSignIn };
+    const struct
+    {
+        const char *name;
+        Change change;
+        DevReply refreshReply;
+    } cases[] = {
+        {"signed out, renewal answered", Change::signOut, renewedTokens(u"late-access"_s, u"late-refresh"_s)},
+        {"signed out, renewal refused", Change::signOut, DevReply::error(401, u"Invalid refresh token"_s).heldBack()},
+        {"signed out, backend in trouble", Change::signOut, DevReply::error(503, u"Try later"_s).heldBack()},
+        {"signed in anew, renewal answered", Change::newerSignIn, renewedTokens(u"late-access"_s, u"late-refresh"_s)},
+        {"signed in anew, renewal refused", Change::newerSignIn,
+         DevReply::error(401, u"Invalid refresh token"_s).heldBack()},
+        {"signed in anew, backend in trouble", Change::newerSignIn, DevReply::error(503, u"Try later"_s).heldBack()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        forceLogout.clear();
+        auto client = signedInClient();
+        backend.expireAccessTokens();
+        backend.script("POST", u"/auth/refresh"_s, c.refreshReply);
+
+        std::vector<std::shared_ptr<test::TaskOutcome<QMUser>>> calls;
+        for (int i = 0; i < 2; ++i)
+            calls.push_back(test::start(client->getMe()));
+        ASSERT_TRUE(test::spinUntil([&] { return backend.requestCount("POST", u"/auth/refresh"_s) == 1; }));
+        test::spinUntil([] { return false; }, 200ms);
+
+        DevBackend::Tokens newer;
+        if (c.change == Change::signOut) {
+            client->clearTokens();
+        } else {
+            newer = backend.signIn(DevBackend::sampleUser());
+            client->setTokens(newer.accessToken, newer.refreshToken);
+        }
+        backend.releaseHeld();
+        ASSERT_TRUE(test::spinUntil([&] {
+            return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); });
+        }));
+
+        if (c.change == Change::signOut) {
+            for (const auto &call : calls) {
+                try {
+                    call->get();
+                    ADD_FAILURE() << "the call succeeded";
+                } catch (const APIError &error) {
+                    EXPECT_EQ(error, APIError::unauthorized());
+                }
+            }
+            EXPECT_FALSE(client->isAuthenticated());
+            EXPECT_FALSE(storedAccessToken());
+            EXPECT_FALSE(storedRefreshToken());
+            // The signed-out session's token is never sent again.
+            EXPECT_EQ(backend.requestCount("GET", u"/auth/me"_s), 2);
+        } else {
+            for (const auto &call : calls)
+                EXPECT_EQ(call->get().id, u"user-1"_s);
+            EXPECT_EQ(storedAccessToken(), newer.accessToken);
+            EXPECT_EQ(storedRefreshToken(), newer.refreshToken);
+            EXPECT_EQ(backend.requests().last().header("Authorization"), "Bearer " + newer.accessToken.toUtf8());
+        }
+        EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 1);
+        EXPECT_EQ(forceLogout.count(), 0);
     }
 }
 

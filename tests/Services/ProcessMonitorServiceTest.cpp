@@ -46,8 +46,10 @@ protected:
     void handOver(const QSet<QString> &bundleIds, const QHash<QString, QString> &policies = {},
                   const QHash<QString, QString> &categories = {})
     {
-        monitor.configure({}, bundleIds, QStringLiteral("Evening focus"), categories, {}, {},
-                          policies);
+        monitor.configure({.customBlockedBundleIds = bundleIds,
+                           .activeSession = QStringLiteral("Evening focus"),
+                           .bundleIdCategories = categories,
+                           .bundleIdPolicies = policies});
     }
 
     // The user brings an application (hidden by an earlier block) back to the
@@ -87,7 +89,7 @@ void PrintTo(const DecisionCase &c, std::ostream *os)
 
 void handOverIds(ProcessMonitorService &m, QSet<QString> ids)
 {
-    m.configure({}, ids, std::nullopt, {}, {}, {}, {});
+    m.configure({.customBlockedBundleIds = ids});
 }
 
 const DecisionCase kDecisionCases[] = {
@@ -154,8 +156,8 @@ const DecisionCase kDecisionCases[] = {
      false},
     {"a process row without a name matches nothing",
      [](auto &m, auto &) {
-         m.configure({ProcessBlockEntry{.processName = "", .displayName = "Nameless", .category = "ide"}}, {},
-                     std::nullopt, {}, {}, {}, {});
+         m.configure({.blockedProcesses = {ProcessBlockEntry{
+                          .processName = "", .displayName = "Nameless", .category = "ide"}}});
      },
      "org.example.editor", "Editor", "editor", false, false, false, {}, {}, false, false},
     {"our own process is never blocked",

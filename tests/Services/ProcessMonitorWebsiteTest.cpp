@@ -22,8 +22,9 @@ protected:
     ProcessMonitorWebsiteTest()
     {
         monitor.setBrowserTabReader(reader);
-        monitor.configure({}, {}, QStringLiteral("Deep work"), {}, {"example.com", "shop.example.org"},
-                          {{"example.com", "social_media"}}, {});
+        monitor.configure({.activeSession = QStringLiteral("Deep work"),
+                           .blockedDomains = {"example.com", "shop.example.org"},
+                           .domainCategories = {{"example.com", "social_media"}}});
         workspace.setFrontmost(chrome);
     }
 
@@ -129,7 +130,7 @@ TEST_F(ProcessMonitorWebsiteTest, BrowserWithoutANameIsShownAsBrowser)
 
 TEST_F(ProcessMonitorWebsiteTest, NoBlockedDomainsNoQuestion)
 {
-    monitor.configure({}, {}, std::nullopt, {}, {}, {}, {});
+    monitor.configure({});
     monitor.startMonitoring();
     scheduler.advance(10000);
     EXPECT_TRUE(reader.queries.isEmpty());

@@ -344,8 +344,8 @@ TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     FakeNotifier notifier;
     ProcessMonitorService monitor(*workspace, presenter, notifier, [](const QStringList &) {},
                                   Clock::system(), Scheduler::main());
-    monitor.configure({}, {u"org.quillmoor.testalpha"_s, u"beta-tool"_s}, std::nullopt, {}, {}, {},
-                      {{u"beta-tool"_s, u"permanent"_s}});
+    monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.testalpha"_s, u"beta-tool"_s},
+                       .bundleIdPolicies = {{u"beta-tool"_s, u"permanent"_s}}});
     monitor.startMonitoring();
 
     // Flexible: hidden, with a screen that may be passed.

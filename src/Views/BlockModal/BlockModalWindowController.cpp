@@ -1,6 +1,7 @@
 #include "Views/BlockModal/BlockModalWindowController.h"
 
 #include "Platform/AppEvents.h"
+#include "Platform/Async.h"
 #include "Platform/Clock.h"
 #include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
@@ -14,18 +15,11 @@ namespace {
 
 // Tells the guardian's side that a block screen was bypassed, through the
 // one backend client. Nobody waits for it (the window is gone by then), and a
-// failure is dropped without a retry.
-QCoro::Task<void> sendTamperReport(QString eventType, QString details)
-{
-    try {
-        co_await APIService::shared().reportTampering(std::move(eventType), std::move(details));
-    } catch (...) {
-    }
-}
-
+// failure is logged without a retry.
 void reportTamperingToBackend(const QString &eventType, const QString &details)
 {
-    sendTamperReport(eventType, details);
+    detach(APIService::shared().reportTampering(eventType, details),
+           QStringLiteral("[BlockModal] Tamper report failed: "));
 }
 
 } // namespace
