@@ -2,6 +2,7 @@
 
 #include "App/AppState.h"
 #include "Platform/AppEvents.h"
+#include "Platform/Async.h"
 #include "Platform/Clock.h"
 #include "Platform/DataPaths.h"
 #include "Platform/Defaults.h"
@@ -36,17 +37,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kPermanentMode = u"permanent"_s;
-
-// Runs a task to its end without anybody waiting for it; a failure is
-// dropped (the services report their own).
-template <typename T>
-QCoro::Task<void> runDetached(QCoro::Task<T> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-}
 
 } // namespace
 
@@ -116,7 +106,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The start-up load, then the first window; the load the store runs
     // when a gate it stopped at clears picks the window again.
     connect(m_state.get(), &AppState::loadFinished, this, &AppDelegate::openFirstWindow);
-    runDetached(startUp());
+    detach(startUp(), u"[Quillmoor] Start-up failed: "_s);
 
     // The window-state tracking: a tick whenever one of the values it reads
     // changes, coalesced into one per turn of the event loop, so that an idle
@@ -212,20 +202,17 @@ void AppDelegate::applicationWillTerminate()
     m_tracking = false;
 
     if (m_deps.monitor.guardianFlexibilityMode() == kPermanentMode) {
-        // The report needs the event loop; the wait is bounded all the same.
+        // The report needs the event loop, so the wait is one of its own,
+        // bounded all the same; the outcome does not matter.
         QEventLoop wait;
-        auto done = std::make_shared<bool>(false);
-        QPointer<QEventLoop> waiting(&wait);
-        [](APIService &api, std::shared_ptr<bool> done, QPointer<QEventLoop> waiting) -> QCoro::Task<void> {
-            try {
-                co_await api.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s);
-            } catch (...) {
-            }
-            *done = true;
-            if (waiting)
-                waiting->quit();
-        }(m_deps.api, done, waiting);
-        if (!*done) {
+        bool done = false;
+        const auto finish = [&done, &wait] {
+            done = true;
+            wait.quit();
+        };
+        launch(&wait, m_deps.api.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s),
+               finish, [finish](const std::exception_ptr &) { finish(); });
+        if (!done) {
             QTimer::singleShot(2000, &wait, &QEventLoop::quit);
             wait.exec();
         }
@@ -268,7 +255,7 @@ void AppDelegate::setupGlobalShortcuts()
         },
         [self] {
             if (self && self->m_state)
-                runDetached(self->m_state->refreshData());
+                detach(self->m_state->refreshData(), u"[AppState] Refresh failed: "_s);
         }});
     qApp->installEventFilter(m_shortcuts.get());
 }
@@ -365,7 +352,7 @@ void AppDelegate::startServices()
         m_deps.hosts.applyBlocks(domains);
     m_state->markBlockingActive();
     // Waits for the user's approval of the extension on a first launch.
-    runDetached(m_deps.dnsProxy.fullSetup());
+    detach(m_deps.dnsProxy.fullSetup(), u"[DNSProxy] Setup failed: "_s);
     log(u"[Quillmoor] Services started"_s);
 }
 

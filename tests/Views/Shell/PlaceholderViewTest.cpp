@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace qm;
+using qm::test::rendersFolder;
 
 TEST(PlaceholderView, ShowsTheWindowsNameAsPlainText)
 {
