@@ -12,28 +12,49 @@ set(QUILLMOOR_TOKEN_SCRAMBLE_BYTE "0x5A" CACHE STRING
 set(QUILLMOOR_EXTRA_CA_FILE "" CACHE FILEPATH
     "Development builds only: an extra trust anchor (PEM) for the development backend")
 
-if(CMAKE_BUILD_TYPE STREQUAL "Release" AND QUILLMOOR_EXTRA_CA_FILE)
-  message(FATAL_ERROR "QUILLMOOR_EXTRA_CA_FILE is for development builds only")
+# Trusting the development backend's root is a choice made on purpose, never
+# a side effect of the build type: only a Debug build starts with it on, and
+# every other type (RelWithDebInfo, MinSizeRel, a packager's None or empty)
+# starts without it. scripts/test, scripts/run and scripts/bench turn it on.
+string(TOUPPER "${CMAKE_BUILD_TYPE}" QM_BUILD_TYPE_UPPER)
+if(QM_BUILD_TYPE_UPPER STREQUAL "DEBUG")
+  set(QM_DEVELOPMENT_DEFAULT ON)
+else()
+  set(QM_DEVELOPMENT_DEFAULT OFF)
+endif()
+option(QUILLMOOR_DEVELOPMENT_BUILD
+       "Trust the development backend's root certificate (tests, scripts/run)" ${QM_DEVELOPMENT_DEFAULT})
+
+if(NOT QUILLMOOR_DEVELOPMENT_BUILD AND QUILLMOOR_EXTRA_CA_FILE)
+  message(FATAL_ERROR "QUILLMOOR_EXTRA_CA_FILE is for development builds only "
+                      "(QUILLMOOR_DEVELOPMENT_BUILD=ON)")
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/DevPki.cmake)
 
 # What goes into the build: the packager's values, else the development
-# backend's. A release build trusts no extra anchor, whatever it is given.
+# backend's. Only a development build trusts an extra anchor.
 if(QUILLMOOR_API_PINS)
   set(QM_API_PINS "${QUILLMOOR_API_PINS}")
 else()
   set(QM_API_PINS "${QM_DEV_PINS}")
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    message(WARNING "QUILLMOOR_API_PINS is not set: this build only accepts the development backend's keys")
+  if(NOT QUILLMOOR_DEVELOPMENT_BUILD)
+    message(WARNING
+      "\n*** QUILLMOOR_API_PINS is not set. ***\n"
+      "This is not a development build, yet it pins only the development backend's keys: "
+      "it cannot reach any real backend. Set QUILLMOOR_API_PINS to the deployment's two pins.\n")
   endif()
 endif()
-if(CMAKE_BUILD_TYPE STREQUAL "Release")
+if(NOT QUILLMOOR_DEVELOPMENT_BUILD)
   set(QM_EXTRA_CA_FILE "")
-elseif(QUILLMOOR_EXTRA_CA_FILE)
-  set(QM_EXTRA_CA_FILE "${QUILLMOOR_EXTRA_CA_FILE}")
+  set(QM_DEVELOPMENT_BUILD false)
 else()
-  set(QM_EXTRA_CA_FILE "${QM_DEV_PKI_DIR}/root.pem")
+  set(QM_DEVELOPMENT_BUILD true)
+  if(QUILLMOOR_EXTRA_CA_FILE)
+    set(QM_EXTRA_CA_FILE "${QUILLMOOR_EXTRA_CA_FILE}")
+  else()
+    set(QM_EXTRA_CA_FILE "${QM_DEV_PKI_DIR}/root.pem")
+  endif()
 endif()
 
 set(QUILLMOOR_VERSION "${PROJECT_VERSION}")

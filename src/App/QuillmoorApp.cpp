@@ -6,6 +6,7 @@
 #include "Platform/ResourceBundle.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/TerminationSignals.h"
+#include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
 #include "Views/BlockModal/BlockModalWindowController.h"
 
@@ -33,6 +34,9 @@ int QuillmoorApp::run(int argc, char **argv)
     // Without its resources the program has no texts, icons or block lists:
     // find out now rather than half-way through drawing a window.
     ResourceBundle::module();
+    // Widgets follow the language the texts are shown in (its upper case,
+    // its numbers), not whatever the system happens to be set to.
+    QLocale::setDefault(QLocale(LocalizationManager::shared().locale()));
     DarkTheme::apply(app);
     // Block screens go to the real floating window from the start.
     ProcessMonitorService::shared().setPresenter(BlockModalWindowController::shared());

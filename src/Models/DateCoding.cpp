@@ -1,6 +1,5 @@
 #include "Models/DateCoding.h"
 
-#include <QTimeZone>
 
 #include <cmath>
 
@@ -74,9 +73,9 @@ std::optional<QDateTime> parseBackendDate(const QString &text)
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    QDateTime result(date, time, QTimeZone(offsetSeconds));
-    result = result.addMSecs(msecs).toUTC();
-    return result;
+    // Offsets up to 23:59 are valid, but a zone that far out is not one a
+    // QTimeZone accepts: take the wall time as UTC and move it by the offset.
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds).addMSecs(msecs);
 }
 
 QString formatBackendDate(const QDateTime &date)

@@ -4,6 +4,9 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QVariant>
+
+#include <cstring>
 
 namespace qm {
 
@@ -82,12 +85,18 @@ qint64 JsonCoder<qint64>::decode(const QJsonValue &value, const QString &path, D
 {
     if (!value.isDouble())
         typeMismatch(value, path, "a whole number");
+    // The parser keeps every integer of the 64-bit range exactly (a double
+    // would round it); anything else arrives as a double.
+    const QVariant held = value.toVariant();
+    if (held.typeId() == QMetaType::LongLong)
+        return held.toLongLong();
+    // A whole double strictly inside the range. Its ends are left out: an
+    // integer one past either end rounds to exactly 2^63 or -2^63.
     const double number = value.toDouble();
-    if (!std::isfinite(number) || std::trunc(number) != number || number < -9.2233720368547758e18
-        || number >= 9.2233720368547758e18)
+    constexpr double kTwoToThe63 = 9223372036854775808.0;
+    if (!std::isfinite(number) || std::trunc(number) != number || number <= -kTwoToThe63 || number >= kTwoToThe63)
         throw DecodingError(path, QStringLiteral("expected a whole number, found ") + QString::number(number));
-    // toInteger() is exact for integers the parser kept as such.
-    return value.toInteger(qint64(number));
+    return qint64(number);
 }
 
 double JsonCoder<double>::decode(const QJsonValue &value, const QString &path, DateCoding)
@@ -120,12 +129,71 @@ QJsonValue JsonCoder<QDateTime>::encode(const QDateTime &value, DateCoding dates
     return formatBackendDate(value);
 }
 
+namespace {
+
+// Qt's parser reads a negative integer of 19 digits below the 64-bit range
+// ("-9223372036854775809") as the range's lowest value rather than as the
+// double it reads for every other integer out of range. Such a number is
+// written as a fraction here, so it arrives as a double and fails where a
+// whole number is required instead of decoding as a different value. Those
+// whose nearest double is -2^63 itself (which Qt would hold as that integer
+// again) become the next double down, one unit in the last place away.
+QByteArray withLowIntegersAsFractions(const QByteArray &bytes)
+{
+    static constexpr char kLowest[] = "9223372036854775808";
+    static constexpr char kStillRoundsToLowest[] = "9223372036854776832";
+    static constexpr char kNextDoubleDown[] = "9223372036854777856";
+    constexpr qsizetype kDigits = sizeof kLowest - 1;
+    QByteArray out;
+    qsizetype copied = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-')
+            continue;
+        qsizetype end = i + 1;
+        while (end < bytes.size() && bytes.at(end) >= '0' && bytes.at(end) <= '9')
+            ++end;
+        const bool plainInteger =
+            end == bytes.size() || (bytes.at(end) != '.' && bytes.at(end) != 'e' && bytes.at(end) != 'E');
+        if (end - (i + 1) == kDigits && plainInteger
+            && std::memcmp(bytes.constData() + i + 1, kLowest, kDigits) > 0) {
+            if (std::memcmp(bytes.constData() + i + 1, kStillRoundsToLowest, kDigits) <= 0) {
+                out.append(bytes.constData() + copied, i + 1 - copied);
+                out.append(kNextDoubleDown);
+            } else {
+                out.append(bytes.constData() + copied, end - copied);
+            }
+            out.append(".0");
+            copied = end;
+        }
+        i = end - 1;
+    }
+    if (copied == 0)
+        return bytes;
+    out.append(bytes.constData() + copied, bytes.size() - copied);
+    return out;
+}
+
+} // namespace
+
 QJsonValue parseJsonBytes(const QByteArray &bytes)
 {
     if (!decodeUtf8Strict(bytes))
         throw DecodingError(QString(), QStringLiteral("the data is not valid UTF-8"));
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(withLowIntegersAsFractions(bytes), &error);
     if (error.error != QJsonParseError::NoError)
         throw DecodingError(QString(), QStringLiteral("the data is not valid JSON: ") + error.errorString());
     if (document.isArray())

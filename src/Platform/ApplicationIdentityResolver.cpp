@@ -59,7 +59,8 @@ ApplicationIdentityResolver::ApplicationIdentityResolver(const DesktopEntryIndex
 {
 }
 
-QStringList ApplicationIdentityResolver::desktopIdsFromControlGroup(const QString &cgroupFile)
+ApplicationIdentityResolver::ControlGroupApplication
+ApplicationIdentityResolver::applicationFromControlGroup(const QString &cgroupFile)
 {
     // "0::/user.slice/.../app.slice/app-gnome-org.gnome.Terminal-4242.scope"
     // on the unified hierarchy; "1:name=systemd:/..." on the older one.
@@ -76,7 +77,8 @@ QStringList ApplicationIdentityResolver::desktopIdsFromControlGroup(const QStrin
             path = fields.mid(2).join(u':');
     }
 
-    QStringList ids;
+    ControlGroupApplication result;
+    QStringList &ids = result.desktopIds;
     const QStringList units = path.split(u'/', Qt::SkipEmptyParts);
     // The unit nearest the process decides; a scope inside a service (or the
     // other way round) names the inner application.
@@ -99,7 +101,8 @@ QStringList ApplicationIdentityResolver::desktopIdsFromControlGroup(const QStrin
                 continue;
             if (!app.isEmpty())
                 ids << parts.at(1) + u'_' + app;
-            return ids;
+            result.sandboxed = true;
+            return result;
         }
         if (!unit.startsWith("app-"_L1))
             continue;
@@ -125,9 +128,11 @@ QStringList ApplicationIdentityResolver::desktopIdsFromControlGroup(const QStrin
         ids << unescapeUnitName(name);
         if (const qsizetype dash = name.indexOf(u'-'); dash > 0 && dash + 1 < name.size())
             ids << unescapeUnitName(name.mid(dash + 1));
-        return ids;
+        // flatpak runs every application in "app-flatpak-<id>-<pid>.scope".
+        result.sandboxed = name.startsWith("flatpak-"_L1) && ids.size() > 1;
+        return result;
     }
-    return ids;
+    return result;
 }
 
 ApplicationIdentity ApplicationIdentityResolver::resolve(const WindowEvidence &window) const
@@ -158,13 +163,32 @@ ApplicationIdentity ApplicationIdentityResolver::resolve(const WindowEvidence &w
         consider(m_entries.find(withoutDesktopSuffix(window.toolkitApplicationId)),
                  ApplicationIdentity::Source::ToolkitApplicationId);
 
+    const QStringList classes{window.windowClassName, window.windowClassInstance};
+    // The entry is that of the process itself, not only of its scope.
+    auto agreesWithProcess = [&](const DesktopEntry *candidate) {
+        if (!candidate)
+            return false;
+        if (!result.executableName.isEmpty() && candidate->program() == result.executableName)
+            return true;
+        if (candidate->startupWMClass.isEmpty())
+            return false;
+        for (const QString &windowClass : classes) {
+            if (windowClass.compare(candidate->startupWMClass, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+
     if (!entry && window.pid > 0) {
         const QString cgroup = QString::fromUtf8(readProcFile(procDir + "/cgroup"_L1));
-        for (const QString &id : desktopIdsFromControlGroup(cgroup))
-            consider(m_entries.find(id), ApplicationIdentity::Source::ControlGroup);
+        const ControlGroupApplication scope = applicationFromControlGroup(cgroup);
+        for (const QString &id : scope.desktopIds) {
+            const DesktopEntry *candidate = m_entries.find(id);
+            if (scope.sandboxed || agreesWithProcess(candidate))
+                consider(candidate, ApplicationIdentity::Source::ControlGroup);
+        }
     }
 
-    const QStringList classes{window.windowClassName, window.windowClassInstance};
     for (const QString &windowClass : classes)
         consider(m_entries.findByStartupWMClass(windowClass), ApplicationIdentity::Source::WindowClass);
     for (const QString &windowClass : classes) {

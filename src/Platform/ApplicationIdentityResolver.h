@@ -51,20 +51,37 @@ struct ApplicationIdentity
 // snap scope) of the process, WM_CLASS against StartupWMClass and then the
 // entry's file name, and last the executable against the entries' Exec. The
 // first piece of evidence that names an existing entry decides.
+//
+// A process inherits its launcher's systemd scope: whatever is started from a
+// terminal sits in the terminal's scope. So a systemd scope's entry counts
+// only when it agrees with the process (its Exec starts the process's
+// executable, or its StartupWMClass is the window's class); a flatpak or snap
+// scope is the sandbox the process runs in and counts as it stands.
 class ApplicationIdentityResolver
 {
 public:
+    // What a process's control group tells about its application.
+    struct ControlGroupApplication
+    {
+        // The desktop-entry ids the unit names, most likely first.
+        QStringList desktopIds;
+        // A flatpak or snap sandbox, which every process inside belongs to.
+        bool sandboxed = false;
+
+        bool operator==(const ControlGroupApplication &) const = default;
+    };
+
     // procRoot is where the process table is read ("/proc").
     explicit ApplicationIdentityResolver(const DesktopEntryIndex &entries,
                                          QString procRoot = QStringLiteral("/proc"));
 
     ApplicationIdentity resolve(const WindowEvidence &window) const;
 
-    // The desktop-entry ids that a process's control group names, most
-    // likely first, from the text of /proc/<pid>/cgroup: systemd's
+    // The application a process's control group names, from the text of
+    // /proc/<pid>/cgroup: systemd's
     // "app-[<launcher>-]<id>-<random>.scope" and "app-[<launcher>-]<id>[@<random>].service"
     // (flatpak's among them) and snap's "snap.<snap>.<app>-<random>.scope".
-    static QStringList desktopIdsFromControlGroup(const QString &cgroupFile);
+    static ControlGroupApplication applicationFromControlGroup(const QString &cgroupFile);
 
 private:
     const DesktopEntryIndex &m_entries;

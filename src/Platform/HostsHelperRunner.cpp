@@ -46,8 +46,15 @@ bool isExecutableFile(const QString &path)
 } // namespace
 
 HostsHelperRunner::HostsHelperRunner(QString helperPath, QObject *parent)
+    : HostsHelperRunner(std::move(helperPath),
+                        {[] { return ::geteuid() == 0; }, QLatin1String(kPkexec)}, parent)
+{
+}
+
+HostsHelperRunner::HostsHelperRunner(QString helperPath, Elevation elevation, QObject *parent)
     : QObject(parent)
     , m_helperPath(std::move(helperPath))
+    , m_elevation(std::move(elevation))
 {
 }
 
@@ -100,8 +107,9 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
     const QString verb = command == Command::Apply ? QStringLiteral("apply") : QStringLiteral("remove");
     QString program = helper;
     QStringList arguments{verb};
-    if (privileged && ::geteuid() != 0) {
-        program = QLatin1String(kPkexec);
+    const bool elevating = privileged && !m_elevation.runsAsRoot();
+    if (elevating) {
+        program = m_elevation.pkexecPath;
         arguments.prepend(helper);
     }
 
@@ -121,8 +129,16 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
         done({ok, messages});
         process->deleteLater();
     };
-    connect(process, &QProcess::finished, this, [finish](int exitCode, QProcess::ExitStatus status) {
-        finish(status == QProcess::NormalExit && exitCode == 0);
+    connect(process, &QProcess::finished, this, [finish, elevating](int exitCode, QProcess::ExitStatus status) {
+        const bool exited = status == QProcess::NormalExit;
+        // pkexec ends with 126 when the authentication was dismissed and 127
+        // when it was refused or failed; the helper never ran.
+        if (elevating && exited && (exitCode == 126 || exitCode == 127)) {
+            finish(false, QStringLiteral("authorization to change the hosts file was not given (pkexec exit %1)")
+                              .arg(exitCode));
+            return;
+        }
+        finish(exited && exitCode == 0);
     });
     connect(process, &QProcess::errorOccurred, this, [finish, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

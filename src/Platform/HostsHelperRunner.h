@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace qm {
 
 // Runs quillmoor-hosts-helper with the command and the section on its
@@ -35,8 +37,19 @@ public:
     // must never reach /etc/hosts. Always empty in a release build.
     static QString scratchHostsFile();
 
+protected:
+    // How the runner gets root: whether it has it already, and the pkexec
+    // that asks for it. Only tests, which run as root, give other ones.
+    struct Elevation
+    {
+        std::function<bool()> runsAsRoot;
+        QString pkexecPath;
+    };
+    HostsHelperRunner(QString helperPath, Elevation elevation, QObject *parent = nullptr);
+
 private:
     QString m_helperPath;
+    Elevation m_elevation;
 };
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Platform/Text.h"
+#include "Services/BearerToken.h"
 #include "Services/KeychainService.h"
 
 #include "BuildConfig.h"
@@ -88,19 +89,6 @@ struct SendState
     bool timedOut = false;
 };
 
-// Token characters of a bearer credential: visible ASCII, nothing else (no
-// space, no line break, no NUL, nothing beyond ASCII).
-bool isTokenText(const QString &token)
-{
-    if (token.isEmpty())
-        return false;
-    for (const QChar c : token) {
-        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
-            return false;
-    }
-    return true;
-}
-
 const QString kTimedOut = u"The request timed out."_s;
 const QString kCancelled = u"Operation canceled"_s;
 
@@ -137,9 +125,9 @@ APIService::Options APIService::standardOptions()
     options.addressSources = [] { return BackendAddress::readSources(Defaults::shared()); };
     options.tokenStore = &KeychainService::shared();
     options.pins = PinningDelegate::pinnedHashes();
-    // Empty in a release build: only development builds trust an extra anchor.
+    // Only development builds trust an extra anchor.
     const QString extraCa = QString::fromUtf8(build::kExtraCaFile);
-    if (!extraCa.isEmpty())
+    if (build::kDevelopmentBuild && !extraCa.isEmpty())
         options.extraCaCertificates = QSslCertificate::fromPath(extraCa, QSsl::Pem);
     return options;
 }
@@ -167,20 +155,32 @@ QNetworkAccessManager &APIService::secureSession()
 void APIService::setTokens(const QString &access, const QString &refresh)
 {
     zeroizeTokens();
-    m_accessToken.emplace(access.toUtf8());
-    m_refreshToken.emplace(refresh.toUtf8());
+    // A token that could not go into a header as it is counts as none: it is
+    // neither held nor stored, and whatever was stored for it goes.
+    const auto hold = [this](std::optional<SecretBytes> &held, const char *key, const QString &token) {
+        const QString name = QString::fromLatin1(key);
+        if (isBearerToken(token)) {
+            held.emplace(token.toUtf8());
+            m_tokenStore.save(name, token);
+        } else {
+            m_tokenStore.remove(name);
+            log(u"[Quillmoor] A token with characters outside the token set was dropped"_s);
+        }
+    };
+    hold(m_accessToken, KeychainService::kAccessTokenKey, access);
+    hold(m_refreshToken, KeychainService::kRefreshTokenKey, refresh);
     ++m_tokenGeneration;
-    m_tokenStore.save(QString::fromLatin1(KeychainService::kAccessTokenKey), access);
-    m_tokenStore.save(QString::fromLatin1(KeychainService::kRefreshTokenKey), refresh);
 }
 
 void APIService::loadTokens()
 {
-    if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey))) {
+    if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey));
+        access && isBearerToken(*access)) {
         m_accessToken.emplace(access->toUtf8());
         ++m_tokenGeneration;
     }
-    if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey))) {
+    if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey));
+        refresh && isBearerToken(*refresh)) {
         m_refreshToken.emplace(refresh->toUtf8());
         ++m_tokenGeneration;
     }
@@ -272,7 +272,7 @@ QCoro::Task<void> APIService::renew()
     }
     // The tokens go into a header as they stand: one that could break the
     // header apart is no token, and the old session stays.
-    if (!isTokenText(renewed->accessToken) || !isTokenText(renewed->refreshToken)) {
+    if (!isBearerToken(renewed->accessToken) || !isBearerToken(renewed->refreshToken)) {
         log(u"[Quillmoor] Token renewal answered with an unusable token; keeping the session"_s);
         throw APIError::invalidResponse();
     }

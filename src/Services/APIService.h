@@ -100,9 +100,11 @@ public:
     // --- tokens --------------------------------------------------------------
     // True while an access token is held.
     bool isAuthenticated() const { return m_accessToken.has_value(); }
-    // Holds both tokens and stores them.
+    // Holds both tokens and stores them. One that is no bearer token
+    // (isBearerToken) counts as none: neither held nor stored.
     void setTokens(const QString &access, const QString &refresh);
-    // Reads the stored tokens; a missing or unreadable one leaves what is held.
+    // Reads the stored tokens; a missing or unreadable one, or one that is no
+    // bearer token, leaves what is held.
     void loadTokens();
     // Wipes the held tokens and deletes their files (sign-out).
     void clearTokens();

@@ -57,6 +57,12 @@ std::optional<QUrl> BackendAddress::choose(const Candidates &candidates)
             log(QStringLiteral("[Quillmoor] Rejecting non-HTTPS URL: ") + loggable(text, url));
             continue;
         }
+        // A user name or password would ride on every request address and
+        // into every log line that names one.
+        if (!url.userInfo().isEmpty()) {
+            log(QStringLiteral("[Quillmoor] Rejecting URL with user information: ") + loggable(text, url));
+            continue;
+        }
         if (!text.endsWith(QLatin1String("/v1")))
             continue;
         return url;

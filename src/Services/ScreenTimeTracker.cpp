@@ -143,6 +143,10 @@ void ScreenTimeTracker::startTracking()
 
 void ScreenTimeTracker::stopTracking()
 {
+    // A tracker that never started (or stopped already) holds none of
+    // today's figures: writing would replace the stored day with nothing.
+    if (!m_isTracking)
+        return;
     flushCurrentApp();
     writeUsageFile();
     m_isTracking = false;
@@ -190,9 +194,11 @@ void ScreenTimeTracker::flushCurrentApp()
 void ScreenTimeTracker::resetIfNewDay()
 {
     const QDateTime today = startOfToday();
-    if (today <= m_lastReportDate)
+    if (m_lastReportDate.toLocalTime().date() == today.date())
         return;
-    // What the earlier day had and was not yet reported is dropped.
+    // Figures of any other day are stale: what an earlier day had and was not
+    // yet reported is dropped, and a later day only exists because the clock
+    // was once ahead; carried over, either would count towards today.
     setUsage({});
     m_lastReportDate = today;
     writeUsageFile();

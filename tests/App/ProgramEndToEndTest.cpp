@@ -2,6 +2,7 @@
 // private session bus with a stand-in panel (StatusNotifierWatcher), against
 // the development backend, with a profile of its own and a scratch hosts file.
 
+#include "BuildConfig.h"
 #include "Models/BlockRule.h"
 #include "Platform/DataPaths.h"
 #include "Platform/Defaults.h"
@@ -65,6 +66,10 @@ class ProgramEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Only a development build edits a scratch file instead of the
+        // system's hosts file; these tests may run as root.
+        if (!build::kDevelopmentBuild)
+            GTEST_SKIP() << "the program edits /etc/hosts in this build";
         ASSERT_TRUE(x11.isRunning()) << x11.error().toStdString();
         ASSERT_TRUE(bus.isRunning()) << bus.error().toStdString();
         watcherBus = bus.connect(u"panel"_s);

@@ -234,13 +234,49 @@ TEST(QMGlassCard, ChildrenSitOnTheLeadingEdgeUnlessTheyStretch)
 TEST(QMSectionLabel, ShowsPlainTextInMutedCapitals)
 {
     QMSectionLabel label(QStringLiteral("<b>Blocked</b> apps"));
+    label.setLocale(QLocale(QLocale::English));
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
-    EXPECT_EQ(label.text(), QStringLiteral("<b>Blocked</b> apps"));
-    EXPECT_EQ(label.font().capitalization(), QFont::AllUppercase);
+    EXPECT_EQ(label.sourceText(), QStringLiteral("<b>Blocked</b> apps"));
+    EXPECT_EQ(label.text(), QStringLiteral("<B>BLOCKED</B> APPS"));
+    EXPECT_EQ(label.font().capitalization(), QFont::MixedCase);
     EXPECT_EQ(label.font().pixelSize(), 11);
     EXPECT_NEAR(label.font().letterSpacing(), 0.8, 0.01);
     EXPECT_EQ(label.palette().color(QPalette::WindowText), Color::qmTextMuted());
     EXPECT_EQ(label.contentsMargins(), QMargins(4, 0, 4, 0));
+}
+
+TEST(QMSectionLabel, UpperCasesInTheLabelsLanguage)
+{
+    const struct
+    {
+        const char *name;
+        QLocale::Language language;
+        const char *text;
+        const char *shown;
+    } cases[] = {
+        {"Turkish dotted i", QLocale::Turkish, "site", "SİTE"},
+        {"Turkish dotless i", QLocale::Turkish, "ılık", "ILIK"},
+        {"Turkish letters beyond ASCII", QLocale::Turkish, "uygulamalar ve şiir", "UYGULAMALAR VE ŞİİR"},
+        {"English i", QLocale::English, "site", "SITE"},
+        {"German sharp s", QLocale::German, "straße", "STRASSE"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMSectionLabel label(QString::fromUtf8(c.text));
+        label.setLocale(QLocale(c.language));
+        EXPECT_EQ(label.text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(QMLabelStyle::text(QString::fromUtf8(c.text), QLocale(c.language)), QString::fromUtf8(c.shown));
+    }
+
+    // The application's language is every label's unless it is given its own.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Turkish));
+    QMSectionLabel label(QStringLiteral("site"));
+    QLocale::setDefault(before);
+    EXPECT_EQ(label.text(), QStringLiteral("SİTE"));
+    // A new text follows the same rule.
+    label.setText(QStringLiteral("kişi"));
+    EXPECT_EQ(label.text(), QStringLiteral("KİŞİ"));
 }
 
 TEST(AuroraBackground, DriftsOnlyWhileShown)

@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -195,6 +196,13 @@ const Render kRenders[] = {
     {"day_selector_none", [] { return new QMDaySelector; }, {}},
     {"day_selector_disabled", [] { return disabled(new QMDaySelector({5, 6})); }, {}},
     {"section_label", [] { return new QMSectionLabel("Blocked apps"); }, {}},
+    {"section_label_tr",
+     [] {
+         auto *label = new QMSectionLabel(QStringLiteral("Engellenen siteler"));
+         label->setLocale(QLocale(QLocale::Turkish));
+         return label;
+     },
+     {}},
     {"symbols", [] { return symbols(); }, {}},
     {"skeleton_shapes",
      [] { return row({new SkeletonCircle(40), new SkeletonLine(120, 16), new SkeletonRect(60, 24, 12)}); }, {}},

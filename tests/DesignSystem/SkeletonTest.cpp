@@ -1,3 +1,4 @@
+#include "DesignSystem/Components/QMGlassCard.h"
 #include "DesignSystem/Skeleton/ConnectionsSkeletonView.h"
 #include "DesignSystem/Skeleton/ScreenTimeSkeletonView.h"
 #include "DesignSystem/Skeleton/ShimmerModifier.h"
@@ -95,4 +96,30 @@ TEST(SkeletonViews, ChartBarsShareOneBaseline)
         heights << bar->height();
     }
     EXPECT_EQ(heights, (QList<int>{40, 60, 80, 50, 70, 90, 55}));
+}
+
+TEST(SkeletonViews, ScreenTimePartsKeepTheirSpacingWhateverTheHeight)
+{
+    for (const int height : {700, 1200}) {
+        SCOPED_TRACE(height);
+        ScreenTimeSkeletonView view;
+        view.resize(600, height);
+        view.show();
+        QCoreApplication::processEvents();
+        // Three tiles, then the chart card, then the list card.
+        const auto cards = view.findChildren<QMGlassCard *>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(cards.size(), 5);
+        int tilesBottom = 0;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(cards[i]->y(), 0) << i;
+            tilesBottom = std::max(tilesBottom, cards[i]->geometry().bottom());
+        }
+        const QWidget *chart = cards[3];
+        const QWidget *list = cards[4];
+        EXPECT_EQ(chart->y() - tilesBottom - 1, 16);
+        EXPECT_EQ(list->y() - chart->geometry().bottom() - 1, 16);
+        EXPECT_EQ(list->height(), list->sizeHint().height());
+        // The room left over stays below the last card.
+        EXPECT_LT(list->geometry().bottom(), height - 1);
+    }
 }

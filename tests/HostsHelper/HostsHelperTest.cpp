@@ -1,4 +1,6 @@
+#include "Platform/Defaults.h"
 #include "Platform/HostsHelperRunner.h"
+#include "Services/HostsFileService.h"
 #include "Services/HostsSection.h"
 #include "support/TempEnv.h"
 
@@ -325,4 +327,119 @@ TEST_F(HostsHelperRunnerTest, MissingHelperFailsWithoutBlocking)
     const HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.messages.isEmpty());
+}
+
+namespace {
+
+// The runner as an unprivileged user meets it: not root, so every change goes
+// through pkexec, here a stand-in that records how it was called.
+class UnprivilegedRunner : public HostsHelperRunner
+{
+public:
+    UnprivilegedRunner(const QString &helper, const QString &pkexec)
+        : HostsHelperRunner(helper, Elevation{[] { return false; }, pkexec})
+    {
+    }
+};
+
+class HostsHelperRunnerPkexecTest : public HostsHelperTest
+{
+protected:
+    // A pkexec that records its arguments, its environment as it was given
+    // and its standard input, then ends as `ending` says (a shell fragment).
+    QString standInPkexec(const QString &ending)
+    {
+        const QString script = dir.filePath(QStringLiteral("pkexec"));
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\n"
+                                  "printf '%s\\n' \"$@\" > '%1/arguments'\n"
+                                  "tr '\\000' '\\n' < /proc/$$/environ > '%1/environment'\n"
+                                  "cat > '%1/input'\n"
+                                  "%2\n")
+                       .arg(dir.path(), ending)
+                       .toUtf8());
+        file.close();
+        EXPECT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        return script;
+    }
+
+    HostsEditRunner::Result runAndWait(HostsHelperRunner &runner, HostsEditRunner::Command command,
+                                       const QByteArray &input)
+    {
+        std::optional<HostsEditRunner::Result> result;
+        runner.run(command, input, [&result](const HostsEditRunner::Result &r) { result = r; });
+        EXPECT_FALSE(result.has_value());
+        EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 60000));
+        return result.value_or(HostsEditRunner::Result{});
+    }
+
+    QByteArray recorded(const char *name) { return readAll(dir.filePath(QString::fromLatin1(name))); }
+};
+
+} // namespace
+
+TEST_F(HostsHelperRunnerPkexecTest, AsksPkexecToRunTheHelperWithTheSectionOnItsInput)
+{
+    // Authorised: pkexec runs the helper as given (with the hosts file the
+    // test helper edits).
+    const QString authorised = QStringLiteral("QM_TEST_HOSTS_FILE='%1' exec \"$@\" < '%2/input'").arg(path, dir.path());
+    const struct
+    {
+        const char *name;
+        HostsEditRunner::Command command;
+        QByteArray input;
+        const char *verb;
+        QByteArray fileAfter;
+    } cases[] = {
+        {"apply", HostsEditRunner::Command::Apply, section, "apply", kBase + section},
+        {"remove", HostsEditRunner::Command::Remove, {}, "remove", kBase},
+    };
+    UnprivilegedRunner runner(kTestHelper, standInPkexec(authorised));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostsEditRunner::Result result = runAndWait(runner, c.command, c.input);
+        EXPECT_TRUE(result.ok) << result.messages.join(u'\n').toStdString();
+        // The helper by its full path and the command, nothing else; the
+        // section only on standard input; no environment but a fixed PATH.
+        EXPECT_EQ(recorded("arguments"), kTestHelper.toUtf8() + '\n' + c.verb + '\n');
+        EXPECT_EQ(recorded("input"), c.input);
+        EXPECT_EQ(recorded("environment"), "PATH=/usr/sbin:/usr/bin:/sbin:/bin\n");
+        EXPECT_EQ(readAll(path), c.fileAfter);
+    }
+}
+
+TEST_F(HostsHelperRunnerPkexecTest, ADismissedAuthenticationIsAFailureAndThePublishedStateStaysHonest)
+{
+    const struct
+    {
+        const char *name;
+        int exitCode;
+    } cases[] = {{"dismissed", 126}, {"refused", 127}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempEnv env;
+        UnprivilegedRunner runner(kTestHelper, standInPkexec(QStringLiteral("exit %1").arg(c.exitCode)));
+        HostsFileService service(runner, env.defaults(), path);
+
+        service.applyBlocks({"example.com", "youtube.com"});
+        EXPECT_TRUE(service.isApplying());
+        ASSERT_TRUE(QTest::qWaitFor([&service] { return !service.isApplying(); }, 60000));
+        EXPECT_FALSE(service.isActive());
+        EXPECT_EQ(service.blockedCount(), 0);
+        EXPECT_EQ(env.defaults().string(keys::kHostsHash).value_or(QString()), QString());
+        EXPECT_EQ(readAll(path), kBase);
+        EXPECT_EQ(recorded("input"), section);
+        // The next request asks again rather than taking the list as written.
+        service.applyBlocks({"example.com", "youtube.com"});
+        EXPECT_TRUE(service.isApplying());
+        ASSERT_TRUE(QTest::qWaitFor([&service] { return !service.isApplying(); }, 60000));
+    }
+
+    // What the runner itself reports.
+    UnprivilegedRunner runner(kTestHelper, standInPkexec(QStringLiteral("exit 126")));
+    const HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.messages.contains(
+        QStringLiteral("authorization to change the hosts file was not given (pkexec exit 126)")));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace qm;
 
 namespace {
@@ -64,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{R"({"users":[null],"counts":{}})", "users[0]"},
         FailCase{R"({"users":[{"id":"a","email":"e","emailVerified":"yes"}],"counts":{}})", "users[0].emailVerified"},
         FailCase{R"({"users":[],"counts":{"x":[1,2.5]}})", "counts[\"x\"][1]"},
+        FailCase{R"({"users":[],"counts":{"x":[9223372036854775807,9223372036854775808]}})", "counts[\"x\"][1]"},
+        FailCase{R"({"users":[],"counts":{"x":[1e300]}})", "counts[\"x\"][0]"},
         FailCase{R"({"users":[],"counts":{"x":null}})", "counts[\"x\"]"},
         FailCase{R"({"users":[],"counts":{"x":["1"]}})", "counts[\"x\"][0]"},
         FailCase{R"({"users":[],"counts":{},"ratio":"0.5"})", "ratio"}));
@@ -84,8 +88,42 @@ TEST(JsonCoder, FullRecordRoundTrips)
 {
     const QJsonObject full = object(
         R"({"users":[{"id":"a","email":"e","displayName":"Ada","emailVerified":false}],
-            "counts":{"x":[1,-2,9007199254740993]},"ratio":0.25})");
+            "counts":{"x":[1,-2,9007199254740993,9223372036854775807,-9223372036854775808]},"ratio":0.25})");
     EXPECT_EQ(encodeJson(decodeJson<Holder>(full)).toObject(), full);
+}
+
+TEST(JsonBytes, IntegersPastEitherEndOfTheRangeFailWithThePath)
+{
+    const struct
+    {
+        const char *name;
+        const char *json;
+        std::optional<qint64> decoded; // none: fails at counts["x"][0]
+    } cases[] = {
+        {"highest", R"({"users":[],"counts":{"x":[9223372036854775807]}})", std::numeric_limits<qint64>::max()},
+        {"lowest", R"({"users":[],"counts":{"x":[-9223372036854775808]}})", std::numeric_limits<qint64>::min()},
+        {"one above", R"({"users":[],"counts":{"x":[9223372036854775808]}})", std::nullopt},
+        {"one below", R"({"users":[],"counts":{"x":[-9223372036854775809]}})", std::nullopt},
+        {"far below, 19 digits", R"({"users":[],"counts":{"x":[-9999999999999999999]}})", std::nullopt},
+        {"far below, 20 digits", R"({"users":[],"counts":{"x":[-10000000000000000000]}})", std::nullopt},
+        {"below, last in the text", R"({"users":[],"counts":{"x":[-9223372036854775810]}})", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const Holder holder = decodeJson<Holder>(parseJsonBytes(QByteArray(c.json)));
+            ASSERT_TRUE(c.decoded.has_value());
+            EXPECT_EQ(holder.counts.value(QStringLiteral("x")), QList<qint64>{*c.decoded});
+        } catch (const DecodingError &error) {
+            EXPECT_FALSE(c.decoded.has_value()) << error.what();
+            EXPECT_EQ(error.path(), QStringLiteral("counts[\"x\"][0]"));
+        }
+    }
+
+    // The same digits inside a text stay as they are.
+    const QJsonValue text = parseJsonBytes(QByteArray(R"({"a":"-9999999999999999999","b":"\"-9999999999999999999"})"));
+    EXPECT_EQ(text.toObject().value(QLatin1StringView("a")).toString(), QStringLiteral("-9999999999999999999"));
+    EXPECT_EQ(text.toObject().value(QLatin1StringView("b")).toString(), QStringLiteral("\"-9999999999999999999"));
 }
 
 TEST(JsonBytes, RefusesMalformedUtf8AndJson)

@@ -22,7 +22,8 @@ class ApplicationIdentityResolverTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        entry("org.gnome.Terminal", "Terminal", "Exec=gnome-terminal\n");
+        entry("org.gnome.Terminal", "Terminal", "Exec=gnome-terminal\nStartupWMClass=Gnome-terminal\n");
+        entry("org.kde.konsole", "Konsole", "Exec=konsole\n");
         entry("org.mozilla.firefox", "Firefox", "StartupWMClass=firefox\nExec=firefox %u\n");
         entry("firefox_firefox", "Firefox (snap)", "Exec=/snap/bin/firefox %u\n");
         entry("org.example.Flat", "Flat App", "Exec=/usr/bin/flatpak run org.example.Flat\n");
@@ -37,6 +38,17 @@ protected:
         process(104, "code", "0::/user.slice/user-1000.slice/session-2.scope");
         process(105, "editor (deleted)", "0::/");
         process(107, "gimp-2.10", "0::/");
+        process(108, "konsole", QByteArray(kUserScopes) + "app-org.kde.konsole-55.scope");
+        // Started from xterm (itself started from the desktop's menu): in its scope.
+        const QByteArray xtermScope = QByteArray(kUserScopes) + "app-gnome-xterm-5150.scope";
+        process(110, "xterm", xtermScope);
+        process(111, "code", xtermScope);
+        process(112, "firefox", xtermScope);
+        process(113, "mytool", xtermScope);
+        process(116, "gimp-2.10", xtermScope);
+        process(114, "electron", QByteArray(kUserScopes) + "app-gnome-code-321.scope");
+        // Started from a flatpak application: still inside its sandbox.
+        process(115, "helper", QByteArray(kUserScopes) + "app-flatpak-org.example.Flat-777.scope");
         // Another user's process: its executable cannot be read, its
         // command name can.
         folders.write(u"proc/106/comm"_s, "Helper\n");
@@ -79,8 +91,24 @@ TEST_F(ApplicationIdentityResolverTest, TheFirstEvidenceThatNamesAnEntryDecides)
          "org.gnome.terminal", "Terminal", "", Source::ToolkitApplicationId},
         {"toolkit id of a deleted entry falls through", {u"org.example.Deleted"_s, u"code"_s, u"Code"_s, 104},
          "code", "Visual Studio Code", "code", Source::WindowClass},
-        {"systemd scope of the launcher", {{}, u"gnome-terminal-server"_s, u"Gnome-terminal"_s, 101},
+        {"systemd scope whose entry names the window class", {{}, u"gnome-terminal-server"_s, u"Gnome-terminal"_s, 101},
          "org.gnome.terminal", "Terminal", "gnome-terminal-server", Source::ControlGroup},
+        {"systemd scope whose entry starts the executable", {{}, {}, {}, 108},
+         "org.kde.konsole", "Konsole", "konsole", Source::ControlGroup},
+        {"the terminal in its own scope", {{}, u"xterm"_s, u"XTerm"_s, 110},
+         "xterm", "XTerm", "xterm", Source::ControlGroup},
+        {"started from a terminal: the window class, not the terminal", {{}, u"code"_s, u"Code"_s, 111},
+         "code", "Visual Studio Code", "code", Source::WindowClass},
+        {"started from a terminal: StartupWMClass", {{}, u"Navigator"_s, u"firefox"_s, 112},
+         "org.mozilla.firefox", "Firefox", "firefox", Source::WindowClass},
+        {"started from a terminal without a class: the executable", {{}, {}, {}, 116},
+         "gimp", "GNU Image Manipulation Program", "gimp-2.10", Source::Program},
+        {"started from a terminal, no entry of its own", {{}, u"mytool"_s, u"Mytool"_s, 113},
+         "mytool", "mytool", "mytool", Source::None},
+        {"systemd scope whose entry names the window class, not the executable",
+         {{}, u"code"_s, u"Code"_s, 114}, "code", "Visual Studio Code", "electron", Source::ControlGroup},
+        {"a helper inside a flatpak sandbox", {{}, {}, {}, 115},
+         "org.example.flat", "Flat App", "helper", Source::ControlGroup},
         {"snap scope before the window class", {{}, u"firefox"_s, u"firefox"_s, 102},
          "firefox_firefox", "Firefox (snap)", "firefox", Source::ControlGroup},
         {"flatpak scope", {{}, u"flat"_s, u"Flat"_s, 103},
@@ -117,6 +145,7 @@ TEST(ApplicationIdentityResolver, ControlGroupsNameDesktopIds)
         const char *label;
         const char *cgroup;
         QStringList ids;
+        bool sandboxed = false;
     } cases[] = {
         {"scope with launcher", "0::/user.slice/app.slice/app-gnome-org.gnome.Terminal-4242.scope",
          {u"gnome-org.gnome.Terminal"_s, u"org.gnome.Terminal"_s}},
@@ -129,12 +158,12 @@ TEST(ApplicationIdentityResolver, ControlGroupsNameDesktopIds)
         {"service without instance", "0::/app.slice/app-kde-org.kde.kate.service",
          {u"kde-org.kde.kate"_s, u"org.kde.kate"_s}},
         {"flatpak", "0::/app.slice/app-flatpak-org.mozilla.firefox-12345.scope",
-         {u"flatpak-org.mozilla.firefox"_s, u"org.mozilla.firefox"_s}},
+         {u"flatpak-org.mozilla.firefox"_s, u"org.mozilla.firefox"_s}, true},
         {"snap", "0::/app.slice/snap.firefox.firefox-2e2f7d8c-4b0a-4f5e-9b3a-1c2d3e4f5a6b.scope",
-         {u"firefox_firefox"_s}},
+         {u"firefox_firefox"_s}, true},
         {"snap with dashes in its names",
          "0::/app.slice/snap.my-tool.my-tool-2e2f7d8c-4b0a-4f5e-9b3a-1c2d3e4f5a6b.scope",
-         {u"my-tool_my-tool"_s}},
+         {u"my-tool_my-tool"_s}, true},
         {"snap hook", "0::/app.slice/snap.firefox.hook.configure-2e2f7d8c-4b0a-4f5e-9b3a-1c2d3e4f5a6b.scope", {}},
         {"innermost unit wins", "0::/app.slice/app-outer@1.service/app-inner-5.scope",
          {u"inner"_s}},
@@ -148,8 +177,9 @@ TEST(ApplicationIdentityResolver, ControlGroupsNameDesktopIds)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(ApplicationIdentityResolver::desktopIdsFromControlGroup(QString::fromUtf8(c.cgroup)),
-                  c.ids);
+        const auto application = ApplicationIdentityResolver::applicationFromControlGroup(QString::fromUtf8(c.cgroup));
+        EXPECT_EQ(application.desktopIds, c.ids);
+        EXPECT_EQ(application.sandboxed, c.sandboxed);
     }
 }
 

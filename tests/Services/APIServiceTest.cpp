@@ -9,6 +9,8 @@
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 
+#include "BuildConfig.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -286,6 +288,7 @@ TEST_F(APIServiceTest, CookiesAreNeitherKeptNorSent)
 TEST_F(APIServiceTest, RedirectsStayWithTheSameServer)
 {
     DevBackend elsewhere;
+    elsewhere.recordRequests();
     ASSERT_TRUE(elsewhere.listen());
     auto client = signedInClient();
 
@@ -613,6 +616,7 @@ TEST_F(APIServiceTest, OnlyTrustedChainsWithAPinnedKeyAreAccepted)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DevBackend server(c.identity);
+        server.recordRequests();
         ASSERT_TRUE(server.listen());
         APIService::Options o = options(server);
         o.pins = c.pins(server);
@@ -660,8 +664,11 @@ TEST_F(APIServiceTest, EveryReplyIsCheckedAlsoOnAReusedConnection)
 TEST_F(APIServiceTest, BuildSettingsTrustTheDevelopmentBackend)
 {
     APIService::Options o = APIService::standardOptions();
-    if (o.extraCaCertificates.isEmpty())
-        GTEST_SKIP() << "a release build trusts no development anchor";
+    if (!build::kDevelopmentBuild) {
+        EXPECT_TRUE(o.extraCaCertificates.isEmpty());
+        GTEST_SKIP() << "only a development build trusts the development anchor";
+    }
+    ASSERT_FALSE(o.extraCaCertificates.isEmpty());
     o.addressSources = options().addressSources;
     o.tokenStore = &store;
     EXPECT_EQ(o.pins, PinningDelegate::pinnedHashes());

@@ -24,6 +24,7 @@ TEST(BackendAddressTest, ChoosesTheFirstAcceptableCandidate)
         Candidates candidates;
         std::optional<QString> chosen;
         bool logsRejection;
+        bool logsUserInformation = false;
     } cases[] = {
         {"plain", {u"https://api.example.com/v1"_s, none, none}, u"https://api.example.com/v1"_s, false},
         {"white space and line breaks around",
@@ -54,6 +55,13 @@ TEST(BackendAddressTest, ChoosesTheFirstAcceptableCandidate)
         {"no host is skipped without a line, whatever the scheme", {u"http:///v1"_s, none, none}, none, false},
         {"no scheme is skipped", {u"api.example.com/v1"_s, none, none}, none, false},
         {"nothing set", {none, none, none}, none, false},
+        {"user and password are refused and the stored key tried",
+         {u"https://user:secret@api.example.com/v1"_s, u"https://stored.example.com/v1"_s, none},
+         u"https://stored.example.com/v1"_s, false, true},
+        {"a user name alone is refused",
+         {u"https://secret@api.example.com/v1"_s, none, u"https://info.example.com/v1"_s},
+         u"https://info.example.com/v1"_s, false, true},
+        {"a password alone is refused", {u"https://:secret@api.example.com/v1"_s, none, none}, none, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,6 +72,9 @@ TEST(BackendAddressTest, ChoosesTheFirstAcceptableCandidate)
             EXPECT_EQ(chosen->toString(), *c.chosen);
         }
         EXPECT_EQ(log.countContaining(u"[Quillmoor] Rejecting non-HTTPS URL: "_s), c.logsRejection ? 1 : 0);
+        EXPECT_EQ(log.count(u"[Quillmoor] Rejecting URL with user information: https://api.example.com/v1"_s),
+                  c.logsUserInformation ? 1 : 0);
+        EXPECT_FALSE(log.contains(u"secret"_s));
     }
 }
 

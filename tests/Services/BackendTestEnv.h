@@ -22,7 +22,12 @@ namespace qm::test {
 class BackendTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(backend.listen()); }
+    void SetUp() override
+    {
+        // What the client sent is looked at afterwards.
+        backend.recordRequests();
+        ASSERT_TRUE(backend.listen());
+    }
 
     // The development root as the extra trust anchor, the backend's pins.
     static QList<QSslCertificate> developmentRoot()

@@ -313,3 +313,16 @@ TEST(ShippedTranslations, BothLanguagesHaveTheSameKeysAndPlaceholders)
         }
     }
 }
+
+// Texts the records' own vocabularies name for the screens that show them,
+// before any screen looks them up in code.
+TEST(ShippedTranslations, HoldTheTextsTheRecordsName)
+{
+    const LocalizationManager::Table english = shippedTable("en");
+    const LocalizationManager::Table turkish = shippedTable("tr");
+    for (const char *key : {"errors.generic",             // a sign-in approval without its tokens or user
+                            "errors.permissionDenied"}) { // a sign-in answered "denied"
+        EXPECT_TRUE(LocalizationManager::resolve(english, QString::fromLatin1(key))) << key;
+        EXPECT_TRUE(LocalizationManager::resolve(turkish, QString::fromLatin1(key))) << key;
+    }
+}

@@ -251,14 +251,69 @@ TEST_F(ScreenTimeTrackerTest, TheUsageFile)
     EXPECT_EQ(again->todayTotal(), 1);
 }
 
-TEST_F(ScreenTimeTrackerTest, AFileFromAnEarlierDayIsClearedOnLoad)
+TEST_F(ScreenTimeTrackerTest, AFileOfAnyOtherDayIsClearedOnLoad)
 {
-    writeUsage(local(1, 0, 0).addDays(-1), {{"com.example.chat", 3600}});
+    const struct
+    {
+        const char *name;
+        QDateTime storedDay;
+        bool kept;
+    } cases[] = {
+        {"today", local(1, 0, 0), true},
+        {"yesterday", local(1, 0, 0).addDays(-1), false},
+        {"tomorrow, written while the clock was ahead", local(1, 0, 0).addDays(1), false},
+        {"a year ahead", local(1, 0, 0).addYears(1), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeUsage(c.storedDay, {{"com.example.chat", 3600}});
+        auto subject = makeTracker();
+        subject->startTracking();
+        EXPECT_EQ(subject->appUsage().value("com.example.chat"), c.kept ? 3600 : 0);
+        EXPECT_EQ(subject->todayTotal(), c.kept ? 60 : 0);
+        EXPECT_EQ(subject->lastReportDate(), local(1, 0, 0));
+        const QJsonObject expected = c.kept ? QJsonObject{{"com.example.chat", 3600}} : QJsonObject();
+        EXPECT_EQ(storedFile().value("appUsage").toObject(), expected);
+        subject->stopTracking();
+    }
+}
+
+TEST_F(ScreenTimeTrackerTest, TheDayAfterTheClockWasAheadStartsEmpty)
+{
+    // The clock was a day ahead for a while, then set right: the evening's
+    // hour is all that counts.
+    writeUsage(local(2, 0, 0), {{"org.example.editor", 7200}});
+    clock.setNow(local(1, 20, 0));
     tracker->startTracking();
-    EXPECT_TRUE(tracker->appUsage().isEmpty());
-    EXPECT_EQ(tracker->todayTotal(), 0);
-    EXPECT_EQ(tracker->lastReportDate(), local(1, 0, 0));
-    EXPECT_EQ(storedFile().value("appUsage").toObject(), QJsonObject());
+    scheduler.advance(3600 * 1000);
+    EXPECT_EQ(tracker->todayTotal(), 60);
+    EXPECT_EQ(report().totalMinutes, 60);
+    tracker->stopTracking();
+
+    // The next morning starts empty.
+    clock.setNow(local(2, 8, 0));
+    auto next = makeTracker();
+    next->startTracking();
+    EXPECT_TRUE(next->appUsage().isEmpty());
+    EXPECT_EQ(next->todayTotal(), 0);
+}
+
+TEST_F(ScreenTimeTrackerTest, AStopWithoutAStartLeavesTheStoredDayAlone)
+{
+    writeUsage(local(1, 0, 0), {{"org.example.editor", 3600}});
+    const QJsonObject before = storedFile();
+    tracker->stopTracking(); // quit while signed out
+    EXPECT_EQ(storedFile(), before);
+
+    // Started and stopped: a second stop writes nothing either.
+    tracker->startTracking();
+    scheduler.advance(30000);
+    tracker->stopTracking();
+    const QJsonObject counted = storedFile();
+    EXPECT_EQ(counted.value("appUsage").toObject(), (QJsonObject{{"org.example.editor", 3630}}));
+    QFile::remove(usageFile());
+    tracker->stopTracking();
+    EXPECT_FALSE(QFile::exists(usageFile()));
 }
 
 TEST_F(ScreenTimeTrackerTest, AFileThatCannotBeReadIsIgnored)

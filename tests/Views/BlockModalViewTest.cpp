@@ -17,12 +17,15 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qm;
 using qm::test::rendersFolder;
@@ -48,11 +51,13 @@ struct Pressed
     int dismiss = 0;
     int proceed = 0;
     int tasks = 0;
+    int lost = 0;
 
     BlockScreenActions actions(bool withContinue = true, bool withTasks = false)
     {
         BlockScreenActions a;
         a.onDismiss = [this] { ++dismiss; };
+        a.onWindowLost = [this] { ++lost; };
         if (withContinue)
             a.onContinue = [this] { ++proceed; };
         if (withTasks)
@@ -316,6 +321,67 @@ TEST(BlockModalWindow, ShowsFramelessOnTopCentredAndGoesAtOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(top);
     window->takeDown(); // twice: nothing left to do
+}
+
+TEST(BlockModalWindow, OnlyItsOwnButtonsEndIt)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(QWidget *)> attempt;
+    } cases[] = {
+        {"a close request", [](QWidget *top) { EXPECT_FALSE(top->close()); }},
+        {"minimised", [](QWidget *top) { top->setWindowState(Qt::WindowMinimized); }},
+        {"minimised and closed", [](QWidget *top) {
+             top->showMinimized();
+             top->close();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Pressed pressed;
+        const BlockScreenActions actions = pressed.actions();
+        BlockModalWindow window(contentFor(request(MacBlockVariant::App), actions), actions);
+        window.present();
+        QPointer<QWidget> top = window.window();
+        c.attempt(top);
+        // Back on the next turn of the event loop.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(top);
+        EXPECT_TRUE(top->isVisible());
+        EXPECT_FALSE(top->windowState().testFlag(Qt::WindowMinimized));
+        EXPECT_EQ(pressed.dismiss, 0);
+        EXPECT_EQ(pressed.lost, 0);
+    }
+}
+
+TEST(BlockModalWindow, ADestroyedWindowReportsTheScreenLostOnce)
+{
+    Pressed pressed;
+    const BlockScreenActions actions = pressed.actions();
+    BlockModalWindow window(contentFor(request(MacBlockVariant::App), actions), actions);
+    window.present();
+    delete window.window();
+    EXPECT_EQ(pressed.lost, 0); // not from inside the destruction
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pressed.lost, 1);
+    EXPECT_EQ(window.window(), nullptr);
+    window.takeDown();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pressed.lost, 1);
+
+    // Taken down by its own buttons, the window goes without a word.
+    Pressed other;
+    const BlockScreenActions otherActions = other.actions();
+    auto taken = std::make_unique<BlockModalWindow>(contentFor(request(MacBlockVariant::App), otherActions),
+                                                    otherActions);
+    taken->present();
+    QPointer<QWidget> top = taken->window();
+    taken->takeDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(top);
+    EXPECT_EQ(other.lost, 0);
 }
 
 // Draws each screen into <build>/renders/ for people to look at.

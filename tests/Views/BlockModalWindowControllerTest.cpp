@@ -152,6 +152,20 @@ TEST_F(BlockModalWindowControllerTest, DismissTwiceRunsTheActionOnce)
     EXPECT_EQ(events.size(), 2);
 }
 
+TEST_F(BlockModalWindowControllerTest, ALostWindowEndsTheScreenAsADismissalDoes)
+{
+    controller.showBlockModal(request(MacBlockVariant::App), action("first"));
+    windows[0]->actions.onWindowLost();
+    EXPECT_EQ(events, (QStringList{"window down", "first"}));
+    EXPECT_FALSE(controller.isWindowUp());
+    // The next screen comes up as usual, and a late report of the old
+    // window's loss leaves it alone.
+    controller.showBlockModal(request(MacBlockVariant::App), action("second"));
+    windows[0]->actions.onWindowLost();
+    EXPECT_TRUE(controller.isWindowUp());
+    EXPECT_EQ(events.size(), 2);
+}
+
 TEST_F(BlockModalWindowControllerTest, ShowWithoutActionThenDismissIsQuiet)
 {
     controller.showBlockModal(request(MacBlockVariant::Sleep), nullptr);

@@ -2,13 +2,22 @@
 // window manager. The outer tests start the server (and the manager) through
 // X11Session and run this same test program again on that display, with
 // Qt's X11 platform, limited to the probe below.
+#include "Platform/Clock.h"
+#include "Platform/DesktopEntryIndex.h"
+#include "Platform/Scheduler.h"
 #include "Platform/X11WindowState.h"
+#include "Platform/X11Workspace.h"
 #include "Services/LocalizationManager.h"
+#include "Services/ProcessMonitorService.h"
 #include "Views/BlockModal/BlockModalWindow.h"
+#include "Views/BlockModal/BlockModalWindowController.h"
 
+#include "support/FakeNotifier.h"
+#include "support/FolderFixture.h"
 #include "support/X11Session.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,4 +153,197 @@ TEST(BlockModalWindowX11, UnderAWindowManager)
     if (qEnvironmentVariableIsSet(kProbeVariable))
         GTEST_SKIP() << "this is the probe run";
     runProbe(true);
+}
+
+// What the window manager can do to the block screen while a blocked
+// application waits behind it: a close request (Alt+F4, a taskbar's Close),
+// then iconifying it. The screen stays; and when its window is destroyed
+// anyway, the blocked application brought back to the front is blocked
+// again.
+namespace {
+
+constexpr const char *kFlowVariable = "QM_BLOCK_WINDOW_X11_FLOW";
+constexpr const char *kBlockedWindowVariable = "QM_BLOCK_WINDOW_X11_BLOCKED";
+constexpr const char *kBlockedAppId = "org.quillmoor.TestBlocked";
+
+xcb_connection_t *qtConnection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_atom_t atomNamed(const char *name)
+{
+    xcb_connection_t *c = qtConnection();
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// A request to the window manager, as a pager or a taskbar sends it.
+void askWindowManager(quint32 window, const char *type, quint32 first, quint32 second = 0)
+{
+    xcb_connection_t *c = qtConnection();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atomNamed(type);
+    message.data.data32[0] = first;
+    message.data.data32[1] = second;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+}
+
+// ICCCM WM_STATE: 1 normal, 3 iconic; 0 when the window has none.
+quint32 wmState(quint32 window)
+{
+    xcb_connection_t *c = qtConnection();
+    const xcb_atom_t state = atomNamed("WM_STATE");
+    xcb_get_property_reply_t *reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, state, 0, 1), nullptr);
+    quint32 value = 0;
+    if (reply && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const quint32 *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
+constexpr quint32 kNormalState = 1;
+constexpr quint32 kIconicState = 3;
+
+// Counts the close requests and minimisations that reach a window.
+class AttemptCounter : public QObject
+{
+public:
+    int closes = 0;
+    int minimisations = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            ++closes;
+        if (event->type() == QEvent::WindowStateChange) {
+            if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->isMinimized())
+                ++minimisations;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+TEST(BlockModalWindowX11, FlowProbe)
+{
+    if (!qEnvironmentVariableIsSet(kFlowVariable))
+        GTEST_SKIP() << "runs only on the display BlockModalWindowX11.TheWindowManagerCannotEndTheScreen sets up";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_TRUE(QTest::qWaitFor(windowManagerRunning, 20000)) << "the window manager did not start";
+    const quint32 blocked = qEnvironmentVariable(kBlockedWindowVariable).toUInt();
+    ASSERT_NE(blocked, 0u);
+
+    test::FolderFixture folders;
+    folders.write(QStringLiteral("applications/%1.desktop").arg(QLatin1String(kBlockedAppId)),
+                  "[Desktop Entry]\nType=Application\nName=Blocked\nExec=blocked\n");
+    auto entries = std::make_shared<DesktopEntryIndex>(
+        QStringList{folders.path(QStringLiteral("applications"))}, QStringLiteral("C"));
+    QString reason;
+    std::unique_ptr<X11Workspace> workspace = X11Workspace::open({qgetenv("DISPLAY"), entries}, &reason);
+    ASSERT_TRUE(workspace) << reason.toStdString();
+
+    // The real controller and window; the windows it makes are watched.
+    int made = 0;
+    QPointer<QWidget> shown;
+    AttemptCounter attempts;
+    BlockModalWindowController controller(
+        [&](const BlockScreenContent &content, const BlockScreenActions &actions) {
+            auto window = std::make_unique<BlockModalWindow>(content, actions);
+            shown = window->window();
+            shown->installEventFilter(&attempts);
+            ++made;
+            return std::unique_ptr<BlockWindow>(std::move(window));
+        },
+        {}, Clock::system(), [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); });
+    test::FakeNotifier notifier;
+    ProcessMonitorService monitor(*workspace, controller, notifier, [](const QStringList &) {}, Clock::system(),
+                                  Scheduler::main());
+    monitor.configure({.customBlockedBundleIds = {QString::fromLatin1(kBlockedAppId).toLower()}});
+    monitor.startMonitoring();
+
+    // The blocked application comes to the front: its screen comes up.
+    askWindowManager(blocked, "_NET_ACTIVE_WINDOW", 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made == 1 && shown && shown->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown->windowHandle(), 10000));
+    const quint32 screen = quint32(shown->winId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wmState(screen) == kNormalState; }, 10000));
+
+    // Closed through the window manager: refused.
+    askWindowManager(screen, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attempts.closes > 0; }, 10000)) << "no close request arrived";
+    QTest::qWait(300);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(wmState(screen), kNormalState);
+    EXPECT_TRUE(controller.isWindowUp());
+
+    // Iconified by the window manager: back at once.
+    askWindowManager(screen, "WM_CHANGE_STATE", kIconicState);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attempts.minimisations > 0; }, 10000)) << "not iconified";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shown && !shown->isMinimized() && wmState(screen) == kNormalState; }, 10000))
+        << "WM_STATE " << wmState(screen);
+    EXPECT_TRUE(controller.isWindowUp());
+    EXPECT_EQ(made, 1);
+
+    // Destroyed anyway (nothing the window manager can do; anything else
+    // in the process might): the screen has ended, and the blocked
+    // application brought back to the front is blocked again.
+    delete shown.data();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isWindowUp(); }, 10000));
+    askWindowManager(blocked, "_NET_ACTIVE_WINDOW", 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return made == 2 && shown && shown->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wmState(blocked) == kIconicState; }, 10000))
+        << "the blocked application was not hidden again";
+
+    monitor.stopMonitoring();
+}
+
+TEST(BlockModalWindowX11, TheWindowManagerCannotEndTheScreen)
+{
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kFlowVariable))
+        GTEST_SKIP() << "this is a probe run";
+    qm::test::X11Session session;
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    qm::test::TestWindow blockedApp(session, QStringLiteral(QM_TEST_WINDOW_PROGRAM),
+                                    {QStringLiteral("--gtk-app-id"), QLatin1String(kBlockedAppId)});
+    ASSERT_TRUE(blockedApp.isReady()) << blockedApp.error().toStdString();
+
+    QTemporaryDir home;
+    QProcessEnvironment env = session.environment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QLatin1String(kFlowVariable), QStringLiteral("1"));
+    env.insert(QLatin1String(kBlockedWindowVariable), QString::number(blockedApp.windows().first()));
+
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BlockModalWindowX11.FlowProbe")});
+    const bool finished = probe.waitForFinished(100000);
+    if (!finished) {
+        probe.kill();
+        probe.waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished);
+    const std::string output = QString::fromLocal8Bit(probe.readAll()).toStdString();
+    EXPECT_EQ(probe.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }

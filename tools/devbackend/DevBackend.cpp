@@ -1,20 +1,16 @@
 #include "DevBackend.h"
 
+#include "DevListener.h"
+
 #include "Platform/Log.h"
 #include "Platform/Text.h"
 #include "Services/PublicKeyPin.h"
 
-#include <QAbstractHttpServer>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
-#include <QMetaEnum>
 #include <QPointer>
 #include <QSslConfiguration>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,45 +20,7 @@ namespace qm::dev {
 
 using namespace Qt::Literals::StringLiterals;
 
-// Hands every request to the backend's own router, which may answer later.
-class DevHttpServer : public QAbstractHttpServer
-{
-public:
-    explicit DevHttpServer(DevBackend *backend)
-        : m_backend(backend)
-    {
-    }
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        m_backend->dispatch(request, makeResponder(request, socket));
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
-    }
-
-private:
-    DevBackend *m_backend;
-};
-
 namespace {
-
-void writeReply(QHttpServerResponder &responder, const DevReply &reply)
-{
-    using StatusCode = QHttpServerResponder::StatusCode;
-    // The responder knows only the registered status codes.
-    const bool known = QMetaEnum::fromType<StatusCode>().valueToKey(reply.status) != nullptr;
-    responder.writeStatusLine(known ? StatusCode(reply.status) : StatusCode::InternalServerError);
-    if (reply.contentType)
-        responder.writeHeader("Content-Type", *reply.contentType);
-    for (const auto &[name, value] : reply.headers)
-        responder.writeHeader(name, value);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    responder.writeBody(reply.body);
-}
 
 QString newToken(const char *kind)
 {
@@ -118,7 +76,6 @@ DevBackend::DevBackend(Identity identity, QObject *parent)
 
 DevBackend::DevBackend(Identity identity, Options options, QObject *parent)
     : QObject(parent)
-    , m_server(std::make_unique<DevHttpServer>(this))
     , m_identity(std::move(identity))
     , m_options(options)
     , m_state(options.clock ? *options.clock : Clock::system())
@@ -137,9 +94,28 @@ bool DevBackend::listen(quint16 port)
     configuration.setLocalCertificateChain(m_identity.chain);
     configuration.setPrivateKey(m_identity.key);
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-    m_server->sslSetup(configuration);
-    m_port = m_server->listen(QHostAddress::LocalHost, port);
-    return m_port != 0;
+    DevListener::Settings settings;
+    settings.tls = configuration;
+    settings.limits.maxBodyBytes = kMaxBodyBytes;
+    settings.limits.idleTimeout = m_options.idleTimeout;
+    settings.maxConnections =
+        m_options.maxConnections > 0 ? m_options.maxConnections : DevListener::connectionCapForDescriptorLimit();
+    delete m_listener;
+    m_listener = new DevListener(settings, [this](DevConnection &connection, DevRequest request) {
+        dispatch(connection, std::move(request));
+    }, this);
+    if (!m_listener->listen(QHostAddress::LocalHost, port)) {
+        log(u"[DevBackend] Could not listen: %1"_s.arg(m_listener->errorString()));
+        m_port = 0;
+        return false;
+    }
+    m_port = m_listener->serverPort();
+    return true;
+}
+
+int DevBackend::openConnections() const
+{
+    return m_listener ? m_listener->openConnections() : 0;
 }
 
 QString DevBackend::baseUrl() const
@@ -198,9 +174,14 @@ void DevBackend::releaseHeld()
 {
     const QList<Held> held = std::exchange(m_held, {});
     for (const Held &h : held) {
-        if (h.socket && h.socket->isOpen())
-            writeReply(*h.responder, h.reply);
+        if (h.connection)
+            h.connection->respond(h.reply);
     }
+}
+
+void DevBackend::recordRequests(qsizetype limit)
+{
+    m_requestLimit = qMax<qsizetype>(limit, 1);
 }
 
 int DevBackend::requestCount(const QByteArray &method, const QString &path) const
@@ -213,38 +194,32 @@ int DevBackend::requestCount(const QByteArray &method, const QString &path) cons
     return count;
 }
 
-void DevBackend::dispatch(const QHttpServerRequest &request, QHttpServerResponder &&responder)
+void DevBackend::dispatch(DevConnection &connection, DevRequest received)
 {
-    DevRequest received;
-    const QMetaEnum methods = QMetaEnum::fromType<QHttpServerRequest::Method>();
-    received.method = QByteArray(methods.valueToKey(int(request.method()))).toUpper();
-    const QUrl url = request.url();
-    received.path = url.path(QUrl::FullyEncoded);
-    received.query = url.query(QUrl::FullyEncoded);
-    received.headers = request.headers();
-    received.body = request.body();
-
     // API paths are kept below "/v1"; pages keep their whole path.
     const bool page = !received.path.startsWith(u"/v1/"_s);
     if (!page)
         received.path = received.path.mid(3);
-    m_requests.append(received);
+    if (m_requestLimit > 0) {
+        if (m_requests.size() >= m_requestLimit)
+            m_requests.remove(0, m_requests.size() - m_requestLimit + 1);
+        m_requests.append(received);
+    }
     const DevReply reply = answer(received, page);
 
     if (reply.delay.count() <= 0 && !reply.held) {
-        writeReply(responder, reply);
+        connection.respond(reply);
         return;
     }
     // Answered later, unless the client has gone by then.
-    QPointer<QTcpSocket> socket = responder.socket();
-    auto pending = std::make_shared<QHttpServerResponder>(std::move(responder));
+    QPointer<DevConnection> pending(&connection);
     if (reply.held) {
-        m_held.append(Held{socket, pending, reply});
+        m_held.append(Held{pending, reply});
         return;
     }
-    QTimer::singleShot(reply.delay, this, [socket, pending, reply] {
-        if (socket && socket->isOpen())
-            writeReply(*pending, reply);
+    QTimer::singleShot(reply.delay, this, [pending, reply] {
+        if (pending)
+            pending->respond(reply);
     });
 }
 
@@ -254,8 +229,6 @@ DevReply DevBackend::answer(DevRequest &request, bool page)
         if (m_scripted[i].method == request.method && m_scripted[i].path == request.path)
             return m_scripted.takeAt(i).reply;
     }
-    if (request.body.size() > kMaxBodyBytes)
-        return DevReply::error(413, u"Request body too large"_s);
     // Whatever a request holds, it gets an answer: a refusal, or a 500 for a
     // fault of the backend itself, never a crash.
     try {
@@ -280,7 +253,9 @@ DevReply DevBackend::route(DevRequest &request, bool page)
         const QRegularExpressionMatch match = route.expression.match(request.path);
         if (!match.hasMatch())
             continue;
-        if (route.method != request.method) {
+        // HEAD is answered as GET would be, without the body.
+        const QByteArray method = request.method == "HEAD" ? QByteArrayLiteral("GET") : request.method;
+        if (route.method != method) {
             pathKnown = true;
             continue;
         }

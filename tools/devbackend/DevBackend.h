@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DevConnection.h"
 #include "DevReply.h"
 #include "DevRequest.h"
 #include "DevState.h"
@@ -11,7 +12,6 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -23,19 +23,16 @@
 #include <memory>
 #include <optional>
 
-class QHttpServerRequest;
-class QHttpServerResponder;
-
 namespace qm::dev {
 
-class DevHttpServer;
+class DevListener;
 
 // An in-memory HTTPS server on 127.0.0.1 that speaks the backend's REST API
 // under "/v1", and serves the sign-in approval page at "/device". Requests are
 // answered from a route table over the collections of DevState; the handlers
 // live by family in DevRoutes*.cpp. A test can put scripted replies in front
-// of the routes (a status, a body, another content type, a delay) and read
-// back every request it received.
+// of the routes (a status, a body, another content type, a delay) and, when
+// it asks for them, read back the requests it received.
 class DevBackend : public QObject
 {
     Q_OBJECT
@@ -51,6 +48,11 @@ public:
         qint64 pollInterval = 5;
         // None: the wall clock.
         const Clock *clock = nullptr;
+        // A connection without traffic for this long is closed.
+        std::chrono::milliseconds idleTimeout{30000};
+        // Open connections served at once; more are refused with 503.
+        // Zero: derived from the descriptor limit when listening starts.
+        int maxConnections = 0;
     };
 
     // The certificate chain the server presents (its own first) and its key.
@@ -103,9 +105,18 @@ public:
     void script(const QByteArray &method, const QString &path, DevReply reply);
     // Writes every reply held back so far (DevReply::heldBack).
     void releaseHeld();
+
+    // --- the request log ---------------------------------------------------
+    // Nothing is kept unless asked for: from now on the last `limit`
+    // requests that reached the routes are kept (a refused oversized body
+    // never does).
+    void recordRequests(qsizetype limit = 1000);
     const QList<DevRequest> &requests() const { return m_requests; }
     int requestCount(const QByteArray &method, const QString &path) const;
     void clearRequests() { m_requests.clear(); }
+
+    // Connections being served right now.
+    int openConnections() const;
 
     // --- accounts --------------------------------------------------------
     struct Tokens
@@ -144,8 +155,6 @@ public:
     const Options &options() const { return m_options; }
 
 private:
-    friend class DevHttpServer;
-
     struct Route
     {
         QByteArray method;
@@ -164,8 +173,7 @@ private:
 
     struct Held
     {
-        QPointer<QTcpSocket> socket;
-        std::shared_ptr<QHttpServerResponder> responder;
+        QPointer<DevConnection> connection;
         DevReply reply;
     };
 
@@ -179,7 +187,7 @@ private:
     void installSharingRoutes();
     void installGuardianRoutes();
 
-    void dispatch(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void dispatch(DevConnection &connection, DevRequest request);
     DevReply answer(DevRequest &request, bool page);
     DevReply route(DevRequest &request, bool page);
     Tokens openSession(const QString &userId);
@@ -188,7 +196,7 @@ private:
     // The account for an e-mail address, made when there is none.
     QString userForEmail(const QString &email);
 
-    std::unique_ptr<DevHttpServer> m_server;
+    DevListener *m_listener = nullptr;
     Identity m_identity;
     Options m_options;
     DevState m_state;
@@ -196,6 +204,7 @@ private:
     QList<Route> m_routes;
     QList<Scripted> m_scripted;
     QList<DevRequest> m_requests;
+    qsizetype m_requestLimit = 0;
     QList<Held> m_held;
     QJsonObject m_appConfig;
 };

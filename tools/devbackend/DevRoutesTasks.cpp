@@ -110,11 +110,14 @@ void DevBackend::installTaskRoutes()
         if (task.assigneeId != request.userId)
             throw DevError{403, u"Only the person the task was given to may complete it"_s};
         requireTaskStatus(task, {vocab::kTaskStatusPending, vocab::kTaskStatusRejected});
-        if (task.requiresProof.value_or(false) && !proof)
-            throw DevError{400, u"This task needs a proof"_s};
+        // A proof is sent when the person gives one, also for a task that
+        // asks for it; without one the completion stands on its own. The
+        // proof belongs to this completion: an earlier one does not stay.
         if (proof) {
             requireText(proof->content, "content"_L1);
             m_state.taskProofs.insert(task.id, *proof);
+        } else {
+            m_state.taskProofs.remove(task.id);
         }
         task.status = vocab::kTaskStatusCompleted;
         task.completedAt = m_state.now();

@@ -1,11 +1,17 @@
 // quillmoor-devbackend: runs the development backend until it is stopped and
 // prints where it listens, the pins of its keys and the sign-in approval page.
 #include "DevBackend.h"
+#include "DevListener.h"
 
 #include "Platform/Log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <optional>
 
 int main(int argc, char **argv)
 {
@@ -22,6 +28,11 @@ int main(int argc, char **argv)
         QStringLiteral("approve-at-once"),
         QStringLiteral("Approve every device-code sign-in at once, as the demo user (tests, unattended runs)."));
     parser.addOption(approveOption);
+    const QCommandLineOption appConfigOption(
+        QStringLiteral("app-config"),
+        QStringLiteral("The JSON object GET /app-config answers (to show maintenance or a required update)."),
+        QStringLiteral("json"));
+    parser.addOption(appConfigOption);
     parser.process(app);
 
     bool ok = false;
@@ -31,9 +42,26 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    std::optional<QJsonObject> appConfig;
+    if (parser.isSet(appConfigOption)) {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(parser.value(appConfigOption).toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject()) {
+            qm::printLine(QStringLiteral("Invalid --app-config: a JSON object is expected"));
+            return 2;
+        }
+        appConfig = document.object();
+    }
+
+    // Every connection takes a descriptor; the usual soft limit of 1024 is
+    // far below what the system allows.
+    qm::dev::DevListener::raiseDescriptorLimit();
+
     qm::dev::DevBackend::Options options;
     options.approveAtOnce = parser.isSet(approveOption);
     qm::dev::DevBackend backend(qm::dev::DevBackend::developmentIdentity(), options);
+    if (appConfig)
+        backend.setAppConfig(*appConfig);
     if (!backend.listen(quint16(port))) {
         qm::printLine(QStringLiteral("Could not listen on 127.0.0.1:") + QString::number(port));
         return 1;

@@ -1,54 +1,27 @@
 #include "DesignSystem/Components/AuroraBackground.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/AuroraGlows.h"
 #include "DesignSystem/Motion/QMEasing.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QRadialGradient>
+#include <QPaintEngine>
 #include <QSequentialAnimationGroup>
+
+#include <cmath>
 
 namespace qm {
 
 namespace {
 
-struct Glow
-{
-    const QColor &(*color)();
-    qreal opacity;
-    qreal diameter;
-    qreal blur;
-    QPointF rest;  // offset from the centre at phase 0
-    QPointF drift; // offset from the centre at phase 1
-};
-
-const Glow kGlows[] = {
-    {&Color::qmAurora1, 0.15, 300, 80, {-50, -150}, {50, -100}},
-    {&Color::qmAurora2, 0.10, 250, 70, {80, 0}, {-80, 50}},
-    {&Color::qmAurora3, 0.08, 200, 60, {30, 150}, {100, 100}},
-};
-
 constexpr int kLegMs = 8000;
 
-// A blurred disc: solid in the middle, fading out over the blur radius on
-// either side of its edge.
-void paintGlow(QPainter &p, QPointF centre, const Glow &glow)
+// Places an image on whole device pixels, so that blending it is a plain
+// copy with alpha rather than a resampling.
+qreal snapped(qreal logical, qreal dpr)
 {
-    const qreal radius = glow.diameter / 2;
-    const qreal outer = radius + glow.blur;
-    const QColor c = Color::withOpacity(glow.color(), glow.opacity);
-    QRadialGradient g(centre, outer);
-    const qreal solid = std::max<qreal>(0, radius - glow.blur) / outer;
-    g.setColorAt(0, c);
-    g.setColorAt(solid, c);
-    // An S-shaped fall-off, close to a Gaussian blur of the disc's edge.
-    const qreal steps[] = {0.25, 0.5, 0.75};
-    const qreal alphas[] = {0.84, 0.5, 0.16};
-    for (int i = 0; i < 3; ++i)
-        g.setColorAt(solid + (1 - solid) * steps[i], Color::withOpacity(c, alphas[i]));
-    g.setColorAt(1, Qt::transparent);
-    p.setBrush(g);
-    p.drawEllipse(centre, outer, outer);
+    return std::round(logical * dpr) / dpr;
 }
 
 } // namespace
@@ -97,16 +70,25 @@ void AuroraBackground::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
+// The glows never change shape, only place: each is painted once per device
+// pixel ratio, and a frame only blends the three images at their places. A
+// radial gradient per glow per frame costs more than a 60 Hz frame on a
+// high-density screen.
 void AuroraBackground::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Color::qmBgPrimary());
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
+    // The device painted on: the window's backing store, or an image when the
+    // widget is rendered into one.
+    const QPaintDevice *device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const qreal dpr = device ? device->devicePixelRatioF() : devicePixelRatioF();
     const QPointF centre = QRectF(rect()).center();
-    for (const Glow &glow : kGlows) {
-        const QPointF offset = glow.rest + (glow.drift - glow.rest) * m_phase;
-        paintGlow(p, centre + offset, glow);
+    const auto glows = auroraGlows();
+    for (std::size_t i = 0; i < glows.size(); ++i) {
+        const AuroraGlow &glow = glows[i];
+        const qreal outer = glow.outerRadius();
+        const QPointF topLeft = centre + glow.offsetAt(m_phase) - QPointF(outer, outer);
+        p.drawImage(QPointF(snapped(topLeft.x(), dpr), snapped(topLeft.y(), dpr)), auroraGlowImage(i, dpr));
     }
 }
 

@@ -60,6 +60,9 @@ ScreenTimeSkeletonView::ScreenTimeSkeletonView(QWidget *parent)
     }
     listCard->addLayout(listColumn);
     stack->addWidget(listCard);
+    // Room the parts do not fill stays below them rather than opening the
+    // gaps between them.
+    stack->addStretch(1);
 }
 
 } // namespace qm

@@ -12,9 +12,12 @@ QFont QMLabelStyle::font()
 {
     QFont f = SystemFont::font(11, QFont::Medium);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    // Upper case at drawing time: the text itself stays as given.
-    f.setCapitalization(QFont::AllUppercase);
     return f;
+}
+
+QString QMLabelStyle::text(const QString &text, const QLocale &locale)
+{
+    return locale.toUpper(text);
 }
 
 QColor QMLabelStyle::color()

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLocale>
+#include <QString>
 
 class QWidget;
 
@@ -14,7 +16,12 @@ class QMLabelStyle
 public:
     static QFont font();
     static QColor color();
-    // Gives widget (a label, or any widget holding text) the style.
+    // The text as it is shown: upper case by the rules of the language it is
+    // in ("site" is "SİTE" in Turkish), which a font's capitalisation cannot
+    // know.
+    static QString text(const QString &text, const QLocale &locale = QLocale());
+    // Gives widget (a label, or any widget holding text) the font and colour;
+    // the widget shows its text through text().
     static void apply(QWidget *widget);
 };
 

@@ -3,18 +3,85 @@
 #include "Platform/X11WindowState.h"
 #include "Views/BlockModal/BlockModalView.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace qm {
 
+namespace {
+
+// The block window itself. The window manager can close, minimise or hide
+// any window, frameless or not (Alt+F4, a taskbar's menu, a pager); the
+// screen would be gone while the blocked application runs on. So it refuses
+// every close (its own buttons take it down by hiding it), and comes back on
+// the next turn of the event loop when minimised or hidden from outside.
+class GuardedWindow final : public QWidget
+{
+public:
+    GuardedWindow(std::shared_ptr<bool> released, std::function<void()> comeBack)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+        , m_released(std::move(released))
+        , m_comeBack(std::move(comeBack))
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (*m_released)
+            QWidget::closeEvent(event);
+        else
+            event->ignore();
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
+            scheduleComeBack();
+    }
+
+    void hideEvent(QHideEvent *event) override
+    {
+        QWidget::hideEvent(event);
+        // Our own hide (taking the screen down) is not spontaneous.
+        if (event->spontaneous())
+            scheduleComeBack();
+    }
+
+private:
+    void scheduleComeBack()
+    {
+        if (*m_released || m_comeBackScheduled)
+            return;
+        m_comeBackScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_comeBackScheduled = false;
+            if (*m_released)
+                return;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            m_comeBack();
+        });
+    }
+
+    std::shared_ptr<bool> m_released;
+    std::function<void()> m_comeBack;
+    bool m_comeBackScheduled = false;
+};
+
+} // namespace
+
 BlockModalWindow::BlockModalWindow(const BlockScreenContent &content, const BlockScreenActions &actions)
 {
-    auto *window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // The window calls back only while this object holds it (m_released).
+    auto *window = new GuardedWindow(m_released, [this] { present(); });
     window->setObjectName(QStringLiteral("blockWindow"));
     window->setWindowTitle(QStringLiteral("Quillmoor"));
     // The card has round corners: what lies outside them stays see-through.
@@ -25,13 +92,30 @@ BlockModalWindow::BlockModalWindow(const BlockScreenContent &content, const Bloc
     m_view = new BlockModalView(content, actions);
     layout->addWidget(m_view);
     m_window = window;
+
+    // Destroyed while still held (by anything but this object): the screen
+    // has ended without its buttons, and is reported lost once the
+    // destruction is over.
+    if (actions.onWindowLost) {
+        QObject::connect(window, &QObject::destroyed, QCoreApplication::instance(),
+                         [released = m_released, lost = actions.onWindowLost] {
+                             if (!*released)
+                                 QTimer::singleShot(0, QCoreApplication::instance(), lost);
+                         });
+    }
 }
 
 BlockModalWindow::~BlockModalWindow()
 {
     // A window the controller let go of without taking it down still goes.
+    release();
     if (m_window)
         m_window->deleteLater();
+}
+
+void BlockModalWindow::release()
+{
+    *m_released = true;
 }
 
 std::unique_ptr<BlockWindow> BlockModalWindow::make(const BlockScreenContent &content,
@@ -67,6 +151,7 @@ void BlockModalWindow::present()
 
 void BlockModalWindow::takeDown()
 {
+    release();
     if (!m_window)
         return;
     // Off the screen now; closed and freed once the press that led here has

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace qm {
 
 // The block screen's window: frameless, above every other window and on
@@ -30,8 +32,14 @@ public:
                                              const BlockScreenActions &actions);
 
 private:
+    // Lets go of the window: from now on it may close and go without a word.
+    void release();
+
     QPointer<QWidget> m_window;
     QPointer<BlockModalView> m_view;
+    // Set once this object let go of the window; read by the window's own
+    // handlers, which may outlive it.
+    std::shared_ptr<bool> m_released = std::make_shared<bool>(false);
 };
 
 } // namespace qm

@@ -74,6 +74,9 @@ void BlockModalWindowController::showBlockModal(const BlockScreenRequest &reques
 
     BlockScreenActions actions;
     actions.onDismiss = forWindow(generation, [this] { dismissSteps(); });
+    // A window destroyed from outside ends the screen as a dismissal does, so
+    // the caller's marker clears and the next activation blocks again.
+    actions.onWindowLost = forWindow(generation, [this] { dismissSteps(); });
     if (request.allowBypass && request.variant != MacBlockVariant::Budget) {
         const bool guardianWatching = request.guardianMessage.has_value();
         const QString appName = request.appName;

@@ -17,6 +17,10 @@ struct BlockScreenActions
     std::function<void()> onContinue;
     // The budget screen's tasks button.
     std::function<void()> onOpenTasks;
+    // Not a button: the window was destroyed without one being pressed. The
+    // screen has ended all the same, and whatever waits for its end must not
+    // wait for ever.
+    std::function<void()> onWindowLost;
 };
 
 // One block window on the screen, as its controller drives it.
@@ -26,6 +30,8 @@ public:
     virtual ~BlockWindow() = default;
 
     // Puts the window in front of every other and gives it the keyboard.
+    // Only its buttons and Escape end it: a close from the window manager is
+    // refused, and the window comes back when minimised or hidden.
     virtual void present() = 0;
 
     // Takes the window off the screen at once; it is closed and freed on a

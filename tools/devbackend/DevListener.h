@@ -1,0 +1,53 @@
+#pragma once
+
+#include "DevConnection.h"
+
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTimer>
+
+namespace qm::dev {
+
+// Accepts the development backend's connections and hands each to a
+// DevConnection. It keeps going when the process runs out of descriptors:
+// accepting pauses and is tried again shortly, so the backend serves again as
+// soon as descriptors come back. Past `maxConnections` open connections a new
+// one is answered 503 and closed; past a few such refusals at once, closed
+// without a word.
+class DevListener : public QTcpServer
+{
+    Q_OBJECT
+public:
+    struct Settings
+    {
+        QSslConfiguration tls;
+        DevConnection::Limits limits;
+        int maxConnections = 256;
+    };
+
+    DevListener(Settings settings, DevConnection::Handler handler, QObject *parent = nullptr);
+
+    // Connections being served (refusals not counted).
+    int openConnections() const { return m_open; }
+
+    // A connection cap that leaves room under the process's descriptor limit
+    // for the refusals and everything else the process opens.
+    static int connectionCapForDescriptorLimit();
+    // Raises the soft descriptor limit to the hard one; the new soft limit.
+    static quint64 raiseDescriptorLimit();
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void acceptFailed();
+
+    Settings m_settings;
+    DevConnection::Handler m_handler;
+    int m_open = 0;
+    int m_refusing = 0;
+    bool m_acceptFailing = false;
+    QTimer m_retryAccept;
+};
+
+} // namespace qm::dev
