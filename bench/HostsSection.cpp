@@ -3,8 +3,8 @@
 // of the file with a list, beside the floor of writing the same bytes to a
 // file. Each write alternates between two lists so that every one changes
 // the file.
-#include "Platform/HostsFileEditor.h"
-#include "Services/HostsSection.h"
+#include "Hosts/HostsFileEditor.h"
+#include "Hosts/HostsSection.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -6,6 +6,7 @@
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Scheduler.h"
 #include "Platform/X11Workspace.h"
+#include "Platform/UnreadableBrowserTabReader.h"
 #include "Services/ProcessMonitorService.h"
 
 #include "support/FakeBlockScreenPresenter.h"
@@ -74,7 +75,7 @@ struct Desktop
         }
         monitor = std::make_unique<ProcessMonitorService>(
             *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(),
-            Scheduler::main());
+            Scheduler::main(), browserTabs);
         monitor->configure({.customBlockedBundleIds = {u"org.quillmoor.benchblocked"_s}});
         monitor->startMonitoring();
     }
@@ -102,6 +103,7 @@ struct Desktop
     std::unique_ptr<TestWindow> neutral;
     FakeBlockScreenPresenter presenter;
     FakeNotifier notifier;
+    UnreadableBrowserTabReader browserTabs;
     std::unique_ptr<ProcessMonitorService> monitor;
 };
 

@@ -13,8 +13,8 @@
 // written, 2 when the input was refused, 64 on a wrong command line. A cache
 // flush afterwards is best effort and never changes the status.
 
-#include "Platform/HostsFileEditor.h"
-#include "Services/HostsSection.h"
+#include "Hosts/HostsFileEditor.h"
+#include "Hosts/HostsSection.h"
 
 #include <QByteArray>
 #include <QString>

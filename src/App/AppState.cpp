@@ -1,9 +1,14 @@
 #include "App/AppState.h"
 
+#include "Models/Json.h"
 #include "Platform/AppEvents.h"
 #include "Platform/DataPaths.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
+#include "Services/APIError.h"
+#include "Services/ThisComputer.h"
+
+#include <QPointer>
 
 #include <QDir>
 
@@ -74,27 +79,54 @@ void AppState::setRequiredVersion(std::optional<QString> value)
     QM_ASSIGN(m_requiredVersion, requiredVersionChanged);
 }
 
-#undef QM_ASSIGN
 
-// --- not yet built ------------------------------------------------------------
+QString AppState::userMessage(const std::exception &error)
+{
+    if (const auto *api = dynamic_cast<const APIError *>(&error))
+        return api->errorDescription();
+    if (const auto *coding = dynamic_cast<const DecodingError *>(&error))
+        return coding->message();
+    return QString::fromUtf8(error.what());
+}
 
-QCoro::Task<> AppState::bootstrap() { co_return; }
-QCoro::Task<> AppState::refreshData() { co_return; }
-void AppState::logout() {}
-void AppState::syncBlockingState() {}
-void AppState::startHeartbeat() {}
-void AppState::startConfigCheckTimer() {}
-QCoro::Task<> AppState::sendHeartbeat() { co_return; }
-QCoro::Task<> AppState::checkAppConfig() { co_return; }
-bool AppState::isVersion(const QString &, const QString &) { return false; }
-QCoro::Task<> AppState::registerThisComputerIfMissing() { co_return; }
 void AppState::setCurrentDeviceId(std::optional<QString> value)
 {
-    m_currentDeviceId = std::move(value);
-    emit currentDeviceIdChanged();
+    // The screen-time report names the device it comes from by this key.
+    if (value)
+        m_deps.defaults.setString(keys::kCurrentDeviceId, *value);
+    else
+        m_deps.defaults.remove(keys::kCurrentDeviceId);
+    QM_ASSIGN(m_currentDeviceId, currentDeviceIdChanged);
 }
-void AppState::saveToCache() {}
-void AppState::loadFromCache() {}
-void AppState::clearCache() {}
+
+#undef QM_ASSIGN
+
+QString AppState::diagnosticText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+QCoro::Task<> AppState::registerThisComputerIfMissing()
+{
+    if (firstOwnDeviceId(m_devices))
+        co_return;
+    QPointer<AppState> self(this);
+    const quint64 session = m_session;
+    try {
+        const QString name = m_deps.computerName ? co_await m_deps.computerName() : co_await ThisComputer::name();
+        if (!self || m_session != session)
+            co_return;
+        QMDevice device = co_await ThisComputer::registerDevice(m_deps.api, name);
+        if (!self || m_session != session)
+            co_return;
+        QList<QMDevice> devices = m_devices;
+        devices.append(device);
+        setDevices(std::move(devices));
+        setCurrentDeviceId(device.id);
+    } catch (...) {
+        // Without a device this launch sends no heartbeat; the next one
+        // tries again.
+    }
+}
 
 } // namespace qm

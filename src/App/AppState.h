@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/CategoryBlockLists.h"
 #include "Models/BlockRule.h"
 #include "Models/BlockSchedule.h"
 #include "Models/GuardianBlockRule.h"
@@ -10,6 +11,8 @@
 #include "Models/SharingConnection.h"
 #include "Models/Streak.h"
 #include "Platform/Scheduler.h"
+
+#include "BuildConfig.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -22,8 +25,13 @@
 
 namespace qm {
 
+namespace test {
+struct AppStateAccess;
+}
+
 class APIService;
 class AppEvents;
+struct BlockingHandOver;
 class Clock;
 class DNSProxyManager;
 class DataPaths;
@@ -90,7 +98,7 @@ public:
         QStringList blockListFolders = {};
         // This build's version, compared with the backend's minimum version.
         // Empty reads as "1.0.0".
-        QString appVersion = {};
+        QString appVersion = QString::fromLatin1(build::kVersion);
         // The name this computer registers under. Empty: the system's pretty
         // host name, else its host name, else "Linux".
         std::function<QCoro::Task<QString>()> computerName = {};
@@ -177,6 +185,10 @@ public:
     // The snapshot's file.
     QString cacheFilePath() const;
 
+    // The refresh's task list: the tasks assigned to the user, then those
+    // the user assigned that the first list does not hold.
+    static QList<QMTask> mergeTasks(const QList<QMTask> &assigned, const QList<QMTask> &assignedByMe);
+
 signals:
     void isOnboardingChanged();
     void isAuthenticatedChanged();
@@ -207,6 +219,8 @@ signals:
     void loadFinished();
 
 private:
+    friend struct test::AppStateAccess;
+
     void setIsAuthenticated(bool value);
     void setIsOffline(bool value);
     void setStreak(Streak value);
@@ -229,6 +243,29 @@ private:
     void saveToCache();
     void loadFromCache();
     void clearCache();
+
+    void applyHandOver(const BlockingHandOver &handOver);
+    static QCoro::Task<> disableProxyQuietly(DNSProxyManager &proxy);
+    // The first device of this application's platform.
+    static std::optional<QString> firstOwnDeviceId(const QList<QMDevice> &devices);
+    // The text a failure is shown with, and the one that tells what failed.
+    static QString userMessage(const std::exception &error);
+    static QString diagnosticText(const std::exception &error);
+
+    // One configuration check from the timer; resumes the start-up load
+    // when the gate it stopped at has cleared.
+    QCoro::Task<> checkConfigAndResume();
+
+    // The value of a load whose failure only empties what it fills.
+    template <typename T>
+    static QCoro::Task<std::optional<T>> valueOrNothing(QCoro::Task<T> task)
+    {
+        try {
+            co_return co_await std::move(task);
+        } catch (...) {
+            co_return std::nullopt;
+        }
+    }
 
     Deps m_deps;
 
@@ -258,6 +295,10 @@ private:
     Scheduler::TimerPtr m_configCheckTimer;
     std::optional<QString> m_currentDeviceId;
     QString m_cacheFolder;
+    // The start-up load stopped at the maintenance or required-update gate.
+    bool m_stoppedAtGate = false;
+    // The category lists, read at the first hand-over.
+    std::optional<CategoryBlockLists::Map> m_categoryDomains;
 
     // Counts sign-outs, so that a load or refresh that a sign-out overtook
     // stops at its next step instead of writing the old user's data back.

@@ -2,12 +2,17 @@
 
 #include "App/AppDelegate.h"
 #include "DesignSystem/Colors/DarkTheme.h"
+#include "Platform/AppEvents.h"
+#include "Platform/Async.h"
+#include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/TerminationSignals.h"
+#include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
+#include "Views/BlockModal/BlockModalWindow.h"
 #include "Views/BlockModal/BlockModalWindowController.h"
 
 #include <QApplication>
@@ -38,8 +43,20 @@ int QuillmoorApp::run(int argc, char **argv)
     // its numbers), not whatever the system happens to be set to.
     QLocale::setDefault(QLocale(LocalizationManager::shared().locale()));
     DarkTheme::apply(app);
-    // Block screens go to the real floating window from the start.
-    ProcessMonitorService::shared().setPresenter(BlockModalWindowController::shared());
+    // Block screens go to the real floating window from the start. A bypass
+    // is told to the guardian's side through the backend client; nobody
+    // waits for that report.
+    // Kept for the life of the process, like the monitor it serves.
+    static auto *blockWindows = new BlockModalWindowController(
+        &BlockModalWindow::make,
+        [](const QString &eventType, const QString &details) {
+            detach(APIService::shared().reportTampering(eventType, details),
+                   QStringLiteral("[BlockModal] Tamper report failed: "));
+        },
+        Clock::system(),
+        [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); },
+        AppEvents::shared());
+    ProcessMonitorService::shared().setPresenter(*blockWindows);
 
     // A logout, a service manager or Ctrl+C ends the program like a quit.
     TerminationSignals termination;

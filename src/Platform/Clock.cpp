@@ -16,9 +16,4 @@ Clock &Clock::system()
     return clock;
 }
 
-ManualClock::ManualClock(QDateTime start)
-    : m_now(std::move(start))
-{
-}
-
 } // namespace qm

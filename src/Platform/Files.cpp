@@ -19,7 +19,10 @@ bool ensureFolder(const QString &path, QFileDevice::Permissions permissions)
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk, a size limit) shows in
+    // write()'s count: a buffered one is flushed at commit(), which then
+    // renames a truncated file into place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (!file.setPermissions(permissions)) {
         file.cancelWriting();

@@ -7,7 +7,7 @@ APIError::APIError(Kind kind, int statusCode, QString message)
     , m_statusCode(statusCode)
     , m_message(std::move(message))
 {
-    m_what = errorDescription().toUtf8();
+    m_what = diagnosticText().toUtf8();
 }
 
 APIError APIError::transport(const QString &message)
@@ -38,6 +38,26 @@ APIError APIError::invalidResponse()
 APIError APIError::unauthorized()
 {
     return APIError(Kind::unauthorized, 0, {});
+}
+
+QString APIError::diagnosticText() const
+{
+    const auto quoted = [](const QString &text) { return u'"' + text + u'"'; };
+    switch (m_kind) {
+    case Kind::transport:
+        return QStringLiteral("transport(") + quoted(m_message) + u')';
+    case Kind::server:
+        return QStringLiteral("server(%1, ").arg(m_statusCode) + quoted(m_message) + u')';
+    case Kind::misconfiguredBaseURL:
+        return QStringLiteral("misconfiguredBaseURL");
+    case Kind::invalidURL:
+        return QStringLiteral("invalidURL");
+    case Kind::invalidResponse:
+        return QStringLiteral("invalidResponse");
+    case Kind::unauthorized:
+        return QStringLiteral("unauthorized");
+    }
+    return {};
 }
 
 QString APIError::errorDescription() const

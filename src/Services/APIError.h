@@ -43,6 +43,9 @@ public:
 
     // The text shown to the user.
     QString errorDescription() const;
+    // The text that tells what failed, for the log: the case with its status
+    // and message ("server(503, \"Down for a moment\")"). Also what() gives.
+    QString diagnosticText() const;
     const char *what() const noexcept override { return m_what.constData(); }
 
     friend bool operator==(const APIError &a, const APIError &b)

@@ -1,13 +1,10 @@
 #include "Services/APIService.h"
 
 #include "Platform/AppEvents.h"
-#include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Platform/Text.h"
 #include "Services/BearerToken.h"
 #include "Services/KeychainService.h"
-
-#include "BuildConfig.h"
 
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -89,6 +86,14 @@ struct SendState
     bool timedOut = false;
 };
 
+// A collaborator the client cannot work without.
+template <typename T>
+T &required(T *collaborator)
+{
+    Q_ASSERT(collaborator);
+    return *collaborator;
+}
+
 const QString kTimedOut = u"The request timed out."_s;
 const QString kCancelled = u"Operation canceled"_s;
 
@@ -99,11 +104,11 @@ const QString kCancelled = u"Operation canceled"_s;
 APIService::APIService(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_tokenStore(m_options.tokenStore ? *m_options.tokenStore : KeychainService::shared())
+    , m_tokenStore(required(m_options.tokenStore))
+    , m_events(required(m_options.events))
     , m_pinning(m_options.pins)
 {
-    if (!m_options.addressSources)
-        m_options.addressSources = [] { return BackendAddress::readSources(Defaults::shared()); };
+    Q_ASSERT(m_options.addressSources);
     if (!m_options.extraCaCertificates.isEmpty()) {
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_options.extraCaCertificates);
@@ -112,25 +117,6 @@ APIService::APIService(Options options, QObject *parent)
 }
 
 APIService::~APIService() = default;
-
-APIService &APIService::shared()
-{
-    static APIService *service = new APIService(standardOptions());
-    return *service;
-}
-
-APIService::Options APIService::standardOptions()
-{
-    Options options;
-    options.addressSources = [] { return BackendAddress::readSources(Defaults::shared()); };
-    options.tokenStore = &KeychainService::shared();
-    options.pins = PinningDelegate::pinnedHashes();
-    // Only development builds trust an extra anchor.
-    const QString extraCa = QString::fromUtf8(build::kExtraCaFile);
-    if (build::kDevelopmentBuild && !extraCa.isEmpty())
-        options.extraCaCertificates = QSslCertificate::fromPath(extraCa, QSsl::Pem);
-    return options;
-}
 
 QNetworkAccessManager &APIService::secureSession()
 {
@@ -210,7 +196,7 @@ void APIService::forceLogout()
 {
     wipeTokens();
     log(u"[Quillmoor] Session ended by the backend; signing out"_s);
-    emit AppEvents::shared().qmForceLogout();
+    emit m_events.qmForceLogout();
 }
 
 std::optional<QString> APIService::refreshTokenText() const
@@ -356,10 +342,10 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
                      [](const QList<QSslError> &errors) { PinningDelegate::reportTrustFailure(errors); });
     // A new connection: refuse it before the request goes out when no key
     // of the trusted chain is pinned.
-    QObject::connect(raw, &QNetworkReply::encrypted, raw, [raw, state, pinning = m_pinning] {
+    QObject::connect(raw, &QNetworkReply::encrypted, raw, [raw, state, pinning = m_pinning, &events = m_events] {
         if (!pinning.accepts(raw->sslConfiguration().peerCertificateChain())) {
             state->pinRefused = true;
-            PinningDelegate::reportMismatch();
+            PinningDelegate::reportMismatch(events);
             raw->abort();
         }
     });
@@ -399,7 +385,7 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
     // A reused connection does not announce its handshake again, so every
     // reply's chain is checked before its body is used.
     if (!m_pinning.accepts(raw->sslConfiguration().peerCertificateChain())) {
-        PinningDelegate::reportMismatch();
+        PinningDelegate::reportMismatch(m_events);
         throw APIError::transport(kCancelled);
     }
 

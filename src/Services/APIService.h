@@ -59,6 +59,7 @@ class QNetworkReply;
 
 namespace qm {
 
+class AppEvents;
 class KeychainService;
 
 // The one backend client. Every backend call goes through request(): it adds
@@ -79,6 +80,8 @@ public:
         std::function<BackendAddress::Candidates()> addressSources;
         // Where the two tokens are kept across launches.
         KeychainService *tokenStore = nullptr;
+        // Where the end of a session and a refused pin are announced.
+        AppEvents *events = nullptr;
         // SHA-256 pins of the backend's keys.
         QSet<QString> pins;
         // Trust anchors beside the system's (development builds only).
@@ -93,7 +96,7 @@ public:
     ~APIService() override;
 
     // The process's client, built from the build settings, the stored
-    // settings and the environment.
+    // settings and the environment (wired where the process's instances are).
     static APIService &shared();
     static Options standardOptions();
 
@@ -234,6 +237,7 @@ private:
 
     Options m_options;
     KeychainService &m_tokenStore;
+    AppEvents &m_events;
     PinningDelegate m_pinning;
     std::optional<QSslConfiguration> m_sslConfiguration;
     std::optional<QUrl> m_baseURL;

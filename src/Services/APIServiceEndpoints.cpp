@@ -3,15 +3,15 @@
 
 #include "Services/APIService.h"
 
-#include "Services/DailyLimitBody.h"
-#include "Services/DeviceRegistrationBody.h"
-#include "Services/EmptyBody.h"
-#include "Services/HeartbeatBody.h"
-#include "Services/LinkCodeBody.h"
-#include "Services/PushTokenBody.h"
-#include "Services/RejectTaskBody.h"
-#include "Services/TamperReportBody.h"
-#include "Services/UsageReportBody.h"
+#include "Models/DailyLimitBody.h"
+#include "Models/DeviceRegistrationBody.h"
+#include "Models/EmptyBody.h"
+#include "Models/HeartbeatBody.h"
+#include "Models/LinkCodeBody.h"
+#include "Models/PushTokenBody.h"
+#include "Models/RejectTaskBody.h"
+#include "Models/TamperReportBody.h"
+#include "Models/UsageReportBody.h"
 
 namespace qm {
 

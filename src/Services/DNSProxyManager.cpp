@@ -3,9 +3,9 @@
 #include "Platform/Log.h"
 #include "Platform/UnavailableDnsProxyBackend.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
+#include <coroutine>
 #include <memory>
 #include <utility>
 
@@ -14,6 +14,32 @@ namespace qm {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The system's answer to an activation and the coroutine waiting for it.
+struct OutcomeWait
+{
+    std::optional<bool> answer;
+    std::coroutine_handle<> waiter;
+
+    void deliver(bool installed)
+    {
+        if (answer)
+            return;
+        answer = installed;
+        if (waiter)
+            std::exchange(waiter, {}).resume();
+    }
+};
+
+struct Outcome
+{
+    std::shared_ptr<OutcomeWait> wait;
+    // The answer may already be there: a system that refuses at once answers
+    // while the request is being submitted.
+    bool await_ready() const noexcept { return wait->answer.has_value(); }
+    void await_suspend(std::coroutine_handle<> handle) { wait->waiter = handle; }
+    bool await_resume() const { return *wait->answer; }
+};
 
 QString describe(const std::exception &error)
 {
@@ -56,7 +82,6 @@ void DNSProxyManager::answerActivation(bool installed)
     auto completions = std::exchange(m_activationCompletions, {});
     for (auto &completion : completions)
         completion(installed);
-    emit activationAnswered(installed);
 }
 
 void DNSProxyManager::activationDidFinish(ExtensionActivationResult result)
@@ -164,18 +189,9 @@ QCoro::Task<bool> DNSProxyManager::runFullSetup()
     }
 
     if (!installed) {
-        // A system that refuses at once answers while the request is being
-        // submitted, before anyone could wait for the answer.
-        auto earlyAnswer = std::make_shared<std::optional<bool>>();
-        installExtension([earlyAnswer](bool ok) {
-            if (!*earlyAnswer)
-                *earlyAnswer = ok;
-        });
-        bool approved = false;
-        if (*earlyAnswer)
-            approved = **earlyAnswer;
-        else
-            approved = co_await qCoro(this, &DNSProxyManager::activationAnswered);
+        auto wait = std::make_shared<OutcomeWait>();
+        installExtension([wait](bool ok) { wait->deliver(ok); });
+        const bool approved = co_await Outcome{wait};
         if (!approved) {
             setSetupError(QString::fromLatin1(kNotApprovedMessage));
             co_return false;

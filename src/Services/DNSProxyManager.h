@@ -67,9 +67,6 @@ signals:
     void isActiveChanged();
     void extensionInstalledChanged();
     void setupErrorChanged();
-    // The system's answer to an activation request (true: installed), after
-    // every completion handed in has received it.
-    void activationAnswered(bool installed);
 
 private:
     void activationDidFinish(ExtensionActivationResult result) override;

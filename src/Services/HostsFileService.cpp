@@ -3,7 +3,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/HostsHelperRunner.h"
 #include "Platform/Log.h"
-#include "Services/HostsSection.h"
+#include "Hosts/HostsSection.h"
 
 #include <QFile>
 #include <QPointer>
@@ -52,19 +52,6 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
     , m_defaults(defaults)
     , m_hostsPath(std::move(hostsPath))
 {
-}
-
-HostsFileService &HostsFileService::shared()
-{
-    // Kept for the life of the process and never destroyed: a helper that is
-    // writing the file when the application quits finishes its write.
-    static HostsFileService *service = [] {
-        auto *runner = new HostsHelperRunner();
-        const QString scratch = HostsHelperRunner::scratchHostsFile();
-        return new HostsFileService(*runner, Defaults::shared(),
-                                    scratch.isEmpty() ? QString::fromLatin1(HostsSection::hostsPath) : scratch);
-    }();
-    return *service;
 }
 
 QStringList HostsFileService::getBlockedDomains() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/HostsEditRunner.h"
+#include "Hosts/HostsEditRunner.h"
 
 #include <QObject>
 #include <QString>

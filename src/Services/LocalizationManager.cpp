@@ -45,14 +45,6 @@ QStringList shippedLanguages(const QString &i18nFolder)
 
 } // namespace
 
-const LocalizationManager &LocalizationManager::shared()
-{
-    static const LocalizationManager instance(
-        ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
-        Defaults::shared().string(keys::kLanguage), QLocale::system());
-    return instance;
-}
-
 LocalizationManager::LocalizationManager(const QString &i18nFolder,
                                          const std::optional<QString> &storedLanguage,
                                          const QLocale &systemLocale)

@@ -45,12 +45,12 @@ bool PinningDelegate::accepts(const QList<QSslCertificate> &chain) const
     return false;
 }
 
-void PinningDelegate::reportMismatch()
+void PinningDelegate::reportMismatch(AppEvents &events)
 {
     log(QStringLiteral("[Quillmoor] Certificate pin mismatch. Rejecting connection."));
     // Posted after the connection has been refused, never from inside it.
     QMetaObject::invokeMethod(
-        &AppEvents::shared(), [] { emit AppEvents::shared().qmCertificatePinningFailed(); }, Qt::QueuedConnection);
+        &events, [&events] { emit events.qmCertificatePinningFailed(); }, Qt::QueuedConnection);
 }
 
 void PinningDelegate::reportTrustFailure(const QList<QSslError> &errors)

@@ -8,6 +8,8 @@
 
 namespace qm {
 
+class AppEvents;
+
 // The pin check of the backend's connections. The system's trust evaluation
 // runs first (during the TLS handshake); a chain it trusts is then accepted
 // only when one of its certificates carries a pinned key, wherever in the
@@ -30,7 +32,7 @@ public:
 
     // Logs the mismatch and queues qmCertificatePinningFailed on the main
     // thread; the caller cancels the connection.
-    static void reportMismatch();
+    static void reportMismatch(AppEvents &events);
     // Logs a chain the system does not trust.
     static void reportTrustFailure(const QList<QSslError> &errors);
 

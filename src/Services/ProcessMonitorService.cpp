@@ -1,10 +1,7 @@
 #include "Services/ProcessMonitorService.h"
 
-#include "Services/HostsFileService.h"
-
 #include "Models/Vocabulary.h"
 #include "Platform/Clock.h"
-#include "Platform/FreedesktopNotifier.h"
 #include "Platform/Log.h"
 #include "Platform/Notifier.h"
 #include "Platform/Text.h"
@@ -36,40 +33,12 @@ int clampToInt(qint64 value)
                                   std::numeric_limits<int>::max()));
 }
 
-// Stands in until the application attaches the block window: it keeps the
-// dismiss action so that stopping the monitor still clears its markers.
-class UnattachedPresenter final : public BlockScreenPresenter
-{
-public:
-    void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override
-    {
-        log(u"[ProcessMonitor] No block window attached; not shown for "_s + request.appName);
-        m_pending = std::move(onDismissAction);
-    }
-    void dismiss() override
-    {
-        auto action = std::exchange(m_pending, nullptr);
-        if (action)
-            action();
-    }
-
-private:
-    std::function<void()> m_pending;
-};
-
-// The running quick block's domains join the rules' domains in the hosts
-// section, and leave it when the session ends.
-void sessionDomainsToHostsSection(const QStringList &domains)
-{
-    HostsFileService::shared().setSessionDomains(domains);
-}
-
 } // namespace
 
 ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPresenter &presenter,
                                              Notifier &notifier, SessionDomainsSink sessionDomains,
                                              const Clock &clock, Scheduler &scheduler,
-                                             QObject *parent)
+                                             BrowserTabReader &browserTabReader, QObject *parent)
     : QObject(parent)
     , m_workspace(workspace)
     , m_presenter(&presenter)
@@ -78,7 +47,7 @@ ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPr
     , m_clock(clock)
     , m_scheduler(scheduler)
     , m_guardianFlexibilityMode(vocab::kFlexibilityFlexible)
-    , m_browserTabCheck(workspace, BrowserTabReader::shared(), scheduler)
+    , m_browserTabCheck(workspace, browserTabReader, scheduler)
 {
     connect(&m_browserTabCheck, &BrowserTabCheck::blockedDomainFound, this,
             &ProcessMonitorService::blockWebsite);
@@ -94,15 +63,6 @@ ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPr
 }
 
 ProcessMonitorService::~ProcessMonitorService() = default;
-
-ProcessMonitorService &ProcessMonitorService::shared()
-{
-    static UnattachedPresenter presenter;
-    static ProcessMonitorService *monitor = new ProcessMonitorService(
-        Workspace::shared(), presenter, FreedesktopNotifier::shared(), sessionDomainsToHostsSection,
-        Clock::system(), Scheduler::main());
-    return *monitor;
-}
 
 QList<ProcessBlockEntry> ProcessMonitorService::defaultBlockedProcesses()
 {

@@ -45,7 +45,8 @@ public:
 
     ProcessMonitorService(Workspace &workspace, BlockScreenPresenter &presenter, Notifier &notifier,
                           SessionDomainsSink sessionDomains, const Clock &clock,
-                          Scheduler &scheduler, QObject *parent = nullptr);
+                          Scheduler &scheduler, BrowserTabReader &browserTabReader,
+                          QObject *parent = nullptr);
     ~ProcessMonitorService() override;
 
     // The process-wide monitor, created on first use with nothing started.
@@ -109,8 +110,7 @@ public:
 
     // Where the block window is reached; the application sets it at start-up.
     void setPresenter(BlockScreenPresenter &presenter) { m_presenter = &presenter; }
-    // Where the front browser tab's address is read; this desktop's reader
-    // unless set.
+    // Where the front browser tab's address is read from now on.
     void setBrowserTabReader(BrowserTabReader &reader) { m_browserTabCheck.setReader(reader); }
 
 signals:

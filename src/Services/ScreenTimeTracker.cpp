@@ -1,7 +1,7 @@
 #include "Services/ScreenTimeTracker.h"
 
 #include "Models/Vocabulary.h"
-#include "Services/APIService.h"
+#include "Services/APIError.h"
 #include "Platform/Clock.h"
 #include "Platform/DataPaths.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -28,24 +28,6 @@ namespace {
 constexpr auto kUsageFileName = "usage.dat"_L1;
 constexpr auto kAppUsageKey = "appUsage"_L1;
 constexpr auto kLastReportDateKey = "lastReportDate"_L1;
-
-// The daily report goes to POST /screen-time/daily through the one backend
-// client.
-QCoro::Task<void> reportThroughBackendClient(DailyScreenTime report)
-{
-    co_await APIService::shared().sendDailyScreenTime(std::move(report));
-}
-
-// The name of the installed application with this desktop-entry id. The
-// application folders are read once, at the first report.
-std::optional<QString> installedApplicationName(const QString &identity)
-{
-    static const DesktopEntryIndex entries(DesktopEntryIndex::standardFolders(),
-                                           DesktopEntry::messagesLocale());
-    if (const DesktopEntry *entry = entries.find(identity))
-        return entry->name;
-    return std::nullopt;
-}
 
 qint64 minutesOf(qint64 seconds)
 {
@@ -81,15 +63,6 @@ ScreenTimeTracker::ScreenTimeTracker(Workspace &workspace, const Clock &clock, S
 }
 
 ScreenTimeTracker::~ScreenTimeTracker() = default;
-
-ScreenTimeTracker &ScreenTimeTracker::shared()
-{
-    static ScreenTimeTracker *tracker =
-        new ScreenTimeTracker(Workspace::shared(), Clock::system(), Scheduler::main(),
-                              DataPaths::standard(), Defaults::shared(), reportThroughBackendClient,
-                              installedApplicationName);
-    return *tracker;
-}
 
 QString ScreenTimeTracker::usageFilePath() const
 {
@@ -326,6 +299,8 @@ QCoro::Task<void> ScreenTimeTracker::reportToBackend()
     std::optional<QString> failure;
     try {
         co_await m_reporter(std::move(report));
+    } catch (const APIError &error) {
+        failure = error.errorDescription();
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     } catch (...) {

@@ -7,6 +7,7 @@
 
 #include "Models/Json.h"
 #include "Platform/Clock.h"
+#include "support/ManualClock.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/HostsHelperRunner.h"
+#include "Hosts/HostsSection.h"
 #include "Services/HostsFileService.h"
-#include "Services/HostsSection.h"
 #include "support/TempEnv.h"
 
 #include <QDir>

@@ -1,6 +1,8 @@
 #include "Models/DateCoding.h"
 #include "Models/Json.h"
 
+#include "support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -29,31 +31,38 @@ TEST_P(BackendDateParse, ParsesStrictly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BackendDateParse,
-    ::testing::Values(DateCase{"2024-05-01T10:00:00Z", "2024-05-01T10:00:00.000Z"},
-                      DateCase{"2024-05-01T10:00:00.5Z", "2024-05-01T10:00:00.500Z"},
-                      DateCase{"2024-05-01T10:00:00.123456Z", "2024-05-01T10:00:00.123Z"},
-                      DateCase{"2024-05-01T12:30:00+02:30", "2024-05-01T10:00:00.000Z"},
-                      DateCase{"2024-05-01T08:00:00-02:00", "2024-05-01T10:00:00.000Z"},
-                      // Offsets past the widest real zone are still valid instants.
-                      DateCase{"2024-05-01T10:00:00+15:00", "2024-04-30T19:00:00.000Z"},
-                      DateCase{"2024-05-01T10:00:00+14:01", "2024-04-30T19:59:00.000Z"},
-                      DateCase{"2024-05-01T10:00:00-14:30", "2024-05-02T00:30:00.000Z"},
-                      DateCase{"2024-05-01T10:00:00.250+23:59", "2024-04-30T10:01:00.250Z"},
-                      DateCase{"2024-05-01T10:00:00-23:59", "2024-05-02T09:59:00.000Z"},
-                      DateCase{"2024-05-01T10:00:00+24:00", ""},
-                      DateCase{"2024-05-01T10:00:00+10:60", ""},
-                      DateCase{"2024-05-01", ""},            // a bare calendar day
-                      DateCase{"2024-05-01T10:00:00", ""},   // no zone
-                      DateCase{"2024-05-01T10:00Z", ""},     // no seconds
-                      DateCase{"2024-05-01 10:00:00Z", ""},  // space instead of T
-                      DateCase{"2024-05-01T10:00:00.Z", ""}, // empty fraction
-                      DateCase{"2024-13-01T10:00:00Z", ""},  // no such month
-                      DateCase{"2024-02-30T10:00:00Z", ""},  // no such day
-                      DateCase{"2024-05-01T10:00:00Zjunk", ""},
-                      DateCase{"2024-05-01T10:00:00+0200", ""},
-                      DateCase{"yesterday", ""}, DateCase{"", ""}));
+const DateCase kDateCases[] = {
+    DateCase{"2024-05-01T10:00:00Z", "2024-05-01T10:00:00.000Z"},
+    DateCase{"2024-05-01T10:00:00.5Z", "2024-05-01T10:00:00.500Z"},
+    DateCase{"2024-05-01T10:00:00.123456Z", "2024-05-01T10:00:00.123Z"},
+    DateCase{"2024-05-01T12:30:00+02:30", "2024-05-01T10:00:00.000Z"},
+    DateCase{"2024-05-01T08:00:00-02:00", "2024-05-01T10:00:00.000Z"},
+    // Offsets past the widest real zone are still valid instants.
+    DateCase{"2024-05-01T10:00:00+15:00", "2024-04-30T19:00:00.000Z"},
+    DateCase{"2024-05-01T10:00:00+14:01", "2024-04-30T19:59:00.000Z"},
+    DateCase{"2024-05-01T10:00:00-14:30", "2024-05-02T00:30:00.000Z"},
+    DateCase{"2024-05-01T10:00:00.250+23:59", "2024-04-30T10:01:00.250Z"},
+    DateCase{"2024-05-01T10:00:00-23:59", "2024-05-02T09:59:00.000Z"},
+    DateCase{"2024-05-01T10:00:00+24:00", ""},
+    DateCase{"2024-05-01T10:00:00+10:60", ""},
+    DateCase{"2024-05-01", ""},            // a bare calendar day
+    DateCase{"2024-05-01T10:00:00", ""},   // no zone
+    DateCase{"2024-05-01T10:00Z", ""},     // no seconds
+    DateCase{"2024-05-01 10:00:00Z", ""},  // space instead of T
+    DateCase{"2024-05-01T10:00:00.Z", ""}, // empty fraction
+    DateCase{"2024-13-01T10:00:00Z", ""},  // no such month
+    DateCase{"2024-02-30T10:00:00Z", ""},  // no such day
+    DateCase{"2024-05-01T10:00:00Zjunk", ""},
+    DateCase{"2024-05-01T10:00:00+0200", ""},
+    DateCase{"yesterday", ""},
+    DateCase{"", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackendDateParse, ::testing::ValuesIn(kDateCases),
+                         [](const ::testing::TestParamInfo<DateCase> &info) {
+                             return test::uniqueCaseName(std::span<const DateCase>(kDateCases), info.index,
+                                                         [](const DateCase &c) { return c.text; });
+                         });
 
 TEST(BackendDate, WritesUtcWithoutFraction)
 {

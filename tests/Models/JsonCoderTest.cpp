@@ -3,6 +3,8 @@
 
 #include <QJsonDocument>
 
+#include "support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -56,21 +58,27 @@ TEST_P(NestedDecodeFailure, NamesThePath)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NestedDecodeFailure,
-    ::testing::Values(
-        FailCase{R"({"counts":{}})", "users"},
-        FailCase{R"({"users":null,"counts":{}})", "users"},
-        FailCase{R"({"users":{},"counts":{}})", "users"},
-        FailCase{R"({"users":[{"id":"a","email":"e"},{"id":"b"}],"counts":{}})", "users[1].email"},
-        FailCase{R"({"users":[null],"counts":{}})", "users[0]"},
-        FailCase{R"({"users":[{"id":"a","email":"e","emailVerified":"yes"}],"counts":{}})", "users[0].emailVerified"},
-        FailCase{R"({"users":[],"counts":{"x":[1,2.5]}})", "counts[\"x\"][1]"},
-        FailCase{R"({"users":[],"counts":{"x":[9223372036854775807,9223372036854775808]}})", "counts[\"x\"][1]"},
-        FailCase{R"({"users":[],"counts":{"x":[1e300]}})", "counts[\"x\"][0]"},
-        FailCase{R"({"users":[],"counts":{"x":null}})", "counts[\"x\"]"},
-        FailCase{R"({"users":[],"counts":{"x":["1"]}})", "counts[\"x\"][0]"},
-        FailCase{R"({"users":[],"counts":{},"ratio":"0.5"})", "ratio"}));
+const FailCase kFailCases[] = {
+    FailCase{R"({"counts":{}})", "users"},
+    FailCase{R"({"users":null,"counts":{}})", "users"},
+    FailCase{R"({"users":{},"counts":{}})", "users"},
+    FailCase{R"({"users":[{"id":"a","email":"e"},{"id":"b"}],"counts":{}})", "users[1].email"},
+    FailCase{R"({"users":[null],"counts":{}})", "users[0]"},
+    FailCase{R"({"users":[{"id":"a","email":"e","emailVerified":"yes"}],"counts":{}})", "users[0].emailVerified"},
+    FailCase{R"({"users":[],"counts":{"x":[1,2.5]}})", "counts[\"x\"][1]"},
+    FailCase{R"({"users":[],"counts":{"x":[9223372036854775807,9223372036854775808]}})", "counts[\"x\"][1]"},
+    FailCase{R"({"users":[],"counts":{"x":[1e300]}})", "counts[\"x\"][0]"},
+    FailCase{R"({"users":[],"counts":{"x":null}})", "counts[\"x\"]"},
+    FailCase{R"({"users":[],"counts":{"x":["1"]}})", "counts[\"x\"][0]"},
+    FailCase{R"({"users":[],"counts":{},"ratio":"0.5"})", "ratio"},
+};
+
+// Named after the path each row must report.
+INSTANTIATE_TEST_SUITE_P(Cases, NestedDecodeFailure, ::testing::ValuesIn(kFailCases),
+                         [](const ::testing::TestParamInfo<FailCase> &info) {
+                             return test::uniqueCaseName(std::span<const FailCase>(kFailCases), info.index,
+                                                         [](const FailCase &c) { return c.path; });
+                         });
 
 TEST(JsonCoder, OptionalsMayBeMissingOrNullAndAreLeftOut)
 {

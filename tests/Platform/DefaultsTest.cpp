@@ -2,6 +2,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempEnv.h"
 
 #include <QFileInfo>
@@ -58,6 +59,21 @@ TEST(Files, AtomicWriteIsPrivate)
     EXPECT_EQ(f.readAll(), QByteArray("two"));
     EXPECT_EQ(test::fileMode(file), 0600);
     EXPECT_FALSE(writeFileAtomically(env.path(QStringLiteral("missing/dir/f")), "x"));
+}
+
+TEST(Files, ShortWriteKeepsTheOldFile)
+{
+    test::TempEnv env;
+    const QString file = env.path(QStringLiteral("f.dat"));
+    ASSERT_TRUE(writeFileAtomically(file, "old"));
+    {
+        // Only the first ten bytes of the new content would fit.
+        test::FileSizeLimit limit(10);
+        EXPECT_FALSE(writeFileAtomically(file, QByteArray(64, 'n')));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old"));
 }
 
 TEST(Text, StrictUtf8AndUpperCaseUuids)

@@ -5,23 +5,26 @@
 namespace qm {
 namespace {
 
-TEST(APIErrorTest, DescriptionsAreTheTextsShownToTheUser)
+TEST(APIErrorTest, DescriptionsAreTheTextsShownToTheUserAndWhatTellsTheCase)
 {
     const struct
     {
         APIError error;
         const char *description;
+        const char *diagnostic;
     } cases[] = {
-        {APIError::transport("Connection refused"), "Network error: Connection refused"},
-        {APIError::server(404, "No such rule"), "No such rule"},
-        {APIError::misconfiguredBaseURL(), "API base URL is not configured"},
-        {APIError::invalidURL(), "Invalid URL"},
-        {APIError::invalidResponse(), "Invalid response"},
-        {APIError::unauthorized(), "Session expired"},
+        {APIError::transport("Connection refused"), "Network error: Connection refused",
+         "transport(\"Connection refused\")"},
+        {APIError::server(404, "No such rule"), "No such rule", "server(404, \"No such rule\")"},
+        {APIError::misconfiguredBaseURL(), "API base URL is not configured", "misconfiguredBaseURL"},
+        {APIError::invalidURL(), "Invalid URL", "invalidURL"},
+        {APIError::invalidResponse(), "Invalid response", "invalidResponse"},
+        {APIError::unauthorized(), "Session expired", "unauthorized"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(c.error.errorDescription(), QString::fromUtf8(c.description));
-        EXPECT_STREQ(c.error.what(), c.description);
+        EXPECT_EQ(c.error.diagnosticText(), QString::fromUtf8(c.diagnostic));
+        EXPECT_STREQ(c.error.what(), c.diagnostic);
     }
 }
 

@@ -3,6 +3,7 @@
 // A development backend on 127.0.0.1 and a client pointed at it, with a token
 // store in a temporary data home.
 
+#include "Platform/AppEvents.h"
 #include "Services/APIService.h"
 #include "Services/KeychainService.h"
 
@@ -41,6 +42,7 @@ protected:
             return BackendAddress::Candidates{url, std::nullopt, std::nullopt};
         };
         o.tokenStore = &store;
+        o.events = &AppEvents::shared();
         const QStringList pins = server.pins();
         o.pins = QSet<QString>(pins.begin(), pins.end());
         o.extraCaCertificates = developmentRoot();

@@ -2,7 +2,7 @@
 
 #include "Platform/UnreadableBrowserTabReader.h"
 
-#include "FakeBrowserTabReader.h"
+#include "support/FakeBrowserTabReader.h"
 #include "support/FakeWorkspace.h"
 #include "support/ManualScheduler.h"
 

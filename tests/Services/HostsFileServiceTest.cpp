@@ -1,6 +1,6 @@
-#include "Platform/HostsFileEditor.h"
+#include "Hosts/HostsFileEditor.h"
 #include "Services/HostsFileService.h"
-#include "Services/HostsSection.h"
+#include "Hosts/HostsSection.h"
 #include "support/TempEnv.h"
 
 #include <QFile>

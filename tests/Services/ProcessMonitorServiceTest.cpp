@@ -1,5 +1,6 @@
 #include "Services/ProcessMonitorService.h"
 
+#include "Platform/UnreadableBrowserTabReader.h"
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
@@ -38,9 +39,10 @@ protected:
     FakeBlockScreenPresenter presenter;
     FakeNotifier notifier;
     QList<QStringList> sessionDomains;
+    UnreadableBrowserTabReader browserTabs;
     ProcessMonitorService monitor{workspace, presenter, notifier,
                                   [this](const QStringList &d) { sessionDomains << d; }, clock,
-                                  scheduler};
+                                  scheduler, browserTabs};
 
     // The store's hand-over: rules by identity, never a process table.
     void handOver(const QSet<QString> &bundleIds, const QHash<QString, QString> &policies = {},

@@ -1,6 +1,6 @@
 #include "Services/ProcessMonitorService.h"
 
-#include "FakeBrowserTabReader.h"
+#include "support/FakeBrowserTabReader.h"
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
@@ -42,7 +42,7 @@ protected:
     FakeNotifier notifier;
     FakeBrowserTabReader reader;
     ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock,
-                                  scheduler};
+                                  scheduler, reader};
 
     FakeApplicationPtr chrome = FakeApplication::make("google-chrome", "Google Chrome", "chrome");
 };

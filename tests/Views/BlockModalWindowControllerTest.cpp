@@ -2,6 +2,7 @@
 
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
+#include "support/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ protected:
             reports.append({type, details});
             events << QStringLiteral("report");
         },
-        clock, keyLookup};
+        clock, keyLookup, AppEvents::shared()};
 };
 
 } // namespace
@@ -242,7 +243,8 @@ TEST_F(BlockModalWindowControllerTest, ReportCarriesTheTranslatedContinueLabel)
         clock, [](const QString &key, const QHash<QString, QString> &) {
             return key == QStringLiteral("blockScreen.continue") ? QStringLiteral("Devam et")
                                                                  : key;
-        });
+        },
+        AppEvents::shared());
     BlockScreenRequest r = request(MacBlockVariant::Website, true, QStringLiteral("Hi"));
     r.appName = QStringLiteral("Firefox");
     translated.showBlockModal(r, nullptr);

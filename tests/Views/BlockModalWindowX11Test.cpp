@@ -2,9 +2,11 @@
 // window manager. The outer tests start the server (and the manager) through
 // X11Session and run this same test program again on that display, with
 // Qt's X11 platform, limited to the probe below.
+#include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Scheduler.h"
+#include "Platform/UnreadableBrowserTabReader.h"
 #include "Platform/X11WindowState.h"
 #include "Platform/X11Workspace.h"
 #include "Services/LocalizationManager.h"
@@ -259,6 +261,7 @@ TEST(BlockModalWindowX11, FlowProbe)
     int made = 0;
     QPointer<QWidget> shown;
     AttemptCounter attempts;
+
     BlockModalWindowController controller(
         [&](const BlockScreenContent &content, const BlockScreenActions &actions) {
             auto window = std::make_unique<BlockModalWindow>(content, actions);
@@ -267,10 +270,12 @@ TEST(BlockModalWindowX11, FlowProbe)
             ++made;
             return std::unique_ptr<BlockWindow>(std::move(window));
         },
-        {}, Clock::system(), [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); });
+        {}, Clock::system(), [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); },
+        AppEvents::shared());
     test::FakeNotifier notifier;
+    UnreadableBrowserTabReader browserTabs;
     ProcessMonitorService monitor(*workspace, controller, notifier, [](const QStringList &) {}, Clock::system(),
-                                  Scheduler::main());
+                                  Scheduler::main(), browserTabs);
     monitor.configure({.customBlockedBundleIds = {QString::fromLatin1(kBlockedAppId).toLower()}});
     monitor.startMonitoring();
 

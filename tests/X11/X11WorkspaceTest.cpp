@@ -2,6 +2,7 @@
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Scheduler.h"
 #include "Platform/X11Workspace.h"
+#include "Platform/UnreadableBrowserTabReader.h"
 #include "Services/ProcessMonitorService.h"
 
 #include "support/FakeBlockScreenPresenter.h"
@@ -342,8 +343,9 @@ TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
 {
     FakeBlockScreenPresenter presenter;
     FakeNotifier notifier;
+    UnreadableBrowserTabReader browserTabs;
     ProcessMonitorService monitor(*workspace, presenter, notifier, [](const QStringList &) {},
-                                  Clock::system(), Scheduler::main());
+                                  Clock::system(), Scheduler::main(), browserTabs);
     monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.testalpha"_s, u"beta-tool"_s},
                        .bundleIdPolicies = {{u"beta-tool"_s, u"permanent"_s}}});
     monitor.startMonitoring();

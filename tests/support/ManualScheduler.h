@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Clock.h"
+#include "support/ManualClock.h"
 #include "Platform/Scheduler.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "Views/BlockModal/BlockIllustration.h"
 
 #include "Platform/ResourceBundle.h"
-#include "Services/BlockScreenContent.h"
+#include "ViewModels/BlockModal/BlockScreenContent.h"
 
 #include <QFileInfo>
 #include <QImageReader>

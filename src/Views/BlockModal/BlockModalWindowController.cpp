@@ -1,47 +1,24 @@
 #include "Views/BlockModal/BlockModalWindowController.h"
 
 #include "Platform/AppEvents.h"
-#include "Platform/Async.h"
 #include "Platform/Clock.h"
-#include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
-#include "Views/BlockModal/BlockModalWindow.h"
 
 #include <QPointer>
 
 namespace qm {
 
-namespace {
-
-// Tells the guardian's side that a block screen was bypassed, through the
-// one backend client. Nobody waits for it (the window is gone by then), and a
-// failure is logged without a retry.
-void reportTamperingToBackend(const QString &eventType, const QString &details)
-{
-    detach(APIService::shared().reportTampering(eventType, details),
-           QStringLiteral("[BlockModal] Tamper report failed: "));
-}
-
-} // namespace
-
-BlockModalWindowController &BlockModalWindowController::shared()
-{
-    static BlockModalWindowController *controller = new BlockModalWindowController(
-        &BlockModalWindow::make, reportTamperingToBackend, Clock::system(),
-        [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); });
-    return *controller;
-}
-
 BlockModalWindowController::BlockModalWindowController(BlockWindowFactory windowFactory,
                                                        TamperReporter reportTampering,
                                                        const Clock &clock,
                                                        BlockScreenContent::TextLookup text,
-                                                       QObject *parent)
+                                                       AppEvents &events, QObject *parent)
     : QObject(parent)
     , m_windowFactory(std::move(windowFactory))
     , m_reportTampering(std::move(reportTampering))
     , m_clock(clock)
     , m_text(std::move(text))
+    , m_events(events)
 {
 }
 
@@ -92,7 +69,7 @@ void BlockModalWindowController::showBlockModal(const BlockScreenRequest &reques
     if (request.variant == MacBlockVariant::Budget) {
         actions.onOpenTasks = forWindow(generation, [this] {
             dismissSteps();
-            emit AppEvents::shared().showSettingsWindow();
+            emit m_events.showSettingsWindow();
         });
     }
 

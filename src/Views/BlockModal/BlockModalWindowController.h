@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/BlockScreenContent.h"
+#include "ViewModels/BlockModal/BlockScreenContent.h"
 #include "Services/BlockScreenPresenter.h"
 #include "Views/BlockModal/BlockWindow.h"
 
@@ -11,6 +11,7 @@
 
 namespace qm {
 
+class AppEvents;
 class Clock;
 
 // Puts the block screen in a floating window in front of everything, keeps at
@@ -24,12 +25,9 @@ public:
     // Sends one tamper report to the backend, without waiting for it.
     using TamperReporter = std::function<void(const QString &eventType, const QString &details)>;
 
-    // The one window controller of the process, with the real window.
-    static BlockModalWindowController &shared();
-
     BlockModalWindowController(BlockWindowFactory windowFactory, TamperReporter reportTampering,
                                const Clock &clock, BlockScreenContent::TextLookup text,
-                               QObject *parent = nullptr);
+                               AppEvents &events, QObject *parent = nullptr);
     ~BlockModalWindowController() override;
 
     void showBlockModal(const BlockScreenRequest &request,
@@ -50,6 +48,7 @@ private:
     TamperReporter m_reportTampering;
     const Clock &m_clock;
     BlockScreenContent::TextLookup m_text;
+    AppEvents &m_events;
 
     std::unique_ptr<BlockWindow> m_window;
     std::function<void()> m_pendingDismissAction;

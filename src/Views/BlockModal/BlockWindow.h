@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Services/BlockScreenContent.h"
+#include "ViewModels/BlockModal/BlockScreenContent.h"
 
 #include <functional>
 #include <memory>

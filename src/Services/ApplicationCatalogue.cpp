@@ -1,8 +1,7 @@
-#include "Platform/ApplicationCatalogue.h"
+#include "Services/ApplicationCatalogue.h"
 
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Workspace.h"
-#include "Services/ScreenTimeTracker.h"
 
 #include <QCollator>
 #include <QSet>
@@ -18,14 +17,6 @@ ApplicationCatalogue::ApplicationCatalogue(QStringList folders, QString locale,
     , m_workspace(workspace)
     , m_usage(std::move(usage))
 {
-}
-
-ApplicationCatalogue &ApplicationCatalogue::shared()
-{
-    static ApplicationCatalogue catalogue(DesktopEntryIndex::standardFolders(),
-                                          DesktopEntry::messagesLocale(), Workspace::shared(),
-                                          [] { return ScreenTimeTracker::shared().appUsage(); });
-    return catalogue;
 }
 
 QList<InstalledApp> ApplicationCatalogue::scan() const

@@ -1,4 +1,4 @@
-#include "Services/BlockScreenContent.h"
+#include "ViewModels/BlockModal/BlockScreenContent.h"
 
 #include "Models/Vocabulary.h"
 #include "Services/LocalizationManager.h"

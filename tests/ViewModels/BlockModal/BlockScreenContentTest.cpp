@@ -1,4 +1,4 @@
-#include "Services/BlockScreenContent.h"
+#include "ViewModels/BlockModal/BlockScreenContent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Platform/HostsFileEditor.h"
-#include "Services/HostsSection.h"
+#include "Hosts/HostsFileEditor.h"
+#include "Hosts/HostsSection.h"
 #include "support/TempEnv.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/InstalledApp.h"
+#include "Services/InstalledApp.h"
 
 #include <QMap>
 #include <QList>

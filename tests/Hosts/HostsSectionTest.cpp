@@ -1,4 +1,4 @@
-#include "Services/HostsSection.h"
+#include "Hosts/HostsSection.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "Platform/ApplicationCatalogue.h"
+#include "Services/ApplicationCatalogue.h"
 
 #include "support/FakeWorkspace.h"
 #include "support/FolderFixture.h"

@@ -1,0 +1,142 @@
+// The start-up load.
+
+#include "App/AppState.h"
+
+#include "Models/Vocabulary.h"
+#include "Platform/Log.h"
+#include "Services/APIService.h"
+#include "Services/ScreenTimeTracker.h"
+
+#include <QPointer>
+
+namespace qm {
+
+using namespace Qt::Literals::StringLiterals;
+
+QCoro::Task<> AppState::bootstrap()
+{
+    if (m_isOnboarding)
+        co_return;
+
+    QPointer<AppState> self(this);
+    const quint64 session = m_session;
+    const auto overtaken = [&] { return !self || m_session != session; };
+    APIService &api = m_deps.api;
+
+    co_await checkAppConfig();
+    if (overtaken())
+        co_return;
+    if (m_isMaintenanceMode || m_requiresForceUpdate) {
+        // Keep asking, so that the load resumes when the gate clears.
+        m_stoppedAtGate = true;
+        startConfigCheckTimer();
+        co_return;
+    }
+    m_stoppedAtGate = false;
+
+    api.loadTokens();
+    if (!api.isAuthenticated()) {
+        setIsAuthenticated(false);
+        co_return;
+    }
+
+    loadFromCache();
+
+    // The three loads that decide between signed in, signed out and offline.
+    QString failedStep;
+    try {
+        failedStep = u"[AppState] getStreak failed: "_s;
+        Streak streak = co_await api.getStreak();
+        if (overtaken())
+            co_return;
+        setStreak(std::move(streak));
+
+        failedStep = u"[AppState] getBlockRules failed: "_s;
+        QList<BlockRule> rules = co_await api.getBlockRules();
+        if (overtaken())
+            co_return;
+        setBlockRules(std::move(rules));
+
+        failedStep = u"[AppState] getDevices failed: "_s;
+        QList<QMDevice> devices = co_await api.getDevices();
+        if (overtaken())
+            co_return;
+        setDevices(std::move(devices));
+        setIsAuthenticated(true);
+        setIsOffline(false);
+    } catch (const std::exception &error) {
+        if (overtaken())
+            co_return;
+        log(failedStep + diagnosticText(error));
+        const auto *apiError = dynamic_cast<const APIError *>(&error);
+        if (apiError && apiError->kind() == APIError::Kind::unauthorized) {
+            // A failed renewal has also announced the end of the session,
+            // and the sign-out follows from there.
+            setIsAuthenticated(false);
+            co_return;
+        }
+        // Start from the snapshot, as the backend cannot be reached.
+        setIsOffline(true);
+        loadFromCache();
+        setIsAuthenticated(true);
+        log(u"[AppState] Bootstrap failed (offline): "_s + userMessage(error));
+        startHeartbeat();
+        startConfigCheckTimer();
+        m_deps.tracker.startTracking();
+        co_return;
+    }
+
+    // The rest of the user's data; a failure empties only its own value.
+    auto schedules = co_await valueOrNothing(api.getSchedules());
+    if (overtaken())
+        co_return;
+    setSchedules(schedules.value_or(QList<BlockSchedule>()));
+
+    auto tasks = co_await valueOrNothing(api.getTasks());
+    if (overtaken())
+        co_return;
+    setTasks(tasks.value_or(QList<QMTask>()));
+
+    auto budget = co_await valueOrNothing(api.getScreenTimeBudget());
+    if (overtaken())
+        co_return;
+    setBudget(std::move(budget));
+
+    auto user = co_await valueOrNothing(api.getMe());
+    if (overtaken())
+        co_return;
+    setCurrentUser(std::move(user));
+
+    auto code = co_await valueOrNothing(api.getMySharingCode());
+    if (overtaken())
+        co_return;
+    if (code)
+        setSharingCode(code->code);
+
+    auto connections = co_await valueOrNothing(api.getSharingConnections());
+    if (overtaken())
+        co_return;
+    setConnections(connections.value_or(QList<SharingConnection>()));
+
+    // A guardian's rules, message and mode hold from the launch on, not only
+    // after the user's first refresh.
+    setSharingConnections(m_connections);
+    auto effective = co_await valueOrNothing(api.getEffectiveRules());
+    if (overtaken())
+        co_return;
+    if (effective)
+        setGuardianRulesForMe(guardianRulesFromEffective(effective->rules));
+
+    setCurrentDeviceId(firstOwnDeviceId(m_devices));
+    co_await registerThisComputerIfMissing();
+    if (overtaken())
+        co_return;
+
+    syncBlockingState();
+    saveToCache();
+    startHeartbeat();
+    startConfigCheckTimer();
+    m_deps.tracker.startTracking();
+}
+
+} // namespace qm

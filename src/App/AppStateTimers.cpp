@@ -1,0 +1,160 @@
+// The heartbeat and the configuration check.
+
+#include "App/AppState.h"
+
+#include "Platform/Async.h"
+#include "Platform/Log.h"
+#include "Services/APIService.h"
+#include "Services/ProcessMonitorService.h"
+#include "Services/ScreenTimeTracker.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace qm {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Minutes reported as used today at the least.
+constexpr qint64 kLowestReportedUsage = 5;
+const QString kVersionWithoutOne = u"1.0.0"_s;
+
+// The numbers of a version text: pieces between dots that are a whole
+// number (an optional sign, digits) within 64 bits; other pieces drop out.
+QList<qint64> versionNumbers(const QString &version)
+{
+    static const QRegularExpression wholeNumber(u"^[+-]?[0-9]+$"_s);
+    QList<qint64> numbers;
+    for (const QString &piece : version.split(u'.', Qt::SkipEmptyParts)) {
+        if (!wholeNumber.match(piece).hasMatch())
+            continue;
+        bool fits = false;
+        const qint64 number = piece.toLongLong(&fits);
+        if (fits)
+            numbers.append(number);
+    }
+    return numbers;
+}
+} // namespace
+
+bool AppState::isVersion(const QString &a, const QString &lessThan)
+{
+    const QList<qint64> left = versionNumbers(a);
+    const QList<qint64> right = versionNumbers(lessThan);
+    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const qint64 x = i < left.size() ? left[i] : 0;
+        const qint64 y = i < right.size() ? right[i] : 0;
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+void AppState::startHeartbeat()
+{
+    m_heartbeatTimer.reset();
+    // The timer belongs to the store, so the store is there at every tick.
+    // Each tick runs its own sequence; a slow one does not hold up the next.
+    m_heartbeatTimer = m_deps.scheduler.every(std::chrono::seconds(kHeartbeatIntervalSeconds),
+                                              [this] { detach(sendHeartbeat(), u"[AppState] Heartbeat failed: "_s); });
+}
+
+void AppState::startConfigCheckTimer()
+{
+    m_configCheckTimer.reset();
+    m_configCheckTimer = m_deps.scheduler.every(std::chrono::seconds(kConfigCheckIntervalSeconds),
+                                                [this] { detach(checkConfigAndResume(), u"[AppState] Config check failed: "_s); });
+}
+
+QCoro::Task<> AppState::sendHeartbeat()
+{
+    QPointer<AppState> self(this);
+    APIService &api = m_deps.api;
+
+    const std::optional<QString> deviceId = m_currentDeviceId;
+    const qint64 attempts = m_deps.monitor.blockedAppAttempts();
+    if (deviceId) {
+        try {
+            co_await api.sendHeartbeat(*deviceId, attempts);
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+    }
+
+    try {
+        co_await api.reportUsage(std::max<qint64>(m_deps.tracker.todayTotal(), kLowestReportedUsage));
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+
+    co_await m_deps.tracker.reportToBackend();
+    if (!self)
+        co_return;
+
+    std::optional<ScreenTimeBudget> budget;
+    try {
+        budget = co_await api.getScreenTimeBudget();
+    } catch (...) {
+        // The budget in force stays until a check succeeds.
+        co_return;
+    }
+    if (!self)
+        co_return;
+    setBudget(budget);
+    m_deps.monitor.updateBudget(budget);
+}
+
+QCoro::Task<> AppState::checkAppConfig()
+{
+    QPointer<AppState> self(this);
+    AppConfig config;
+    try {
+        config = co_await m_deps.api.getAppConfig();
+    } catch (const std::exception &error) {
+        if (self)
+            log(u"[AppState] App config check failed (continuing): "_s + userMessage(error));
+        co_return;
+    }
+    if (!self)
+        co_return;
+
+    setIsMaintenanceMode(config.maintenanceMode);
+    setMaintenanceMessage(config.maintenanceMessage);
+    if (!config.minVersion || config.minVersion->isEmpty()) {
+        // The details of an earlier required update stay for whoever shows them.
+        setRequiresForceUpdate(false);
+        co_return;
+    }
+    const QString current = m_deps.appVersion.isEmpty() ? kVersionWithoutOne : m_deps.appVersion;
+    if (isVersion(current, *config.minVersion)) {
+        setRequiresForceUpdate(true);
+        setRequiredVersion(config.minVersion);
+        setForceUpdateMessage(config.forceUpdateMessage);
+        setForceUpdateUrl(config.forceUpdateUrl);
+    } else {
+        setRequiresForceUpdate(false);
+    }
+}
+
+QCoro::Task<> AppState::checkConfigAndResume()
+{
+    QPointer<AppState> self(this);
+    co_await checkAppConfig();
+    if (!self)
+        co_return;
+    // The gate that stopped the start-up load has cleared: load now rather
+    // than leave the user behind the gate window until the next launch.
+    if (m_stoppedAtGate && !m_isMaintenanceMode && !m_requiresForceUpdate) {
+        m_stoppedAtGate = false;
+        co_await bootstrap();
+        if (self)
+            emit loadFinished();
+    }
+}
+
+} // namespace qm

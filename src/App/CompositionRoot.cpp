@@ -1,0 +1,168 @@
+// The process-wide instances and how they are wired together. Each service
+// keeps its shared() accessor, but only here (and in the entry point) does
+// one instance reach for another: every class takes its collaborators in its
+// constructor, so it runs in a test without the real desktop.
+
+#include "Hosts/HostsSection.h"
+#include "Models/Vocabulary.h"
+#include "Platform/AppEvents.h"
+#include "Platform/BrowserTabReader.h"
+#include "Platform/Clock.h"
+#include "Platform/DataPaths.h"
+#include "Platform/Defaults.h"
+#include "Platform/DesktopEntryIndex.h"
+#include "Platform/FreedesktopNotifier.h"
+#include "Platform/HostsHelperRunner.h"
+#include "Platform/Log.h"
+#include "Platform/ResourceBundle.h"
+#include "Platform/Scheduler.h"
+#include "Platform/Workspace.h"
+#include "Services/APIService.h"
+#include "Services/ApplicationCatalogue.h"
+#include "Services/HostsFileService.h"
+#include "Services/InstalledApp.h"
+#include "Services/KeychainService.h"
+#include "Services/LocalizationManager.h"
+#include "Services/PinningDelegate.h"
+#include "Services/ProcessMonitorService.h"
+#include "Services/ScreenTimeTracker.h"
+
+#include "BuildConfig.h"
+
+#include <QLocale>
+
+namespace qm {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Stands in until the application attaches the block window: it keeps the
+// dismiss action so that stopping the monitor still clears its markers.
+class UnattachedPresenter final : public BlockScreenPresenter
+{
+public:
+    void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override
+    {
+        log(u"[ProcessMonitor] No block window attached; not shown for "_s + request.appName);
+        m_pending = std::move(onDismissAction);
+    }
+    void dismiss() override
+    {
+        auto action = std::exchange(m_pending, nullptr);
+        if (action)
+            action();
+    }
+
+private:
+    std::function<void()> m_pending;
+};
+
+// The running quick block's domains join the rules' domains in the hosts
+// section, and leave it when the session ends.
+void sessionDomainsToHostsSection(const QStringList &domains)
+{
+    HostsFileService::shared().setSessionDomains(domains);
+}
+
+// The daily report goes to POST /screen-time/daily through the one backend
+// client.
+QCoro::Task<void> reportThroughBackendClient(DailyScreenTime report)
+{
+    co_await APIService::shared().sendDailyScreenTime(std::move(report));
+}
+
+// The name of the installed application with this desktop-entry id. The
+// application folders are read once, at the first report.
+std::optional<QString> installedApplicationName(const QString &identity)
+{
+    static const DesktopEntryIndex entries(DesktopEntryIndex::standardFolders(),
+                                           DesktopEntry::messagesLocale());
+    if (const DesktopEntry *entry = entries.find(identity))
+        return entry->name;
+    return std::nullopt;
+}
+
+} // namespace
+
+// --- the backend client --------------------------------------------------------
+
+APIService &APIService::shared()
+{
+    static APIService *service = new APIService(standardOptions());
+    return *service;
+}
+
+APIService::Options APIService::standardOptions()
+{
+    Options options;
+    options.addressSources = [] { return BackendAddress::readSources(Defaults::shared()); };
+    options.tokenStore = &KeychainService::shared();
+    options.events = &AppEvents::shared();
+    options.pins = PinningDelegate::pinnedHashes();
+    // Only development builds trust an extra anchor.
+    const QString extraCa = QString::fromUtf8(build::kExtraCaFile);
+    if (build::kDevelopmentBuild && !extraCa.isEmpty())
+        options.extraCaCertificates = QSslCertificate::fromPath(extraCa, QSsl::Pem);
+    return options;
+}
+
+// --- the blocking engine ---------------------------------------------------------
+
+ProcessMonitorService &ProcessMonitorService::shared()
+{
+    static UnattachedPresenter presenter;
+    static ProcessMonitorService *monitor = new ProcessMonitorService(
+        Workspace::shared(), presenter, FreedesktopNotifier::shared(), sessionDomainsToHostsSection,
+        Clock::system(), Scheduler::main(), BrowserTabReader::shared());
+    return *monitor;
+}
+
+HostsFileService &HostsFileService::shared()
+{
+    // Kept for the life of the process and never destroyed: a helper that is
+    // writing the file when the application quits finishes its write.
+    static HostsFileService *service = [] {
+        auto *runner = new HostsHelperRunner();
+        // Development builds' end-to-end tests point it at a scratch file.
+        const QString scratch = HostsHelperRunner::scratchHostsFile();
+        return new HostsFileService(*runner, Defaults::shared(),
+                                    scratch.isEmpty() ? QString::fromLatin1(HostsSection::hostsPath) : scratch);
+    }();
+    return *service;
+}
+
+// --- screen time and the installed applications -------------------------------
+
+ScreenTimeTracker &ScreenTimeTracker::shared()
+{
+    static ScreenTimeTracker *tracker =
+        new ScreenTimeTracker(Workspace::shared(), Clock::system(), Scheduler::main(),
+                              DataPaths::standard(), Defaults::shared(), reportThroughBackendClient,
+                              installedApplicationName);
+    return *tracker;
+}
+
+ApplicationCatalogue &ApplicationCatalogue::shared()
+{
+    static ApplicationCatalogue catalogue(DesktopEntryIndex::standardFolders(),
+                                          DesktopEntry::messagesLocale(), Workspace::shared(),
+                                          [] { return ScreenTimeTracker::shared().appUsage(); });
+    return catalogue;
+}
+
+QList<InstalledApp> InstalledApp::scan()
+{
+    return ApplicationCatalogue::shared().scan();
+}
+
+// --- texts -------------------------------------------------------------------------
+
+const LocalizationManager &LocalizationManager::shared()
+{
+    static const LocalizationManager instance(
+        ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+        Defaults::shared().string(keys::kLanguage), QLocale::system());
+    return instance;
+}
+} // namespace qm

@@ -1,0 +1,182 @@
+#pragma once
+
+// The store over the development backend and the blocking engine built of
+// fakes: a hosts file in the test's folder edited as the helper would, a DNS
+// proxy facility that can be made to fail, a manual clock and scheduler.
+
+#include "App/AppState.h"
+
+#include "Platform/AppEvents.h"
+#include "Hosts/HostsFileEditor.h"
+#include "Services/DNSProxyManager.h"
+#include "Services/HostsFileService.h"
+#include "Services/ProcessMonitorService.h"
+#include "Services/ScreenTimeTracker.h"
+
+#include "Services/BackendTestEnv.h"
+#include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeBrowserTabReader.h"
+#include "support/FakeNotifier.h"
+#include "support/FakeWorkspace.h"
+#include "support/FolderFixture.h"
+#include "support/ManualScheduler.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <memory>
+
+namespace qm::test {
+
+// Edits the test's hosts file as the privileged helper would, one turn of
+// the event loop later.
+class FileHostsRunner : public HostsEditRunner
+{
+public:
+    explicit FileHostsRunner(QString path) : m_path(std::move(path)) {}
+    void run(Command command, const QByteArray &section, Completion done) override
+    {
+        ++runs;
+        QTimer::singleShot(0, [path = m_path, command, section, done = std::move(done)] {
+            const auto outcome = command == Command::Apply ? HostsFileEditor::apply(path, section)
+                                                           : HostsFileEditor::remove(path);
+            done({outcome.ok, {}});
+        });
+    }
+    int runs = 0;
+
+private:
+    QString m_path;
+};
+
+class FakeDnsProxyFacility : public DnsProxyBackend
+{
+public:
+    QString unavailableReason() const override { return {}; }
+    void submitActivationRequest(const QString &, ExtensionActivationDelegate &) override {}
+    QCoro::Task<DnsProxyConfiguration> loadConfiguration() override { co_return saved; }
+    QCoro::Task<void> saveConfiguration(DnsProxyConfiguration configuration) override
+    {
+        ++saves;
+        if (failSaves)
+            throw DnsProxyError(QStringLiteral("The configuration cannot be saved."));
+        saved = configuration;
+        co_return;
+    }
+    DnsProxyConfiguration saved{.enabled = true, .providerProtocol = {}};
+    bool failSaves = false;
+    int saves = 0;
+};
+
+// The store's private steps, for tests that check one of them alone.
+struct AppStateAccess
+{
+    static void setIsAuthenticated(AppState &s, bool value) { s.setIsAuthenticated(value); }
+    static void setGuardianRulesForMe(AppState &s, QList<GuardianBlockRule> v) { s.setGuardianRulesForMe(std::move(v)); }
+    static void setDevices(AppState &s, QList<QMDevice> v) { s.setDevices(std::move(v)); }
+    static void setTasks(AppState &s, QList<QMTask> v) { s.setTasks(std::move(v)); }
+    static void setStreak(AppState &s, Streak v) { s.setStreak(std::move(v)); }
+    static void setBudget(AppState &s, std::optional<ScreenTimeBudget> v) { s.setBudget(std::move(v)); }
+    static void setConnections(AppState &s, QList<SharingConnection> v) { s.setConnections(std::move(v)); }
+    static void setSharingCode(AppState &s, std::optional<QString> v) { s.setSharingCode(std::move(v)); }
+    static void setIsMaintenanceMode(AppState &s, bool v) { s.setIsMaintenanceMode(v); }
+    static void setRequiredVersion(AppState &s, std::optional<QString> v) { s.setRequiredVersion(std::move(v)); }
+    static void setCurrentDeviceId(AppState &s, std::optional<QString> v) { s.setCurrentDeviceId(std::move(v)); }
+    static void saveToCache(AppState &s) { s.saveToCache(); }
+    static void loadFromCache(AppState &s) { s.loadFromCache(); }
+};
+
+class AppStateTest : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        api = std::make_unique<APIService>(options());
+    }
+
+    AppStateTest()
+    {
+        QFile hostsFile(hostsPath);
+        hostsFile.open(QIODevice::WriteOnly);
+        hostsFile.write("127.0.0.1 localhost\n");
+    }
+
+    // The store, made on first use so that a test can set the stored
+    // settings and files first.
+    AppState &state()
+    {
+        if (!m_state)
+            m_state = std::make_unique<AppState>(deps());
+        return *m_state;
+    }
+    AppState::Deps deps()
+    {
+        return AppState::Deps{
+            .api = *api,
+            .monitor = monitor,
+            .hosts = hosts,
+            .dnsProxy = dnsProxy,
+            .tracker = tracker,
+            .defaults = env.defaults(),
+            .events = AppEvents::shared(),
+            .scheduler = scheduler,
+            .clock = clock,
+            .paths = env.paths(),
+            .blockListFolders = {lists.root()},
+            .appVersion = QStringLiteral("1.4.0"),
+            .computerName = [] () -> QCoro::Task<QString> { co_return QStringLiteral("Ada's desk"); },
+        };
+    }
+    void dropState() { m_state.reset(); }
+
+    // A signed-in client whose tokens are also stored.
+    void signIn()
+    {
+        tokens = backend.signIn(dev::DevBackend::sampleUser());
+        api->setTokens(tokens.accessToken, tokens.refreshToken);
+    }
+
+    QStringList hostsSection() const { return hosts.getBlockedDomains(); }
+    QString blockedConfigPath() const
+    {
+        return env.paths().groupContainer() + QStringLiteral("/blocked-config.json");
+    }
+    bool tokenFilesExist() const
+    {
+        const QString secure = env.paths().dataHome() + QStringLiteral("/com.quillmoor.macos/secure/");
+        return QFile::exists(secure + QStringLiteral("qm%5Faccess%5Ftoken"))
+            || QFile::exists(secure + QStringLiteral("qm%5Frefresh%5Ftoken"));
+    }
+    // Lets queued work (hosts edits, deferred sign-outs) run.
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<APIService> api;
+    ManualClock clock{QDateTime(QDate(2024, 5, 1), QTime(12, 0))};
+    ManualScheduler scheduler{clock};
+    FakeWorkspace workspace;
+    FakeBlockScreenPresenter presenter;
+    FakeNotifier notifier;
+    FakeBrowserTabReader browserTabs;
+    ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock, scheduler,
+                                  browserTabs};
+    QString hostsPath = env.path(QStringLiteral("hosts"));
+    FileHostsRunner hostsRunner{hostsPath};
+    HostsFileService hosts{hostsRunner, env.defaults(), hostsPath};
+    FakeDnsProxyFacility dnsFacility;
+    DNSProxyManager dnsProxy{dnsFacility};
+    ScreenTimeTracker tracker{workspace, clock, scheduler, env.paths(), env.defaults(),
+                              [this](DailyScreenTime day) { return api->sendDailyScreenTime(std::move(day)); }};
+    // The category lists the store reads.
+    FolderFixture lists;
+
+private:
+    std::unique_ptr<AppState> m_state;
+};
+
+} // namespace qm::test

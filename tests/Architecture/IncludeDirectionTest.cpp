@@ -1,0 +1,144 @@
+// Includes run one way: a lower floor never reaches up. The rules below are
+// checked over every source under src/, so an include that runs the wrong
+// way fails here rather than in a review.
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// What a folder of src/ may include of ours (allowed) or must not (refused);
+// a folder with neither list may include any of ours.
+struct FloorRule
+{
+    QString folder;
+    std::optional<QSet<QString>> allowed;
+    QSet<QString> refused;
+    bool widgetsRefused = false;
+};
+
+const QList<FloorRule> &floorRules()
+{
+    static const QList<FloorRule> rules{
+        {u"Platform"_s, QSet<QString>{u"Platform"_s, u"Hosts"_s}, {}},
+        {u"Models"_s, QSet<QString>{u"Models"_s, u"Platform"_s}, {}},
+        {u"Hosts"_s, QSet<QString>{u"Hosts"_s}, {}},
+        {u"DesignSystem"_s, std::nullopt, {u"Services"_s, u"ViewModels"_s, u"Views"_s, u"App"_s}},
+        {u"Services"_s, std::nullopt, {u"App"_s, u"ViewModels"_s, u"Views"_s, u"DesignSystem"_s}},
+        {u"ViewModels"_s, std::nullopt, {u"Views"_s}, true},
+    };
+    return rules;
+}
+
+// A header of Qt's widget module ("QWidget", "QtWidgets/QLabel", "qlabel.h").
+bool isWidgetsHeader(const QString &name)
+{
+    if (name.startsWith("QtWidgets"_L1))
+        return true;
+    static const QString folder = QLibraryInfo::path(QLibraryInfo::HeadersPath) + "/QtWidgets/"_L1;
+    return QFileInfo::exists(folder + name);
+}
+
+// The includes of `text` that break the rules of the file at `path` (relative
+// to src/), each as "path: include".
+QStringList violationsIn(const QString &path, const QString &text)
+{
+    const QString folder = path.section(u'/', 0, 0);
+    const FloorRule *rule = nullptr;
+    for (const FloorRule &candidate : floorRules()) {
+        if (candidate.folder == folder)
+            rule = &candidate;
+    }
+    if (!rule)
+        return {};
+
+    static const QRegularExpression include(uR"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"_s,
+                                            QRegularExpression::MultilineOption);
+    QStringList violations;
+    for (auto it = include.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const bool quoted = match.captured(1) == "\""_L1;
+        const QString name = match.captured(2);
+        bool wrong = false;
+        if (quoted && name.contains(u'/')) {
+            const QString target = name.section(u'/', 0, 0);
+            wrong = rule->allowed ? !rule->allowed->contains(target) : rule->refused.contains(target);
+        } else if (!quoted && rule->widgetsRefused) {
+            wrong = isWidgetsHeader(name);
+        }
+        if (wrong)
+            violations << path + ": "_L1 + name;
+    }
+    return violations;
+}
+
+} // namespace
+
+TEST(IncludeDirection, RulesJudgeEachInclude)
+{
+    const struct
+    {
+        const char *name;
+        const char *path;
+        const char *include;
+        bool refused;
+    } cases[] = {
+        {"platform includes platform", "Platform/Log.cpp", "#include \"Platform/Log.h\"", false},
+        {"platform includes the hosts floor", "Platform/HostsHelperRunner.h", "#include \"Hosts/HostsEditRunner.h\"",
+         false},
+        {"platform reaches up to services", "Platform/X.cpp", "#include \"Services/APIService.h\"", true},
+        {"models include platform", "Models/QMUser.cpp", "#include \"Platform/Text.h\"", false},
+        {"models reach up to services", "Models/QMUser.cpp", "#include \"Services/APIError.h\"", true},
+        {"hosts include only hosts", "Hosts/HostsSection.cpp", "#include \"Hosts/HostsSection.h\"", false},
+        {"hosts reach platform", "Hosts/HostsFileEditor.cpp", "#include \"Platform/Files.h\"", true},
+        {"services include models", "Services/APIService.h", "#include \"Models/QMUser.h\"", false},
+        {"services reach the application", "Services/X.cpp", "#include \"App/AppState.h\"", true},
+        {"services reach a view model", "Services/X.cpp", "#include \"ViewModels/X/XContent.h\"", true},
+        {"services reach the design system", "Services/X.cpp", "#include \"DesignSystem/Colors/Color.h\"", true},
+        {"design system reaches services", "DesignSystem/X.cpp", "#include \"Services/LocalizationManager.h\"",
+         true},
+        {"design system includes platform", "DesignSystem/X.cpp", "#include \"Platform/ResourceBundle.h\"", false},
+        {"view model includes services", "ViewModels/BlockModal/X.cpp", "#include \"Services/APIService.h\"", false},
+        {"view model reaches a view", "ViewModels/BlockModal/X.cpp", "#include \"Views/BlockModal/X.h\"", true},
+        {"view model includes a widget", "ViewModels/BlockModal/X.h", "#include <QWidget>", true},
+        {"view model includes the widgets module", "ViewModels/BlockModal/X.h", "#include <QtWidgets/QLabel>",
+         true},
+        {"view model includes core Qt", "ViewModels/BlockModal/X.h", "#include <QObject>", false},
+        {"views include anything of ours", "Views/BlockModal/X.cpp", "#include \"App/AppState.h\"", false},
+        {"an indented include counts", "Platform/X.cpp", "  #  include \"Services/X.h\"", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList violations = violationsIn(QString::fromLatin1(c.path), QString::fromLatin1(c.include));
+        EXPECT_EQ(violations.size(), c.refused ? 1 : 0) << violations.join(u'\n').toStdString();
+    }
+}
+
+TEST(IncludeDirection, NoSourceIncludesAgainstTheFloors)
+{
+    const QString root = QStringLiteral(QM_SOURCE_DIR "/src/");
+    QStringList violations;
+    int files = 0;
+    QDirIterator it(root, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        violations << violationsIn(file.mid(root.size()), QString::fromUtf8(f.readAll()));
+        ++files;
+    }
+    EXPECT_GT(files, 100);
+    EXPECT_TRUE(violations.isEmpty()) << violations.join(u'\n').toStdString();
+}
