@@ -5,8 +5,9 @@
 #include "Platform/Clock.h"
 #include "Platform/FreedesktopNotifier.h"
 #include "Platform/UnavailableDnsProxyBackend.h"
+#include "Platform/UnreadableBrowserTabReader.h"
 #include "Services/DNSProxyManager.h"
-#include "Services/HostsEditRunner.h"
+#include "Hosts/HostsEditRunner.h"
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
@@ -149,7 +150,8 @@ protected:
     FakeNotifier monitorNotifier;
     ManualClock clock;
     ManualScheduler scheduler{clock};
-    ProcessMonitorService monitor{workspace, presenter, monitorNotifier, {}, clock, scheduler};
+    UnreadableBrowserTabReader tabReader;
+    ProcessMonitorService monitor{workspace, presenter, monitorNotifier, {}, clock, scheduler, tabReader};
     RecordingHostsRunner hostsRunner{order};
     HostsFileService hosts{hostsRunner, env.defaults(), env.path(u"hosts"_s)};
     WaitingDnsBackend dnsBackend{order};
