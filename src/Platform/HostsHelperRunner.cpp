@@ -89,9 +89,29 @@ QString HostsHelperRunner::installedHelperPath()
     return QStringLiteral(QM_HOSTS_HELPER_INSTALL_PATH);
 }
 
+QString HostsHelperRunner::scratchHostsFile()
+{
+#ifdef QM_HOSTS_TEST_HELPER_PATH
+    const QString file = qEnvironmentVariable("QM_TEST_HOSTS_FILE");
+    return file.startsWith(u'/') ? file : QString();
+#else
+    return {};
+#endif
+}
+
 void HostsHelperRunner::run(Command command, const QByteArray &section, Completion done)
 {
-    const QString helper = m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath;
+    QString helper = m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+    bool privileged = true;
+#ifdef QM_HOSTS_TEST_HELPER_PATH
+    if (const QString scratch = scratchHostsFile(); !scratch.isEmpty()) {
+        helper = QStringLiteral(QM_HOSTS_TEST_HELPER_PATH);
+        environment.insert(QStringLiteral("QM_TEST_HOSTS_FILE"), scratch);
+        privileged = false;
+    }
+#endif
     if (helper.isEmpty()) {
         QTimer::singleShot(0, this, [done] {
             done({false, {QStringLiteral("%1 is not installed").arg(QLatin1String(kHelperName))}});
@@ -102,7 +122,7 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
     const QString verb = command == Command::Apply ? QStringLiteral("apply") : QStringLiteral("remove");
     QString program = helper;
     QStringList arguments{verb};
-    const bool elevating = !m_elevation.runsAsRoot();
+    const bool elevating = privileged && !m_elevation.runsAsRoot();
     if (elevating) {
         program = m_elevation.pkexecPath;
         arguments.prepend(helper);
@@ -110,8 +130,6 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
 
     auto *process = new QProcess(this);
     // The helper needs nothing of ours: no shell, no inherited environment.
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
     process->setProcessEnvironment(environment);
 
     auto *limit = new QTimer(process);

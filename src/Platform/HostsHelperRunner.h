@@ -45,6 +45,12 @@ public:
     // Where the installed helper lives; the polkit action names this path.
     static QString installedHelperPath();
 
+    // Development builds only: the scratch file that QM_TEST_HOSTS_FILE
+    // names stands in for the system hosts file, and the helper's test build
+    // edits it, run directly. The program's end-to-end tests run as root and
+    // must never reach /etc/hosts. Always empty in a release build.
+    static QString scratchHostsFile();
+
 protected:
     // How the runner gets root: whether it has it already, and the pkexec
     // that asks for it. Only tests, which run as root, give other ones.
