@@ -1,8 +1,17 @@
 // The hosts section at scale: generating it in the application, the helper's
 // check of it, the replacement in the file, and the application's comparison
-// of the file with a list, beside the floor of writing the same bytes to a
-// file. Each write alternates between two lists so that every one changes
-// the file.
+// of the file with a list, beside their floors: writing the same bytes to a
+// file and flushing them, and reading the file. Each write alternates between
+// two lists so that every one changes the file. At the end it prints each
+// time as a multiple of its floor.
+//
+// It also measures what every program on the machine pays once a section is
+// in place: one name look-up that the hosts file does not answer, as glibc
+// reads the whole file for it. That needs root: in a private mount namespace
+// of this process a scratch file stands over /etc/hosts (and a scratch
+// nsswitch.conf that asks the files only, so no name server is asked). The
+// machine's own files are never written. Elsewhere it is skipped with a
+// message.
 #include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
 
@@ -11,7 +20,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+
 #include <fcntl.h>
+#include <netdb.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qm;
@@ -129,21 +148,142 @@ void writeFloor(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The application's check whether the file already holds a list: generate
-// the hosts, read the file's section, compare as sets.
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// The application's check whether the file already holds the section it has
+// generated (generating it is measured above): read the file, compare.
 void compareWithFile(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
-    HostsFileEditor::apply(fixture.path, HostsSection::generateHostsEntries(fixture.lists[0]));
+    const QByteArray wanted = HostsSection::generateHostsEntries(fixture.lists[0]);
+    HostsFileEditor::apply(fixture.path, wanted);
     for (auto _ : state) {
-        const QByteArray wanted = HostsSection::generateHostsEntries(fixture.lists[0]);
-        QFile file(fixture.path);
-        file.open(QIODevice::ReadOnly);
-        if (!HostsSection::holdsSameHosts(file.readAll(), wanted))
+        if (!HostsSection::holdsSameHosts(readFile(fixture.path), wanted))
             state.SkipWithError("the file does not hold the list");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// The floor of the comparison: reading the same file.
+void readFloor(benchmark::State &state)
+{
+    Fixture fixture(int(state.range(0)));
+    HostsFileEditor::apply(fixture.path, HostsSection::generateHostsEntries(fixture.lists[0]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readFile(fixture.path));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+ino_t inodeOf(const char *path)
+{
+    struct stat st{};
+    return ::stat(path, &st) == 0 ? st.st_ino : 0;
+}
+
+// A scratch /etc/hosts in a private mount namespace of this process, made
+// once. `error` says why there is none.
+struct PrivateHostsFile
+{
+    PrivateHostsFile()
+    {
+        if (::geteuid() != 0) {
+            error = "skipped: needs root, to stand a scratch file over /etc/hosts in a private mount namespace";
+            return;
+        }
+        const ino_t machineNamespace = inodeOf("/proc/self/ns/mnt");
+        // Private all the way down: nothing mounted here reaches the machine.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            error = std::string("skipped: no private mount namespace: ") + std::strerror(errno);
+            return;
+        }
+        if (inodeOf("/proc/self/ns/mnt") == machineNamespace) {
+            error = "skipped: the mount namespace did not change";
+            return;
+        }
+        hosts = QFile::encodeName(dir.filePath(QStringLiteral("hosts")));
+        const QByteArray nsswitch = QFile::encodeName(dir.filePath(QStringLiteral("nsswitch.conf")));
+        if (!write(hosts, "127.0.0.1 localhost\n") || !write(nsswitch, "hosts: files\n")
+            || ::mount(hosts.constData(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nsswitch.constData(), "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr) != 0
+            || inodeOf("/etc/hosts") != inodeOf(hosts.constData())) {
+            error = std::string("skipped: cannot stand scratch files over /etc/hosts: ") + std::strerror(errno);
+            hosts.clear();
+        }
+    }
+
+    // Rewrites the scratch file itself (never /etc/hosts): the bind mount
+    // shows its inode, so it is written in place.
+    static bool write(const QByteArray &path, const QByteArray &bytes)
+    {
+        QFile file(QFile::decodeName(path));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
+
+    QTemporaryDir dir;
+    QByteArray hosts;
+    std::string error;
+};
+
+// One look-up of a name that no line of the file answers, with a section of
+// the given number of domains in place (none for 0).
+void lookupUnlistedName(benchmark::State &state)
+{
+    static PrivateHostsFile scratch;
+    if (!scratch.error.empty()) {
+        state.SkipWithError(scratch.error.c_str());
+        return;
+    }
+    QByteArray text = realisticHostsFile();
+    if (state.range(0) > 0)
+        text = HostsSection::replaceSection(text, HostsSection::generateHostsEntries(domainList(int(state.range(0)), 0)))
+                   .text;
+    if (!PrivateHostsFile::write(scratch.hosts, text)) {
+        state.SkipWithError("cannot write the scratch hosts file");
+        return;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    for (auto _ : state) {
+        addrinfo *found = nullptr;
+        const int result = ::getaddrinfo("not-listed.quillmoor.invalid", nullptr, &hints, &found);
+        if (result == 0) {
+            ::freeaddrinfo(found);
+            state.SkipWithError("the unlisted name was found");
+            break;
+        }
+    }
+    state.counters["file_bytes"] = double(text.size());
+}
+
+// Prints the usual table, then each time as a multiple of its floor.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        // With repetitions, the median decides; otherwise the one run.
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times[name] = run.GetAdjustedRealTime();
+                fromMedian.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && !fromMedian.count(name)) {
+                times[name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+    std::set<std::string> fromMedian;
+};
 
 } // namespace
 
@@ -151,8 +291,41 @@ void compareWithFile(benchmark::State &state)
 BENCHMARK(generate) QM_SIZES;
 BENCHMARK(helperCheck) QM_SIZES;
 BENCHMARK(compareWithFile) QM_SIZES;
+BENCHMARK(readFloor) QM_SIZES;
 BENCHMARK(applyToFile) QM_SIZES;
 BENCHMARK(generateAndApply) QM_SIZES;
 BENCHMARK(writeFloor) QM_SIZES;
+BENCHMARK(lookupUnlistedName)->Arg(0) QM_SIZES;
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    struct Ratio
+    {
+        const char *measured;
+        const char *floor;
+        double goal;
+    };
+    const Ratio ratios[] = {
+        {"generateAndApply", "writeFloor", 2.0},
+        {"compareWithFile", "readFloor", 1.5},
+    };
+    for (const Ratio &ratio : ratios) {
+        for (const char *size : {"1000", "10000", "100000"}) {
+            const auto floor = reporter.times.find(std::string(ratio.floor) + '/' + size);
+            const auto measured = reporter.times.find(std::string(ratio.measured) + '/' + size);
+            if (floor == reporter.times.end() || measured == reporter.times.end() || floor->second <= 0)
+                continue;
+            const double value = measured->second / floor->second;
+            std::printf("%s/%s / %s/%s = %.2f (goal <= %.1f)%s\n", ratio.measured, size, ratio.floor, size, value,
+                        ratio.goal, value <= ratio.goal ? "" : "  OVER");
+        }
+    }
+    return 0;
+}

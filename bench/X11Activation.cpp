@@ -1,28 +1,52 @@
 // How quickly an application brought to the front reaches the process
-// monitor's decision on an X11 desktop: real windows under a private Xvfb
-// and openbox, the X11 workspace, and the monitor with a recording block
-// screen.
+// monitor's decision on an X11 desktop, and how quickly the block window is
+// then on the screen: real windows under a private Xvfb and openbox, the X11
+// workspace, and the monitor with a recording block screen, a bare window,
+// or the real block window. This program's own windows are Qt windows on the
+// same display.
+#include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Scheduler.h"
 #include "Platform/X11Workspace.h"
 #include "Platform/UnreadableBrowserTabReader.h"
+#include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
+#include "Views/BlockModal/BlockModalWindow.h"
+#include "Views/BlockModal/BlockModalWindowController.h"
 
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeNotifier.h"
 #include "support/FolderFixture.h"
 #include "support/X11Session.h"
 
+#include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QPointer>
+#include <QTime>
 #include <QTimer>
+#include <QWindow>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
 
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 using namespace qm;
 using namespace qm::test;
@@ -31,6 +55,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kDeadlineMs = 10000;
+
+using SteadyClock = std::chrono::steady_clock;
 
 // Runs the event loop until the condition holds; false after the deadline.
 bool runUntil(const std::function<bool()> &condition)
@@ -48,10 +74,163 @@ bool runUntil(const std::function<bool()> &condition)
     return true;
 }
 
+// What another program on the display sees of our windows: a connection of
+// its own, read on a thread of its own so that the moment a window is mapped
+// and exposed is taken when the server says so, not when our busy event loop
+// gets round to it. Every top-level window is watched from its creation on.
+class ScreenWatch
+{
+public:
+    explicit ScreenWatch(const QByteArray &display)
+        : m_connection(xcb_connect(display.constData(), nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const char *name = "_NET_ACTIVE_WINDOW";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        m_activeWindow = atom ? atom->atom : XCB_NONE;
+        std::free(atom);
+        m_root = root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_generic_error_t *error = xcb_request_check(
+            m_connection, xcb_change_window_attributes_checked(m_connection, root, XCB_CW_EVENT_MASK, &mask));
+        if (error) {
+            std::free(error);
+            return;
+        }
+        m_wakeMain = QAbstractEventDispatcher::instance();
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~ScreenWatch()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        xcb_disconnect(m_connection);
+    }
+
+    bool isOpen() const { return m_thread.joinable(); }
+
+    // When the window was first seen mapped and then exposed (or found
+    // viewable) at or after `since`; none yet.
+    std::optional<SteadyClock::time_point> onScreenSince(quint32 window, SteadyClock::time_point since) const
+    {
+        std::lock_guard lock(m_mutex);
+        bool mapped = false;
+        for (const Sighting &s : m_sightings) {
+            if (s.window != window || s.at < since)
+                continue;
+            if (s.kind == Kind::Viewable || (mapped && s.kind == Kind::Exposed))
+                return s.at;
+            if (s.kind == Kind::Mapped)
+                mapped = true;
+        }
+        return std::nullopt;
+    }
+
+    // When the window manager first changed the active window at or after
+    // `since`; none yet.
+    std::optional<SteadyClock::time_point> activatedSince(SteadyClock::time_point since) const
+    {
+        std::lock_guard lock(m_mutex);
+        for (const Sighting &s : m_sightings) {
+            if (s.kind == Kind::Activated && s.at >= since)
+                return s.at;
+        }
+        return std::nullopt;
+    }
+
+    // Forgets what was seen before now.
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_sightings.clear();
+    }
+
+private:
+    enum class Kind { Mapped, Exposed, Viewable, Activated };
+    struct Sighting
+    {
+        xcb_window_t window;
+        Kind kind;
+        SteadyClock::time_point at;
+    };
+
+    void record(xcb_window_t window, Kind kind)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_sightings.push_back({window, kind, SteadyClock::now()});
+        }
+        if (m_wakeMain)
+            m_wakeMain->wakeUp();
+    }
+
+    void handle(xcb_generic_event_t *event)
+    {
+        switch (event->response_type & ~0x80) {
+        case XCB_CREATE_NOTIFY: {
+            const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+            const xcb_window_t window = created->window;
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
+            xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+            // A window mapped before the selection took effect would go
+            // unseen: ask once what it is now.
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+                record(window, Kind::Viewable);
+            std::free(attributes);
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+            record(reinterpret_cast<xcb_map_notify_event_t *>(event)->window, Kind::Mapped);
+            break;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto *changed = reinterpret_cast<xcb_property_notify_event_t *>(event);
+            if (changed->window == m_root && changed->atom == m_activeWindow)
+                record(m_root, Kind::Activated);
+            break;
+        }
+        case XCB_EXPOSE:
+            record(reinterpret_cast<xcb_expose_event_t *>(event)->window, Kind::Exposed);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void run()
+    {
+        const int fd = xcb_get_file_descriptor(m_connection);
+        while (!m_stop && !xcb_connection_has_error(m_connection)) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                handle(event);
+                std::free(event);
+            }
+            pollfd wait{fd, POLLIN, 0};
+            ::poll(&wait, 1, 50);
+        }
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_atom_t m_activeWindow = XCB_NONE;
+    QAbstractEventDispatcher *m_wakeMain = nullptr;
+    std::thread m_thread;
+    std::atomic<bool> m_stop = false;
+    mutable std::mutex m_mutex;
+    std::vector<Sighting> m_sightings;
+};
+
 // One desktop for all benchmarks: a blocked application and a neutral one.
 struct Desktop
 {
-    Desktop()
+    explicit Desktop(X11Session &session)
+        : session(session)
     {
         if (!session.isRunning()) {
             error = session.error();
@@ -73,16 +252,38 @@ struct Desktop
             error = blocked->isReady() ? neutral->error() : blocked->error();
             return;
         }
-        monitor = std::make_unique<ProcessMonitorService>(
-            *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(),
-            Scheduler::main(), browserTabs);
-        monitor->configure({.customBlockedBundleIds = {u"org.quillmoor.benchblocked"_s}});
-        monitor->startMonitoring();
+        watch = std::make_unique<ScreenWatch>(session.display());
+        if (!watch->isOpen()) {
+            error = u"cannot watch the display"_s;
+            return;
+        }
+        startApplication();
     }
+
+    // Where the running application stands when its first screen is due:
+    // Qt has put windows up before (the tray's, the main window), and the
+    // block window was prepared at start-up.
+    void startApplication()
+    {
+        {
+            QWidget first;
+            first.show();
+            runUntil([&] { return first.windowHandle() && first.windowHandle()->isExposed(); });
+        }
+        BlockModalWindow::prepare(text);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The bare window is as large as the blocked application's screen.
+        BlockScreenRequest request;
+        request.appName = u"Blocked"_s;
+        BlockModalView card(BlockScreenContent::make(request, QTime::currentTime().hour(), true, false, text), {});
+        blockWindowSize = QSize(BlockModalView::kWidth, card.fittingHeight());
+    }
+
+    static QString text(const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); }
 
     // The neutral window in front, the block screen down: the next
     // activation of the blocked application is decided afresh.
-    bool reset()
+    bool reset(BlockScreenPresenter &presenter)
     {
         session.activate(neutral->windows().first());
         if (!session.waitForActiveWindow(neutral->windows().first(), kDeadlineMs))
@@ -92,19 +293,20 @@ struct Desktop
         QCoreApplication::processEvents();
         // ...before the screen goes down.
         presenter.dismiss();
+        // Taken off the screen before the next one is timed.
+        QCoreApplication::processEvents();
         return true;
     }
 
-    X11Session session;
+    X11Session &session;
     FolderFixture folders;
     QString error;
     std::unique_ptr<X11Workspace> workspace;
     std::unique_ptr<TestWindow> blocked;
     std::unique_ptr<TestWindow> neutral;
-    FakeBlockScreenPresenter presenter;
-    FakeNotifier notifier;
+    std::unique_ptr<ScreenWatch> watch;
+    QSize blockWindowSize;
     UnreadableBrowserTabReader browserTabs;
-    std::unique_ptr<ProcessMonitorService> monitor;
 };
 
 Desktop *desktop = nullptr;
@@ -118,30 +320,87 @@ bool desktopReady(benchmark::State &state)
     return false;
 }
 
+// The monitor, watching the desktop for one benchmark run and putting its
+// screens up through the given presenter.
+struct Guard
+{
+    explicit Guard(BlockScreenPresenter &presenter)
+        : monitor(*desktop->workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(),
+                  Scheduler::main(), desktop->browserTabs)
+    {
+        monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.benchblocked"_s}});
+        monitor.startMonitoring();
+    }
+    ~Guard() { monitor.stopMonitoring(); }
+
+    FakeNotifier notifier;
+    ProcessMonitorService monitor;
+};
+
+// The first iteration of each benchmark in this process, by benchmark: the
+// first time its window went up (later repetitions find it warmed up).
+std::map<std::string, double> firstMs;
+
+// Each iteration's time, kept to report the first and the median beside the
+// mean the library reports.
+void reportSamples(benchmark::State &state, const char *benchmark, std::vector<double> samples,
+                   const std::string &prefix = {})
+{
+    if (samples.empty())
+        return;
+    firstMs.emplace(benchmark, samples.front() * 1e3);
+    state.counters[prefix + "first_ms"] = samples.front() * 1e3;
+    std::sort(samples.begin(), samples.end());
+    state.counters[prefix + "median_ms"] = samples[samples.size() / 2] * 1e3;
+}
+
 // Times each iteration from the request to activate the blocked window
-// until the condition holds. watch() is asked for the condition once the
-// neutral window is back in front, before the request.
-void timeActivation(benchmark::State &state, const std::function<std::function<bool()>()> &watch,
-                    const char *failure)
+// until arrival() says when the awaited thing happened (none: not yet).
+// watch() is asked for arrival() once the neutral window is back in front,
+// before the request.
+using Arrival = std::function<std::optional<SteadyClock::time_point>()>;
+// One activation of the blocked window from the neutral one: seconds from
+// the request until arrival() says when the awaited thing happened; none
+// after the deadline (with the reason).
+std::optional<double> timeOnce(BlockScreenPresenter &presenter,
+                               const std::function<Arrival(SteadyClock::time_point start)> &watch,
+                               const char *failure, const char **reason)
+{
+    if (!desktop->reset(presenter)) {
+        *reason = "the neutral window did not come to the front";
+        return std::nullopt;
+    }
+    desktop->watch->clear();
+    const SteadyClock::time_point start = SteadyClock::now();
+    const Arrival arrival = watch(start);
+    std::optional<SteadyClock::time_point> arrived;
+    desktop->session.activate(desktop->blocked->windows().first());
+    if (!runUntil([&] { return bool(arrived = arrival()); })) {
+        *reason = failure;
+        return std::nullopt;
+    }
+    return std::chrono::duration<double>(*arrived - start).count();
+}
+
+void timeActivation(benchmark::State &state, const char *benchmark, BlockScreenPresenter &presenter,
+                    const std::function<Arrival(SteadyClock::time_point start)> &watch, const char *failure)
 {
     if (!desktopReady(state))
         return;
-    const quint32 blocked = desktop->blocked->windows().first();
+    Guard guard(presenter);
+    std::vector<double> samples;
     for (auto _ : state) {
-        if (!desktop->reset()) {
-            state.SkipWithError("the neutral window did not come to the front");
+        const char *reason = nullptr;
+        const std::optional<double> seconds = timeOnce(presenter, watch, failure, &reason);
+        if (!seconds) {
+            state.SkipWithError(reason);
             return;
         }
-        const std::function<bool()> arrived = watch();
-        QElapsedTimer timer;
-        timer.start();
-        desktop->session.activate(blocked);
-        if (!arrived()) {
-            state.SkipWithError(failure);
-            return;
-        }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        samples.push_back(*seconds);
+        state.SetIterationTime(*seconds);
     }
+    desktop->reset(presenter);
+    reportSamples(state, benchmark, std::move(samples));
 }
 
 // From the request to activate the blocked window to the monitor putting the
@@ -149,10 +408,26 @@ void timeActivation(benchmark::State &state, const std::function<std::function<b
 // workspace's identification and the monitor's decision.
 void BM_FocusRequestToMonitorDecision(benchmark::State &state)
 {
-    timeActivation(state, [] {
-        const qsizetype shown = desktop->presenter.shown.size();
-        return [shown] { return runUntil([shown] { return desktop->presenter.shown.size() > shown; }); };
+    FakeBlockScreenPresenter presenter;
+    // What the decision took beyond the window manager's change, as another
+    // program on the display saw that change, in the same activation.
+    std::vector<double> beyond;
+    timeActivation(state, "BM_FocusRequestToMonitorDecision", presenter,
+                   [&](SteadyClock::time_point start) -> Arrival {
+        const qsizetype shown = presenter.shown.size();
+        return [&presenter, &beyond, shown, start]() -> std::optional<SteadyClock::time_point> {
+            if (presenter.shown.size() <= shown)
+                return std::nullopt;
+            const SteadyClock::time_point decided = SteadyClock::now();
+            if (const auto changed = desktop->watch->activatedSince(start))
+                beyond.push_back(std::chrono::duration<double, std::milli>(decided - *changed).count());
+            return decided;
+        };
     }, "the monitor did not decide");
+    if (!beyond.empty()) {
+        std::sort(beyond.begin(), beyond.end());
+        state.counters["beyond_wm_ms"] = beyond[beyond.size() / 2];
+    }
 }
 BENCHMARK(BM_FocusRequestToMonitorDecision)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -161,11 +436,154 @@ BENCHMARK(BM_FocusRequestToMonitorDecision)->UseManualTime()->Unit(benchmark::kM
 // benchmark is ours.
 void BM_FocusRequestToWindowManagerChange(benchmark::State &state)
 {
-    timeActivation(state, [] {
-        return [] { return desktop->session.waitForActiveWindow(desktop->blocked->windows().first(), kDeadlineMs); };
+    FakeBlockScreenPresenter presenter;
+    timeActivation(state, "BM_FocusRequestToWindowManagerChange", presenter,
+                   [](SteadyClock::time_point) -> Arrival {
+        return []() -> std::optional<SteadyClock::time_point> {
+            if (desktop->session.waitForActiveWindow(desktop->blocked->windows().first(), kDeadlineMs))
+                return SteadyClock::now();
+            return std::nullopt;
+        };
     }, "the window manager did not activate the window");
 }
 BENCHMARK(BM_FocusRequestToWindowManagerChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The floor of putting a window on the screen: a bare frameless Qt window,
+// made and shown when the monitor decides, as large as the block window.
+class BareWindowPresenter : public BlockScreenPresenter
+{
+public:
+    void showBlockModal(const BlockScreenRequest &, std::function<void()> onDismissAction) override
+    {
+        takeDown();
+        m_pending = std::move(onDismissAction);
+        window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        window->setFixedSize(desktop->blockWindowSize);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+
+    void dismiss() override
+    {
+        takeDown();
+        if (auto action = std::exchange(m_pending, nullptr))
+            action();
+    }
+
+    ~BareWindowPresenter() override { takeDown(); }
+
+    QPointer<QWidget> window;
+
+private:
+    void takeDown()
+    {
+        if (!window)
+            return;
+        window->hide();
+        window->deleteLater();
+        window = nullptr;
+    }
+
+    std::function<void()> m_pending;
+};
+
+// When the window (once it exists) has been seen on the screen since start.
+std::optional<SteadyClock::time_point> seenOnScreen(const QPointer<QWidget> &window,
+                                                    SteadyClock::time_point start)
+{
+    if (!window || !window->internalWinId())
+        return std::nullopt;
+    return desktop->watch->onScreenSince(quint32(window->internalWinId()), start);
+}
+
+// Both of the screens below, one after the other: the monitor's presenter
+// for the benchmark's current screen.
+class ScreenSwitch : public BlockScreenPresenter
+{
+public:
+    ScreenSwitch(BlockScreenPresenter &first, BlockScreenPresenter &second)
+        : m_first(first), m_second(second)
+    {
+    }
+    void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override
+    {
+        (useSecond ? m_second : m_first).showBlockModal(request, std::move(onDismissAction));
+    }
+    void dismiss() override
+    {
+        m_first.dismiss();
+        m_second.dismiss();
+    }
+    bool useSecond = false;
+
+private:
+    BlockScreenPresenter &m_first;
+    BlockScreenPresenter &m_second;
+};
+
+// From the request to activate the blocked window until the screen is
+// mapped and exposed, as another program on the display sees it: the real
+// block window, through its real controller, against the floor of a bare
+// window. Each iteration times one of each, so that the machine's changing
+// load falls on both alike; the iteration's time is the block window's.
+void BM_FocusRequestToWindowOnScreen(benchmark::State &state)
+{
+    if (!desktopReady(state))
+        return;
+    BareWindowPresenter bare;
+    QPointer<QWidget> shown;
+    QSize size;
+    BlockModalWindowController controller(
+        [&](const BlockScreenContent &content, const BlockScreenActions &actions) {
+            std::unique_ptr<BlockWindow> window = BlockModalWindow::make(content, actions);
+            shown = static_cast<BlockModalWindow &>(*window).window();
+            return window;
+        },
+        {}, Clock::system(), &Desktop::text, AppEvents::shared());
+    ScreenSwitch screens(bare, controller);
+    Guard guard(screens);
+    std::vector<double> bareSamples, blockSamples, ratios;
+    for (auto _ : state) {
+        const char *reason = nullptr;
+        screens.useSecond = false;
+        const auto bareOnScreen = [&](SteadyClock::time_point start) -> Arrival {
+            return [&bare, start] { return seenOnScreen(bare.window, start); };
+        };
+        const std::optional<double> bareSeconds =
+            timeOnce(screens, bareOnScreen, "the bare window did not come up", &reason);
+        screens.useSecond = true;
+        const auto blockOnScreen = [&](SteadyClock::time_point start) -> Arrival {
+            return [&shown, &size, start] {
+                auto seen = seenOnScreen(shown, start);
+                if (seen)
+                    size = shown->size();
+                return seen;
+            };
+        };
+        const std::optional<double> blockSeconds =
+            bareSeconds ? timeOnce(screens, blockOnScreen, "the block window did not come up", &reason)
+                        : std::nullopt;
+        if (!blockSeconds) {
+            state.SkipWithError(reason);
+            return;
+        }
+        bareSamples.push_back(*bareSeconds);
+        blockSamples.push_back(*blockSeconds);
+        ratios.push_back(*blockSeconds / *bareSeconds);
+        state.SetIterationTime(*blockSeconds);
+    }
+    desktop->reset(screens);
+    reportSamples(state, "bare", bareSamples, "bare_");
+    reportSamples(state, "block", blockSamples, "block_");
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    }
+    if (size.isValid())
+        state.SetLabel(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+}
+BENCHMARK(BM_FocusRequestToWindowOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // The 2 s poll's question: one property read, the window's application
 // taken from what was worked out when it was first seen.
@@ -178,18 +596,80 @@ void BM_FrontmostApplication(benchmark::State &state)
 }
 BENCHMARK(BM_FrontmostApplication)->Unit(benchmark::kMicrosecond);
 
+// Prints what the goals are about, from the medians: of the iterations of
+// single runs, and of the runs' medians when repeated.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            for (const auto &[counter, value] : run.counters) {
+                const auto at = counter.rfind("median_ms");
+                if (at != std::string::npos && at + 9 == counter.size())
+                    m_median[run.run_name.function_name + "/" + counter.substr(0, at)] = value.value;
+                if (counter == "beyond_wm_ms")
+                    m_median[run.run_name.function_name + "/beyond"] = value.value;
+                if (counter == "ratio_median")
+                    m_median[run.run_name.function_name + "/ratio"] = value.value;
+            }
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto have = [this](const char *name) { return m_median.count(name) > 0; };
+        if (have("BM_FocusRequestToMonitorDecision/") && have("BM_FocusRequestToWindowManagerChange/")) {
+            const double decision = m_median["BM_FocusRequestToMonitorDecision/"];
+            const double change = m_median["BM_FocusRequestToWindowManagerChange/"];
+            std::printf("monitor decision - window manager change: %.3f ms of %.3f ms, separate runs\n",
+                        decision - change, decision);
+        }
+        if (have("BM_FocusRequestToMonitorDecision/beyond"))
+            std::printf("  in the same activation, the window manager's change seen from outside: "
+                        "%.3f ms beyond it (goal <= 1 ms)\n",
+                        m_median["BM_FocusRequestToMonitorDecision/beyond"]);
+        if (have("BM_FocusRequestToWindowOnScreen/block_") && have("BM_FocusRequestToWindowOnScreen/bare_")) {
+            const double block = m_median["BM_FocusRequestToWindowOnScreen/block_"];
+            const double bare = m_median["BM_FocusRequestToWindowOnScreen/bare_"];
+            std::printf("block window / bare window on screen: %.2fx, %.2f ms / %.2f ms (goal <= 1.5x)\n",
+                        block / bare, block, bare);
+            if (have("BM_FocusRequestToWindowOnScreen/ratio"))
+                std::printf("  median of the iterations' own ratios: %.2fx\n",
+                            m_median["BM_FocusRequestToWindowOnScreen/ratio"]);
+            if (firstMs.count("block") && firstMs.count("bare"))
+                std::printf("  first show in this process: %.2fx, %.2f ms / %.2f ms\n",
+                            firstMs["block"] / firstMs["bare"], firstMs["block"], firstMs["bare"]);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_median;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The desktop comes first: this program's windows go on its display.
+    auto session = std::make_unique<X11Session>();
+    if (session->isRunning()) {
+        qputenv("DISPLAY", session->display());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    }
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    desktop = new Desktop;
+    desktop = new Desktop(*session);
     if (!desktop->error.isEmpty())
         std::fprintf(stderr, "%s\n", desktop->error.toUtf8().constData());
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     delete desktop;
     return 0;

@@ -9,8 +9,22 @@ set(QUILLMOOR_API_PINS "" CACHE STRING
     "Two Base64 SHA-256 pins of the backend's public key, separated by ';'")
 set(QUILLMOOR_TOKEN_SCRAMBLE_BYTE "0x5A" CACHE STRING
     "One-byte constant the token file store combines each byte with")
+# The product's two web addresses: the web front end (whose sign-in page takes
+# guardian invitations) and the public web site. The defaults sit under the
+# reserved .example domain, so an unset build points nowhere real.
+set(QUILLMOOR_WEB_APP_URL "https://app.quillmoor.example" CACHE STRING
+    "The web front end's https origin, where invite links lead")
+set(QUILLMOOR_WEBSITE_URL "https://quillmoor.example" CACHE STRING
+    "The product's web site")
 set(QUILLMOOR_EXTRA_CA_FILE "" CACHE FILEPATH
     "Development builds only: an extra trust anchor (PEM) for the development backend")
+
+foreach(setting QUILLMOOR_WEB_APP_URL QUILLMOOR_WEBSITE_URL)
+  # They go into the program as they stand, so only plain addresses pass.
+  if(NOT ${setting} MATCHES "^https://[A-Za-z0-9.-]+(:[0-9]+)?(/[A-Za-z0-9._~/-]*)?$")
+    message(FATAL_ERROR "${setting} must be a plain https address with a host (https://host[:port][/path])")
+  endif()
+endforeach()
 
 # Trusting the development backend's root is a choice made on purpose, never
 # a side effect of the build type: only a Debug build starts with it on, and

@@ -1,4 +1,4 @@
-# The resource bundle "Quillmoor_Quillmoor": translation tables, icons,
+# The resource bundle "Quillmoor_Quillmoor": the application icon, translation tables, icons,
 # illustrations and block lists, compiled in under
 # :/Quillmoor_Quillmoor/Resources/. It belongs to the core library because the
 # localisation manager reads the translation tables there; Qt hands the
@@ -6,6 +6,7 @@
 # registration is not lost in the static archive.
 set(QM_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 file(GLOB_RECURSE QM_BUNDLE_FILES CONFIGURE_DEPENDS
+  ${QM_RESOURCES_DIR}/appicon*.png
   ${QM_RESOURCES_DIR}/i18n/*.json
   ${QM_RESOURCES_DIR}/icons/*.svg
   ${QM_RESOURCES_DIR}/icons/symbols.json

@@ -12,6 +12,12 @@
 // Exit status: 0 when the file holds what was asked, 1 when it could not be
 // written, 2 when the input was refused, 64 on a wrong command line. A cache
 // flush afterwards is best effort and never changes the status.
+//
+// Once running (after any password prompt), it says so on standard output,
+// so the application can bound the helper's own time apart from the prompt's.
+// It bounds itself too: the application, not being root, cannot end it. Edits
+// are serialised on a lock file under /run that only root can open, waited
+// for a bounded time.
 
 #include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
@@ -19,13 +25,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,14 +47,65 @@ void say(const QString &line)
     std::fprintf(stderr, "quillmoor-hosts-helper: %s\n", line.toLocal8Bit().constData());
 }
 
-QString hostsPath()
+// The longest the helper runs: the lock's wait and the write of the largest
+// file with plenty to spare. The application waits a little longer.
+constexpr std::chrono::milliseconds kRunLimit = std::chrono::seconds(120);
+
+qm::HostsFileEditor::Target target()
 {
 #ifdef QM_HOSTS_HELPER_TEST_BUILD
-    // Test build only: the tests edit a temporary file.
-    return qEnvironmentVariable("QM_TEST_HOSTS_FILE");
+    // Test build only: the tests edit a temporary file, with its lock beside
+    // it or where they say, and may shorten the wait for the lock.
+    qm::HostsFileEditor::Target files = qm::HostsFileEditor::scratch(qEnvironmentVariable("QM_TEST_HOSTS_FILE"));
+    if (qEnvironmentVariableIsSet("QM_TEST_LOCK_FILE"))
+        files.lock = qEnvironmentVariable("QM_TEST_LOCK_FILE");
+    bool ok = false;
+    const int wait = qEnvironmentVariableIntValue("QM_TEST_LOCK_WAIT_MS", &ok);
+    if (ok)
+        files.lockWait = std::chrono::milliseconds(wait);
+    return files;
 #else
-    return QString::fromLatin1(qm::HostsSection::hostsPath);
+    // /run belongs to root and nobody else may create a file there.
+    return {QString::fromLatin1(qm::HostsSection::hostsPath), QStringLiteral("/run/quillmoor-hosts-helper.lock")};
 #endif
+}
+
+std::chrono::milliseconds runLimit()
+{
+#ifdef QM_HOSTS_HELPER_TEST_BUILD
+    bool ok = false;
+    const int limit = qEnvironmentVariableIntValue("QM_TEST_RUN_LIMIT_MS", &ok);
+    if (ok)
+        return std::chrono::milliseconds(limit);
+#endif
+    return kRunLimit;
+}
+
+void onRunLimit(int)
+{
+    // Only what may run in a signal handler. A rewrite cut short here is
+    // finished by the next run.
+    static const char message[] = "quillmoor-hosts-helper: gave up: the run took longer than it may\n";
+    (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(1);
+}
+
+void limitRun(std::chrono::milliseconds limit)
+{
+    struct sigaction action{};
+    action.sa_handler = onRunLimit;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGALRM, &action, nullptr);
+    itimerval timer{};
+    timer.it_value.tv_sec = time_t(limit.count() / 1000);
+    timer.it_value.tv_usec = suseconds_t(limit.count() % 1000 * 1000);
+    ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+void announceStart()
+{
+    static const char line[] = "running\n";
+    (void)!::write(STDOUT_FILENO, line, sizeof line - 1);
 }
 
 // Standard input up to the section limit; false when it is larger or unreadable.
@@ -127,13 +187,17 @@ void flushResolverCaches()
 int main(int argc, char **argv)
 {
     ::umask(022);
+    // A runner that stopped reading must not end the helper mid-write.
+    ::signal(SIGPIPE, SIG_IGN);
+    limitRun(runLimit());
+    announceStart();
     const QByteArray command = argc == 2 ? QByteArray(argv[1]) : QByteArray();
     if (command != "apply" && command != "remove") {
         say(QStringLiteral("usage: quillmoor-hosts-helper apply|remove (the section on standard input for apply)"));
         return kUsage;
     }
-    const QString path = hostsPath();
-    if (!path.startsWith(u'/')) {
+    const qm::HostsFileEditor::Target files = target();
+    if (!files.hosts.startsWith(u'/') || !files.lock.startsWith(u'/')) {
         say(QStringLiteral("no hosts file to edit"));
         return kUsage;
     }
@@ -151,18 +215,28 @@ int main(int argc, char **argv)
             say(QStringLiteral("refused the section: %1").arg(why));
             return kRefused;
         }
-        outcome = qm::HostsFileEditor::apply(path, input);
+        outcome = qm::HostsFileEditor::apply(files, input);
     } else {
-        outcome = qm::HostsFileEditor::remove(path);
+        outcome = qm::HostsFileEditor::remove(files);
     }
 
+    if (outcome.staleTemporariesRemoved > 0)
+        say(QStringLiteral("removed %1 temporary file(s) left by an interrupted run")
+                .arg(outcome.staleTemporariesRemoved));
+    if (outcome.restored)
+        say(QStringLiteral("finished a rewrite of the hosts file that an interrupted run had begun"));
     for (int line : outcome.loneMarkerLines)
         say(QStringLiteral("dropped a marker line without its partner (line %1)").arg(line));
+    if (outcome.leftoverLinesRemoved > 0)
+        say(QStringLiteral("removed %1 block line(s) left after a start marker without its end")
+                .arg(outcome.leftoverLinesRemoved));
     if (!outcome.ok) {
         say(outcome.error);
         return kWriteFailed;
     }
-    if (outcome.inPlace)
+    if (outcome.mountPoint)
+        say(QStringLiteral("the file is a mount point, so it was rewritten in place"));
+    else if (outcome.inPlace)
         say(QStringLiteral("the file cannot be replaced, so it was rewritten in place"));
     if (outcome.changed)
         flushResolverCaches();

@@ -124,7 +124,10 @@ HostsFileService &HostsFileService::shared()
     // writing the file when the application quits finishes its write.
     static HostsFileService *service = [] {
         auto *runner = new HostsHelperRunner();
-        return new HostsFileService(*runner, Defaults::shared(), QString::fromLatin1(HostsSection::hostsPath));
+        // Development builds' end-to-end tests point it at a scratch file.
+        const QString scratch = HostsHelperRunner::scratchHostsFile();
+        return new HostsFileService(*runner, Defaults::shared(),
+                                    scratch.isEmpty() ? QString::fromLatin1(HostsSection::hostsPath) : scratch);
     }();
     return *service;
 }

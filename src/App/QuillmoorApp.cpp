@@ -1,11 +1,14 @@
 #include "App/QuillmoorApp.h"
 
+#include "App/AppDelegate.h"
 #include "DesignSystem/Colors/DarkTheme.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
+#include "Platform/SingleInstance.h"
+#include "Platform/TerminationSignals.h"
 #include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
@@ -22,7 +25,17 @@ int QuillmoorApp::run(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
+    QApplication::setDesktopFileName(QStringLiteral("quillmoor"));
+    // The program lives in the tray: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // One program per session: a second launch brings the first forward.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Claim::AlreadyRunning) {
+        log(QStringLiteral("[Quillmoor] Already running"));
+        return 0;
+    }
+
     // Without its resources the program has no texts, icons or block lists:
     // find out now rather than half-way through drawing a window.
     ResourceBundle::module();
@@ -44,10 +57,22 @@ int QuillmoorApp::run(int argc, char **argv)
         [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); },
         AppEvents::shared());
     ProcessMonitorService::shared().setPresenter(*blockWindows);
+    // The first block screen comes up as quickly as the later ones.
+    QTimer::singleShot(0, &app, [] {
+        BlockModalWindow::prepare(
+            [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); });
+    });
+
+    // A logout, a service manager or Ctrl+C ends the program like a quit.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [] { QApplication::quit(); });
+
+    AppDelegate delegate(AppDelegate::Deps::shared());
+    QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::present);
+    QObject::connect(&app, &QApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
 
     log(QStringLiteral("[Quillmoor] Started"));
-    // The shell is not in place yet: start and leave cleanly.
-    QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }
 

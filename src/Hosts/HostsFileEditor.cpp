@@ -5,10 +5,13 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <tuple>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -89,12 +92,13 @@ bool writeContent(int fd, const NewContent &content)
     return writeAll(fd, content.edit.text, 0) && writeAll(fd, content.tail, off_t(content.edit.text.size()));
 }
 
-// Reads straight into the buffer, sized for what fstat said; a file that grew
-// meanwhile is read on, up to the limit.
+// Reads straight into the buffer, sized for what fstat said and one byte
+// more, so that the end of the file is seen without growing it (a copy of the
+// whole file); a file that grew meanwhile is read on, up to the limit.
 bool readAll(int fd, QByteArray &out, qsizetype expected, qsizetype limit)
 {
     qsizetype size = 0;
-    out.resize(std::clamp<qsizetype>(expected, 4096, limit + 1));
+    out.resize(std::clamp<qsizetype>(expected + 1, 4096, limit + 1));
     for (;;) {
         if (size == out.size()) {
             if (size > limit) {
@@ -121,6 +125,36 @@ bool readAll(int fd, QByteArray &out, qsizetype expected, qsizetype limit)
     return true;
 }
 
+// Opens without waiting: a FIFO would block an open for reading until someone
+// writes, and a read of a device may never end. Only a regular file is kept;
+// anything else is refused with `what` in the error. errno tells why it
+// failed (EINVAL for a file of another kind).
+int openRegular(const QByteArray &file, int flags, struct stat &st, QString &error, const QString &what)
+{
+    const auto fail = [&error](const QString &message) {
+        const int saved = errno;
+        error = systemError(message, saved);
+        errno = saved;
+        return -1;
+    };
+    UniqueFd fd(::open(file.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        return fail(QStringLiteral("cannot open %1").arg(what));
+    if (::fstat(fd.get(), &st) != 0)
+        return fail(QStringLiteral("cannot inspect %1").arg(what));
+    if (!S_ISREG(st.st_mode)) {
+        error = QStringLiteral("%1 is not a regular file").arg(what);
+        errno = EINVAL;
+        return -1;
+    }
+    // Reads and writes of a regular file do not block anyway; clear the flag
+    // so that nothing below has to think about it.
+    const int fileFlags = ::fcntl(fd.get(), F_GETFL);
+    if (fileFlags >= 0)
+        (void)::fcntl(fd.get(), F_SETFL, fileFlags & ~O_NONBLOCK);
+    return fd.release();
+}
+
 // SELinux gives /etc/hosts a type of its own; a new file in /etc would get
 // the folder's. Where there is a label, the replacement keeps it.
 void copySecurityLabel(int from, int to)
@@ -131,22 +165,120 @@ void copySecurityLabel(int from, int to)
         (void)::fsetxattr(to, "security.selinux", label, size_t(size), 0);
 }
 
+void syncFolder(const QByteArray &folder)
+{
+    UniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        (void)::fsync(dir.get());
+}
+
+// Where each file of an edit lives, all derived from the target.
+struct Paths
+{
+    QByteArray file;
+    QByteArray folder;
+    QByteArray base;
+    QByteArray lock;
+    QByteArray lockFolder;
+
+    explicit Paths(const HostsFileEditor::Target &target)
+        : file(QFile::encodeName(target.hosts))
+        , lock(QFile::encodeName(target.lock))
+    {
+        std::tie(folder, base) = split(file);
+        lockFolder = split(lock).first;
+    }
+
+    static std::pair<QByteArray, QByteArray> split(const QByteArray &path)
+    {
+        const qsizetype slash = path.lastIndexOf('/');
+        return {slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : path.left(slash)), path.mid(slash + 1)};
+    }
+
+    static QByteArray join(const QByteArray &folder, const QByteArray &name)
+    {
+        return folder + (folder.endsWith('/') ? "" : "/") + name;
+    }
+
+    // Temporary files: ".hosts.quillmoor-" and six characters of mkostemp().
+    QByteArray temporaryPrefix() const { return '.' + base + ".quillmoor-"; }
+    QByteArray temporaryTemplate(const QByteArray &in) const { return join(in, temporaryPrefix() + "XXXXXX"); }
+
+    // The journal beside the file; where that folder refuses new files, the
+    // one beside the lock.
+    QByteArray journalIn(const QByteArray &in) const { return join(in, temporaryPrefix() + "journal"); }
+    std::array<QByteArray, 2> journalFolders() const { return {folder, lockFolder}; }
+};
+
+bool isOurTemporaryName(QByteArrayView name, QByteArrayView prefix)
+{
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+        return false;
+    const QByteArrayView suffix = name.sliced(prefix.size());
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// Temporary files of ours that a run cut short left behind: regular files
+// of our owner under our own names. Runs under the lock, so no other edit is
+// writing one.
+int removeStaleTemporaries(const Paths &paths)
+{
+    int removed = 0;
+    std::array<QByteArray, 2> folders = paths.journalFolders();
+    const bool sameFolder = folders[0] == folders[1];
+    for (const QByteArray &folder : folders) {
+        if (&folder != &folders[0] && sameFolder)
+            break;
+        UniqueFd dirFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dirFd.get() < 0)
+            continue;
+        DIR *dir = ::fdopendir(::dup(dirFd.get()));
+        if (!dir)
+            continue;
+        const QByteArray prefix = paths.temporaryPrefix();
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArrayView name(entry->d_name);
+            if (!isOurTemporaryName(name, prefix))
+                continue;
+            struct stat st{};
+            if (::fstatat(dirFd.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+                || st.st_uid != ::geteuid())
+                continue;
+            if (::unlinkat(dirFd.get(), entry->d_name, 0) == 0)
+                ++removed;
+        }
+        ::closedir(dir);
+    }
+    return removed;
+}
+
+// A file of our own in `folder`, created by mkostemp: its path in `temporary`.
+// False with errno set when the folder refuses it.
+int createTemporary(const Paths &paths, const QByteArray &folder, QByteArray &temporary)
+{
+    temporary = paths.temporaryTemplate(folder);
+    return ::mkostemp(temporary.data(), O_CLOEXEC);
+}
+
+bool isRefusedFolder(int error)
+{
+    return error == EROFS || error == EACCES || error == EPERM;
+}
+
 enum class Replace { Done, Failed, NotPossible };
 
 // Temporary file beside the target, same owner, mode and label, flushed, then
 // renamed over it. NotPossible when the folder or the rename is refused in a
 // way that an in-place rewrite may still get around.
-Replace replaceByRename(const QByteArray &file, int sourceFd, const struct stat &original, const NewContent &content,
+Replace replaceByRename(const Paths &paths, int sourceFd, const struct stat &original, const NewContent &content,
                         QString &error)
 {
-    const qsizetype slash = file.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : file.left(slash));
-    const QByteArray base = file.mid(slash + 1);
-    QByteArray temporary = folder + (folder.endsWith('/') ? "" : "/") + '.' + base + ".quillmoor-XXXXXX";
-
-    UniqueFd out(::mkostemp(temporary.data(), O_CLOEXEC));
+    QByteArray temporary;
+    UniqueFd out(createTemporary(paths, paths.folder, temporary));
     if (out.get() < 0) {
-        if (errno == EROFS || errno == EACCES || errno == EPERM)
+        if (isRefusedFolder(errno))
             return Replace::NotPossible;
         error = systemError(QStringLiteral("cannot create a temporary file"));
         return Replace::Failed;
@@ -178,7 +310,7 @@ Replace replaceByRename(const QByteArray &file, int sourceFd, const struct stat 
         ::unlink(temporary.constData());
         return Replace::Failed;
     }
-    if (::rename(temporary.constData(), file.constData()) != 0) {
+    if (::rename(temporary.constData(), paths.file.constData()) != 0) {
         const int renameError = errno;
         ::unlink(temporary.constData());
         // A bind-mounted file cannot be replaced, only rewritten.
@@ -188,101 +320,240 @@ Replace replaceByRename(const QByteArray &file, int sourceFd, const struct stat 
         return Replace::Failed;
     }
     // The rename itself lasts once the folder is on disk too.
-    UniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        (void)::fsync(dir.get());
+    syncFolder(paths.folder);
     return Replace::Done;
 }
 
-bool rewriteInPlace(const QByteArray &file, const NewContent &content, QString &error)
+// Writes `content` over the file `fd` from its start, then cuts it to size:
+// longer first, so the file never ends before the new bytes do.
+bool overwrite(int fd, const NewContent &content)
 {
-    UniqueFd out(::open(file.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    return writeContent(fd, content) && ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0;
+}
+
+// The journal: the complete new file, flushed, under its final name only once
+// it is whole (it is written under a temporary name and renamed).
+bool writeJournal(const Paths &paths, const NewContent &content, QByteArray &journal, QString &error)
+{
+    for (const QByteArray &folder : paths.journalFolders()) {
+        QByteArray temporary;
+        UniqueFd out(createTemporary(paths, folder, temporary));
+        if (out.get() < 0) {
+            if (isRefusedFolder(errno))
+                continue;
+            break;
+        }
+        const bool written = ::fchmod(out.get(), 0600) == 0 && writeContent(out.get(), content)
+                             && ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
+        journal = paths.journalIn(folder);
+        if (!written || ::rename(temporary.constData(), journal.constData()) != 0) {
+            error = systemError(QStringLiteral("cannot write the copy of the new hosts file"));
+            ::unlink(temporary.constData());
+            return false;
+        }
+        syncFolder(folder);
+        return true;
+    }
+    error = systemError(QStringLiteral("cannot create the copy of the new hosts file"));
+    return false;
+}
+
+void dropJournal(const QByteArray &journal)
+{
+    ::unlink(journal.constData());
+    syncFolder(Paths::split(journal).first);
+}
+
+// The target, opened for writing as the same file that was read.
+int openForRewrite(const Paths &paths, const struct stat &read, QString &error)
+{
+    struct stat st{};
+    UniqueFd out(openRegular(paths.file, O_WRONLY, st, error, QStringLiteral("the hosts file for writing")));
+    if (out.get() < 0)
+        return -1;
+    if (st.st_dev != read.st_dev || st.st_ino != read.st_ino) {
+        error = QStringLiteral("the hosts file was replaced while it was being changed");
+        return -1;
+    }
+    return out.release();
+}
+
+bool rewriteInPlace(const Paths &paths, const struct stat &read, const NewContent &content, QString &error)
+{
+    QByteArray journal;
+    if (!writeJournal(paths, content, journal, error))
+        return false;
+    UniqueFd out(openForRewrite(paths, read, error));
     if (out.get() < 0) {
-        error = systemError(QStringLiteral("cannot open the hosts file for writing"));
+        dropJournal(journal);
         return false;
     }
-    // Longer first, then cut: the file never ends before the new bytes do.
-    if (!writeContent(out.get(), content) || ::ftruncate(out.get(), off_t(content.size())) != 0
-        || ::fsync(out.get()) != 0) {
+    if (!overwrite(out.get(), content) || ::close(out.release()) != 0) {
+        // The journal stays: the next run finishes what was begun here.
         error = systemError(QStringLiteral("cannot rewrite the hosts file"));
         return false;
     }
-    if (::close(out.release()) != 0) {
-        error = systemError(QStringLiteral("cannot close the hosts file"));
-        return false;
+    dropJournal(journal);
+    return true;
+}
+
+// Finishes a rewrite in place that was cut short: the journal holds the
+// complete new file. The journal goes only once the file holds it on disk.
+bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
+{
+    for (const QByteArray &folder : paths.journalFolders()) {
+        const QByteArray journal = paths.journalIn(folder);
+        struct stat journalStat{};
+        if (::lstat(journal.constData(), &journalStat) != 0)
+            continue;
+        if (!S_ISREG(journalStat.st_mode) || journalStat.st_uid != ::geteuid()) {
+            outcome.error = QStringLiteral("%1 is not a copy written here").arg(QFile::decodeName(journal));
+            return false;
+        }
+        QString ignored;
+        struct stat st{};
+        UniqueFd in(openRegular(journal, O_RDONLY, st, ignored, {}));
+        QByteArray bytes;
+        if (in.get() < 0 || !readAll(in.get(), bytes, qsizetype(st.st_size), HostsSection::kMaxHostsFileBytes)) {
+            outcome.error = systemError(QStringLiteral("cannot read the copy of the new hosts file"));
+            return false;
+        }
+        struct stat target{};
+        UniqueFd current(openRegular(paths.file, O_RDONLY, target, outcome.error, QStringLiteral("the hosts file")));
+        if (current.get() < 0) {
+            if (errno != ENOENT)
+                return false;
+            // The file is gone: there is nothing left to finish.
+            outcome.error.clear();
+            dropJournal(journal);
+            continue;
+        }
+        QByteArray now;
+        if (!readAll(current.get(), now, qsizetype(target.st_size), HostsSection::kMaxHostsFileBytes)) {
+            outcome.error = systemError(QStringLiteral("cannot read the hosts file"));
+            return false;
+        }
+        if (now != bytes) {
+            UniqueFd out(openForRewrite(paths, target, outcome.error));
+            if (out.get() < 0)
+                return false;
+            if (!overwrite(out.get(), NewContent{{bytes, 0, {}, 0}, {}}) || ::close(out.release()) != 0) {
+                outcome.error = systemError(QStringLiteral("cannot finish the interrupted rewrite of the hosts file"));
+                return false;
+            }
+            outcome.restored = true;
+        }
+        dropJournal(journal);
     }
     return true;
+}
+
+// The lock of every edit. Its file is of our owner and only our owner may
+// open it: nobody else can hold it and stall the edits.
+int takeLock(const Paths &paths, std::chrono::milliseconds wait, QString &error)
+{
+    UniqueFd lock(::open(paths.lock.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                         0600));
+    if (lock.get() < 0) {
+        error = systemError(QStringLiteral("cannot open the lock file %1").arg(QFile::decodeName(paths.lock)));
+        return -1;
+    }
+    struct stat st{};
+    if (::fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        error = QStringLiteral("the lock file %1 is not a regular file of this user").arg(QFile::decodeName(paths.lock));
+        return -1;
+    }
+    if ((st.st_mode & 077) != 0 && ::fchmod(lock.get(), 0600) != 0) {
+        error = systemError(QStringLiteral("cannot make the lock file private"));
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(lock.get(), LOCK_EX | LOCK_NB) == 0)
+            return lock.release();
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            error = systemError(QStringLiteral("cannot lock %1").arg(QFile::decodeName(paths.lock)));
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            error = QStringLiteral("another change of the hosts file still holds %1; gave up after %2 ms")
+                        .arg(QFile::decodeName(paths.lock))
+                        .arg(wait.count());
+            return -1;
+        }
+        const timespec pause{0, 10 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+// Whether the file is the root of a mount (a file bind-mounted over it): such
+// a file can only be rewritten, never replaced.
+bool isMountPoint(const Paths &paths)
+{
+    struct statx info{};
+    if (::statx(AT_FDCWD, paths.file.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) == 0
+        && (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+        return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    // Older kernels: a file on another device than its folder is mounted.
+    struct stat file{};
+    struct stat folder{};
+    return ::lstat(paths.file.constData(), &file) == 0 && ::stat(paths.folder.constData(), &folder) == 0
+           && file.st_dev != folder.st_dev;
 }
 
 void takeEdit(Outcome &outcome, const HostsSection::Edit &edit)
 {
     outcome.sectionsRemoved = edit.sectionsRemoved;
     outcome.loneMarkerLines = edit.loneMarkerLines;
+    outcome.leftoverLinesRemoved = edit.leftoverLinesRemoved;
 }
 
-Outcome createFile(const QByteArray &file, const Change &change)
+void createFile(const Paths &paths, const Change &change, Outcome &outcome)
 {
-    Outcome outcome;
     const NewContent content = change({});
     takeEdit(outcome, content.edit);
     struct stat fresh{};
     fresh.st_mode = S_IFREG | 0644;
     fresh.st_uid = ::geteuid();
     fresh.st_gid = ::getegid();
-    if (replaceByRename(file, -1, fresh, content, outcome.error) != Replace::Done) {
+    if (replaceByRename(paths, -1, fresh, content, outcome.error) != Replace::Done) {
         if (outcome.error.isEmpty())
             outcome.error = systemError(QStringLiteral("cannot create the hosts file"));
-        return outcome;
+        return;
     }
     outcome.ok = true;
     outcome.changed = true;
-    return outcome;
 }
 
-Outcome edit(const QString &path, const Change &change, bool createIfMissing)
+// Under the lock: stale temporaries out, an interrupted rewrite finished.
+bool prepare(const Paths &paths, Outcome &outcome)
 {
-    const QByteArray file = QFile::encodeName(path);
+    outcome.staleTemporariesRemoved = removeStaleTemporaries(paths);
+    return finishInterruptedRewrite(paths, outcome);
+}
+
+Outcome edit(const HostsFileEditor::Target &target, const Change &change, bool createIfMissing)
+{
+    const Paths paths(target);
     Outcome outcome;
-    UniqueFd in;
-    struct stat original{};
     // Two editors must not both read the old file and each write their own
-    // version of it. The lock is taken on the file; when it was replaced while
-    // we waited, the lock is on the old one and the new one is opened again.
-    for (int attempt = 0;; ++attempt) {
-        in.reset(::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-        if (in.get() < 0) {
-            if (errno != ENOENT) {
-                outcome.error = systemError(QStringLiteral("cannot open the hosts file"));
-                return outcome;
-            }
-            if (createIfMissing)
-                return createFile(file, change);
+    // version of it.
+    const UniqueFd lock(takeLock(paths, target.lockWait, outcome.error));
+    if (lock.get() < 0 || !prepare(paths, outcome))
+        return outcome;
+
+    struct stat original{};
+    UniqueFd in(openRegular(paths.file, O_RDONLY, original, outcome.error, QStringLiteral("the hosts file")));
+    if (in.get() < 0) {
+        if (errno != ENOENT)
+            return outcome;
+        outcome.error.clear();
+        if (createIfMissing)
+            createFile(paths, change, outcome);
+        else
             outcome.ok = true;
-            return outcome;
-        }
-        int locked;
-        do {
-            locked = ::flock(in.get(), LOCK_EX);
-        } while (locked != 0 && errno == EINTR);
-        if (locked != 0) {
-            outcome.error = systemError(QStringLiteral("cannot lock the hosts file"));
-            return outcome;
-        }
-        struct stat current{};
-        if (::fstat(in.get(), &original) != 0) {
-            outcome.error = systemError(QStringLiteral("cannot inspect the hosts file"));
-            return outcome;
-        }
-        if (::stat(file.constData(), &current) == 0 && current.st_dev == original.st_dev
-            && current.st_ino == original.st_ino)
-            break;
-        if (attempt == 8) {
-            outcome.error = QStringLiteral("the hosts file keeps being replaced");
-            return outcome;
-        }
-    }
-    if (!S_ISREG(original.st_mode)) {
-        outcome.error = QStringLiteral("the hosts file is not a regular file");
         return outcome;
     }
 
@@ -299,11 +570,14 @@ Outcome edit(const QString &path, const Change &change, bool createIfMissing)
         return outcome;
     }
 
-    // A symbolic link stays a link: the file it points to is rewritten.
+    // A symbolic link stays a link: the file it points to is rewritten. A
+    // mount point is rewritten at once: a rename would only be refused after
+    // the whole copy had been written and flushed.
     struct stat link{};
-    const bool isLink = ::lstat(file.constData(), &link) == 0 && S_ISLNK(link.st_mode);
-    if (!isLink) {
-        switch (replaceByRename(file, in.get(), original, content, outcome.error)) {
+    const bool isLink = ::lstat(paths.file.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    outcome.mountPoint = !isLink && isMountPoint(paths);
+    if (!isLink && !outcome.mountPoint) {
+        switch (replaceByRename(paths, in.get(), original, content, outcome.error)) {
         case Replace::Done:
             outcome.ok = true;
             outcome.changed = true;
@@ -315,7 +589,7 @@ Outcome edit(const QString &path, const Change &change, bool createIfMissing)
         }
     }
     outcome.inPlace = true;
-    if (rewriteInPlace(file, content, outcome.error)) {
+    if (rewriteInPlace(paths, original, content, outcome.error)) {
         outcome.ok = true;
         outcome.changed = true;
     }
@@ -324,17 +598,32 @@ Outcome edit(const QString &path, const Change &change, bool createIfMissing)
 
 } // namespace
 
-HostsFileEditor::Outcome HostsFileEditor::apply(const QString &path, QByteArrayView section)
+HostsFileEditor::Target HostsFileEditor::scratch(const QString &hosts)
+{
+    const qsizetype slash = hosts.lastIndexOf(u'/');
+    return {hosts, hosts.left(slash + 1) + u'.' + hosts.mid(slash + 1) + QStringLiteral(".quillmoor-lock")};
+}
+
+HostsFileEditor::Outcome HostsFileEditor::apply(const Target &target, QByteArrayView section)
 {
     return edit(
-        path, [section](QByteArrayView text) { return NewContent{HostsSection::textBeforeSection(text), section}; },
+        target, [section](QByteArrayView text) { return NewContent{HostsSection::textBeforeSection(text), section}; },
         true);
 }
 
-HostsFileEditor::Outcome HostsFileEditor::remove(const QString &path)
+HostsFileEditor::Outcome HostsFileEditor::remove(const Target &target)
 {
     return edit(
-        path, [](QByteArrayView text) { return NewContent{HostsSection::removeSections(text), {}}; }, false);
+        target, [](QByteArrayView text) { return NewContent{HostsSection::removeSections(text), {}}; }, false);
+}
+
+HostsFileEditor::Outcome HostsFileEditor::recover(const Target &target)
+{
+    const Paths paths(target);
+    Outcome outcome;
+    const UniqueFd lock(takeLock(paths, target.lockWait, outcome.error));
+    outcome.ok = lock.get() >= 0 && prepare(paths, outcome);
+    return outcome;
 }
 
 } // namespace qm

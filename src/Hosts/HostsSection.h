@@ -79,7 +79,8 @@ public:
     static QStringList parseHosts(QByteArrayView fileText);
 
     // Whether the file's sections list exactly the hosts of `section` (a
-    // generated section), whatever their order and repetitions there.
+    // generated section), whatever their order and repetitions there. Never
+    // while a marker without its partner is in the file.
     static bool holdsSameHosts(QByteArrayView fileText, QByteArrayView section);
 
     // Whether the file holds any marker line at all, paired or not.
@@ -90,11 +91,15 @@ public:
         QByteArray text;
         int sectionsRemoved = 0;
         QList<int> loneMarkerLines; // 1-based, in the original text
+        int leftoverLinesRemoved = 0; // block lines after a lone start marker
     };
 
     // The file without its sections. A section goes together with the empty
     // line right before it (written with it); lone marker lines are dropped
-    // and reported; every other byte stays as it was.
+    // and reported. A start marker without its end marker is what a write cut
+    // short leaves: it goes together with its empty line and the block lines
+    // ("127.0.0.1 " and a valid host, the last one perhaps cut off at the end
+    // of the file) that follow it. Every other byte stays as it was.
     static Edit removeSections(QByteArrayView fileText);
 
     // The file with its sections replaced by `section`, appended at the end.

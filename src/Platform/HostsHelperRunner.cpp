@@ -45,16 +45,31 @@ bool isExecutableFile(const QString &path)
 
 } // namespace
 
+HostsHelperRunner::Elevation HostsHelperRunner::systemElevation()
+{
+    return {[] { return ::geteuid() == 0; }, QLatin1String(kPkexec)};
+}
+
 HostsHelperRunner::HostsHelperRunner(QString helperPath, QObject *parent)
-    : HostsHelperRunner(std::move(helperPath),
-                        {[] { return ::geteuid() == 0; }, QLatin1String(kPkexec)}, parent)
+    : HostsHelperRunner(std::move(helperPath), systemElevation(), Limits{}, parent)
+{
+}
+
+HostsHelperRunner::HostsHelperRunner(QString helperPath, Limits limits, QObject *parent)
+    : HostsHelperRunner(std::move(helperPath), systemElevation(), limits, parent)
 {
 }
 
 HostsHelperRunner::HostsHelperRunner(QString helperPath, Elevation elevation, QObject *parent)
+    : HostsHelperRunner(std::move(helperPath), std::move(elevation), Limits{}, parent)
+{
+}
+
+HostsHelperRunner::HostsHelperRunner(QString helperPath, Elevation elevation, Limits limits, QObject *parent)
     : QObject(parent)
     , m_helperPath(std::move(helperPath))
     , m_elevation(std::move(elevation))
+    , m_limits(limits)
 {
 }
 
@@ -74,9 +89,29 @@ QString HostsHelperRunner::installedHelperPath()
     return QStringLiteral(QM_HOSTS_HELPER_INSTALL_PATH);
 }
 
+QString HostsHelperRunner::scratchHostsFile()
+{
+#ifdef QM_HOSTS_TEST_HELPER_PATH
+    const QString file = qEnvironmentVariable("QM_TEST_HOSTS_FILE");
+    return file.startsWith(u'/') ? file : QString();
+#else
+    return {};
+#endif
+}
+
 void HostsHelperRunner::run(Command command, const QByteArray &section, Completion done)
 {
-    const QString helper = m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath;
+    QString helper = m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+    bool privileged = true;
+#ifdef QM_HOSTS_TEST_HELPER_PATH
+    if (const QString scratch = scratchHostsFile(); !scratch.isEmpty()) {
+        helper = QStringLiteral(QM_HOSTS_TEST_HELPER_PATH);
+        environment.insert(QStringLiteral("QM_TEST_HOSTS_FILE"), scratch);
+        privileged = false;
+    }
+#endif
     if (helper.isEmpty()) {
         QTimer::singleShot(0, this, [done] {
             done({false, {QStringLiteral("%1 is not installed").arg(QLatin1String(kHelperName))}});
@@ -87,7 +122,7 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
     const QString verb = command == Command::Apply ? QStringLiteral("apply") : QStringLiteral("remove");
     QString program = helper;
     QStringList arguments{verb};
-    const bool elevating = !m_elevation.runsAsRoot();
+    const bool elevating = privileged && !m_elevation.runsAsRoot();
     if (elevating) {
         program = m_elevation.pkexecPath;
         arguments.prepend(helper);
@@ -95,37 +130,62 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
 
     auto *process = new QProcess(this);
     // The helper needs nothing of ours: no shell, no inherited environment.
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
     process->setProcessEnvironment(environment);
-    process->setStandardOutputFile(QProcess::nullDevice());
 
+    auto *limit = new QTimer(process);
+    limit->setSingleShot(true);
     auto finished = std::make_shared<bool>(false);
-    const auto finish = [process, finished, done](bool ok, const QString &why = {}) {
+    const auto finish = [process, limit, finished, done](bool ok, const QString &why = {}) {
         if (*finished)
             return;
         *finished = true;
+        limit->stop();
         QStringList messages = messagesOf(process->readAllStandardError());
         if (!why.isEmpty())
             messages.append(why);
         done({ok, messages});
-        process->deleteLater();
+        // A helper that could not be ended (root, behind pkexec) ends itself;
+        // its process object waits for that rather than blocking on it.
+        if (process->state() == QProcess::NotRunning)
+            process->deleteLater();
     };
-    connect(process, &QProcess::finished, this, [finish, elevating](int exitCode, QProcess::ExitStatus status) {
-        const bool exited = status == QProcess::NormalExit;
-        // pkexec ends with 126 when the authentication was dismissed and 127
-        // when it was refused or failed; the helper never ran.
-        if (elevating && exited && (exitCode == 126 || exitCode == 127)) {
-            finish(false, QStringLiteral("authorization to change the hosts file was not given (pkexec exit %1)")
-                              .arg(exitCode));
-            return;
-        }
-        finish(exited && exitCode == 0);
-    });
+    connect(process, &QProcess::finished, this,
+            [finish, process, elevating](int exitCode, QProcess::ExitStatus status) {
+                const bool exited = status == QProcess::NormalExit;
+                // pkexec ends with 126 when the authentication was dismissed
+                // and 127 when it was refused or failed; the helper never ran.
+                if (elevating && exited && (exitCode == 126 || exitCode == 127)) {
+                    finish(false,
+                           QStringLiteral("authorization to change the hosts file was not given (pkexec exit %1)")
+                               .arg(exitCode));
+                } else {
+                    finish(exited && exitCode == 0);
+                }
+                process->deleteLater();
+            });
     connect(process, &QProcess::errorOccurred, this, [finish, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(false, process->errorString());
     });
+    // The helper's first line says it runs; from then on its own bound holds.
+    const Limits limits = m_limits;
+    auto helperRunning = std::make_shared<bool>(false);
+    connect(process, &QProcess::readyReadStandardOutput, this, [process, limit, limits, helperRunning] {
+        const bool saysRunning = process->readAllStandardOutput().contains("running");
+        if (saysRunning && !*helperRunning && limit->isActive()) {
+            *helperRunning = true;
+            limit->start(limits.running);
+        }
+    });
+    connect(limit, &QTimer::timeout, this, [finish, process, limits, helperRunning] {
+        const auto seconds = [](std::chrono::milliseconds ms) { return QString::number(double(ms.count()) / 1000.0); };
+        finish(false, *helperRunning ? QStringLiteral("the hosts helper did not finish within %1 s and was stopped")
+                                           .arg(seconds(limits.running))
+                                     : QStringLiteral("the hosts helper did not start within %1 s and was stopped")
+                                           .arg(seconds(limits.untilRunning)));
+        process->kill();
+    });
+    limit->start(limits.untilRunning);
     process->start(program, arguments);
     if (command == Command::Apply)
         process->write(section);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace qm {
@@ -14,13 +15,26 @@ namespace qm {
 // the polkit action org.quillmoor.hosts-helper) otherwise. No shell, and the
 // section never travels as an argument. The process runs beside the event
 // loop; its result comes back on the main thread.
+//
+// Every run is bounded: until the helper says it is running (pkexec may be
+// showing a password prompt, which takes the person's time), then for the
+// helper's own work. A run past either bound is ended where it still can be
+// (a helper already running as root ends itself a little earlier) and
+// reported as failed.
 class HostsHelperRunner : public QObject, public HostsEditRunner
 {
     Q_OBJECT
 
 public:
+    struct Limits
+    {
+        std::chrono::milliseconds untilRunning = std::chrono::minutes(10);
+        std::chrono::milliseconds running = std::chrono::seconds(150);
+    };
+
     // With an empty path the helper is looked up by defaultHelperPath().
     explicit HostsHelperRunner(QString helperPath = {}, QObject *parent = nullptr);
+    HostsHelperRunner(QString helperPath, Limits limits, QObject *parent = nullptr);
 
     void run(Command command, const QByteArray &section, Completion done) override;
 
@@ -31,6 +45,12 @@ public:
     // Where the installed helper lives; the polkit action names this path.
     static QString installedHelperPath();
 
+    // Development builds only: the scratch file that QM_TEST_HOSTS_FILE
+    // names stands in for the system hosts file, and the helper's test build
+    // edits it, run directly. The program's end-to-end tests run as root and
+    // must never reach /etc/hosts. Always empty in a release build.
+    static QString scratchHostsFile();
+
 protected:
     // How the runner gets root: whether it has it already, and the pkexec
     // that asks for it. Only tests, which run as root, give other ones.
@@ -40,10 +60,14 @@ protected:
         QString pkexecPath;
     };
     HostsHelperRunner(QString helperPath, Elevation elevation, QObject *parent = nullptr);
+    HostsHelperRunner(QString helperPath, Elevation elevation, Limits limits, QObject *parent = nullptr);
 
 private:
+    static Elevation systemElevation();
+
     QString m_helperPath;
     Elevation m_elevation;
+    Limits m_limits;
 };
 
 } // namespace qm

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qm {
 
 // A notification shown by the desktop at once, without sound.
@@ -11,6 +13,9 @@ struct LocalNotification
     QString identifier;
     QString title;
     QString body;
+    // What it is about (the payload's "type"): a tap on it opens the main
+    // window on the tab for that type. None: a tap does nothing.
+    std::optional<QString> type;
 };
 
 // Posts local notifications to the desktop. Posting never fails for the

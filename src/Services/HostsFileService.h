@@ -47,6 +47,9 @@ public:
     // the section.
     void applyBlocks(const QStringList &domains);
 
+    // The rules' domains as last given (empty after removeBlocks()).
+    const QStringList &ruleDomains() const { return m_ruleDomains; }
+
     // The running quick block's domains; an empty list when none runs.
     void setSessionDomains(const QStringList &domains);
 

@@ -1,6 +1,7 @@
 #include "Services/KeychainService.h"
 
 #include "Platform/Files.h"
+#include "Platform/Log.h"
 #include "Platform/Text.h"
 #include "Services/SecretBytes.h"
 
@@ -9,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -76,9 +81,23 @@ std::optional<QString> KeychainService::load(const QString &key)
     const QString path = filePath(key);
     if (path.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Opened without waiting and kept only when it is a regular file: a FIFO
+    // put in its place would block the open (and with it the start-up) until
+    // someone writes to it, and a device may never stop giving bytes.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        log(QStringLiteral("[Keychain] Ignored %1: not a regular file").arg(fileName(key)));
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     SecretBytes bytes(file.readAll());
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,9 +51,13 @@ protected:
         writeAll(path, kBase);
     }
 
+    // What the folder holds besides the lock files, which stay by design.
     QStringList folderEntries() const
     {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList entries =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        entries.removeIf([](const QString &name) { return name.endsWith(QStringLiteral(".quillmoor-lock")); });
+        return entries;
     }
 
     QTemporaryDir dir;
@@ -112,6 +120,8 @@ TEST_F(HostsFileEditorTest, SymbolicLinkStaysALinkAndItsFileIsRewritten)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readAll(path), kBase + section);
     EXPECT_EQ(statOf(path).st_ino, target);
+    // Its journal went once the rewrite was on disk.
+    EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("hosts"), QStringLiteral("hosts-link")}));
 
     // Shorter content in place leaves no tail of the old bytes.
     ASSERT_TRUE(HostsFileEditor::remove(link).ok);
@@ -143,13 +153,162 @@ TEST_F(HostsFileEditorTest, FailuresAreReportedAndLeaveNothingBehind)
     const HostsFileEditor::Outcome notAFile = HostsFileEditor::apply(dir.filePath(QStringLiteral("folder")), section);
     EXPECT_FALSE(notAFile.ok);
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("folder"), QStringLiteral("hosts")}));
+    EXPECT_TRUE(notAFile.error.contains(QStringLiteral("not a regular file"))) << notAFile.error.toStdString();
 }
 
 TEST_F(HostsFileEditorTest, LoneMarkersAreReportedAndTheRestKept)
 {
-    writeAll(path, kBase + "# Quillmoor Protected Sites\n127.0.0.1 mine.example\n");
+    writeAll(path, kBase + "# Quillmoor Protected Sites\n127.0.0.1 ours.example\n# mine\n127.0.0.1 mine.example\n");
     const HostsFileEditor::Outcome outcome = HostsFileEditor::apply(path, section);
     ASSERT_TRUE(outcome.ok);
     EXPECT_EQ(outcome.loneMarkerLines, QList<int>{4});
-    EXPECT_EQ(readAll(path), kBase + "127.0.0.1 mine.example\n" + section);
+    EXPECT_EQ(outcome.leftoverLinesRemoved, 1);
+    EXPECT_EQ(readAll(path), kBase + "# mine\n127.0.0.1 mine.example\n" + section);
+}
+
+// The lock of every edit is a file of its own that only this user may open:
+// a lock anyone takes on the hosts file stalls nothing, and a wait for the
+// real lock ends.
+TEST_F(HostsFileEditorTest, LockIsPrivateAndItsWaitEnds)
+{
+    const HostsFileEditor::Target target = HostsFileEditor::scratch(path);
+    {
+        // Held by someone else on the hosts file itself: no matter.
+        const int onFile = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(onFile, LOCK_EX), 0);
+        EXPECT_TRUE(HostsFileEditor::apply(target, section).ok);
+        ::close(onFile);
+    }
+    EXPECT_EQ(test::fileMode(target.lock), 0600);
+
+    // Made private again when it is not.
+    ASSERT_EQ(::chmod(QFile::encodeName(target.lock).constData(), 0666), 0);
+    EXPECT_TRUE(HostsFileEditor::remove(target).ok);
+    EXPECT_EQ(test::fileMode(target.lock), 0600);
+
+    const int held = ::open(QFile::encodeName(target.lock).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    HostsFileEditor::Target impatient = target;
+    impatient.lockWait = std::chrono::milliseconds(100);
+    const HostsFileEditor::Outcome waited = HostsFileEditor::apply(impatient, section);
+    EXPECT_FALSE(waited.ok);
+    EXPECT_TRUE(waited.error.contains(QStringLiteral("gave up"))) << waited.error.toStdString();
+    EXPECT_EQ(readAll(path), kBase);
+    ::close(held);
+    EXPECT_TRUE(HostsFileEditor::apply(impatient, section).ok);
+}
+
+TEST_F(HostsFileEditorTest, LockFileOfAnotherKindIsRefused)
+{
+    HostsFileEditor::Target target = HostsFileEditor::scratch(path);
+    const QByteArray lock = QFile::encodeName(target.lock);
+    ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
+    EXPECT_FALSE(HostsFileEditor::apply(target, section).ok);
+    ASSERT_EQ(::unlink(lock.constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath(QStringLiteral("elsewhere"))).constData(), lock.constData()),
+              0);
+    EXPECT_FALSE(HostsFileEditor::apply(target, section).ok);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("elsewhere"))));
+    EXPECT_EQ(readAll(path), kBase);
+}
+
+// A FIFO would block a plain open until someone writes to it; a device may
+// never stop giving bytes. Both are refused at once, also behind a link.
+TEST_F(HostsFileEditorTest, SpecialFilesAreRefusedWithoutWaiting)
+{
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+    struct Case
+    {
+        const char *name;
+        QString target;
+    };
+    const QString linkToFifo = dir.filePath(QStringLiteral("link-to-fifo"));
+    const QString linkToZero = dir.filePath(QStringLiteral("link-to-zero"));
+    ASSERT_TRUE(QFile::link(QFile::decodeName(fifo), linkToFifo));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), linkToZero));
+    const Case cases[] = {
+        {"a FIFO", QFile::decodeName(fifo)},
+        {"a link to a FIFO", linkToFifo},
+        {"a link to a device", linkToZero},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const HostsFileEditor::Outcome &outcome :
+             {HostsFileEditor::apply(c.target, section), HostsFileEditor::remove(c.target)}) {
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_TRUE(outcome.error.contains(QStringLiteral("not a regular file"))) << outcome.error.toStdString();
+        }
+    }
+    struct stat st{};
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(HostsFileEditorTest, StaleTemporariesOfOursAreRemovedAndNothingElse)
+{
+    const QStringList ours = {QStringLiteral(".hosts.quillmoor-Ab12Cd"), QStringLiteral(".hosts.quillmoor-zzzzzz")};
+    const QStringList others = {QStringLiteral(".hosts.quillmoor-Ab12C"), QStringLiteral(".hosts.quillmoor-Ab12Cde"),
+                                QStringLiteral("hosts.quillmoor-Ab12Cd"), QStringLiteral(".other.quillmoor-Ab12Cd"),
+                                QStringLiteral(".hosts.quillmoor-Ab-2Cd")};
+    for (const QString &name : ours + others)
+        writeAll(dir.filePath(name), QByteArray(2 << 20, 'x'));
+    // Never followed: a link of our name is not a temporary file of ours.
+    ASSERT_TRUE(QFile::link(path, dir.filePath(QStringLiteral(".hosts.quillmoor-L1nk00"))));
+
+    const HostsFileEditor::Outcome outcome = HostsFileEditor::apply(path, section);
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.staleTemporariesRemoved, 2);
+    QStringList expected = others;
+    expected << QStringLiteral(".hosts.quillmoor-L1nk00") << QStringLiteral("hosts");
+    expected.sort();
+    EXPECT_EQ(folderEntries(), expected);
+    EXPECT_EQ(readAll(path), kBase + section);
+}
+
+// A rewrite in place cut short leaves its journal, the whole new file: the
+// next run puts it in place before anything else, whatever the file holds
+// by then, and removes it.
+TEST_F(HostsFileEditorTest, InterruptedRewriteInPlaceIsFinishedByTheNextRun)
+{
+    const QString real = dir.filePath(QStringLiteral("real-hosts"));
+    const QString link = dir.filePath(QStringLiteral("hosts-link"));
+    ASSERT_TRUE(QFile::link(real, link));
+    const QString journal = dir.filePath(QStringLiteral(".hosts-link.quillmoor-journal"));
+    const QByteArray old = kBase + HostsSection::generateHostsEntries({"old.example"});
+    const QByteArray fresh = kBase + section;
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"not begun", old, true},
+        {"new bytes over part of the old", fresh.left(kBase.size() + 30) + old.mid(kBase.size() + 30), true},
+        {"longer than the old, not yet cut", fresh + "127.0.0.1 old.exa", true},
+        {"written, journal not yet removed", fresh, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(real, c.file);
+        writeAll(journal, fresh);
+        const ino_t inode = statOf(real).st_ino;
+        const HostsFileEditor::Outcome outcome = HostsFileEditor::recover(HostsFileEditor::scratch(link));
+        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+        EXPECT_EQ(outcome.restored, c.restored);
+        EXPECT_EQ(readAll(real), fresh);
+        EXPECT_EQ(statOf(real).st_ino, inode);
+        EXPECT_FALSE(QFile::exists(journal));
+    }
+
+    // An edit recovers first, then does its own work.
+    writeAll(real, old.left(40));
+    writeAll(journal, fresh);
+    const HostsFileEditor::Outcome removed = HostsFileEditor::remove(link);
+    ASSERT_TRUE(removed.ok) << removed.error.toStdString();
+    EXPECT_TRUE(removed.restored);
+    EXPECT_TRUE(removed.inPlace);
+    EXPECT_EQ(readAll(real), kBase);
+    EXPECT_FALSE(QFile::exists(journal));
 }

@@ -284,6 +284,8 @@ TEST(HostsSection, FileHoldsTheSameHostsAsASection)
         {"one host more", kBase + QByteArray(wanted).replace("127.0.0.1 www.b.com\n", "127.0.0.1 www.b.com\n"
                                                                                    "127.0.0.1 c.com\n"), false},
         {"hosts outside a section do not count", kBase + hostsOfA + hostsOfB, false},
+        {"the same section and a lone start marker", kBase + wanted + kStart + "\n", false},
+        {"the same section and a lone end marker", kBase + kEnd + "\n" + wanted, false},
         {"no section", kBase, false},
         {"another address", kStart + "\n" + QByteArray(hostsOfA + hostsOfB).replace("127.0.0.1", "0.0.0.0") + kEnd +
                                 "\n", false},
@@ -329,6 +331,7 @@ TEST(HostsSection, RemovingSections)
         QByteArray expected;
         int sections;
         QList<int> lone;
+        int leftovers = 0;
     };
     const Case cases[] = {
         {"no section", kBase, kBase, 0, {}},
@@ -338,8 +341,17 @@ TEST(HostsSection, RemovingSections)
         {"the user's own empty line stays", kBase + "\n" + a, kBase + "\n", 1, {}},
         {"a section without its empty line", kBase + a.mid(1), kBase, 1, {}},
         {"two sections", kBase + a + "x\n" + a, kBase + "x\n", 2, {}},
-        {"start marker without end keeps the rest", kBase + kStart + "\n127.0.0.1 keep.me\n# more\n",
-         kBase + "127.0.0.1 keep.me\n# more\n", 0, {5}},
+        {"start marker without end: its block lines go, the rest stays",
+         kBase + "\n" + kStart + "\n127.0.0.1 a.com\n127.0.0.1 b.com\n# more\n127.0.0.1 keep.me\n",
+         kBase + "# more\n127.0.0.1 keep.me\n", 0, {6}, 2},
+        {"start marker cut off at the end of the file", kBase + "\n" + kStart + "\n127.0.0.1 a.com\n127.0.0.1 b.c",
+         kBase, 0, {6}, 2},
+        {"start marker and the start of a line's address", kBase + kStart + "\n127.0.0.1 a.com\n127.0.", kBase, 0,
+         {5}, 2},
+        {"other lines after a start marker stay", kBase + kStart + "\n127.0.0.1  two.spaces\n0.0.0.0 a.com\n",
+         kBase + "127.0.0.1  two.spaces\n0.0.0.0 a.com\n", 0, {5}, 0},
+        {"a cut line that is not a block line stays", kBase + kStart + "\n127.0.0.1 a.com\n10.0.0.9 nas",
+         kBase + "10.0.0.9 nas", 0, {5}, 1},
         {"end marker without start", kEnd + "\n" + kBase, kBase, 0, {1}},
         {"two starts, one end", kBase + kStart + "\nkeep\n" + a, kBase + "keep\n", 1, {5}},
         {"lone start after a section", kBase + a + kStart + "\nkeep\n", kBase + "keep\n", 1, {9}},
@@ -352,6 +364,7 @@ TEST(HostsSection, RemovingSections)
         EXPECT_EQ(edit.text, c.expected);
         EXPECT_EQ(edit.sectionsRemoved, c.sections);
         EXPECT_EQ(edit.loneMarkerLines, c.lone);
+        EXPECT_EQ(edit.leftoverLinesRemoved, c.leftovers);
         EXPECT_EQ(HostsSection::hasMarkers(c.file), c.sections > 0 || !c.lone.isEmpty());
     }
 }

@@ -2,19 +2,30 @@
 #include "Platform/HostsHelperRunner.h"
 #include "Hosts/HostsSection.h"
 #include "Services/HostsFileService.h"
+#include "support/QtPrinters.h"
 #include "support/TempEnv.h"
 
+#include "Hosts/HostsFileEditor.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <random>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +72,8 @@ protected:
     HelperRun helper(const QStringList &arguments, const QByteArray &input = {},
                const QProcessEnvironment &extra = QProcessEnvironment())
     {
+        // Never the machine's own file: every run here edits a scratch file.
+        EXPECT_FALSE(path.startsWith(QStringLiteral("/etc")));
         QProcess process;
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("QM_TEST_HOSTS_FILE"), path);
@@ -73,6 +86,20 @@ protected:
         EXPECT_TRUE(process.waitForFinished(60000));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 process.readAllStandardError()};
+    }
+
+    static void writeFile(const QString &file, const QByteArray &bytes)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+
+    // Temporary files and journals of the helper still in the folder.
+    QStringList leftovers() const
+    {
+        return QDir(dir.path()).entryList({QStringLiteral(".hosts*.quillmoor-*")}, QDir::Files | QDir::Hidden)
+            .filter(QRegularExpression(QStringLiteral("^(?!.*-lock$)")));
     }
 
     QTemporaryDir dir;
@@ -92,7 +119,8 @@ TEST_F(HostsHelperTest, AppliesAndRemovesTheSectionAtomically)
     EXPECT_EQ(readAll(path), kBase + section);
     EXPECT_NE(inodeOf(path), before);
     EXPECT_EQ(test::fileMode(path), 0644);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("hosts")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".hosts.quillmoor-lock"), QStringLiteral("hosts")}));
 
     run = helper({"apply"}, section);
     EXPECT_EQ(run.exitCode, 0);
@@ -210,13 +238,259 @@ TEST_F(HostsHelperTest, LoneMarkerIsDroppedWithADiagnostic)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write("# Quillmoor Protected Sites\n127.0.0.1 mine.example\n");
+    file.write("# Quillmoor Protected Sites\n# mine\n127.0.0.1 mine.example\n");
     file.close();
     const HelperRun run = helper({"apply"}, section);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.errors.contains("line 5")) << run.errors.constData();
-    EXPECT_EQ(readAll(path), kBase + "127.0.0.1 mine.example\n" + section);
+    EXPECT_EQ(readAll(path), kBase + "# mine\n127.0.0.1 mine.example\n" + section);
 }
+
+// What a write cut short by an earlier version left: the start of a section,
+// its block lines, the last one cut off. They are ours, and go.
+TEST_F(HostsHelperTest, LeftoversAfterALoneStartMarkerGo)
+{
+    writeFile(path, kBase + "\n# Quillmoor Protected Sites\n127.0.0.1 a.example\n127.0.0.1 b.exa");
+    for (const char *command : {"apply", "remove"}) {
+        SCOPED_TRACE(command);
+        const HelperRun run = helper({command}, section);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+        EXPECT_EQ(readAll(path), kBase + (QByteArray(command) == "apply" ? section : QByteArray()));
+        writeFile(path, kBase + "\n# Quillmoor Protected Sites\n127.0.0.1 a.example\n127.0.0.1 b.exa");
+    }
+    const HelperRun run = helper({"remove"});
+    EXPECT_TRUE(run.errors.contains("removed 2 block line(s)")) << run.errors.constData();
+}
+
+TEST_F(HostsHelperTest, StaleTemporariesAreRemovedFirst)
+{
+    const QStringList stale = {QStringLiteral(".hosts.quillmoor-Xy12Zq"), QStringLiteral(".hosts.quillmoor-000000")};
+    for (const QString &name : stale)
+        writeFile(dir.filePath(name), QByteArray(2 << 20, '#'));
+    const HelperRun run = helper({"apply"}, section);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_TRUE(run.errors.contains("removed 2 temporary file(s)")) << run.errors.constData();
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(readAll(path), kBase + section);
+}
+
+// A FIFO would hold a blocking open until someone writes to it; a device
+// may never end. Refused at once with a clear error, also behind a link.
+TEST_F(HostsHelperTest, SpecialFilesAreRefusedWithoutBlocking)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString linkToFifo = dir.filePath(QStringLiteral("link-to-fifo"));
+    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
+    const QString linkToDevice = dir.filePath(QStringLiteral("link-to-zero"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), linkToDevice));
+    for (const QString &target : {fifo, linkToFifo, linkToDevice}) {
+        for (const char *command : {"apply", "remove"}) {
+            SCOPED_TRACE((QFileInfo(target).fileName() + u' ' + QLatin1String(command)).toStdString());
+            path = target;
+            const HelperRun run = helper({command}, section);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.errors.contains("not a regular file")) << run.errors.constData();
+        }
+    }
+}
+
+// The lock is a file only root may open (here: only this test's user), so
+// nobody else can stall the helper; a wait for it ends, and so does a run
+// past its own limit.
+TEST_F(HostsHelperTest, LockWaitAndRunAreBounded)
+{
+    const QString lock = dir.filePath(QStringLiteral("quillmoor-hosts-helper.lock"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QM_TEST_LOCK_FILE"), lock);
+    ASSERT_EQ(helper({"apply"}, section, environment).exitCode, 0);
+    EXPECT_EQ(test::fileMode(lock), 0600);
+
+    const int held = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct Case
+    {
+        const char *name;
+        const char *lockWaitMs;
+        const char *runLimitMs;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"the wait for the lock ends", "200", "60000", "gave up after 200 ms"},
+        {"the run ends itself", "60000", "300", "took longer than it may"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment bounded = environment;
+        bounded.insert(QStringLiteral("QM_TEST_LOCK_WAIT_MS"), QLatin1String(c.lockWaitMs));
+        bounded.insert(QStringLiteral("QM_TEST_RUN_LIMIT_MS"), QLatin1String(c.runLimitMs));
+        const HelperRun run = helper({"remove"}, {}, bounded);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.errors.contains(c.says)) << run.errors.constData();
+        EXPECT_EQ(readAll(path), kBase + section);
+    }
+    ::close(held);
+    EXPECT_EQ(helper({"remove"}, {}, environment).exitCode, 0);
+    EXPECT_EQ(readAll(path), kBase);
+}
+
+// The attack the lock file ends: an unprivileged user holds a lock on the
+// hosts file, which everyone can open, for ten minutes. The helper does not
+// wait for it, and the user cannot open the helper's own lock.
+TEST_F(HostsHelperTest, UnprivilegedUserCannotStallTheHelper)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run the lock holder as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString lock = dir.filePath(QStringLiteral("quillmoor-hosts-helper.lock"));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QM_TEST_LOCK_FILE"), lock);
+    ASSERT_EQ(helper({"remove"}, {}, environment).exitCode, 0);
+
+    const QStringList asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", "/usr/bin/flock",
+                                  "--exclusive"};
+    QProcess ownLock;
+    ownLock.start(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList{"--nonblock", lock, "/bin/true"});
+    ASSERT_TRUE(ownLock.waitForFinished(60000));
+    EXPECT_NE(ownLock.exitCode(), 0) << "another user could open the helper's lock";
+
+    QProcess holder;
+    holder.start(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList{path, "/bin/sleep", "600"});
+    ASSERT_TRUE(holder.waitForStarted());
+    // Wait until the lock is really held.
+    const QByteArray file = QFile::encodeName(path);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&file] {
+            const int probe = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+            const bool held = ::flock(probe, LOCK_EX | LOCK_NB) != 0;
+            ::close(probe);
+            return held;
+        },
+        30000));
+
+    const HelperRun run = helper({"apply"}, section, environment);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_EQ(readAll(path), kBase + section);
+    holder.kill();
+    holder.waitForFinished();
+}
+
+namespace {
+
+enum class WritePath { Rename, ThroughLink, BindMountedOverItself };
+
+struct KillCase
+{
+    const char *name;
+    WritePath writePath;
+};
+
+std::ostream &operator<<(std::ostream &out, const KillCase &c)
+{
+    return out << c.name;
+}
+
+class HostsHelperKillTest : public HostsHelperTest, public ::testing::WithParamInterface<KillCase>
+{
+};
+
+} // namespace
+
+// kill -9 at random moments of the helper's run, many rounds: each leaves the
+// old file or the new one whole, once the next run has begun (its first step
+// is what HostsFileEditor::recover() does), and nothing else behind.
+TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
+{
+    const WritePath writePath = GetParam().writePath;
+    QString edited = path; // what the helper is told to edit
+    QString program = kTestHelper;
+    QStringList arguments = {"apply"};
+    if (writePath == WritePath::ThroughLink) {
+        edited = dir.filePath(QStringLiteral("hosts-link"));
+        ASSERT_TRUE(QFile::link(path, edited));
+    } else if (writePath == WritePath::BindMountedOverItself) {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root for a private mount namespace";
+        // The file is mounted over itself in a namespace of the helper's own:
+        // the helper sees a mount point, this test the same file.
+        program = QStringLiteral("/usr/bin/unshare");
+        arguments = {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                     "mount --bind \"$0\" \"$0\" && exec \"$1\" apply", path, kTestHelper};
+        QProcess probe;
+        probe.start(program, {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                              "mount --bind \"$0\" \"$0\"", path});
+        if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+            GTEST_SKIP() << "no private mount namespace here: " << probe.readAllStandardError().constData();
+    }
+    ASSERT_FALSE(edited.startsWith(QStringLiteral("/etc")));
+
+    // Two sections of different sizes, so the file grows and shrinks.
+    QByteArray sections[2];
+    QString inputs[2];
+    for (int i = 0; i < 2; ++i) {
+        QStringList domains;
+        for (int d = 0; d < (i == 0 ? 12000 : 4000); ++d)
+            domains.append(QStringLiteral("site%1.example-%2.org").arg(d).arg(i));
+        sections[i] = HostsSection::generateHostsEntries(domains);
+        inputs[i] = dir.filePath(QStringLiteral("section-%1").arg(i));
+        writeFile(inputs[i], sections[i]);
+    }
+    const auto start = [&](int which) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("QM_TEST_HOSTS_FILE"), edited);
+        process->setProcessEnvironment(environment);
+        process->setStandardInputFile(inputs[which]);
+        process->start(program, arguments);
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    };
+
+    // A whole run sets how long the rounds' moments spread over.
+    QElapsedTimer clock;
+    clock.start();
+    auto whole = start(0);
+    ASSERT_TRUE(whole->waitForFinished(60000));
+    ASSERT_EQ(whole->exitCode(), 0) << whole->readAllStandardError().constData();
+    if (writePath == WritePath::BindMountedOverItself)
+        EXPECT_TRUE(whole->readAllStandardError().contains("mount point"));
+    const qint64 wholeRunUs = clock.nsecsElapsed() / 1000;
+
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<qint64> moment(0, wholeRunUs * 11 / 10);
+    int cutShort = 0;
+    const int rounds = 40;
+    for (int round = 0; round < rounds; ++round) {
+        const int which = (round + 1) % 2;
+        const QByteArray old = readAll(path);
+        const QByteArray fresh = HostsSection::replaceSection(old, sections[which]).text;
+        const qint64 delayUs = moment(random);
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", killed after " << delayUs << " us");
+
+        auto process = start(which);
+        QThread::usleep(quint64(delayUs));
+        process->kill();
+        ASSERT_TRUE(process->waitForFinished(60000));
+        if (process->exitStatus() == QProcess::CrashExit)
+            ++cutShort;
+
+        const HostsFileEditor::Outcome next = HostsFileEditor::recover(HostsFileEditor::scratch(edited));
+        ASSERT_TRUE(next.ok) << next.error.toStdString();
+        const QByteArray after = readAll(path);
+        ASSERT_TRUE(after == old || after == fresh)
+            << "neither the old file nor the new one: " << after.size() << " bytes, old " << old.size() << ", new "
+            << fresh.size();
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+    EXPECT_GT(cutShort, 0);
+    RecordProperty("rounds_cut_short", cutShort);
+}
+
+INSTANTIATE_TEST_SUITE_P(WritePaths, HostsHelperKillTest,
+                         ::testing::Values(KillCase{"ReplacedByRename", WritePath::Rename},
+                                           KillCase{"RewrittenThroughALink", WritePath::ThroughLink},
+                                           KillCase{"BindMountedOverItself", WritePath::BindMountedOverItself}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(HostsHelperTest, FailedWriteIsReported)
 {
@@ -319,6 +593,39 @@ TEST_F(HostsHelperRunnerTest, RunsTheHelperWithTheSectionOnItsInput)
     result = runAndWait(runner, HostsEditRunner::Command::Remove, {});
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(readAll(path), kBase);
+}
+
+// A helper that overruns (a password prompt left open, a run that hangs) is
+// ended and its run reported as failed, within the runner's bounds.
+TEST_F(HostsHelperRunnerTest, OverrunningRunsAreEndedAndReportedAsFailed)
+{
+    using namespace std::chrono_literals;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    struct Case
+    {
+        const char *name;
+        const char *script;
+        HostsHelperRunner::Limits limits;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"never says it runs", "echo $$ > '%1'; exec sleep 600", {300ms, 60s}, "did not start within 0.3 s"},
+        {"runs past its bound", "echo $$ > '%1'; echo running; exec sleep 600", {60s, 300ms},
+         "did not finish within 0.3 s"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pidFile);
+        HostsHelperRunner runner(wrapper(QString::fromLatin1(c.script).arg(pidFile)), c.limits);
+        const HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.messages.join(u'\n').contains(QLatin1String(c.says)))
+            << result.messages.join(u'\n').toStdString();
+        const pid_t pid = readAll(pidFile).trimmed().toInt();
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(QTest::qWaitFor([pid] { return ::kill(pid, 0) != 0; }, 30000)) << "the helper still runs";
+        EXPECT_EQ(readAll(path), kBase);
+    }
 }
 
 TEST_F(HostsHelperRunnerTest, MissingHelperFailsWithoutBlocking)

@@ -4,8 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 namespace {
@@ -72,6 +78,30 @@ TEST_F(KeychainServiceTest, MissingOrUndecodableFilesLoadAsNone)
     // A truncated two-byte sequence.
     writeFile(u"qm_access_token"_s, QByteArray(1, char(0xC3 ^ 0x5A)));
     EXPECT_FALSE(store.load(u"qm_access_token"_s));
+}
+
+TEST_F(KeychainServiceTest, SpecialFilesInPlaceOfATokenLoadAsNoneWithoutWaiting)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QByteArray &path)> make;
+    };
+    const Case cases[] = {
+        {"a FIFO nobody writes to", [](const QByteArray &path) { return ::mkfifo(path.constData(), 0600) == 0; }},
+        {"a folder", [](const QByteArray &path) { return ::mkdir(path.constData(), 0700) == 0; }},
+        {"a link to an endless device",
+         [](const QByteArray &path) { return ::symlink("/dev/zero", path.constData()) == 0; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray path = QFile::encodeName(filePath(u"qm_access_token"_s));
+        ASSERT_TRUE(c.make(path));
+        // A blocking open of the FIFO would never return here.
+        EXPECT_FALSE(store.load(u"qm_access_token"_s));
+        ASSERT_TRUE(QFileInfo(QFile::decodeName(path)).isDir() ? QDir().rmdir(QFile::decodeName(path))
+                                                               : ::unlink(path.constData()) == 0);
+    }
 }
 
 TEST_F(KeychainServiceTest, RemoveDeletesTheFileAndIgnoresMissingOnes)

@@ -12,6 +12,7 @@
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -112,12 +113,13 @@ TEST(BlockIllustrations, EveryChosenPictureIsBundledAndDraws)
         EXPECT_EQ(image.pixelColor(2, 2).alpha(), 255);
         EXPECT_EQ(image.pixelColor(417, 217).alpha(), 255);
     }
-    // And nothing else is shipped under that folder.
+    // And nothing else is shipped under that folder but the required-update
+    // window's picture.
     const QDir folder(ResourceBundle::module().resourcePath(QStringLiteral("illustrations")));
     QSet<QString> shipped;
     for (const QString &file : folder.entryList(QDir::Files))
         shipped.insert(QFileInfo(file).completeBaseName());
-    EXPECT_EQ(shipped, chosen);
+    EXPECT_EQ(shipped, chosen + QSet<QString>{QStringLiteral("ill-force-update")});
 }
 
 TEST(BlockIllustrations, OnlyPlainBundledNamesAreRead)
@@ -129,6 +131,24 @@ TEST(BlockIllustrations, OnlyPlainBundledNamesAreRead)
         EXPECT_TRUE(BlockIllustration::load(QString::fromUtf8(name), QSize(40, 20)).isNull()) << name;
     }
     EXPECT_TRUE(BlockIllustration::file(QStringLiteral("ill-nature")).has_value());
+}
+
+// Every block screen is a new window: its picture is drawn once for each
+// size and ratio and shared after that; a refused name is never drawn.
+TEST(BlockIllustrations, DrawnOncePerSizeAndRatio)
+{
+    const QString name = QStringLiteral("ill-nature");
+    const QImage first = BlockIllustration::cached(name, QSize(420, 220), 1);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixelColor(210, 110), BlockIllustration::load(name, QSize(420, 220)).pixelColor(210, 110));
+    EXPECT_EQ(BlockIllustration::cached(name, QSize(420, 220), 1).cacheKey(), first.cacheKey());
+
+    const QImage doubled = BlockIllustration::cached(name, QSize(840, 440), 2);
+    EXPECT_EQ(doubled.size(), QSize(840, 440));
+    EXPECT_EQ(doubled.devicePixelRatio(), 2);
+    EXPECT_NE(doubled.cacheKey(), first.cacheKey());
+
+    EXPECT_TRUE(BlockIllustration::cached(QStringLiteral("ill-../icons/globe"), QSize(40, 20), 1).isNull());
 }
 
 TEST(BlockModalView, SymbolsItDrawsAreMapped)
@@ -382,6 +402,19 @@ TEST(BlockModalWindow, ADestroyedWindowReportsTheScreenLostOnce)
     QCoreApplication::processEvents();
     EXPECT_FALSE(top);
     EXPECT_EQ(other.lost, 0);
+}
+
+// Prepared at start-up: nothing comes on the screen, and nothing is left once
+// the event loop has turned.
+TEST(BlockModalWindow, PreparingShowsNothingAndLeavesNothingBehind)
+{
+    const QWidgetList before = QApplication::topLevelWidgets();
+    BlockModalWindow::prepare(translated);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_TRUE(before.contains(top) || !top->isVisible()) << top->objectName().toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_TRUE(before.contains(top)) << top->objectName().toStdString();
 }
 
 // Draws each screen into <build>/renders/ for people to look at.

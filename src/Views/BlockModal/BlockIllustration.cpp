@@ -3,10 +3,13 @@
 #include "Platform/ResourceBundle.h"
 #include "ViewModels/BlockModal/BlockScreenContent.h"
 
+#include <QCache>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -73,6 +76,26 @@ QImage BlockIllustration::load(const QString &name, const QSize &pixels)
     QPainter p(&image);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(coverRect(QSizeF(source.size()), pixels), source);
+    return image;
+}
+
+QImage BlockIllustration::cached(const QString &name, const QSize &pixels, qreal devicePixelRatio)
+{
+    // A few pictures at the sizes of the screens on this desktop; costs in
+    // KiB, at most 16 MiB.
+    static QCache<QString, QImage> drawn(16 * 1024);
+    const QString key = QStringLiteral("%1|%2x%3|%4")
+                            .arg(name)
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(devicePixelRatio);
+    if (const QImage *image = drawn.object(key))
+        return *image;
+    QImage image = load(name, pixels);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(devicePixelRatio);
+    drawn.insert(key, new QImage(image), int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
     return image;
 }
 

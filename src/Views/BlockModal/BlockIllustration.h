@@ -21,6 +21,12 @@ public:
     // cropped to the middle; a null image when there is no such picture or
     // its file cannot be read.
     static QImage load(const QString &name, const QSize &pixels);
+
+    // The same picture at that device pixel ratio, drawn once and kept for
+    // the next window that shows it at that size: every block screen is a
+    // new window, and drawing the picture anew for each would put that work
+    // between the window's mapping and its appearance.
+    static QImage cached(const QString &name, const QSize &pixels, qreal devicePixelRatio);
 };
 
 } // namespace qm

@@ -232,7 +232,7 @@ protected:
             const qreal dpr = devicePixelRatioF();
             const QSize pixels(int(std::ceil(r.width() * dpr)), int(std::ceil(r.height() * dpr)));
             if (m_picture.size() != pixels)
-                m_picture = BlockIllustration::load(m_name, pixels);
+                m_picture = BlockIllustration::cached(m_name, pixels, dpr);
             if (!m_picture.isNull()) {
                 m_picture.setDevicePixelRatio(dpr);
                 // The picture's own rounded corners, inside the card's.

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -124,11 +125,29 @@ std::unique_ptr<BlockWindow> BlockModalWindow::make(const BlockScreenContent &co
     return std::make_unique<BlockModalWindow>(content, actions);
 }
 
+void BlockModalWindow::prepare(const BlockScreenContent::TextLookup &text)
+{
+    BlockScreenRequest request;
+    request.appName = QStringLiteral("Quillmoor");
+    request.allowBypass = true;
+    const BlockScreenContent content =
+        BlockScreenContent::make(request, QTime::currentTime().hour(), true, false, text);
+    BlockModalWindow sample(content, BlockScreenActions{});
+    sample.m_window->setFixedSize(sample.fittingSize());
+    sample.m_window->winId();
+    sample.m_window->grab();
+}
+
+QSize BlockModalWindow::fittingSize() const
+{
+    return QSize(std::max(BlockModalView::kWidth, m_view->width()), m_view->fittingHeight());
+}
+
 void BlockModalWindow::present()
 {
     if (!m_window || !m_view)
         return;
-    const QSize fitting(std::max(BlockModalView::kWidth, m_view->width()), m_view->fittingHeight());
+    const QSize fitting = fittingSize();
     m_window->setFixedSize(fitting);
 
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());

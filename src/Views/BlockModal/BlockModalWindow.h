@@ -31,7 +31,17 @@ public:
     static std::unique_ptr<BlockWindow> make(const BlockScreenContent &content,
                                              const BlockScreenActions &actions);
 
+    // Builds a window for a sample screen once, with its native window,
+    // draws it off the screen and lets it go. The first window of a process
+    // otherwise pays for loading the card's fonts, symbols, texts and picture
+    // code, several times what putting a window up costs; done at start-up,
+    // the first real screen comes up as quickly as any later one.
+    static void prepare(const BlockScreenContent::TextLookup &text);
+
 private:
+    // The window's size for the card it holds.
+    QSize fittingSize() const;
+
     // Lets go of the window: from now on it may close and go without a word.
     void release();
 

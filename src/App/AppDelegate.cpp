@@ -1,0 +1,362 @@
+#include "App/AppDelegate.h"
+
+#include "App/AppState.h"
+#include "Platform/AppEvents.h"
+#include "Platform/Async.h"
+#include "Platform/Clock.h"
+#include "Platform/DataPaths.h"
+#include "Platform/Defaults.h"
+#include "Platform/Scheduler.h"
+#include "Platform/FreedesktopNotifier.h"
+#include "Platform/Log.h"
+#include "Platform/ResourceBundle.h"
+#include "Services/APIService.h"
+#include "Services/DNSProxyManager.h"
+#include "Services/HostsFileService.h"
+#include "Services/ProcessMonitorService.h"
+#include "Services/ScreenTimeTracker.h"
+#include "Views/AppGate/ForceUpdateView.h"
+#include "Views/AppGate/MaintenanceView.h"
+#include "Views/MenuBarPopover/MenuBarPopover.h"
+#include "Views/Onboarding/OnboardingFlow.h"
+#include "Views/SettingsWindow/SettingsWindow.h"
+#include "Views/Shell/ManagedWindows.h"
+#include "Views/Shell/PlaceholderView.h"
+#include "Views/Shell/ShortcutFilter.h"
+#include "Views/Shell/StatusItem.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+
+namespace qm {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kPermanentMode = u"permanent"_s;
+
+} // namespace
+
+const char *const AppDelegate::kRemoteNotificationsUnavailable =
+    "Remote notifications are not available on this system";
+
+AppDelegate::Screens AppDelegate::Screens::standard(Defaults &defaults)
+{
+    Screens screens;
+    screens.popover = [](ShellContext &context) { return new MenuBarPopover(context); };
+    screens.onboarding = [&defaults](ShellContext &context) {
+        return new OnboardingFlow(context, defaults, 0, OnboardingSelection(), OnboardingFlow::kTotalPages);
+    };
+    screens.auth = [](ShellContext &) { return new PlaceholderView(u"Sign In"_s); };
+    screens.maintenance = [](ShellContext &context) { return new MaintenanceView(context); };
+    screens.forceUpdate = [](ShellContext &context) { return new ForceUpdateView(context); };
+    screens.settings = [](ShellContext &context, int startTab) { return new SettingsWindow(context, startTab); };
+    return screens;
+}
+
+AppDelegate::AppDelegate(Deps deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+    , m_windows(std::make_unique<ManagedWindows>())
+{
+    connect(m_windows.get(), &ManagedWindows::opened, this,
+            [](const QString &id) { log(u"[Quillmoor] Window opened: "_s + id); });
+    connect(m_windows.get(), &ManagedWindows::closed, this,
+            [](const QString &id) { log(u"[Quillmoor] Window closed: "_s + id); });
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (m_shortcuts)
+        qApp->removeEventFilter(m_shortcuts.get());
+    delete m_settings.data();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    // The application icon; a missing or unreadable file leaves Qt's own.
+    const QImage icon(ResourceBundle::module().resourcePath(u"appicon-256.png"_s));
+    if (!icon.isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+
+    connect(&m_deps.notifier, &FreedesktopNotifier::notificationTapped, this,
+            &AppDelegate::didReceiveNotificationResponse);
+    registerForPushNotifications();
+
+    m_state = std::make_unique<AppState>(stateDeps(m_deps));
+    m_context = std::make_unique<ShellContext>(ShellContext{
+        *m_state, m_deps.api, m_deps.monitor, m_deps.hosts, m_deps.dnsProxy, m_deps.tracker, m_deps.events,
+        [this](int tab) { openSettingsToTab(tab); }});
+    const auto content = [this](std::function<QWidget *(ShellContext &)> make) -> ManagedWindows::ContentFactory {
+        return [this, make] { return make ? make(*m_context) : nullptr; };
+    };
+    m_windows->setContent(QString::fromLatin1(windowids::kOnboarding), content(m_deps.screens.onboarding));
+    m_windows->setContent(QString::fromLatin1(windowids::kAuth), content(m_deps.screens.auth));
+    m_windows->setContent(QString::fromLatin1(windowids::kMaintenance), content(m_deps.screens.maintenance));
+    m_windows->setContent(QString::fromLatin1(windowids::kForceUpdate), content(m_deps.screens.forceUpdate));
+
+    setupMenuBar();
+    setupGlobalShortcuts();
+    observeWindowRequests();
+    connect(&m_deps.events, &AppEvents::showSettingsWindow, this, [this] { showSettingsWindow(0); });
+
+    // The start-up load, then the first window; the load the store runs
+    // when a gate it stopped at clears picks the window again.
+    connect(m_state.get(), &AppState::loadFinished, this, &AppDelegate::openFirstWindow);
+    detach(startUp(), u"[Quillmoor] Start-up failed: "_s);
+
+    // The window-state tracking: a tick whenever one of the values it reads
+    // changes, coalesced into one per turn of the event loop, so that an idle
+    // program does not wake up for it.
+    m_memory = WindowMemory::startingFrom(snapshot());
+    m_tracking = true;
+    for (auto signal : {&AppState::isMaintenanceModeChanged, &AppState::requiresForceUpdateChanged,
+                        &AppState::isOnboardingChanged, &AppState::isAuthenticatedChanged})
+        connect(m_state.get(), signal, this, &AppDelegate::scheduleTick);
+    scheduleTick();
+}
+
+QCoro::Task<> AppDelegate::startUp()
+{
+    QPointer<AppDelegate> self(this);
+    co_await m_state->bootstrap();
+    if (self)
+        self->openFirstWindow();
+}
+
+AppState::Deps AppDelegate::stateDeps(const Deps &deps)
+{
+    return AppState::Deps{deps.api,    deps.monitor,   deps.hosts, deps.dnsProxy, deps.tracker, deps.defaults,
+                          deps.events, deps.scheduler, deps.clock, deps.paths};
+}
+
+AppDelegate::Deps AppDelegate::Deps::shared()
+{
+    return Deps{APIService::shared(),         ProcessMonitorService::shared(), HostsFileService::shared(),
+                DNSProxyManager::shared(),    ScreenTimeTracker::shared(),     AppEvents::shared(),
+                FreedesktopNotifier::shared(), Defaults::shared(),             Scheduler::main(),
+                Clock::system(),              DataPaths::standard(),           Screens::standard(Defaults::shared())};
+}
+
+WindowStateSnapshot AppDelegate::snapshot() const
+{
+    return {m_state->isMaintenanceMode(), m_state->requiresForceUpdate(), m_state->isOnboarding(),
+            m_state->isAuthenticated(), m_stoppedAtGate};
+}
+
+void AppDelegate::scheduleTick()
+{
+    if (!m_tracking || m_tickScheduled)
+        return;
+    m_tickScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_tickScheduled = false;
+        tick();
+    });
+}
+
+void AppDelegate::tick()
+{
+    if (!m_tracking || !m_state)
+        return;
+    for (const WindowStep &step : WindowChoice::tick(m_memory, snapshot()))
+        carryOut(step);
+}
+
+void AppDelegate::openFirstWindow()
+{
+    if (!m_state || m_terminated)
+        return;
+    // What changed during the load is settled first (a gate's window
+    // closes), without the sign-in window the load is about to decide on.
+    tick();
+    const WindowStateSnapshot state = snapshot();
+    m_stoppedAtGate = state.isMaintenanceMode || state.requiresForceUpdate;
+    carryOut(WindowChoice::firstWindow(state));
+}
+
+void AppDelegate::carryOut(const WindowStep &step)
+{
+    switch (step.kind) {
+    case WindowStep::Kind::Close:
+        m_windows->close(step.windowId);
+        break;
+    case WindowStep::Kind::Open:
+        openWindow(step.windowId);
+        break;
+    case WindowStep::Kind::StartServices:
+        startServices();
+        break;
+    }
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    // Nothing moves windows or starts services while the process ends.
+    m_tracking = false;
+
+    if (m_deps.monitor.guardianFlexibilityMode() == kPermanentMode) {
+        // The report needs the event loop, so the wait is one of its own,
+        // bounded all the same; the outcome does not matter.
+        QEventLoop wait;
+        bool done = false;
+        const auto finish = [&done, &wait] {
+            done = true;
+            wait.quit();
+        };
+        launch(&wait, m_deps.api.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s),
+               finish, [finish](const std::exception_ptr &) { finish(); });
+        if (!done) {
+            QTimer::singleShot(2000, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
+    }
+    m_deps.monitor.stopMonitoring();
+    m_deps.tracker.stopTracking();
+    if (m_shortcuts) {
+        qApp->removeEventFilter(m_shortcuts.get());
+        m_shortcuts.reset();
+    }
+}
+
+void AppDelegate::setupMenuBar()
+{
+    m_statusItem = std::make_unique<StatusItem>([this]() -> QWidget * {
+        return m_deps.screens.popover && m_context ? m_deps.screens.popover(*m_context) : nullptr;
+    });
+    m_statusItem->setUp();
+}
+
+void AppDelegate::togglePopover()
+{
+    if (m_statusItem)
+        m_statusItem->togglePopover();
+}
+
+void AppDelegate::present()
+{
+    if (m_statusItem)
+        m_statusItem->present();
+}
+
+void AppDelegate::setupGlobalShortcuts()
+{
+    QPointer<AppDelegate> self(this);
+    m_shortcuts = std::make_unique<ShortcutFilter>(ShortcutFilter::Actions{
+        [self](int tab) {
+            if (self)
+                self->openSettingsToTab(tab);
+        },
+        [self] {
+            if (self && self->m_state)
+                detach(self->m_state->refreshData(), u"[AppState] Refresh failed: "_s);
+        }});
+    qApp->installEventFilter(m_shortcuts.get());
+}
+
+void AppDelegate::observeWindowRequests()
+{
+    connect(&m_deps.events, &AppEvents::qmOpenAuthWindow, this,
+            [this] { openWindow(QString::fromLatin1(windowids::kAuth)); }, Qt::QueuedConnection);
+}
+
+void AppDelegate::showSettingsWindow(int startTab)
+{
+    if (!m_settings) {
+        if (!m_context || !m_deps.screens.settings)
+            return;
+        m_settings = m_deps.screens.settings(*m_context, startTab);
+        if (!m_settings)
+            return;
+    }
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void AppDelegate::openSettingsToTab(int tab)
+{
+    // The window first, so that a window that was closed follows the tab too.
+    showSettingsWindow(tab);
+    emit m_deps.events.qmNavigateToTab(tab);
+}
+
+void AppDelegate::openWindow(const QString &id)
+{
+    m_windows->open(id, m_state != nullptr);
+}
+
+void AppDelegate::registerForPushNotifications()
+{
+    QPointer<AppDelegate> self(this);
+    m_deps.notifier.requestAuthorization([self](bool granted, const std::optional<QString> &error) {
+        if (error) {
+            log(u"[Quillmoor] Notification auth error: "_s + *error);
+            return;
+        }
+        // This system has no remote notifications: registering fails at once.
+        if (granted && self)
+            self->didFailToRegisterForRemoteNotifications(QString::fromLatin1(kRemoteNotificationsUnavailable));
+    });
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotifications(const QString &reason)
+{
+    log(u"[Quillmoor] Failed to register for remote notifications: "_s + reason);
+}
+
+void AppDelegate::didReceiveNotificationResponse(const QVariantMap &userInfo)
+{
+    const QVariant type = userInfo.value(u"type"_s);
+    if (type.typeId() != QMetaType::QString)
+        return;
+    log(u"[Quillmoor] Notification tapped: "_s + type.toString());
+    handleNotificationAction(type.toString(), userInfo);
+}
+
+void AppDelegate::handleNotificationAction(const QString &type, const QVariantMap &)
+{
+    if (const std::optional<int> tab = tabForNotificationType(type))
+        openSettingsToTab(*tab);
+}
+
+std::optional<int> AppDelegate::tabForNotificationType(const QString &type)
+{
+    static const QHash<QString, int> tabs{
+        {u"block_alert"_s, 0},     {u"streak_milestone"_s, 0}, {u"streak_risk"_s, 0},
+        {u"daily_summary"_s, 0},   {u"unblock_request"_s, 0},  {u"authority_request"_s, 0},
+        {u"limit_warning"_s, 0},   {u"budget_warning"_s, 0},   {u"task_completed"_s, 6},
+        {u"task_approved"_s, 6},   {u"task_assigned"_s, 6},
+    };
+    const auto found = tabs.constFind(type);
+    return found == tabs.cend() ? std::nullopt : std::optional<int>(*found);
+}
+
+void AppDelegate::startServices()
+{
+    if (!m_state)
+        return;
+    // Application blocking first: nothing after it can keep it off.
+    m_deps.monitor.startMonitoring();
+    // The section gets the list the store's last hand-over gave it (rules'
+    // domains and their categories' lists), never a shorter one of its own;
+    // a write that failed then (a dismissed password prompt) is tried again.
+    const QStringList domains = m_deps.hosts.ruleDomains();
+    if (!domains.isEmpty())
+        m_deps.hosts.applyBlocks(domains);
+    m_state->markBlockingActive();
+    // Waits for the user's approval of the extension on a first launch.
+    detach(m_deps.dnsProxy.fullSetup(), u"[DNSProxy] Setup failed: "_s);
+    log(u"[Quillmoor] Services started"_s);
+}
+
+} // namespace qm

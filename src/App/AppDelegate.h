@@ -1,0 +1,152 @@
+#pragma once
+
+#include "App/AppState.h"
+#include "App/WindowChoice.h"
+#include "Views/ShellContext.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qm {
+
+class APIService;
+class AppEvents;
+class AppState;
+class Clock;
+class DNSProxyManager;
+class DataPaths;
+class Defaults;
+class Scheduler;
+class FreedesktopNotifier;
+class HostsFileService;
+class ManagedWindows;
+class ProcessMonitorService;
+class ScreenTimeTracker;
+class ShortcutFilter;
+class StatusItem;
+
+// The application's delegate and its composition root: it builds the one
+// store and hands every window one ShellContext; it keeps the tray icon and
+// its popover, the gate windows (onboarding, sign-in, maintenance, required
+// update) and the main window; it moves the user between the gate windows as
+// the store changes, starts the blocking services once somebody is signed
+// in, turns clicks on notifications into tabs of the main window and ends
+// the process in order. Main thread only.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    // The screens, one builder each, so that a screen is swapped in one place.
+    struct Screens
+    {
+        std::function<QWidget *(ShellContext &)> popover;
+        std::function<QWidget *(ShellContext &)> onboarding;
+        std::function<QWidget *(ShellContext &)> auth;
+        std::function<QWidget *(ShellContext &)> maintenance;
+        std::function<QWidget *(ShellContext &)> forceUpdate;
+        std::function<QWidget *(ShellContext &, int startTab)> settings;
+
+        // The application's own screens.
+        static Screens standard(Defaults &defaults);
+    };
+
+    struct Deps
+    {
+        APIService &api;
+        ProcessMonitorService &monitor;
+        HostsFileService &hosts;
+        DNSProxyManager &dnsProxy;
+        ScreenTimeTracker &tracker;
+        AppEvents &events;
+        FreedesktopNotifier &notifier;
+        Defaults &defaults;
+        Scheduler &scheduler;
+        const Clock &clock;
+        const DataPaths &paths;
+        Screens screens;
+
+        // The process's own services.
+        static Deps shared();
+    };
+
+    // Why remote notifications cannot be registered on this system.
+    static const char *const kRemoteNotificationsUnavailable;
+
+    explicit AppDelegate(Deps deps, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch: the icon, the notification permission, the store, the tray
+    // and popover, the shortcuts and the sign-in requests; then the start-up
+    // load (which opens the first window) and the window-state tracking.
+    void applicationDidFinishLaunching();
+    // The end: a tamper report in permanent mode (waited for at most 2.0 s),
+    // then the monitor and the screen-time tracking stop. The hosts section
+    // and the DNS proxy stay.
+    void applicationWillTerminate();
+
+    void setupMenuBar();
+    void togglePopover();
+    void setupGlobalShortcuts();
+    void observeWindowRequests();
+    // Opens the main window (building it when needed), then shows the tab.
+    void openSettingsToTab(int tab);
+    // Brings the gate window forward, or builds it.
+    void openWindow(const QString &id);
+    // A later launch asked this one to show itself.
+    void present();
+
+    void registerForPushNotifications();
+    void didFailToRegisterForRemoteNotifications(const QString &reason);
+    // A click on one of our notifications.
+    void didReceiveNotificationResponse(const QVariantMap &userInfo);
+    void handleNotificationAction(const QString &type, const QVariantMap &userInfo);
+    // The main-window tab a notification type opens; none for other types.
+    static std::optional<int> tabForNotificationType(const QString &type);
+
+    // Switches the blocking on for a signed-in user. Harmless when repeated.
+    void startServices();
+
+    // The store's collaborators, from the delegate's.
+    static AppState::Deps stateDeps(const Deps &deps);
+
+    AppState *appState() const { return m_state.get(); }
+    ShellContext *context() const { return m_context.get(); }
+    StatusItem *statusItem() const { return m_statusItem.get(); }
+    ManagedWindows &managedWindows() const { return *m_windows; }
+    QWidget *settingsWindow() const { return m_settings; }
+
+private:
+    WindowStateSnapshot snapshot() const;
+    void scheduleTick();
+    void tick();
+    // The first window after a load, or the services.
+    void openFirstWindow();
+    QCoro::Task<> startUp();
+    void carryOut(const WindowStep &step);
+    void showSettingsWindow(int startTab);
+
+    Deps m_deps;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<ShellContext> m_context;
+    std::unique_ptr<ManagedWindows> m_windows;
+    std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<ShortcutFilter> m_shortcuts;
+    QPointer<QWidget> m_settings;
+
+    WindowMemory m_memory;
+    bool m_tracking = false;
+    // The last load stopped at maintenance or a required update: the load
+    // the store runs when that gate clears decides the next window.
+    bool m_stoppedAtGate = false;
+    bool m_tickScheduled = false;
+    bool m_terminated = false;
+};
+
+} // namespace qm

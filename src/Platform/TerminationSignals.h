@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace qm {
+
+// SIGTERM, SIGINT and SIGHUP as a Qt signal on the main thread, so that a
+// logout, a service manager or Ctrl+C ends the program through the same
+// orderly quit as the user does. Installed once per process.
+class TerminationSignals : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TerminationSignals(QObject *parent = nullptr);
+    ~TerminationSignals() override;
+
+    // False when the handlers could not be installed.
+    bool isInstalled() const { return m_notifier != nullptr; }
+
+signals:
+    void received(int signalNumber);
+
+private:
+    void drain();
+
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+} // namespace qm

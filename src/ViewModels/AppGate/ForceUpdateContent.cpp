@@ -1,0 +1,46 @@
+#include "ViewModels/AppGate/ForceUpdateContent.h"
+
+#include "App/AppState.h"
+#include "Services/LocalizationManager.h"
+
+namespace qm {
+
+ForceUpdateContent ForceUpdateContent::make(const std::optional<QString> &message,
+                                            const std::optional<QString> &updateUrl, const QString &currentVersion,
+                                            const QString &minVersion, const TextLookup &t)
+{
+    const auto text = [&t](const char *key) { return t(QString::fromLatin1(key)); };
+    ForceUpdateContent c;
+    c.illustrationName = QStringLiteral("ill-force-update");
+    c.fallbackSymbol = QStringLiteral("arrow.down.app.fill");
+    c.title = text(trKey("extension.popup.updateRequired"));
+    // Only a missing message falls back: an empty one is what the backend said.
+    c.message = message ? *message : text(trKey("extension.popup.updateMsg"));
+    // The versions are shown, never compared: the store has decided already.
+    c.current = {text(trKey("common.version")), u'v' + currentVersion};
+    c.required = {c.title, u'v' + minVersion};
+    c.buttonTitle = text(trKey("extension.popup.downloadUpdate"));
+    c.buttonSymbol = QStringLiteral("arrow.down.circle.fill");
+    c.updateTarget = openableUpdateUrl(updateUrl);
+    return c;
+}
+
+ForceUpdateContent ForceUpdateContent::fromStore(const AppState &state, const QString &buildVersion,
+                                                 const TextLookup &t)
+{
+    const QString zero = QStringLiteral("0.0.0");
+    return make(state.forceUpdateMessage(), state.forceUpdateUrl(), buildVersion.isEmpty() ? zero : buildVersion,
+                state.requiredVersion().value_or(zero), t);
+}
+
+std::optional<QUrl> ForceUpdateContent::openableUpdateUrl(const std::optional<QString> &updateUrl)
+{
+    if (!updateUrl)
+        return std::nullopt;
+    const QUrl url(*updateUrl, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace qm

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+class AppState;
+
+// What the required-update window says and where its button leads.
+struct ForceUpdateContent
+{
+    using TextLookup = std::function<QString(const QString &key)>;
+
+    struct VersionPill
+    {
+        QString label;
+        // "v" and the version exactly as given.
+        QString version;
+    };
+
+    QString illustrationName;
+    // Drawn in the picture's place when it cannot be loaded.
+    QString fallbackSymbol;
+    QString title;
+    QString message;
+    VersionPill current;
+    // Labelled with the title's text.
+    VersionPill required;
+    QString buttonTitle;
+    QString buttonSymbol;
+    // Where the button leads; none when the backend's address may not be
+    // opened, and the button then does nothing.
+    std::optional<QUrl> updateTarget;
+
+    static ForceUpdateContent make(const std::optional<QString> &message, const std::optional<QString> &updateUrl,
+                                   const QString &currentVersion, const QString &minVersion, const TextLookup &t);
+
+    // The screen for the store's required update. buildVersion is this
+    // build's version ("0.0.0" when empty); a store without a minimum version
+    // shows "0.0.0" for it.
+    static ForceUpdateContent fromStore(const AppState &state, const QString &buildVersion, const TextLookup &t);
+
+    // The backend's address when it is an https URL with a host; anything
+    // else (no scheme, another scheme, no host, not a URL) is never opened.
+    static std::optional<QUrl> openableUpdateUrl(const std::optional<QString> &updateUrl);
+};
+
+} // namespace qm

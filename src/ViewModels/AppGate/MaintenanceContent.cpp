@@ -1,0 +1,24 @@
+#include "ViewModels/AppGate/MaintenanceContent.h"
+
+#include "App/AppState.h"
+#include "Services/LocalizationManager.h"
+
+namespace qm {
+
+MaintenanceContent MaintenanceContent::make(const std::optional<QString> &message, const TextLookup &t)
+{
+    MaintenanceContent c;
+    c.symbol = QStringLiteral("wrench.and.screwdriver.fill");
+    c.title = t(QString::fromLatin1(trKey("extension.popup.maintenance")));
+    // Only a missing message falls back: an empty one is what the backend said.
+    c.message = message ? *message : t(QString::fromLatin1(trKey("extension.popup.maintenanceMsg")));
+    c.pillText = c.title;
+    return c;
+}
+
+MaintenanceContent MaintenanceContent::fromStore(const AppState &state, const TextLookup &t)
+{
+    return make(state.maintenanceMessage(), t);
+}
+
+} // namespace qm

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+class AppState;
+
+// What the maintenance window says: the backend's own message when it sent
+// one (shown as plain text, an empty one included), else ours.
+struct MaintenanceContent
+{
+    using TextLookup = std::function<QString(const QString &key)>;
+
+    QString symbol;
+    QString title;
+    QString message;
+    // The status pill beside the dot repeats the title.
+    QString pillText;
+
+    static MaintenanceContent make(const std::optional<QString> &message, const TextLookup &t);
+    // The screen for the store's maintenance message.
+    static MaintenanceContent fromStore(const AppState &state, const TextLookup &t);
+};
+
+} // namespace qm

@@ -1,0 +1,223 @@
+#include "Views/AppGate/ForceUpdateView.h"
+
+#include "App/AppState.h"
+#include "BuildConfig.h"
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/AuroraBackground.h"
+#include "DesignSystem/Components/QMGradientButton.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "Services/LocalizationManager.h"
+#include "Views/AppGate/GlassPanel.h"
+#include "Views/AppGate/ParagraphLabel.h"
+#include "Views/AppGate/SymbolBadge.h"
+#include "Views/BlockModal/BlockIllustration.h"
+#include "Views/ShellContext.h"
+
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+constexpr qreal kCornerRadius = 24;
+
+QLabel *plainLabel(const QFont &font, const QColor &color, const char *name)
+{
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+QFont monospaced(int size, QFont::Weight weight)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(size);
+    f.setWeight(weight);
+    return f;
+}
+
+} // namespace
+
+// The update picture in a 180-unit square with rounded corners, or, when the
+// picture cannot be had, the download emblem in the same square. Both cast
+// the same soft accent shadow.
+class UpdateIllustration : public QWidget
+{
+public:
+    explicit UpdateIllustration(const ForceUpdateContent &content)
+    {
+        setObjectName(QStringLiteral("illustration"));
+        setFixedSize(ForceUpdateView::kIllustrationSize, ForceUpdateView::kIllustrationSize);
+        m_fallback = new SymbolBadge(content.fallbackSymbol, Color::withOpacity(Color::qmAccent(), 0.1),
+                                     Color::qmGradientStart(), Color::qmGradientEnd(), 100, 40, this);
+        m_fallback->setObjectName(QStringLiteral("fallback"));
+        m_fallback->move((width() - m_fallback->width()) / 2, (height() - m_fallback->height()) / 2);
+        auto *shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setColor(Color::withOpacity(Color::qmAccent(), 0.3));
+        shadow->setBlurRadius(40);
+        shadow->setOffset(0, 8);
+        setGraphicsEffect(shadow);
+        setIllustration(content.illustrationName);
+    }
+
+    // Looked up afresh each time the screen's content is set.
+    void setIllustration(const QString &name)
+    {
+        const qreal dpr = devicePixelRatioF();
+        const int pixels = int(std::ceil(ForceUpdateView::kIllustrationSize * dpr));
+        m_picture = BlockIllustration::load(name, QSize(pixels, pixels));
+        m_picture.setDevicePixelRatio(dpr);
+        m_fallback->setVisible(m_picture.isNull());
+        update();
+    }
+
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_picture.isNull())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+        p.setClipPath(clip);
+        p.drawImage(QRectF(rect()), m_picture);
+    }
+
+private:
+    SymbolBadge *m_fallback;
+    QImage m_picture;
+};
+
+namespace {
+
+ForceUpdateContent storeContent(const AppState &state)
+{
+    return ForceUpdateContent::fromStore(state, QString::fromLatin1(build::kVersion),
+                                         [](const QString &key) { return L.t(key); });
+}
+
+} // namespace
+
+ForceUpdateView::ForceUpdateView(ShellContext &context, QWidget *parent)
+    : ForceUpdateView(storeContent(context.state), parent)
+{
+    AppState &state = context.state;
+    const auto follow = [this, &state] { setContent(storeContent(state)); };
+    connect(&state, &AppState::forceUpdateMessageChanged, this, follow);
+    connect(&state, &AppState::forceUpdateUrlChanged, this, follow);
+    connect(&state, &AppState::requiredVersionChanged, this, follow);
+}
+
+ForceUpdateView::ForceUpdateView(const ForceUpdateContent &content, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("forceUpdateView"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *backdrop = new AuroraBackground;
+    outer->addWidget(backdrop);
+
+    auto *stack = new QVBoxLayout(backdrop);
+    stack->setContentsMargins(40, 40, 40, 40);
+    stack->setSpacing(32);
+    stack->addStretch();
+
+    m_illustration = new UpdateIllustration(content);
+    stack->addWidget(m_illustration, 0, Qt::AlignHCenter);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(12);
+    m_title = plainLabel(SystemFont::font(32, QFont::Light), Color::qmTextPrimary(), "title");
+    m_title->setAlignment(Qt::AlignHCenter);
+    m_title->setWordWrap(true);
+    texts->addWidget(m_title);
+    m_message = new ParagraphLabel(QString(), SystemFont::font(16), Color::qmTextSecondary(), 4);
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setMaximumWidth(340);
+    texts->addWidget(m_message, 0, Qt::AlignHCenter);
+    stack->addLayout(texts);
+
+    const auto pill = [](const QColor &color, const char *name, QLabel *&label, QLabel *&version) {
+        auto *panel = new GlassPanel(12);
+        panel->setObjectName(QLatin1String(name));
+        auto *column = new QVBoxLayout(panel);
+        column->setContentsMargins(16, 10, 16, 10);
+        column->setSpacing(4);
+        label = plainLabel(SystemFont::font(12), Color::qmTextMuted(), "label");
+        version = plainLabel(monospaced(15, QFont::Medium), color, "version");
+        column->addWidget(label, 0, Qt::AlignHCenter);
+        column->addWidget(version, 0, Qt::AlignHCenter);
+        return panel;
+    };
+    auto *versions = new QHBoxLayout;
+    versions->setSpacing(16);
+    versions->addStretch();
+    versions->addWidget(pill(Color::qmDanger(), "currentVersion", m_currentLabel, m_currentVersion), 0,
+                        Qt::AlignVCenter);
+    auto *arrow = new QLabel;
+    arrow->setPixmap(
+        SystemSymbol::pixmap(QStringLiteral("arrow.right"), 12, Color::qmTextMuted(), devicePixelRatioF()));
+    versions->addWidget(arrow, 0, Qt::AlignVCenter);
+    versions->addWidget(pill(Color::qmSuccess(), "requiredVersion", m_requiredLabel, m_requiredVersion), 0,
+                        Qt::AlignVCenter);
+    versions->addStretch();
+    stack->addLayout(versions);
+
+    auto *button = new QMGradientButton(QString(), QString(), true);
+    button->setObjectName(QStringLiteral("updateButton"));
+    button->setMaximumWidth(280);
+    connect(button, &QAbstractButton::clicked, this, &ForceUpdateView::openUpdate);
+    stack->addWidget(button, 0, Qt::AlignHCenter);
+    m_button = button;
+
+    stack->addStretch();
+    setContent(content);
+}
+
+void ForceUpdateView::setContent(const ForceUpdateContent &content)
+{
+    m_content = content;
+    m_illustration->setIllustration(content.illustrationName);
+    m_title->setText(content.title);
+    m_message->setText(content.message);
+    m_currentLabel->setText(content.current.label);
+    m_currentVersion->setText(content.current.version);
+    m_requiredLabel->setText(content.required.label);
+    m_requiredVersion->setText(content.required.version);
+    m_button->setTitle(content.buttonTitle);
+    m_button->setSymbol(content.buttonSymbol);
+}
+
+bool ForceUpdateView::showsIllustration() const
+{
+    return m_illustration->hasPicture();
+}
+
+void ForceUpdateView::openUpdate()
+{
+    // Only an https address with a host is handed to the browser; the
+    // button stays and the screen does not change either way.
+    if (m_content.updateTarget)
+        QDesktopServices::openUrl(*m_content.updateTarget);
+}
+
+} // namespace qm

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ViewModels/AppGate/MaintenanceContent.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace qm {
+
+class ParagraphLabel;
+struct ShellContext;
+
+// The maintenance window's screen: the wrench emblem, the title, the
+// backend's message (or ours) and a status pill, on the aurora backdrop.
+class MaintenanceView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 520;
+    static constexpr int kHeight = 520;
+
+    // Shows the store's maintenance message, following it as it changes.
+    explicit MaintenanceView(ShellContext &context, QWidget *parent = nullptr);
+    explicit MaintenanceView(const MaintenanceContent &content, QWidget *parent = nullptr);
+
+    const MaintenanceContent &content() const { return m_content; }
+    void setContent(const MaintenanceContent &content);
+
+    QSize sizeHint() const override { return QSize(kWidth, kHeight); }
+
+private:
+    MaintenanceContent m_content;
+    QLabel *m_title;
+    ParagraphLabel *m_message;
+    QLabel *m_pillText;
+};
+
+} // namespace qm

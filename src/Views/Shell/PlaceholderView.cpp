@@ -1,0 +1,46 @@
+#include "Views/Shell/PlaceholderView.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "Services/LocalizationManager.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(SystemFont::font(size, weight));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+PlaceholderView::PlaceholderView(const QString &title, QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Color::qmBgPrimary());
+    setPalette(palette);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(32, 32, 32, 32);
+    layout->setSpacing(10);
+    layout->addStretch();
+    layout->addWidget(label(title, 22, QFont::DemiBold, Color::qmTextPrimary()));
+    layout->addWidget(label(L.t(QStringLiteral("shell.placeholder")), 14, QFont::Normal, Color::qmTextSecondary()));
+    layout->addStretch();
+}
+
+} // namespace qm

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QWidget>
+
+namespace qm {
+
+// What a window shows until its own screen is in place: its name and a line
+// saying the screen is on its way.
+class PlaceholderView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PlaceholderView(const QString &title, QWidget *parent = nullptr);
+};
+
+} // namespace qm

@@ -1,0 +1,64 @@
+#include "Views/Shell/ShortcutFilter.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace qm {
+
+namespace {
+
+constexpr int kDashboardTab = 0;
+constexpr int kTasksTab = 6;
+constexpr int kGroupsTab = 7;
+
+} // namespace
+
+std::optional<ShortcutFilter::Shortcut> ShortcutFilter::shortcutFor(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!modifiers.testFlag(Qt::ControlModifier) || modifiers.testFlag(Qt::ShiftModifier))
+        return std::nullopt;
+    switch (key) {
+    case Qt::Key_D:
+        return Shortcut{kDashboardTab};
+    case Qt::Key_T:
+        return Shortcut{kTasksTab};
+    case Qt::Key_L:
+        return Shortcut{kGroupsTab};
+    case Qt::Key_R:
+        return Shortcut{std::nullopt};
+    default:
+        return std::nullopt;
+    }
+}
+
+ShortcutFilter::ShortcutFilter(Actions actions, QObject *parent)
+    : QObject(parent)
+    , m_actions(std::move(actions))
+{
+}
+
+bool ShortcutFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const std::optional<Shortcut> shortcut = shortcutFor(key->key(), key->modifiers());
+    if (!shortcut)
+        return QObject::eventFilter(watched, event);
+    // Claimed before any shortcut of a screen can take it; the key press
+    // that follows is where it acts.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (shortcut->tab) {
+        if (m_actions.openSettingsToTab)
+            m_actions.openSettingsToTab(*shortcut->tab);
+    } else if (m_actions.refresh) {
+        // The key press is consumed now; the refresh runs after it.
+        QTimer::singleShot(0, this, [refresh = m_actions.refresh] { refresh(); });
+    }
+    return true;
+}
+
+} // namespace qm

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace qm {
+
+// The application's keyboard shortcuts, seen by every window of the program
+// (an application-wide event filter): Ctrl+D the dashboard, Ctrl+T the tasks,
+// Ctrl+L the groups, Ctrl+R a refresh. Alt may be held too; Shift may not.
+class ShortcutFilter : public QObject
+{
+    Q_OBJECT
+public:
+    struct Actions
+    {
+        std::function<void(int tab)> openSettingsToTab;
+        std::function<void()> refresh;
+    };
+
+    // What a key press asks for.
+    struct Shortcut
+    {
+        std::optional<int> tab; // none: the refresh
+        friend bool operator==(const Shortcut &, const Shortcut &) = default;
+    };
+    static std::optional<Shortcut> shortcutFor(int key, Qt::KeyboardModifiers modifiers);
+
+    explicit ShortcutFilter(Actions actions, QObject *parent = nullptr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Actions m_actions;
+};
+
+} // namespace qm

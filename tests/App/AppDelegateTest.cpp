@@ -1,0 +1,397 @@
+#include "App/AppDelegate.h"
+
+#include "App/AppState.h"
+#include "Platform/AppEvents.h"
+#include "Platform/Clock.h"
+#include "Platform/FreedesktopNotifier.h"
+#include "Platform/UnavailableDnsProxyBackend.h"
+#include "Platform/UnreadableBrowserTabReader.h"
+#include "Services/DNSProxyManager.h"
+#include "Hosts/HostsEditRunner.h"
+#include "Services/HostsFileService.h"
+#include "Services/ProcessMonitorService.h"
+#include "Services/ScreenTimeTracker.h"
+#include "Views/Onboarding/OnboardingFlow.h"
+#include "Views/Shell/ManagedWindows.h"
+
+#include "Services/BackendTestEnv.h"
+#include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeNotifier.h"
+#include "support/FakeWorkspace.h"
+#include "support/LogCapture.h"
+#include "support/ManualScheduler.h"
+#include "support/RendersFolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Records the order in which the engine is switched on.
+using Order = QStringList;
+
+// The privileged hosts edit: refused the first time (a dismissed password
+// prompt), done after that.
+class RecordingHostsRunner : public HostsEditRunner
+{
+public:
+    explicit RecordingHostsRunner(Order &order) : m_order(order) {}
+    void run(Command, const QByteArray &section, Completion done) override
+    {
+        m_order << u"hosts"_s;
+        sections << section;
+        const bool ok = sections.size() > 1;
+        QTimer::singleShot(0, [done, ok] { done({ok, {}}); });
+    }
+    QList<QByteArray> sections;
+
+private:
+    Order &m_order;
+};
+
+// A DNS-proxy facility that asks the user to approve the extension and never
+// hears back, as on a first launch.
+class WaitingDnsBackend : public DnsProxyBackend
+{
+public:
+    explicit WaitingDnsBackend(Order &order) : m_order(order) {}
+    QString unavailableReason() const override { return {}; }
+    void submitActivationRequest(const QString &, ExtensionActivationDelegate &) override
+    {
+        m_order << u"dns"_s;
+        ++requests;
+    }
+    QCoro::Task<DnsProxyConfiguration> loadConfiguration() override { co_return DnsProxyConfiguration{}; }
+    QCoro::Task<void> saveConfiguration(DnsProxyConfiguration) override { co_return; }
+    int requests = 0;
+
+private:
+    Order &m_order;
+};
+
+// The main window as the delegate sees it: built on a tab, then told tabs.
+class FakeMainWindow : public QWidget
+{
+public:
+    FakeMainWindow(AppEvents &events, int startTab) : startTab(startTab)
+    {
+        QObject::connect(&events, &AppEvents::qmNavigateToTab, this, [this](int tab) {
+            if (isVisible())
+                shownTabs << tab;
+        });
+    }
+    int startTab;
+    QList<int> shownTabs;
+};
+
+class Shell : public BackendTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        // After the backend listens: the client reads its address now.
+        client = signedInClient();
+    }
+    void TearDown() override
+    {
+        delegate.reset();
+        monitor.stopMonitoring();
+    }
+
+    AppDelegate::Screens screens()
+    {
+        AppDelegate::Screens s;
+        const auto gate = [](const char *id) {
+            return [id](ShellContext &) { return new QLabel(QString::fromLatin1(id)); };
+        };
+        s.popover = gate("popover");
+        s.onboarding = gate("onboarding");
+        s.auth = gate("auth");
+        s.maintenance = gate("maintenance");
+        s.forceUpdate = gate("force-update");
+        s.settings = [this](ShellContext &context, int startTab) {
+            ++mainWindowsBuilt;
+            return new FakeMainWindow(context.events, startTab);
+        };
+        return s;
+    }
+
+    AppDelegate &makeDelegate()
+    {
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Deps{*client, monitor, hosts, dnsProxy, tracker,
+                                                                   AppEvents::shared(), notifier, env.defaults(),
+                                                                   scheduler, clock, env.paths(), screens()});
+        return *delegate;
+    }
+    AppDelegate &launched()
+    {
+        makeDelegate().applicationDidFinishLaunching();
+        return *delegate;
+    }
+    FakeMainWindow *mainWindow() const { return static_cast<FakeMainWindow *>(delegate->settingsWindow()); }
+
+    Order order;
+    std::unique_ptr<APIService> client;
+    FakeWorkspace workspace;
+    FakeBlockScreenPresenter presenter;
+    FakeNotifier monitorNotifier;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    UnreadableBrowserTabReader tabReader;
+    ProcessMonitorService monitor{workspace, presenter, monitorNotifier, {}, clock, scheduler, tabReader};
+    RecordingHostsRunner hostsRunner{order};
+    HostsFileService hosts{hostsRunner, env.defaults(), env.path(u"hosts"_s)};
+    WaitingDnsBackend dnsBackend{order};
+    DNSProxyManager dnsProxy{dnsBackend};
+    ScreenTimeTracker tracker{workspace, clock, scheduler, env.paths(), env.defaults(),
+                              [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
+    // No notification service answers under this name.
+    FreedesktopNotifier notifier{QDBusConnection::sessionBus(),
+                                 u"org.quillmoor.TestNobody.P%1"_s.arg(QCoreApplication::applicationPid())};
+    std::unique_ptr<AppDelegate> delegate;
+    int mainWindowsBuilt = 0;
+    LogCapture logs;
+};
+
+} // namespace
+
+TEST(AppDelegateTable, NotificationTypesOpenTheirTab)
+{
+    const struct
+    {
+        const char *type;
+        std::optional<int> tab;
+    } cases[] = {
+        {"block_alert", 0},       {"streak_milestone", 0},  {"streak_risk", 0},     {"daily_summary", 0},
+        {"unblock_request", 0},   {"authority_request", 0}, {"limit_warning", 0},   {"budget_warning", 0},
+        {"task_completed", 6},    {"task_approved", 6},     {"task_assigned", 6},   {"Task_Assigned", std::nullopt},
+        {"task_assigned ", std::nullopt}, {"", std::nullopt}, {"group_invite", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(AppDelegate::tabForNotificationType(QString::fromLatin1(c.type)), c.tab);
+    }
+}
+
+TEST_F(Shell, StartServicesSwitchesApplicationBlockingOnFirstAndRepeatsHarmlessly)
+{
+    launched();
+    QObject::connect(&monitor, &ProcessMonitorService::isMonitoringChanged, [this] { order << u"monitor"_s; });
+    // What the store's hand-over gave the section, refused by the user then.
+    const QStringList handedOver{u"reddit.com"_s, u"www.reddit.com"_s, u"old.example"_s};
+    hosts.applyBlocks(handedOver);
+    QTRY_VERIFY(!hosts.isApplying());
+    order.clear();
+    QSignalSpy blockingActive(delegate->appState(), &AppState::isBlockingActiveChanged);
+
+    delegate->startServices();
+    QTRY_VERIFY(!hosts.isApplying());
+    EXPECT_EQ(order, Order({u"monitor"_s, u"hosts"_s, u"dns"_s}));
+    // The whole list again, not a second one of the rules' own domains.
+    EXPECT_EQ(hostsRunner.sections.last(), hostsRunner.sections.first());
+    EXPECT_TRUE(monitor.isMonitoring());
+    EXPECT_EQ(blockingActive.count(), 1);
+    EXPECT_TRUE(delegate->appState()->isBlockingActive());
+    EXPECT_EQ(logs.count(u"[Quillmoor] Services started"_s), 1);
+
+    // The DNS set-up still waits for the user; a second start changes nothing.
+    delegate->startServices();
+    QTest::qWait(50);
+    EXPECT_EQ(order, Order({u"monitor"_s, u"hosts"_s, u"dns"_s}));
+    EXPECT_TRUE(monitor.isMonitoring());
+}
+
+TEST_F(Shell, StartServicesWithoutAStoreDoesNothing)
+{
+    makeDelegate().startServices();
+    EXPECT_FALSE(monitor.isMonitoring());
+    EXPECT_TRUE(order.isEmpty());
+}
+
+TEST_F(Shell, TerminationInPermanentModeSendsOneTamperReport)
+{
+    monitor.startMonitoring();
+    tracker.startTracking();
+    monitor.setGuardianFlexibilityMode(u"permanent"_s);
+    makeDelegate().applicationWillTerminate();
+    EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s), 1);
+    EXPECT_FALSE(monitor.isMonitoring());
+    EXPECT_FALSE(tracker.isTracking());
+
+    // It runs once.
+    delegate->applicationWillTerminate();
+    EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s), 1);
+}
+
+TEST_F(Shell, TerminationWaitsForAHeldReportAtMostTwoSeconds)
+{
+    monitor.setGuardianFlexibilityMode(u"permanent"_s);
+    backend.script("POST", u"/guardian/tampering"_s, dev::DevReply::json(QJsonObject()).heldBack());
+    QElapsedTimer waited;
+    waited.start();
+    makeDelegate().applicationWillTerminate();
+    const qint64 ms = waited.elapsed();
+    EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s), 1);
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 10000);
+    backend.releaseHeld();
+}
+
+TEST_F(Shell, TerminationInFlexibleModeSendsNothing)
+{
+    monitor.setGuardianFlexibilityMode(u"flexible"_s);
+    makeDelegate().applicationWillTerminate();
+    QTest::qWait(50);
+    EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s), 0);
+}
+
+TEST_F(Shell, GateWindowsNeedTheStoreButComeForwardWithoutIt)
+{
+    AppDelegate &shell = makeDelegate();
+    shell.openWindow(u"auth"_s);
+    EXPECT_EQ(shell.managedWindows().window(u"auth"_s), nullptr);
+
+    shell.applicationDidFinishLaunching();
+    shell.openWindow(u"auth"_s);
+    QWidget *auth = shell.managedWindows().window(u"auth"_s);
+    ASSERT_NE(auth, nullptr);
+    EXPECT_TRUE(auth->isVisible());
+    EXPECT_EQ(auth->findChild<QLabel *>()->text(), u"auth"_s);
+    shell.openWindow(u"auth"_s);
+    EXPECT_EQ(shell.managedWindows().window(u"auth"_s), auth);
+    shell.openWindow(u"settings"_s);
+    EXPECT_EQ(shell.managedWindows().window(u"settings"_s), nullptr);
+    EXPECT_EQ(logs.count(u"[Quillmoor] Window opened: auth"_s), 1);
+}
+
+TEST_F(Shell, TheSignInRequestOpensTheSignInWindow)
+{
+    launched();
+    emit AppEvents::shared().qmOpenAuthWindow();
+    QTRY_VERIFY(delegate->managedWindows().window(u"auth"_s) != nullptr);
+}
+
+TEST_F(Shell, TheMainWindowOpensFirstThenShowsTheTab)
+{
+    launched();
+    // Closed (never built): built on the tab asked for.
+    delegate->openSettingsToTab(6);
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_EQ(mainWindow()->startTab, 6);
+
+    // Open: it switches.
+    delegate->openSettingsToTab(7);
+    EXPECT_EQ(mainWindow()->shownTabs.last(), 7);
+
+    // Closed by the user: shown again, and it switches too.
+    mainWindow()->close();
+    delegate->openSettingsToTab(0);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_EQ(mainWindow()->shownTabs.last(), 0);
+    EXPECT_EQ(mainWindowsBuilt, 1);
+}
+
+TEST_F(Shell, ShortcutsReachTheMainWindowFromAnyWindow)
+{
+    launched();
+    QLineEdit field;
+    field.show();
+    field.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    QTest::keyClick(&field, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(mainWindow()->isVisible());
+    EXPECT_EQ(mainWindow()->startTab, 6);
+    QTest::keyClick(&field, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(mainWindow()->shownTabs.last(), 7);
+    QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(mainWindow()->shownTabs.last(), 7);
+
+    // Gone at termination.
+    delegate->applicationWillTerminate();
+    QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(mainWindow()->shownTabs.last(), 7);
+}
+
+TEST_F(Shell, ATappedNotificationOpensTheTabOfItsType)
+{
+    launched();
+    const struct
+    {
+        const char *name;
+        QVariantMap userInfo;
+        bool logged;
+        std::optional<int> tab;
+    } cases[] = {
+        {"a task type opens the tasks", {{u"type"_s, u"task_assigned"_s}}, true, 6},
+        {"an alert opens the dashboard", {{u"type"_s, u"block_alert"_s}}, true, 0},
+        {"an unknown type is only logged", {{u"type"_s, u"group_invite"_s}}, true, std::nullopt},
+        {"a type that is no text is ignored", {{u"type"_s, 6}}, false, std::nullopt},
+        {"no type is ignored", {}, false, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (mainWindow())
+            mainWindow()->shownTabs.clear();
+        const int logged = logs.countContaining(u"[Quillmoor] Notification tapped: "_s);
+        emit notifier.notificationTapped(c.userInfo);
+        EXPECT_EQ(logs.countContaining(u"[Quillmoor] Notification tapped: "_s), logged + (c.logged ? 1 : 0));
+        if (c.tab) {
+            ASSERT_NE(mainWindow(), nullptr);
+            EXPECT_EQ(mainWindow()->shownTabs.value(0, mainWindow()->startTab), *c.tab);
+        } else if (mainWindow()) {
+            EXPECT_TRUE(mainWindow()->shownTabs.isEmpty());
+        }
+    }
+    EXPECT_EQ(logs.count(u"[Quillmoor] Notification tapped: task_assigned"_s), 1);
+}
+
+TEST_F(Shell, WithoutANotificationServiceTheAuthorisationErrorIsLogged)
+{
+    launched();
+    QTRY_VERIFY_WITH_TIMEOUT(logs.contains(u"[Quillmoor] Notification auth error: "_s), 30000);
+    EXPECT_FALSE(logs.contains(u"Failed to register for remote notifications"_s));
+}
+
+TEST_F(Shell, OnboardingLeadsToSignIn)
+{
+    // The real onboarding screen: its sign-in shortcut ends onboarding.
+    AppDelegate::Screens withOnboarding = screens();
+    withOnboarding.onboarding = AppDelegate::Screens::standard(env.defaults()).onboarding;
+    delegate = std::make_unique<AppDelegate>(AppDelegate::Deps{*client, monitor, hosts, dnsProxy, tracker,
+                                                               AppEvents::shared(), notifier, env.defaults(),
+                                                               scheduler, clock, env.paths(), withOnboarding});
+    delegate->applicationDidFinishLaunching();
+    ASSERT_TRUE(delegate->appState()->isOnboarding());
+    QTRY_VERIFY(delegate->managedWindows().window(u"onboarding"_s) != nullptr);
+    QWidget *window = delegate->managedWindows().window(u"onboarding"_s);
+    auto *flow = window->findChild<OnboardingFlow *>();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(flow->currentPage(), 0);
+    EXPECT_EQ(flow->selection(), OnboardingSelection());
+    EXPECT_EQ(flow->totalPages(), 14);
+    window->grab().save(QDir(rendersFolder()).filePath(u"onboarding-placeholder.png"_s));
+
+    auto *signIn = flow->findChild<QPushButton *>(u"signIn"_s);
+    ASSERT_NE(signIn, nullptr);
+    QTest::mouseClick(signIn, Qt::LeftButton);
+    EXPECT_TRUE(env.defaults().boolValue(keys::kOnboardingComplete));
+    EXPECT_FALSE(delegate->appState()->isOnboarding());
+    QTRY_VERIFY(delegate->managedWindows().window(u"auth"_s) != nullptr);
+    EXPECT_EQ(delegate->managedWindows().window(u"onboarding"_s), nullptr);
+    EXPECT_TRUE(logs.contains(u"[Quillmoor] Window closed: onboarding"_s));
+}

@@ -1,0 +1,207 @@
+// The real program, as a user starts it: under a private X server, on a
+// private session bus with a stand-in panel (StatusNotifierWatcher), against
+// the development backend, with a profile of its own and a scratch hosts file.
+
+#include "BuildConfig.h"
+#include "Models/BlockRule.h"
+#include "Platform/DataPaths.h"
+#include "Platform/Defaults.h"
+#include "Services/KeychainService.h"
+
+#include "DevBackend.h"
+#include "support/PrivateSessionBus.h"
+#include "support/StatusNotifierWatcher.h"
+#include "support/X11Session.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+using namespace qm;
+using namespace qm::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Mapped top-level windows of a given size on the display.
+int viewableWindowsOfSize(const QByteArray &display, QSize size)
+{
+    xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return 0;
+    }
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    int found = 0;
+    if (auto *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr)) {
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            auto *attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            auto *geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr);
+            if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+                && geometry->width == size.width() && geometry->height == size.height())
+                ++found;
+            free(attributes);
+            free(geometry);
+        }
+        free(tree);
+    }
+    xcb_disconnect(connection);
+    return found;
+}
+
+class ProgramEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Only a development build edits a scratch file instead of the
+        // system's hosts file; these tests may run as root.
+        if (!build::kDevelopmentBuild)
+            GTEST_SKIP() << "the program edits /etc/hosts in this build";
+        ASSERT_TRUE(x11.isRunning()) << x11.error().toStdString();
+        ASSERT_TRUE(bus.isRunning()) << bus.error().toStdString();
+        watcherBus = bus.connect(u"panel"_s);
+        watcher = std::make_unique<StatusNotifierWatcher>(watcherBus);
+        ASSERT_TRUE(watcher->start());
+        ASSERT_TRUE(backend.listen());
+        QFile hosts(hostsFile());
+        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly));
+        hosts.write("127.0.0.1 localhost\n");
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        watcher.reset();
+        QDBusConnection::disconnectFromBus(u"panel"_s);
+    }
+
+    QString dataHome() const { return home.filePath(u"data"_s); }
+    QString configHome() const { return home.filePath(u"config"_s); }
+    QString hostsFile() const { return home.filePath(u"hosts"_s); }
+
+    Defaults defaults() const { return Defaults(configHome() + u"/quillmoor/quillmoor.ini"_s); }
+
+    void storeTokens()
+    {
+        const auto tokens = backend.signIn(dev::DevBackend::sampleUser());
+        KeychainService store{DataPaths(dataHome())};
+        store.save(u"qm_access_token"_s, tokens.accessToken);
+        store.save(u"qm_refresh_token"_s, tokens.refreshToken);
+    }
+
+    void start()
+    {
+        QProcessEnvironment environment = x11.environment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
+        environment.insert(u"HOME"_s, home.path());
+        environment.insert(u"XDG_DATA_HOME"_s, dataHome());
+        environment.insert(u"XDG_CONFIG_HOME"_s, configHome());
+        environment.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
+        environment.insert(u"QUILLMOOR_API_BASE_URL"_s, backend.baseUrl());
+        environment.insert(u"QM_TEST_HOSTS_FILE"_s, hostsFile());
+        environment.remove(u"QT_LOGGING_RULES"_s);
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&program, &QProcess::readyRead, [this] { output += program.readAll(); });
+        program.start(QString::fromLatin1(QM_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+
+    // Spins this process's event loop (the backend and the panel answer in
+    // it) until the program has written the line.
+    bool waitForLine(const QByteArray &line, int timeoutMs = 30000)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!output.contains(line) && !deadline.hasExpired() && program.state() == QProcess::Running)
+            QTest::qWait(20);
+        return output.contains(line);
+    }
+
+    // SIGTERM, as a logout sends it: the program ends in order, status 0.
+    void endWithSigterm()
+    {
+        program.terminate();
+        const QDeadlineTimer deadline(30000);
+        while (program.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QTest::qWait(20);
+        ASSERT_EQ(program.state(), QProcess::NotRunning) << output.toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    }
+
+    X11Session x11{X11Session::WindowManager::None};
+    PrivateSessionBus bus;
+    QDBusConnection watcherBus{u"unconnected"_s};
+    std::unique_ptr<StatusNotifierWatcher> watcher;
+    dev::DevBackend backend;
+    QTemporaryDir home;
+    QProcess program;
+    QByteArray output;
+};
+
+} // namespace
+
+TEST_F(ProgramEndToEnd, AFreshProfileGetsTheTrayItemThePopoverAndOnboarding)
+{
+    QSignalSpy registered(watcher.get(), &StatusNotifierWatcher::StatusNotifierItemRegistered);
+    start();
+    ASSERT_TRUE(waitForLine("[Quillmoor] Window opened: onboarding")) << output.toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher->registeredItems().isEmpty(), 30000);
+
+    EXPECT_EQ(viewableWindowsOfSize(x11.display(), {360, 480}), 0);
+    ASSERT_TRUE(watcher->activate(watcher->registeredItems().constFirst()));
+    QTRY_COMPARE_WITH_TIMEOUT(viewableWindowsOfSize(x11.display(), {360, 480}), 1, 30000);
+
+    endWithSigterm();
+    EXPECT_FALSE(output.contains("Window opened: auth")) << output.toStdString();
+}
+
+TEST_F(ProgramEndToEnd, PastOnboardingWithoutTokensSignInOpens)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    start();
+    ASSERT_TRUE(waitForLine("[Quillmoor] Window opened: auth")) << output.toStdString();
+    endWithSigterm();
+    EXPECT_FALSE(output.contains("Services started")) << output.toStdString();
+}
+
+TEST_F(ProgramEndToEnd, StoredTokensStartTheServicesWithoutAWindow)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    storeTokens();
+    BlockRule rule;
+    rule.id = u"rule-e2e"_s;
+    rule.userId = u"user-1"_s;
+    rule.enabled = true;
+    rule.customDomains = {u"distraction.example"_s};
+    rule.unblockPolicy = u"permanent"_s;
+    backend.state().blockRules.append(rule);
+
+    start();
+    ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+    // The rule's site reaches the scratch hosts file, never /etc/hosts.
+    const auto hostsText = [this] {
+        QFile file(hostsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(hostsText().contains("127.0.0.1 distraction.example"), 30000);
+    endWithSigterm();
+    EXPECT_FALSE(output.contains("Window opened:")) << output.toStdString();
+}

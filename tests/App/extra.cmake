@@ -1,0 +1,5 @@
+# The end-to-end tests run the real program (and, through it, the test build
+# of the hosts helper) against the development backend run in-process.
+target_link_libraries(${target} PRIVATE quillmoor_devbackend_lib)
+add_dependencies(${target} quillmoor quillmoor-hosts-helper-test)
+target_compile_definitions(${target} PRIVATE QM_PROGRAM="$<TARGET_FILE:quillmoor>")

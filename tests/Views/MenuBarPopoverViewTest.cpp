@@ -1,0 +1,244 @@
+#include "Views/MenuBarPopover/MenuBarPopoverView.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
+
+#include "support/RendersFolder.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using qm::test::rendersFolder;
+
+namespace {
+
+using Content = MenuBarPopoverContent;
+using Action = Content::Action;
+
+const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1714557600);
+
+QString translated(const QString &key)
+{
+    return L.t(key);
+}
+
+// Signed in, with every child of the dashboard showing.
+MenuBarPopoverInput everything()
+{
+    MenuBarPopoverInput in;
+    in.isAuthenticated = true;
+    in.isBlockingActive = true;
+    in.streakDays = 12;
+    in.blockedAttempts = 7;
+    in.enabledRules = 4;
+    ScreenTimeBudget b;
+    b.dailyLimitMinutes = 120;
+    b.earnedMinutesToday = 15;
+    b.usedMinutesToday = 40;
+    b.pendingTaskCount = 2;
+    in.budget = b;
+    in.sharingCode = QStringLiteral("QM-7F3K");
+    in.isOffline = true;
+    QuickBlockSession s;
+    s.bundleIds = {QStringLiteral("steam"), QStringLiteral("discord"), QStringLiteral("org.mozilla.firefox")};
+    s.domains = {QStringLiteral("reddit.com")};
+    s.expiresAt = kNow.addSecs(12 * 60 + 30);
+    in.quickBlock = s;
+    in.now = kNow;
+    in.webAppUrl = QStringLiteral("https://app.quillmoor.example");
+    return in;
+}
+
+struct Recorder
+{
+    QList<Action> actions;
+    MenuBarPopoverView::ActionHandler handler()
+    {
+        return [this](Action a) { actions << a; };
+    }
+};
+
+void settle(QWidget &w)
+{
+    w.resize(MenuBarPopoverView::kWidth, MenuBarPopoverView::kHeight);
+    w.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void saveRender(QWidget &view, const char *name)
+{
+    const QString file = rendersFolder() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+    ASSERT_TRUE(view.grab().save(file)) << file.toStdString();
+}
+
+} // namespace
+
+TEST(MenuBarPopoverView, EachControlReportsItsAction)
+{
+    Recorder recorder;
+    MenuBarPopoverView view(recorder.handler());
+    view.setContent(Content::make(everything(), translated));
+    settle(view);
+
+    struct Case
+    {
+        const char *button;
+        Action action;
+    };
+    const Case cases[] = {
+        {"copyCodeButton", Action::copyCode},
+        {"copyInviteButton", Action::copyInviteLink},
+        {"endQuickBlockButton", Action::endQuickBlock},
+        {"action_quickBlock", Action::quickBlock},
+        {"action_openDashboard", Action::openDashboard},
+        {"action_openTasks", Action::openTasks},
+        {"action_openConnections", Action::openConnections},
+        {"action_refresh", Action::refresh},
+        {"action_quit", Action::quit},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        auto *button = view.findChild<QAbstractButton *>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        button->ensurePolished();
+        if (auto *scroll = view.findChild<QScrollArea *>())
+            scroll->ensureWidgetVisible(button);
+        QCoreApplication::processEvents();
+        recorder.actions.clear();
+        // A press anywhere on the control, its labels included, counts.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, button->height() / 2));
+        ASSERT_EQ(recorder.actions.size(), 1);
+        EXPECT_EQ(recorder.actions.first(), c.action);
+    }
+
+    MenuBarPopoverInput out;
+    view.setContent(Content::make(out, translated));
+    settle(view);
+    auto *signIn = view.findChild<QAbstractButton *>(QStringLiteral("signInButton"));
+    ASSERT_NE(signIn, nullptr);
+    recorder.actions.clear();
+    QTest::mouseClick(signIn, Qt::LeftButton);
+    EXPECT_EQ(recorder.actions, QList<Action>{Action::signIn});
+    EXPECT_EQ(view.findChild<QScrollArea *>(), nullptr);
+}
+
+TEST(MenuBarPopoverView, ShowsTheBackendsTextsAsPlainText)
+{
+    MenuBarPopoverInput in = everything();
+    in.sharingCode = QStringLiteral("<b>AB</b>");
+    MenuBarPopoverView view({});
+    view.setContent(Content::make(in, translated));
+    settle(view);
+    auto *code = view.findChild<QLabel *>(QStringLiteral("code"));
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->textFormat(), Qt::PlainText);
+    EXPECT_EQ(code->text(), QStringLiteral("<b>AB</b>"));
+}
+
+TEST(MenuBarPopoverView, EverySymbolItDrawsIsMapped)
+{
+    const Content c = Content::make(everything(), translated);
+    QStringList symbols{c.signInPrompt ? c.signInPrompt->symbol : QString(),
+                        QStringLiteral("link"),
+                        QStringLiteral("doc.on.doc"),
+                        QStringLiteral("person.badge.plus"),
+                        QStringLiteral("wifi.slash"),
+                        QStringLiteral("bolt.fill")};
+    symbols << Content::make(MenuBarPopoverInput{}, translated).signInPrompt->symbol;
+    for (const Content::StatusRow &r : c.dashboard->statusRows)
+        symbols << r.symbol;
+    for (const Content::ActionRow &r : c.dashboard->actionRows)
+        symbols << r.symbol;
+    symbols << c.dashboard->quitRow.symbol;
+    for (const QString &s : symbols) {
+        if (!s.isEmpty())
+            EXPECT_TRUE(SystemSymbol::isMapped(s)) << s.toStdString();
+    }
+}
+
+TEST(MenuBarPopoverView, RemakingTheContentWhileAControlReportsIsSafe)
+{
+    MenuBarPopoverView *viewPtr = nullptr;
+    const MenuBarPopoverInput withBlock = everything();
+    MenuBarPopoverInput ended = withBlock;
+    ended.quickBlock.reset();
+    int ends = 0;
+    // Ending the block removes the very button being pressed.
+    MenuBarPopoverView view([&](Action a) {
+        if (a == Action::endQuickBlock) {
+            ++ends;
+            viewPtr->setContent(Content::make(ended, translated));
+        }
+    });
+    viewPtr = &view;
+    view.setContent(Content::make(withBlock, translated));
+    settle(view);
+    auto *end = view.findChild<QAbstractButton *>(QStringLiteral("endQuickBlockButton"));
+    ASSERT_NE(end, nullptr);
+    view.findChild<QScrollArea *>()->ensureWidgetVisible(end);
+    QTest::mouseClick(end, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(view.findChild<QWidget *>(QStringLiteral("quickBlockCard")), nullptr);
+}
+
+// Draws the popover into <build>/renders/ for people to look at.
+TEST(MenuBarPopoverRenders, EachStateDraws)
+{
+    const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+                                      QStringLiteral("tr"), QLocale::c());
+    const auto inTurkish = [&turkish](const QString &key) { return turkish.t(key); };
+
+    MenuBarPopoverInput signedOut;
+    signedOut.isBlockingActive = true;
+    MenuBarPopoverInput plain = everything();
+    plain.isOffline = false;
+    plain.quickBlock.reset();
+    plain.sharingCode.reset();
+    plain.budget->pendingTaskCount = 0;
+    MenuBarPopoverInput nearlySpent = everything();
+    nearlySpent.budget->usedMinutesToday = 125;
+    nearlySpent.isOffline = false;
+
+    struct Render
+    {
+        const char *file;
+        MenuBarPopoverInput input;
+        Content::TextLookup text;
+        // Tall enough to show every child without scrolling.
+        bool full;
+    };
+    const Render renders[] = {
+        {"popover_signed_out", signedOut, translated, false},
+        {"popover_signed_in", plain, translated, false},
+        {"popover_every_child", everything(), translated, true},
+        {"popover_budget_above_80", nearlySpent, translated, true},
+        {"popover_every_child_tr", everything(), inTurkish, true},
+        {"popover_signed_out_tr", signedOut, inTurkish, false},
+    };
+    for (const Render &r : renders) {
+        SCOPED_TRACE(r.file);
+        MenuBarPopoverView view({});
+        view.setContent(Content::make(r.input, r.text));
+        settle(view);
+        if (r.full) {
+            auto *stack = view.findChild<QWidget *>(QStringLiteral("dashboard"));
+            ASSERT_NE(stack, nullptr);
+            const int header = view.findChild<QWidget *>(QStringLiteral("header"))->height();
+            view.resize(MenuBarPopoverView::kWidth, header + stack->sizeHint().height());
+            QCoreApplication::processEvents();
+        }
+        saveRender(view, r.file);
+        // The popover's own backdrop fills it.
+        EXPECT_EQ(view.grab().toImage().pixelColor(2, view.height() - 2), Color::hex(u"0A0A0A"));
+    }
+}

@@ -1,0 +1,73 @@
+#include "Views/Shell/ShortcutFilter.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+using Shortcut = ShortcutFilter::Shortcut;
+
+} // namespace
+
+TEST(ShortcutFilter, KeysAndModifiers)
+{
+    const auto ctrl = Qt::ControlModifier;
+    const struct
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<Shortcut> expected;
+    } cases[] = {
+        {"Ctrl+D opens the dashboard", Qt::Key_D, ctrl, Shortcut{0}},
+        {"Ctrl+T opens the tasks", Qt::Key_T, ctrl, Shortcut{6}},
+        {"Ctrl+L opens the groups", Qt::Key_L, ctrl, Shortcut{7}},
+        {"Ctrl+R refreshes", Qt::Key_R, ctrl, Shortcut{std::nullopt}},
+        {"Alt may be held too", Qt::Key_D, ctrl | Qt::AltModifier, Shortcut{0}},
+        {"so may the Super key", Qt::Key_T, ctrl | Qt::MetaModifier, Shortcut{6}},
+        {"Shift makes it another key", Qt::Key_D, ctrl | Qt::ShiftModifier, std::nullopt},
+        {"the letter alone is typing", Qt::Key_D, Qt::NoModifier, std::nullopt},
+        {"Alt without Ctrl is not it", Qt::Key_D, Qt::AltModifier, std::nullopt},
+        {"other letters pass", Qt::Key_X, ctrl, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ShortcutFilter::shortcutFor(c.key, c.modifiers), c.expected);
+    }
+}
+
+TEST(ShortcutFilter, TakesItsKeysFromEveryWidgetAndLeavesTheRest)
+{
+    QList<int> tabs;
+    int refreshes = 0;
+    ShortcutFilter filter({[&](int tab) { tabs << tab; }, [&] { ++refreshes; }});
+    qApp->installEventFilter(&filter);
+
+    QLineEdit field;
+    field.show();
+    field.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+
+    QTest::keyClick(&field, Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(tabs, QList<int>({6, 0}));
+    EXPECT_TRUE(field.text().isEmpty());
+
+    // The refresh runs after the key press is consumed, not inside it.
+    QTest::keyClick(&field, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(refreshes, 0);
+    QTRY_COMPARE(refreshes, 1);
+
+    // Typing, and Ctrl+Shift+D, reach the widget untouched.
+    QTest::keyClicks(&field, QStringLiteral("dtl"));
+    QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(field.text(), QStringLiteral("dtl"));
+    EXPECT_EQ(tabs.size(), 2);
+
+    qApp->removeEventFilter(&filter);
+}

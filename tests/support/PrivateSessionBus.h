@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QString>
+
+namespace qm::test {
+
+// A session bus of its own (a dbus-daemon) for a test that runs programs
+// which claim names on it: nothing collides with other tests or the user's
+// session. The daemon stops when the object goes.
+class PrivateSessionBus
+{
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+    PrivateSessionBus(const PrivateSessionBus &) = delete;
+    PrivateSessionBus &operator=(const PrivateSessionBus &) = delete;
+
+    bool isRunning() const { return !m_address.isEmpty(); }
+    const QString &error() const { return m_error; }
+    // For DBUS_SESSION_BUS_ADDRESS.
+    const QString &address() const { return m_address; }
+
+    // A connection of this process to the bus, under a name of its own.
+    QDBusConnection connect(const QString &name) const;
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+    QString m_error;
+};
+
+} // namespace qm::test

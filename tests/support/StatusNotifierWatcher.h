@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QObject>
+#include <QStringList>
+
+namespace qm::test {
+
+// A stand-in for the desktop panel's StatusNotifierWatcher on a test's
+// session bus, with a host registered, so that Qt shows tray icons as
+// StatusNotifierItems there. Qt looks for the watcher once, when a program
+// starts: start this before the program.
+class StatusNotifierWatcher : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+
+public:
+    explicit StatusNotifierWatcher(QDBusConnection bus, QObject *parent = nullptr);
+    ~StatusNotifierWatcher() override;
+
+    // Claims org.kde.StatusNotifierWatcher; false when it cannot.
+    bool start();
+
+    // The items registered so far, as "service/path".
+    QStringList registeredItems() const { return m_items; }
+    bool isHostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+
+    // Clicks an item the way a panel does: Activate(x, y) on it. False when
+    // the item did not answer.
+    bool activate(const QString &item, int x = 0, int y = 0);
+
+public slots:
+    void RegisterStatusNotifierItem(const QString &serviceOrPath, const QDBusMessage &message);
+    void RegisterStatusNotifierHost(const QString &service);
+
+signals:
+    void StatusNotifierItemRegistered(const QString &item);
+    void StatusNotifierItemUnregistered(const QString &item);
+    void StatusNotifierHostRegistered();
+
+private:
+    QDBusConnection m_bus;
+    QStringList m_items;
+    bool m_started = false;
+};
+
+} // namespace qm::test

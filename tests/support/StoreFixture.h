@@ -1,0 +1,64 @@
+#pragma once
+
+#include "App/AppState.h"
+#include "Platform/AppEvents.h"
+#include "Platform/Clock.h"
+#include "Platform/UnavailableDnsProxyBackend.h"
+#include "Platform/UnreadableBrowserTabReader.h"
+#include "Services/APIService.h"
+#include "Services/DNSProxyManager.h"
+#include "Hosts/HostsEditRunner.h"
+#include "Services/HostsFileService.h"
+#include "Services/KeychainService.h"
+#include "Services/ProcessMonitorService.h"
+#include "Services/ScreenTimeTracker.h"
+
+#include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeNotifier.h"
+#include "support/FakeWorkspace.h"
+#include "support/ManualScheduler.h"
+#include "support/TempEnv.h"
+
+#include <QList>
+
+namespace qm::test {
+
+// Takes hosts-file changes and reports each done, without touching a file.
+class AcceptingHostsRunner : public HostsEditRunner
+{
+public:
+    void run(Command command, const QByteArray &, Completion done) override
+    {
+        commands << command;
+        done(Result{true, {}});
+    }
+    QList<Command> commands;
+};
+
+// One store with every service it works with, each on a test double or a
+// private folder: time moves by hand, the desktop is a fake, and the backend
+// address leads nowhere (requests fail as the network would).
+struct StoreFixture
+{
+    StoreFixture();
+
+    TempEnv env;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    FakeWorkspace workspace;
+    FakeBlockScreenPresenter presenter;
+    FakeNotifier notifier;
+    KeychainService tokenStore{env.paths()};
+    APIService api;
+    AcceptingHostsRunner hostsRunner;
+    HostsFileService hosts{hostsRunner, env.defaults(), env.path(QStringLiteral("hosts"))};
+    UnavailableDnsProxyBackend dnsBackend;
+    DNSProxyManager dnsProxy{dnsBackend};
+    UnreadableBrowserTabReader browserTabs;
+    ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock, scheduler,
+                                  browserTabs};
+    ScreenTimeTracker tracker;
+    AppState state;
+};
+
+} // namespace qm::test
