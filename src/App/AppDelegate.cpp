@@ -15,13 +15,14 @@
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "ViewModels/Auth/AuthModel.h"
 #include "Views/AppGate/ForceUpdateView.h"
+#include "Views/Auth/AuthView.h"
 #include "Views/AppGate/MaintenanceView.h"
 #include "Views/MenuBarPopover/MenuBarPopover.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/Shell/ManagedWindows.h"
-#include "Views/Shell/PlaceholderView.h"
 #include "Views/Shell/ShortcutFilter.h"
 #include "Views/Shell/StatusItem.h"
 
@@ -53,7 +54,7 @@ AppDelegate::Screens AppDelegate::Screens::standard(Defaults &defaults)
     screens.onboarding = [&defaults](ShellContext &context) {
         return new OnboardingFlow(context, defaults, 0, OnboardingSelection(), OnboardingFlow::kTotalPages);
     };
-    screens.auth = [](ShellContext &) { return new PlaceholderView(u"Sign In"_s); };
+    screens.auth = [](ShellContext &context) { return new AuthView(*context.signIn); };
     screens.maintenance = [](ShellContext &context) { return new MaintenanceView(context); };
     screens.forceUpdate = [](ShellContext &context) { return new ForceUpdateView(context); };
     screens.settings = [](ShellContext &context, int startTab) { return new SettingsWindow(context, startTab); };
@@ -90,9 +91,13 @@ void AppDelegate::applicationDidFinishLaunching()
     registerForPushNotifications();
 
     m_state = std::make_unique<AppState>(stateDeps(m_deps));
+    // The sign-in registers this computer under the name the store uses.
+    m_signIn = std::make_unique<AuthModel>(AuthModel::Deps{m_deps.api, m_deps.defaults, m_deps.scheduler,
+                                                           m_deps.clock, AuthModel::Store::of(*m_state),
+                                                           stateDeps(m_deps).computerName});
     m_context = std::make_unique<ShellContext>(ShellContext{
         *m_state, m_deps.api, m_deps.monitor, m_deps.hosts, m_deps.dnsProxy, m_deps.tracker, m_deps.events,
-        [this](int tab) { openSettingsToTab(tab); }});
+        [this](int tab) { openSettingsToTab(tab); }, m_signIn.get()});
     const auto content = [this](std::function<QWidget *(ShellContext &)> make) -> ManagedWindows::ContentFactory {
         return [this, make] { return make ? make(*m_context) : nullptr; };
     };

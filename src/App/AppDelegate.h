@@ -27,6 +27,7 @@ class Scheduler;
 class FreedesktopNotifier;
 class HostsFileService;
 class ManagedWindows;
+class AuthModel;
 class ProcessMonitorService;
 class ScreenTimeTracker;
 class ShortcutFilter;
@@ -117,6 +118,7 @@ public:
     static AppState::Deps stateDeps(const Deps &deps);
 
     AppState *appState() const { return m_state.get(); }
+    AuthModel *signIn() const { return m_signIn.get(); }
     ShellContext *context() const { return m_context.get(); }
     StatusItem *statusItem() const { return m_statusItem.get(); }
     ManagedWindows &managedWindows() const { return *m_windows; }
@@ -134,6 +136,7 @@ private:
 
     Deps m_deps;
     std::unique_ptr<AppState> m_state;
+    std::unique_ptr<AuthModel> m_signIn;
     std::unique_ptr<ShellContext> m_context;
     std::unique_ptr<ManagedWindows> m_windows;
     std::unique_ptr<StatusItem> m_statusItem;

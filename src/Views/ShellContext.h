@@ -7,6 +7,7 @@ namespace qm {
 class APIService;
 class AppEvents;
 class AppState;
+class AuthModel;
 class DNSProxyManager;
 class HostsFileService;
 class ProcessMonitorService;
@@ -28,6 +29,9 @@ struct ShellContext
     // Opens the main window (building it when closed) and then selects the
     // tab with this tag.
     std::function<void(int tab)> openSettingsToTab;
+    // The sign-in under way. It outlives the sign-in window, so that an
+    // approval completes also when the window closes halfway.
+    AuthModel *signIn = nullptr;
 };
 
 } // namespace qm

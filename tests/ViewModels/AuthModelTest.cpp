@@ -2,6 +2,7 @@
 // follows an approval.
 #include "AuthTestFixture.h"
 
+#include "Platform/Defaults.h"
 #include "Services/LocalizationManager.h"
 
 #include <QDir>
@@ -206,6 +207,31 @@ TEST_F(AuthModelTest, ApprovalStoresTokensPublishesTheUserAndRunsTheLoad)
     model().appear();
     scheduler.advance(60000);
     EXPECT_EQ(polls(), 1);
+    EXPECT_EQ(codeRequests(), 1);
+}
+
+TEST_F(AuthModelTest, WindowOpenedWhileTheApprovalIsAppliedWaitsAndAfterItStartsOver)
+{
+    QSignalSpy completed(&model(), &AuthModel::completed);
+    scriptPoll(approval());
+    backend.script("POST", u"/devices"_s, DevReply::json(QJsonObject{}).heldBack());
+    env.defaults().setData(keys::kOnboardingSetup, R"({"categories":[],"policy":"permanent","cooldownHours":24,)"
+                                                   R"("scheduleType":"always","startTime":"","endTime":""})");
+    startWithCode(code(5, 600));
+    ASSERT_TRUE(spinUntil([&] { return backend.requestCount("POST", u"/devices"_s) == 1; }));
+    model().disappear();
+    model().appear();
+    EXPECT_EQ(codeRequests(), 1) << "still applying the approval";
+    backend.releaseHeld();
+    ASSERT_TRUE(spinUntil([&] { return completed.count() == 1; }));
+
+    // Signed out later: the next sign-in window asks for a new code.
+    model().disappear();
+    scriptPoll(status(u"pending"_s));
+    model().appear();
+    settleAfterPolls(2);
+    EXPECT_EQ(codeRequests(), 2);
+    EXPECT_FALSE(model().isCompleting());
 }
 
 struct IncompleteApprovalCase

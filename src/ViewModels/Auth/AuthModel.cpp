@@ -88,8 +88,14 @@ void AuthModel::resumeOrStartDeviceAuth()
 {
     // An approved code is never polled again: a second approval reply would
     // sign in twice.
-    if (m_isCompleting)
+    if (m_isFinishing)
         return;
+    // A sign-in that has run its course (the user may have signed out since):
+    // a window opened now starts over.
+    if (m_isCompleting) {
+        loadDeviceCode(true);
+        return;
+    }
     if (!m_isExpired && m_deviceCode) {
         m_deviceAuthErrorMessage.reset();
         beginPolling(m_deviceCode->interval);
@@ -109,7 +115,7 @@ void AuthModel::stopPolling()
 
 void AuthModel::loadDeviceCode(bool forceRefresh)
 {
-    if (m_isRequestingDeviceCode)
+    if (m_isRequestingDeviceCode || m_isFinishing)
         return;
     if (!forceRefresh && m_deviceCode && !m_isExpired) {
         beginPolling(m_deviceCode->interval);
@@ -225,6 +231,7 @@ void AuthModel::completeDeviceAuthorization(quint64 attempt, DeviceCodePollRespo
         return;
     }
     m_isCompleting = true;
+    m_isFinishing = true;
     m_deps.api.setTokens(*reply.accessToken, *reply.refreshToken);
     m_deps.store.setCurrentUser(*reply.user);
     OnboardingSetupReplay::Deps replay{m_deps.api, m_deps.defaults, m_deps.clock, m_deps.computerName,
@@ -240,6 +247,7 @@ void AuthModel::finishCompletion(quint64 attempt)
 {
     if (attempt != m_attempt)
         return;
+    m_isFinishing = false;
     const LoadOutcome outcome = m_deps.store.outcome ? m_deps.store.outcome() : LoadOutcome::signedIn;
     if (outcome == LoadOutcome::signedOut) {
         // No window would ever take over: offer a way on instead of waiting.

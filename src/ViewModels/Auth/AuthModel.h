@@ -144,6 +144,8 @@ private:
     std::optional<QDateTime> m_deviceCodeExpiresAt;
     std::optional<QString> m_deviceAuthErrorMessage;
     bool m_isCompleting = false;
+    // The steps after an approval are under way.
+    bool m_isFinishing = false;
 
     // Counts the codes asked for; every reply and tick carries the number of
     // the attempt it belongs to.

@@ -7,6 +7,7 @@
 #include "Platform/Text.h"
 #include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
+#include "Services/ThisComputer.h"
 
 #include <QTimeZone>
 
@@ -113,8 +114,8 @@ QCoro::Task<> OnboardingSetupReplay::apply(Deps deps)
         }
     }
     try {
-        const QString name = deps.computerName ? co_await deps.computerName() : QStringLiteral("Linux");
-        co_await deps.api.registerDevice(name, QString(vocab::kPlatformMacos));
+        const QString name = deps.computerName ? co_await deps.computerName() : co_await ThisComputer::name();
+        co_await ThisComputer::registerDevice(deps.api, name);
     } catch (...) {
     }
 }

@@ -30,7 +30,8 @@ public:
         APIService &api;
         Defaults &defaults;
         const Clock &clock;
-        // The name this computer registers under (the start-up load's own).
+        // The name this computer registers under. Empty: the one the
+        // start-up load registers it under.
         std::function<QCoro::Task<QString>()> computerName;
         // The zone the schedule runs in. Empty: the system's zone.
         std::function<QString()> timeZoneId = {};
