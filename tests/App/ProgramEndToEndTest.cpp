@@ -11,6 +11,7 @@
 #include "DevBackend.h"
 #include "support/PrivateSessionBus.h"
 #include "support/StatusNotifierWatcher.h"
+#include "support/TempEnv.h"
 #include "support/X11Session.h"
 
 #include <QDeadlineTimer>
@@ -105,9 +106,12 @@ protected:
         store.save(u"qm_refresh_token"_s, tokens.refreshToken);
     }
 
-    void start()
+    // extraPath: a folder searched before the usual ones for programs.
+    void start(const QString &extraPath = {})
     {
         QProcessEnvironment environment = x11.environment();
+        if (!extraPath.isEmpty())
+            environment.insert(u"PATH"_s, extraPath + u':' + environment.value(u"PATH"_s, qEnvironmentVariable("PATH")));
         environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
         environment.insert(u"HOME"_s, home.path());
@@ -204,4 +208,41 @@ TEST_F(ProgramEndToEnd, StoredTokensStartTheServicesWithoutAWindow)
     QTRY_VERIFY_WITH_TIMEOUT(hostsText().contains("127.0.0.1 distraction.example"), 30000);
     endWithSigterm();
     EXPECT_FALSE(output.contains("Window opened:")) << output.toStdString();
+}
+
+TEST_F(ProgramEndToEnd, SignInThroughTheApprovalPageAppliesTheChoicesAndStartsTheServices)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    defaults().setData(keys::kOnboardingSetup,
+                       R"({"categories":["gambling"],"policy":"permanent","cooldownHours":24,)"
+                       R"("scheduleType":"work","startTime":"09:00","endTime":"17:00"})");
+    backend.setApproveAtOnce(true);
+    backend.recordRequests();
+    // The browser: a stand-in that writes down the address it is given.
+    const QString bin = home.filePath(u"bin"_s);
+    const QString openedFile = home.filePath(u"opened.txt"_s);
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile opener(bin + u"/xdg-open"_s);
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + openedFile.toUtf8() + "'\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    start(bin);
+    ASSERT_TRUE(waitForLine("[Quillmoor] Window opened: auth")) << output.toStdString();
+    ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+    ASSERT_TRUE(waitForLine("[Quillmoor] Window closed: auth")) << output.toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(openedFile), 15000);
+    QFile opened(openedFile);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const QString address = QString::fromUtf8(opened.readAll()).trimmed();
+    EXPECT_TRUE(address.startsWith(backend.verificationUrl() + u"?user_code="_s)) << address.toStdString();
+
+    KeychainService store{DataPaths(dataHome())};
+    EXPECT_EQ(fileMode(QDir(store.storageDir()).filePath(KeychainService::fileName(u"qm_access_token"_s))), 0600);
+    EXPECT_EQ(backend.requestCount("POST", u"/block-rules"_s), 1);
+    EXPECT_EQ(backend.requestCount("POST", u"/schedules"_s), 1);
+    EXPECT_GE(backend.requestCount("POST", u"/devices"_s), 1);
+    EXPECT_FALSE(defaults().contains(keys::kOnboardingSetup));
+    endWithSigterm();
 }

@@ -27,8 +27,12 @@ constexpr qint64 kLongestPollSeconds = 24 * 60 * 60;
 // runs to its end also when the model is gone.
 QCoro::Task<> finishSignIn(OnboardingSetupReplay::Deps replay, std::function<QCoro::Task<>()> bootstrap)
 {
-    co_await OnboardingSetupReplay::apply(std::move(replay));
-    co_await bootstrap();
+    // Named tasks: the compiler this builds with may destroy a temporary
+    // inside an awaited expression twice.
+    QCoro::Task<> applied = OnboardingSetupReplay::apply(std::move(replay));
+    co_await std::move(applied);
+    QCoro::Task<> loaded = bootstrap();
+    co_await std::move(loaded);
 }
 
 } // namespace

@@ -100,22 +100,29 @@ QCoro::Task<> OnboardingSetupReplay::apply(Deps deps)
     deps.defaults.remove(keys::kOnboardingSetup);
     deps.defaults.sync();
 
+    // Every request is built into a named task before it is awaited: the
+    // compiler this builds with may destroy a temporary inside an awaited
+    // expression twice.
     for (const QString &category : setup.categories) {
         try {
-            co_await deps.api.createBlockRule(ruleFor(setup, category, deps.clock.now()));
+            QCoro::Task<BlockRule> sent = deps.api.createBlockRule(ruleFor(setup, category, deps.clock.now()));
+            co_await std::move(sent);
         } catch (...) {
         }
     }
     if (!setup.categories.isEmpty()) {
         const QString zone = deps.timeZoneId ? deps.timeZoneId() : QString::fromUtf8(QTimeZone::systemTimeZoneId());
         try {
-            co_await deps.api.createSchedule(scheduleFor(setup, zone));
+            QCoro::Task<BlockSchedule> sent = deps.api.createSchedule(scheduleFor(setup, zone));
+            co_await std::move(sent);
         } catch (...) {
         }
     }
     try {
-        const QString name = deps.computerName ? co_await deps.computerName() : co_await ThisComputer::name();
-        co_await ThisComputer::registerDevice(deps.api, name);
+        QCoro::Task<QString> naming = deps.computerName ? deps.computerName() : ThisComputer::name();
+        const QString name = co_await std::move(naming);
+        QCoro::Task<QMDevice> sent = ThisComputer::registerDevice(deps.api, name);
+        co_await std::move(sent);
     } catch (...) {
     }
 }
