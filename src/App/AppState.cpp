@@ -113,7 +113,13 @@ QCoro::Task<> AppState::registerThisComputerIfMissing()
     QPointer<AppState> self(this);
     const quint64 session = m_session;
     try {
-        const QString name = m_deps.computerName ? co_await m_deps.computerName() : co_await ThisComputer::name();
+        // Two plain statements: GCC 12 frees the value of a co_await inside a
+        // conditional expression too early.
+        QString name;
+        if (m_deps.computerName)
+            name = co_await m_deps.computerName();
+        else
+            name = co_await ThisComputer::name();
         if (!self || m_session != session)
             co_return;
         QMDevice device = co_await ThisComputer::registerDevice(m_deps.api, name);

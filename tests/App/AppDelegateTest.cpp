@@ -15,6 +15,7 @@
 #include "Views/Shell/ManagedWindows.h"
 
 #include "Services/BackendTestEnv.h"
+#include "support/Eventually.h"
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
@@ -193,12 +194,12 @@ TEST_F(Shell, StartServicesSwitchesApplicationBlockingOnFirstAndRepeatsHarmlessl
     // What the store's hand-over gave the section, refused by the user then.
     const QStringList handedOver{u"reddit.com"_s, u"www.reddit.com"_s, u"old.example"_s};
     hosts.applyBlocks(handedOver);
-    QTRY_VERIFY(!hosts.isApplying());
+    QM_ASSERT_EVENTUALLY(!hosts.isApplying(), 5000);
     order.clear();
     QSignalSpy blockingActive(delegate->appState(), &AppState::isBlockingActiveChanged);
 
     delegate->startServices();
-    QTRY_VERIFY(!hosts.isApplying());
+    QM_ASSERT_EVENTUALLY(!hosts.isApplying(), 5000);
     EXPECT_EQ(order, Order({u"monitor"_s, u"hosts"_s, u"dns"_s}));
     // The whole list again, not a second one of the rules' own domains.
     EXPECT_EQ(hostsRunner.sections.last(), hostsRunner.sections.first());
@@ -281,7 +282,7 @@ TEST_F(Shell, TheSignInRequestOpensTheSignInWindow)
 {
     launched();
     emit AppEvents::shared().qmOpenAuthWindow();
-    QTRY_VERIFY(delegate->managedWindows().window(u"auth"_s) != nullptr);
+    QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"auth"_s) != nullptr, 5000);
 }
 
 TEST_F(Shell, TheMainWindowOpensFirstThenShowsTheTab)
@@ -363,7 +364,7 @@ TEST_F(Shell, ATappedNotificationOpensTheTabOfItsType)
 TEST_F(Shell, WithoutANotificationServiceTheAuthorisationErrorIsLogged)
 {
     launched();
-    QTRY_VERIFY_WITH_TIMEOUT(logs.contains(u"[Quillmoor] Notification auth error: "_s), 30000);
+    QM_ASSERT_EVENTUALLY(logs.contains(u"[Quillmoor] Notification auth error: "_s), 30000);
     EXPECT_FALSE(logs.contains(u"Failed to register for remote notifications"_s));
 }
 
@@ -377,7 +378,7 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
                                                                scheduler, clock, env.paths(), withOnboarding});
     delegate->applicationDidFinishLaunching();
     ASSERT_TRUE(delegate->appState()->isOnboarding());
-    QTRY_VERIFY(delegate->managedWindows().window(u"onboarding"_s) != nullptr);
+    QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"onboarding"_s) != nullptr, 5000);
     QWidget *window = delegate->managedWindows().window(u"onboarding"_s);
     auto *flow = window->findChild<OnboardingFlow *>();
     ASSERT_NE(flow, nullptr);
@@ -391,7 +392,7 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
     QTest::mouseClick(signIn, Qt::LeftButton);
     EXPECT_TRUE(env.defaults().boolValue(keys::kOnboardingComplete));
     EXPECT_FALSE(delegate->appState()->isOnboarding());
-    QTRY_VERIFY(delegate->managedWindows().window(u"auth"_s) != nullptr);
+    QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"auth"_s) != nullptr, 5000);
     EXPECT_EQ(delegate->managedWindows().window(u"onboarding"_s), nullptr);
     EXPECT_TRUE(logs.contains(u"[Quillmoor] Window closed: onboarding"_s));
 }

@@ -9,6 +9,7 @@
 #include "Services/KeychainService.h"
 
 #include "DevBackend.h"
+#include "support/Eventually.h"
 #include "support/PrivateSessionBus.h"
 #include "support/StatusNotifierWatcher.h"
 #include "support/TempEnv.h"
@@ -167,11 +168,11 @@ TEST_F(ProgramEndToEnd, AFreshProfileGetsTheTrayItemThePopoverAndOnboarding)
     QSignalSpy registered(watcher.get(), &StatusNotifierWatcher::StatusNotifierItemRegistered);
     start();
     ASSERT_TRUE(waitForLine("[Quillmoor] Window opened: onboarding")) << output.toStdString();
-    QTRY_VERIFY_WITH_TIMEOUT(!watcher->registeredItems().isEmpty(), 30000);
+    QM_ASSERT_EVENTUALLY(!watcher->registeredItems().isEmpty(), 30000);
 
     EXPECT_EQ(viewableWindowsOfSize(x11.display(), {360, 480}), 0);
     ASSERT_TRUE(watcher->activate(watcher->registeredItems().constFirst()));
-    QTRY_COMPARE_WITH_TIMEOUT(viewableWindowsOfSize(x11.display(), {360, 480}), 1, 30000);
+    QM_ASSERT_EVENTUALLY((viewableWindowsOfSize(x11.display(), {360, 480})) == (1), 30000);
 
     endWithSigterm();
     EXPECT_FALSE(output.contains("Window opened: auth")) << output.toStdString();
@@ -205,7 +206,7 @@ TEST_F(ProgramEndToEnd, StoredTokensStartTheServicesWithoutAWindow)
         QFile file(hostsFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(hostsText().contains("127.0.0.1 distraction.example"), 30000);
+    QM_ASSERT_EVENTUALLY(hostsText().contains("127.0.0.1 distraction.example"), 30000) << output.toStdString();
     endWithSigterm();
     EXPECT_FALSE(output.contains("Window opened:")) << output.toStdString();
 }

@@ -1,5 +1,6 @@
 #include "Platform/FreedesktopNotifier.h"
 
+#include "support/Eventually.h"
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -202,7 +203,7 @@ TEST_F(NotificationTaps, OnlyTheServiceAndOnlyOurIdsCount)
         // A genuine click after it marks the end of what the first one did.
         send(serviceBus, QStringLiteral("ActionInvoked"), {untyped, QStringLiteral("default")});
         const int expected = c.expectedType ? 2 : 1;
-        QTRY_VERIFY_WITH_TIMEOUT(tapped.count() >= expected, 10000);
+        QM_ASSERT_EVENTUALLY(tapped.count() >= expected, 10000);
         QCoreApplication::processEvents();
         ASSERT_EQ(tapped.count(), expected);
         if (c.expectedType) {
@@ -226,14 +227,14 @@ TEST_F(NotificationTaps, AuthorizationIsTheServiceAnswering)
         return answer;
     };
     const auto granted = ask(*notifier);
-    QTRY_VERIFY_WITH_TIMEOUT(granted->has_value(), 10000);
+    QM_ASSERT_EVENTUALLY(granted->has_value(), 10000);
     EXPECT_TRUE((*granted)->first);
     EXPECT_FALSE((*granted)->second.has_value());
 
     // No service: refused, with the bus's reason.
     FreedesktopNotifier nobody(QDBusConnection::sessionBus(), uniqueServiceName("Nobody"));
     const auto refused = ask(nobody);
-    QTRY_VERIFY_WITH_TIMEOUT(refused->has_value(), 30000);
+    QM_ASSERT_EVENTUALLY(refused->has_value(), 30000);
     EXPECT_FALSE((*refused)->first);
     ASSERT_TRUE((*refused)->second.has_value());
     EXPECT_FALSE((*refused)->second->isEmpty());

@@ -1,5 +1,6 @@
 #include "Platform/TerminationSignals.h"
 
+#include "support/Eventually.h"
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,7 +19,7 @@ TEST(TerminationSignals, EachEndingSignalArrivesOnTheEventLoop)
         ASSERT_EQ(::raise(signalNumber), 0);
     // Nothing happens inside the handler; the loop delivers them in order.
     EXPECT_EQ(received.count(), 0);
-    QTRY_COMPARE(received.count(), 3);
+    QM_ASSERT_EVENTUALLY((received.count()) == (3), 5000);
     EXPECT_EQ(received.at(0).at(0).toInt(), SIGTERM);
     EXPECT_EQ(received.at(1).at(0).toInt(), SIGINT);
     EXPECT_EQ(received.at(2).at(0).toInt(), SIGHUP);

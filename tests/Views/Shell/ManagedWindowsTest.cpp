@@ -1,5 +1,6 @@
 #include "Views/Shell/ManagedWindows.h"
 
+#include "support/Eventually.h"
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -78,7 +79,7 @@ TEST_F(ManagedWindowsLife, AClosedWindowIsKeptUntilAskedForAgainThenBuiltFresh)
     EXPECT_NE(windows.window(id), first.data());
     EXPECT_EQ(built, 2);
     EXPECT_TRUE(windows.window(id)->findChild<QLabel *>()->text() == QStringLiteral("sign-in 2"));
-    QTRY_VERIFY(first.isNull());
+    QM_ASSERT_EVENTUALLY(first.isNull(), 5000);
 }
 
 TEST_F(ManagedWindowsLife, NothingIsBuiltWithoutTheStoreOrForAnUnknownId)
@@ -97,7 +98,7 @@ TEST_F(ManagedWindowsLife, ClosingByIdClosesAndForgets)
     windows.close(id);
     EXPECT_EQ(windows.window(id), nullptr);
     EXPECT_EQ(closed.count(), 1);
-    QTRY_VERIFY(window.isNull());
+    QM_ASSERT_EVENTUALLY(window.isNull(), 5000);
     // Closing what is not there does nothing.
     windows.close(id);
     EXPECT_EQ(closed.count(), 1);

@@ -1,5 +1,6 @@
 #include "Views/Shell/ShortcutFilter.h"
 
+#include "support/Eventually.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -61,7 +62,7 @@ TEST(ShortcutFilter, TakesItsKeysFromEveryWidgetAndLeavesTheRest)
     // The refresh runs after the key press is consumed, not inside it.
     QTest::keyClick(&field, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(refreshes, 0);
-    QTRY_COMPARE(refreshes, 1);
+    QM_ASSERT_EVENTUALLY((refreshes) == (1), 5000);
 
     // Typing, and Ctrl+Shift+D, reach the widget untouched.
     QTest::keyClicks(&field, QStringLiteral("dtl"));
