@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -185,6 +186,36 @@ TEST_F(ProgramEndToEnd, PastOnboardingWithoutTokensSignInOpens)
     ASSERT_TRUE(waitForLine("[Quillmoor] Window opened: auth")) << output.toStdString();
     endWithSigterm();
     EXPECT_FALSE(output.contains("Services started")) << output.toStdString();
+}
+
+// The backend's gates stand before everything else, signed in or not: the
+// gate's own window opens, at its size, and no sign-in window.
+TEST_F(ProgramEndToEnd, TheBackendsGatesOpenTheirWindowsAndNoSignIn)
+{
+    struct Gate
+    {
+        const char *name;
+        QJsonObject config;
+        QByteArray window;
+        QSize size;
+    };
+    const Gate gates[] = {
+        {"maintenance", QJsonObject{{u"maintenanceMode"_s, true}, {u"maintenanceMessage"_s, u"Back soon"_s}},
+         "maintenance", {520, 520}},
+        {"required update", QJsonObject{{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"99.0.0"_s}},
+         "force-update", {520, 620}},
+    };
+    defaults().setBool(keys::kOnboardingComplete, true);
+    for (const Gate &gate : gates) {
+        SCOPED_TRACE(gate.name);
+        backend.setAppConfig(gate.config);
+        output.clear();
+        start();
+        ASSERT_TRUE(waitForLine("[Quillmoor] Window opened: " + gate.window)) << output.toStdString();
+        QM_EXPECT_EVENTUALLY(viewableWindowsOfSize(x11.display(), gate.size) == 1, 30000);
+        endWithSigterm();
+        EXPECT_FALSE(output.contains("Window opened: auth")) << output.toStdString();
+    }
 }
 
 TEST_F(ProgramEndToEnd, StoredTokensStartTheServicesWithoutAWindow)
