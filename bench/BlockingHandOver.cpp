@@ -58,10 +58,7 @@ struct Store
         custom.unblockPolicy = u"flexible"_s;
         rules = {category, custom};
     }
-    BlockingHandOver::Input input() const
-    {
-        return {rules, guardian, schedules, connections, budget, lists};
-    }
+    BlockingHandOver::Input input() const { return {rules, guardian, schedules, connections, budget, lists}; }
     CategoryBlockLists::Map lists;
     QList<BlockRule> rules;
     QList<GuardianBlockRule> guardian;
@@ -147,8 +144,7 @@ int main(int argc, char **argv)
         for (const char *measured : {"BM_HandOver/", "BM_HandOverWithFile/"}) {
             const auto it = reporter.times.find(std::string(measured) + size);
             if (it != reporter.times.end())
-                std::printf("%s%s / BM_QSetInsertFloor/%s = %.2f\n", measured, size, size,
-                            it->second / floor->second);
+                std::printf("%s%s / BM_QSetInsertFloor/%s = %.2f\n", measured, size, size, it->second / floor->second);
         }
     }
     return 0;

@@ -129,8 +129,7 @@ int main(int argc, char **argv)
         for (const char *walk : {"BM_HostWalkMatch/", "BM_HostWalkMiss/"}) {
             const auto it = reporter.times.find(std::string(walk) + size);
             if (it != reporter.times.end())
-                std::printf("%s%s / BM_SingleLookup/%s = %.2f\n", walk, size, size,
-                            it->second / floor->second);
+                std::printf("%s%s / BM_SingleLookup/%s = %.2f\n", walk, size, size, it->second / floor->second);
         }
     }
     return 0;

@@ -12,8 +12,8 @@
 // nsswitch.conf that asks the files only, so no name server is asked). The
 // machine's own files are never written. Elsewhere it is skipped with a
 // message.
-#include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
+#include "Hosts/HostsFileEditor.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,8 +93,8 @@ void helperCheck(benchmark::State &state)
 void applyToFile(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
-    const QByteArray sections[2] = {HostsSection::generateHostsEntries(fixture.lists[0]),
-                                    HostsSection::generateHostsEntries(fixture.lists[1])};
+    const QByteArray sections[2]
+        = {HostsSection::generateHostsEntries(fixture.lists[0]), HostsSection::generateHostsEntries(fixture.lists[1])};
     int turn = 0;
     for (auto _ : state) {
         const auto outcome = HostsFileEditor::apply(fixture.path, sections[turn ^= 1]);
@@ -127,8 +127,8 @@ void generateAndApply(benchmark::State &state)
 void writeFloor(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
-    const QByteArray bytes =
-        HostsSection::replaceSection(realisticHostsFile(), HostsSection::generateHostsEntries(fixture.lists[0])).text;
+    const QByteArray bytes
+        = HostsSection::replaceSection(realisticHostsFile(), HostsSection::generateHostsEntries(fixture.lists[0])).text;
     const QByteArray file = QFile::encodeName(fixture.dir.filePath(QStringLiteral("floor")));
     for (auto _ : state) {
         const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -181,7 +181,9 @@ void readFloor(benchmark::State &state)
 
 ino_t inodeOf(const char *path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path, &st) == 0 ? st.st_ino : 0;
 }
 
@@ -240,8 +242,9 @@ void lookupUnlistedName(benchmark::State &state)
     }
     QByteArray text = realisticHostsFile();
     if (state.range(0) > 0)
-        text = HostsSection::replaceSection(text, HostsSection::generateHostsEntries(domainList(int(state.range(0)), 0)))
-                   .text;
+        text
+            = HostsSection::replaceSection(text, HostsSection::generateHostsEntries(domainList(int(state.range(0)), 0)))
+                  .text;
     if (!PrivateHostsFile::write(scratch.hosts, text)) {
         state.SkipWithError("cannot write the scratch hosts file");
         return;

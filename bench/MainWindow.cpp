@@ -124,8 +124,7 @@ bool opensPainted(Args &&...args)
     open(window);
     for (QWidget *w : widgets) {
         if (w->isVisible() && !w->size().isEmpty() && !watcher.painted.contains(w)) {
-            std::fprintf(stderr, "not painted: %s %s\n", w->metaObject()->className(),
-                         qPrintable(w->objectName()));
+            std::fprintf(stderr, "not painted: %s %s\n", w->metaObject()->className(), qPrintable(w->objectName()));
             return false;
         }
     }

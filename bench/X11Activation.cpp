@@ -8,8 +8,8 @@
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Scheduler.h"
-#include "Platform/X11Workspace.h"
 #include "Platform/UnreadableBrowserTabReader.h"
+#include "Platform/X11Workspace.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
 #include "Views/BlockModal/BlockModalWindow.h"
@@ -27,8 +27,8 @@
 #include <QPointer>
 #include <QTime>
 #include <QTimer>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
@@ -238,14 +238,12 @@ struct Desktop
         }
         folders.write(u"applications/org.quillmoor.BenchBlocked.desktop"_s,
                       "[Desktop Entry]\nType=Application\nName=Blocked\nExec=blocked\n");
-        auto entries = std::make_shared<DesktopEntryIndex>(
-            QStringList{folders.path(u"applications"_s)}, u"C"_s);
+        auto entries = std::make_shared<DesktopEntryIndex>(QStringList{folders.path(u"applications"_s)}, u"C"_s);
         workspace = X11Workspace::open({session.display(), entries}, &error);
         if (!workspace)
             return;
-        blocked = std::make_unique<TestWindow>(
-            session, QStringLiteral(QM_TEST_WINDOW_PROGRAM),
-            QStringList{u"--gtk-app-id"_s, u"org.quillmoor.BenchBlocked"_s});
+        blocked = std::make_unique<TestWindow>(session, QStringLiteral(QM_TEST_WINDOW_PROGRAM),
+                                               QStringList{u"--gtk-app-id"_s, u"org.quillmoor.BenchBlocked"_s});
         neutral = std::make_unique<TestWindow>(session, QStringLiteral(QM_TEST_WINDOW_PROGRAM),
                                                QStringList{u"--class"_s, u"neutral,Neutral"_s});
         if (!blocked->isReady() || !neutral->isReady()) {
@@ -325,8 +323,9 @@ bool desktopReady(benchmark::State &state)
 struct Guard
 {
     explicit Guard(BlockScreenPresenter &presenter)
-        : monitor(*desktop->workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(),
-                  Scheduler::main(), desktop->browserTabs)
+        : monitor(
+            *desktop->workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(),
+            desktop->browserTabs)
     {
         monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.benchblocked"_s}});
         monitor.startMonitoring();
@@ -363,8 +362,8 @@ using Arrival = std::function<std::optional<SteadyClock::time_point>()>;
 // the request until arrival() says when the awaited thing happened; none
 // after the deadline (with the reason).
 std::optional<double> timeOnce(BlockScreenPresenter &presenter,
-                               const std::function<Arrival(SteadyClock::time_point start)> &watch,
-                               const char *failure, const char **reason)
+                               const std::function<Arrival(SteadyClock::time_point start)> &watch, const char *failure,
+                               const char **reason)
 {
     if (!desktop->reset(presenter)) {
         *reason = "the neutral window did not come to the front";
@@ -412,18 +411,20 @@ void BM_FocusRequestToMonitorDecision(benchmark::State &state)
     // What the decision took beyond the window manager's change, as another
     // program on the display saw that change, in the same activation.
     std::vector<double> beyond;
-    timeActivation(state, "BM_FocusRequestToMonitorDecision", presenter,
-                   [&](SteadyClock::time_point start) -> Arrival {
-        const qsizetype shown = presenter.shown.size();
-        return [&presenter, &beyond, shown, start]() -> std::optional<SteadyClock::time_point> {
-            if (presenter.shown.size() <= shown)
-                return std::nullopt;
-            const SteadyClock::time_point decided = SteadyClock::now();
-            if (const auto changed = desktop->watch->activatedSince(start))
-                beyond.push_back(std::chrono::duration<double, std::milli>(decided - *changed).count());
-            return decided;
-        };
-    }, "the monitor did not decide");
+    timeActivation(
+        state, "BM_FocusRequestToMonitorDecision", presenter,
+        [&](SteadyClock::time_point start) -> Arrival {
+            const qsizetype shown = presenter.shown.size();
+            return [&presenter, &beyond, shown, start]() -> std::optional<SteadyClock::time_point> {
+                if (presenter.shown.size() <= shown)
+                    return std::nullopt;
+                const SteadyClock::time_point decided = SteadyClock::now();
+                if (const auto changed = desktop->watch->activatedSince(start))
+                    beyond.push_back(std::chrono::duration<double, std::milli>(decided - *changed).count());
+                return decided;
+            };
+        },
+        "the monitor did not decide");
     if (!beyond.empty()) {
         std::sort(beyond.begin(), beyond.end());
         state.counters["beyond_wm_ms"] = beyond[beyond.size() / 2];
@@ -437,14 +438,16 @@ BENCHMARK(BM_FocusRequestToMonitorDecision)->UseManualTime()->Unit(benchmark::kM
 void BM_FocusRequestToWindowManagerChange(benchmark::State &state)
 {
     FakeBlockScreenPresenter presenter;
-    timeActivation(state, "BM_FocusRequestToWindowManagerChange", presenter,
-                   [](SteadyClock::time_point) -> Arrival {
-        return []() -> std::optional<SteadyClock::time_point> {
-            if (desktop->session.waitForActiveWindow(desktop->blocked->windows().first(), kDeadlineMs))
-                return SteadyClock::now();
-            return std::nullopt;
-        };
-    }, "the window manager did not activate the window");
+    timeActivation(
+        state, "BM_FocusRequestToWindowManagerChange", presenter,
+        [](SteadyClock::time_point) -> Arrival {
+            return []() -> std::optional<SteadyClock::time_point> {
+                if (desktop->session.waitForActiveWindow(desktop->blocked->windows().first(), kDeadlineMs))
+                    return SteadyClock::now();
+                return std::nullopt;
+            };
+        },
+        "the window manager did not activate the window");
 }
 BENCHMARK(BM_FocusRequestToWindowManagerChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -489,8 +492,7 @@ private:
 };
 
 // When the window (once it exists) has been seen on the screen since start.
-std::optional<SteadyClock::time_point> seenOnScreen(const QPointer<QWidget> &window,
-                                                    SteadyClock::time_point start)
+std::optional<SteadyClock::time_point> seenOnScreen(const QPointer<QWidget> &window, SteadyClock::time_point start)
 {
     if (!window || !window->internalWinId())
         return std::nullopt;
@@ -503,7 +505,8 @@ class ScreenSwitch : public BlockScreenPresenter
 {
 public:
     ScreenSwitch(BlockScreenPresenter &first, BlockScreenPresenter &second)
-        : m_first(first), m_second(second)
+        : m_first(first)
+        , m_second(second)
     {
     }
     void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override
@@ -550,8 +553,8 @@ void BM_FocusRequestToWindowOnScreen(benchmark::State &state)
         const auto bareOnScreen = [&](SteadyClock::time_point start) -> Arrival {
             return [&bare, start] { return seenOnScreen(bare.window, start); };
         };
-        const std::optional<double> bareSeconds =
-            timeOnce(screens, bareOnScreen, "the bare window did not come up", &reason);
+        const std::optional<double> bareSeconds
+            = timeOnce(screens, bareOnScreen, "the bare window did not come up", &reason);
         screens.useSecond = true;
         const auto blockOnScreen = [&](SteadyClock::time_point start) -> Arrival {
             return [&shown, &size, start] {
@@ -561,9 +564,9 @@ void BM_FocusRequestToWindowOnScreen(benchmark::State &state)
                 return seen;
             };
         };
-        const std::optional<double> blockSeconds =
-            bareSeconds ? timeOnce(screens, blockOnScreen, "the block window did not come up", &reason)
-                        : std::nullopt;
+        const std::optional<double> blockSeconds = bareSeconds
+            ? timeOnce(screens, blockOnScreen, "the block window did not come up", &reason)
+            : std::nullopt;
         if (!blockSeconds) {
             state.SkipWithError(reason);
             return;
@@ -636,8 +639,8 @@ public:
         if (have("BM_FocusRequestToWindowOnScreen/block_") && have("BM_FocusRequestToWindowOnScreen/bare_")) {
             const double block = m_median["BM_FocusRequestToWindowOnScreen/block_"];
             const double bare = m_median["BM_FocusRequestToWindowOnScreen/bare_"];
-            std::printf("block window / bare window on screen: %.2fx, %.2f ms / %.2f ms (goal <= 1.5x)\n",
-                        block / bare, block, bare);
+            std::printf("block window / bare window on screen: %.2fx, %.2f ms / %.2f ms (goal <= 1.5x)\n", block / bare,
+                        block, bare);
             if (have("BM_FocusRequestToWindowOnScreen/ratio"))
                 std::printf("  median of the iterations' own ratios: %.2fx\n",
                             m_median["BM_FocusRequestToWindowOnScreen/ratio"]);

@@ -92,7 +92,9 @@ void onRunLimit(int)
 
 void limitRun(std::chrono::milliseconds limit)
 {
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onRunLimit;
     ::sigemptyset(&action.sa_mask);
     ::sigaction(SIGALRM, &action, nullptr);

@@ -6,10 +6,10 @@
 #include "Platform/Clock.h"
 #include "Platform/DataPaths.h"
 #include "Platform/Defaults.h"
-#include "Platform/Scheduler.h"
 #include "Platform/FreedesktopNotifier.h"
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
+#include "Platform/Scheduler.h"
 #include "Services/APIService.h"
 #include "Services/DNSProxyManager.h"
 #include "Services/HostsFileService.h"
@@ -17,8 +17,8 @@
 #include "Services/ScreenTimeTracker.h"
 #include "ViewModels/Auth/AuthModel.h"
 #include "Views/AppGate/ForceUpdateView.h"
-#include "Views/Auth/AuthView.h"
 #include "Views/AppGate/MaintenanceView.h"
+#include "Views/Auth/AuthView.h"
 #include "Views/MenuBarPopover/MenuBarPopover.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
@@ -44,8 +44,8 @@ const QString kPermanentMode = u"permanent"_s;
 
 } // namespace
 
-const char *const AppDelegate::kRemoteNotificationsUnavailable =
-    "Remote notifications are not available on this system";
+const char *const AppDelegate::kRemoteNotificationsUnavailable
+    = "Remote notifications are not available on this system";
 
 AppDelegate::Screens AppDelegate::Screens::standard(Defaults &defaults)
 {
@@ -92,12 +92,12 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_state = std::make_unique<AppState>(stateDeps(m_deps));
     // The sign-in registers this computer under the name the store uses.
-    m_signIn = std::make_unique<AuthModel>(AuthModel::Deps{m_deps.api, m_deps.defaults, m_deps.scheduler,
-                                                           m_deps.clock, AuthModel::Store::of(*m_state),
-                                                           stateDeps(m_deps).computerName});
-    m_context = std::make_unique<ShellContext>(ShellContext{
-        *m_state, m_deps.api, m_deps.monitor, m_deps.hosts, m_deps.dnsProxy, m_deps.tracker, m_deps.events,
-        [this](int tab) { openSettingsToTab(tab); }, m_signIn.get()});
+    m_signIn
+        = std::make_unique<AuthModel>(AuthModel::Deps{m_deps.api, m_deps.defaults, m_deps.scheduler, m_deps.clock,
+                                                      AuthModel::Store::of(*m_state), stateDeps(m_deps).computerName});
+    m_context = std::make_unique<ShellContext>(
+        ShellContext{*m_state, m_deps.api, m_deps.monitor, m_deps.hosts, m_deps.dnsProxy, m_deps.tracker, m_deps.events,
+                     [this](int tab) { openSettingsToTab(tab); }, m_signIn.get()});
     const auto content = [this](std::function<QWidget *(ShellContext &)> make) -> ManagedWindows::ContentFactory {
         return [this, make] { return make ? make(*m_context) : nullptr; };
     };
@@ -137,16 +137,24 @@ QCoro::Task<> AppDelegate::startUp()
 
 AppState::Deps AppDelegate::stateDeps(const Deps &deps)
 {
-    return AppState::Deps{deps.api,    deps.monitor,   deps.hosts, deps.dnsProxy, deps.tracker, deps.defaults,
-                          deps.events, deps.scheduler, deps.clock, deps.paths};
+    return AppState::Deps{deps.api,      deps.monitor, deps.hosts,     deps.dnsProxy, deps.tracker,
+                          deps.defaults, deps.events,  deps.scheduler, deps.clock,    deps.paths};
 }
 
 AppDelegate::Deps AppDelegate::Deps::shared()
 {
-    return Deps{APIService::shared(),         ProcessMonitorService::shared(), HostsFileService::shared(),
-                DNSProxyManager::shared(),    ScreenTimeTracker::shared(),     AppEvents::shared(),
-                FreedesktopNotifier::shared(), Defaults::shared(),             Scheduler::main(),
-                Clock::system(),              DataPaths::standard(),           Screens::standard(Defaults::shared())};
+    return Deps{APIService::shared(),
+                ProcessMonitorService::shared(),
+                HostsFileService::shared(),
+                DNSProxyManager::shared(),
+                ScreenTimeTracker::shared(),
+                AppEvents::shared(),
+                FreedesktopNotifier::shared(),
+                Defaults::shared(),
+                Scheduler::main(),
+                Clock::system(),
+                DataPaths::standard(),
+                Screens::standard(Defaults::shared())};
 }
 
 WindowStateSnapshot AppDelegate::snapshot() const
@@ -218,7 +226,8 @@ void AppDelegate::applicationWillTerminate()
             done = true;
             wait.quit();
         };
-        launch(&wait, m_deps.api.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s),
+        launch(&wait,
+               m_deps.api.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s),
                finish, [finish](const std::exception_ptr &) { finish(); });
         if (!done) {
             QTimer::singleShot(2000, &wait, &QEventLoop::quit);
@@ -256,22 +265,23 @@ void AppDelegate::present()
 void AppDelegate::setupGlobalShortcuts()
 {
     QPointer<AppDelegate> self(this);
-    m_shortcuts = std::make_unique<ShortcutFilter>(ShortcutFilter::Actions{
-        [self](int tab) {
-            if (self)
-                self->openSettingsToTab(tab);
-        },
-        [self] {
-            if (self && self->m_state)
-                detach(self->m_state->refreshData(), u"[AppState] Refresh failed: "_s);
-        }});
+    m_shortcuts = std::make_unique<ShortcutFilter>(
+        ShortcutFilter::Actions{[self](int tab) {
+                                    if (self)
+                                        self->openSettingsToTab(tab);
+                                },
+                                [self] {
+                                    if (self && self->m_state)
+                                        detach(self->m_state->refreshData(), u"[AppState] Refresh failed: "_s);
+                                }});
     qApp->installEventFilter(m_shortcuts.get());
 }
 
 void AppDelegate::observeWindowRequests()
 {
-    connect(&m_deps.events, &AppEvents::qmOpenAuthWindow, this,
-            [this] { openWindow(QString::fromLatin1(windowids::kAuth)); }, Qt::QueuedConnection);
+    connect(
+        &m_deps.events, &AppEvents::qmOpenAuthWindow, this,
+        [this] { openWindow(QString::fromLatin1(windowids::kAuth)); }, Qt::QueuedConnection);
 }
 
 void AppDelegate::showSettingsWindow(int startTab)
@@ -337,10 +347,9 @@ void AppDelegate::handleNotificationAction(const QString &type, const QVariantMa
 std::optional<int> AppDelegate::tabForNotificationType(const QString &type)
 {
     static const QHash<QString, int> tabs{
-        {u"block_alert"_s, 0},     {u"streak_milestone"_s, 0}, {u"streak_risk"_s, 0},
-        {u"daily_summary"_s, 0},   {u"unblock_request"_s, 0},  {u"authority_request"_s, 0},
-        {u"limit_warning"_s, 0},   {u"budget_warning"_s, 0},   {u"task_completed"_s, 6},
-        {u"task_approved"_s, 6},   {u"task_assigned"_s, 6},
+        {u"block_alert"_s, 0},     {u"streak_milestone"_s, 0},  {u"streak_risk"_s, 0},   {u"daily_summary"_s, 0},
+        {u"unblock_request"_s, 0}, {u"authority_request"_s, 0}, {u"limit_warning"_s, 0}, {u"budget_warning"_s, 0},
+        {u"task_completed"_s, 6},  {u"task_approved"_s, 6},     {u"task_assigned"_s, 6},
     };
     const auto found = tabs.constFind(type);
     return found == tabs.cend() ? std::nullopt : std::optional<int>(*found);

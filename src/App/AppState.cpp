@@ -37,48 +37,98 @@ QString AppState::cacheFilePath() const
 
 // Every assignment announces itself, also of an equal value: screens that
 // bind to a value redraw on each load.
-#define QM_ASSIGN(member, signal)                                                                                  \
-    member = std::move(value);                                                                                     \
+#define QM_ASSIGN(member, signal)                                                                                      \
+    member = std::move(value);                                                                                         \
     emit signal()
 
-void AppState::setIsOnboarding(bool value) { QM_ASSIGN(m_isOnboarding, isOnboardingChanged); }
-void AppState::setCurrentUser(std::optional<QMUser> value) { QM_ASSIGN(m_currentUser, currentUserChanged); }
-void AppState::setBlockRules(QList<BlockRule> value) { QM_ASSIGN(m_blockRules, blockRulesChanged); }
-void AppState::setSchedules(QList<BlockSchedule> value) { QM_ASSIGN(m_schedules, schedulesChanged); }
+void AppState::setIsOnboarding(bool value)
+{
+    QM_ASSIGN(m_isOnboarding, isOnboardingChanged);
+}
+void AppState::setCurrentUser(std::optional<QMUser> value)
+{
+    QM_ASSIGN(m_currentUser, currentUserChanged);
+}
+void AppState::setBlockRules(QList<BlockRule> value)
+{
+    QM_ASSIGN(m_blockRules, blockRulesChanged);
+}
+void AppState::setSchedules(QList<BlockSchedule> value)
+{
+    QM_ASSIGN(m_schedules, schedulesChanged);
+}
 void AppState::setSharingConnections(QList<SharingConnection> value)
 {
     QM_ASSIGN(m_sharingConnections, sharingConnectionsChanged);
 }
-void AppState::markBlockingActive() { setIsBlockingActive(true); }
-void AppState::setIsAuthenticated(bool value) { QM_ASSIGN(m_isAuthenticated, isAuthenticatedChanged); }
-void AppState::setIsOffline(bool value) { QM_ASSIGN(m_isOffline, isOfflineChanged); }
-void AppState::setStreak(Streak value) { QM_ASSIGN(m_streak, streakChanged); }
-void AppState::setDevices(QList<QMDevice> value) { QM_ASSIGN(m_devices, devicesChanged); }
-void AppState::setTasks(QList<QMTask> value) { QM_ASSIGN(m_tasks, tasksChanged); }
-void AppState::setIsBlockingActive(bool value) { QM_ASSIGN(m_isBlockingActive, isBlockingActiveChanged); }
-void AppState::setBudget(std::optional<ScreenTimeBudget> value) { QM_ASSIGN(m_budget, budgetChanged); }
-void AppState::setSharingCode(std::optional<QString> value) { QM_ASSIGN(m_sharingCode, sharingCodeChanged); }
-void AppState::setConnections(QList<SharingConnection> value) { QM_ASSIGN(m_connections, connectionsChanged); }
+void AppState::markBlockingActive()
+{
+    setIsBlockingActive(true);
+}
+void AppState::setIsAuthenticated(bool value)
+{
+    QM_ASSIGN(m_isAuthenticated, isAuthenticatedChanged);
+}
+void AppState::setIsOffline(bool value)
+{
+    QM_ASSIGN(m_isOffline, isOfflineChanged);
+}
+void AppState::setStreak(Streak value)
+{
+    QM_ASSIGN(m_streak, streakChanged);
+}
+void AppState::setDevices(QList<QMDevice> value)
+{
+    QM_ASSIGN(m_devices, devicesChanged);
+}
+void AppState::setTasks(QList<QMTask> value)
+{
+    QM_ASSIGN(m_tasks, tasksChanged);
+}
+void AppState::setIsBlockingActive(bool value)
+{
+    QM_ASSIGN(m_isBlockingActive, isBlockingActiveChanged);
+}
+void AppState::setBudget(std::optional<ScreenTimeBudget> value)
+{
+    QM_ASSIGN(m_budget, budgetChanged);
+}
+void AppState::setSharingCode(std::optional<QString> value)
+{
+    QM_ASSIGN(m_sharingCode, sharingCodeChanged);
+}
+void AppState::setConnections(QList<SharingConnection> value)
+{
+    QM_ASSIGN(m_connections, connectionsChanged);
+}
 void AppState::setGuardianRulesForMe(QList<GuardianBlockRule> value)
 {
     QM_ASSIGN(m_guardianRulesForMe, guardianRulesForMeChanged);
 }
-void AppState::setIsMaintenanceMode(bool value) { QM_ASSIGN(m_isMaintenanceMode, isMaintenanceModeChanged); }
+void AppState::setIsMaintenanceMode(bool value)
+{
+    QM_ASSIGN(m_isMaintenanceMode, isMaintenanceModeChanged);
+}
 void AppState::setMaintenanceMessage(std::optional<QString> value)
 {
     QM_ASSIGN(m_maintenanceMessage, maintenanceMessageChanged);
 }
-void AppState::setRequiresForceUpdate(bool value) { QM_ASSIGN(m_requiresForceUpdate, requiresForceUpdateChanged); }
+void AppState::setRequiresForceUpdate(bool value)
+{
+    QM_ASSIGN(m_requiresForceUpdate, requiresForceUpdateChanged);
+}
 void AppState::setForceUpdateMessage(std::optional<QString> value)
 {
     QM_ASSIGN(m_forceUpdateMessage, forceUpdateMessageChanged);
 }
-void AppState::setForceUpdateUrl(std::optional<QString> value) { QM_ASSIGN(m_forceUpdateUrl, forceUpdateUrlChanged); }
+void AppState::setForceUpdateUrl(std::optional<QString> value)
+{
+    QM_ASSIGN(m_forceUpdateUrl, forceUpdateUrlChanged);
+}
 void AppState::setRequiredVersion(std::optional<QString> value)
 {
     QM_ASSIGN(m_requiredVersion, requiredVersionChanged);
 }
-
 
 QString AppState::userMessage(const std::exception &error)
 {

@@ -65,8 +65,9 @@ void AppState::startHeartbeat()
 void AppState::startConfigCheckTimer()
 {
     m_configCheckTimer.reset();
-    m_configCheckTimer = m_deps.scheduler.every(std::chrono::seconds(kConfigCheckIntervalSeconds),
-                                                [this] { detach(checkConfigAndResume(), u"[AppState] Config check failed: "_s); });
+    m_configCheckTimer = m_deps.scheduler.every(std::chrono::seconds(kConfigCheckIntervalSeconds), [this] {
+        detach(checkConfigAndResume(), u"[AppState] Config check failed: "_s);
+    });
 }
 
 QCoro::Task<> AppState::sendHeartbeat()

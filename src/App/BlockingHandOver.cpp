@@ -2,7 +2,6 @@
 
 #include "Models/Vocabulary.h"
 
-
 namespace qm {
 
 namespace {

@@ -15,8 +15,8 @@ namespace qm {
 namespace {
 // The order in which the list files are read.
 constexpr std::array<QLatin1StringView, 7> kStemOrder{
-    vocab::kCategorySocialMedia, vocab::kCategoryGambling,  vocab::kCategoryGaming, vocab::kCategoryStreaming,
-    vocab::kCategoryShopping,    vocab::kCategoryAdult,     vocab::kCategoryNews,
+    vocab::kCategorySocialMedia, vocab::kCategoryGambling, vocab::kCategoryGaming, vocab::kCategoryStreaming,
+    vocab::kCategoryShopping,    vocab::kCategoryAdult,    vocab::kCategoryNews,
 };
 } // namespace
 

@@ -76,8 +76,7 @@ QCoro::Task<void> reportThroughBackendClient(DailyScreenTime report)
 // application folders are read once, at the first report.
 std::optional<QString> installedApplicationName(const QString &identity)
 {
-    static const DesktopEntryIndex entries(DesktopEntryIndex::standardFolders(),
-                                           DesktopEntry::messagesLocale());
+    static const DesktopEntryIndex entries(DesktopEntryIndex::standardFolders(), DesktopEntry::messagesLocale());
     if (const DesktopEntry *entry = entries.find(identity))
         return entry->name;
     return std::nullopt;
@@ -113,8 +112,8 @@ ProcessMonitorService &ProcessMonitorService::shared()
 {
     static UnattachedPresenter presenter;
     static ProcessMonitorService *monitor = new ProcessMonitorService(
-        Workspace::shared(), presenter, FreedesktopNotifier::shared(), sessionDomainsToHostsSection,
-        Clock::system(), Scheduler::main(), BrowserTabReader::shared());
+        Workspace::shared(), presenter, FreedesktopNotifier::shared(), sessionDomainsToHostsSection, Clock::system(),
+        Scheduler::main(), BrowserTabReader::shared());
     return *monitor;
 }
 
@@ -136,18 +135,16 @@ HostsFileService &HostsFileService::shared()
 
 ScreenTimeTracker &ScreenTimeTracker::shared()
 {
-    static ScreenTimeTracker *tracker =
-        new ScreenTimeTracker(Workspace::shared(), Clock::system(), Scheduler::main(),
-                              DataPaths::standard(), Defaults::shared(), reportThroughBackendClient,
-                              installedApplicationName);
+    static ScreenTimeTracker *tracker
+        = new ScreenTimeTracker(Workspace::shared(), Clock::system(), Scheduler::main(), DataPaths::standard(),
+                                Defaults::shared(), reportThroughBackendClient, installedApplicationName);
     return *tracker;
 }
 
 ApplicationCatalogue &ApplicationCatalogue::shared()
 {
-    static ApplicationCatalogue catalogue(DesktopEntryIndex::standardFolders(),
-                                          DesktopEntry::messagesLocale(), Workspace::shared(),
-                                          [] { return ScreenTimeTracker::shared().appUsage(); });
+    static ApplicationCatalogue catalogue(DesktopEntryIndex::standardFolders(), DesktopEntry::messagesLocale(),
+                                          Workspace::shared(), [] { return ScreenTimeTracker::shared().appUsage(); });
     return catalogue;
 }
 
@@ -160,9 +157,8 @@ QList<InstalledApp> InstalledApp::scan()
 
 const LocalizationManager &LocalizationManager::shared()
 {
-    static const LocalizationManager instance(
-        ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
-        Defaults::shared().string(keys::kLanguage), QLocale::system());
+    static const LocalizationManager instance(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+                                              Defaults::shared().string(keys::kLanguage), QLocale::system());
     return instance;
 }
 } // namespace qm

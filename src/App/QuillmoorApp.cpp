@@ -53,8 +53,7 @@ int QuillmoorApp::run(int argc, char **argv)
             detach(APIService::shared().reportTampering(eventType, details),
                    QStringLiteral("[BlockModal] Tamper report failed: "));
         },
-        Clock::system(),
-        [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); },
+        Clock::system(), [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); },
         AppEvents::shared());
     ProcessMonitorService::shared().setPresenter(*blockWindows);
     // The first block screen comes up as quickly as the later ones.

@@ -42,7 +42,10 @@ using Change = std::function<NewContent(QByteArrayView)>;
 class UniqueFd
 {
 public:
-    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
+    explicit UniqueFd(int fd = -1)
+        : m_fd(fd)
+    {
+    }
     ~UniqueFd() { reset(); }
     UniqueFd(const UniqueFd &) = delete;
     UniqueFd &operator=(const UniqueFd &) = delete;
@@ -242,7 +245,9 @@ int removeStaleTemporaries(const Paths &paths)
             const QByteArrayView name(entry->d_name);
             if (!isOurTemporaryName(name, prefix))
                 continue;
-            struct stat st{};
+            struct stat st
+            {
+            };
             if (::fstatat(dirFd.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
                 || st.st_uid != ::geteuid())
                 continue;
@@ -290,7 +295,9 @@ Replace replaceByRename(const Paths &paths, int sourceFd, const struct stat &ori
         return Replace::Failed;
     };
 
-    struct stat created{};
+    struct stat created
+    {
+    };
     if (::fstat(out.get(), &created) != 0)
         return fail(QStringLiteral("cannot inspect the temporary file"));
     // Owner first: a change of owner may clear mode bits.
@@ -344,7 +351,7 @@ bool writeJournal(const Paths &paths, const NewContent &content, QByteArray &jou
             break;
         }
         const bool written = ::fchmod(out.get(), 0600) == 0 && writeContent(out.get(), content)
-                             && ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
+            && ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
         journal = paths.journalIn(folder);
         if (!written || ::rename(temporary.constData(), journal.constData()) != 0) {
             error = systemError(QStringLiteral("cannot write the copy of the new hosts file"));
@@ -367,7 +374,9 @@ void dropJournal(const QByteArray &journal)
 // The target, opened for writing as the same file that was read.
 int openForRewrite(const Paths &paths, const struct stat &read, QString &error)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     UniqueFd out(openRegular(paths.file, O_WRONLY, st, error, QStringLiteral("the hosts file for writing")));
     if (out.get() < 0)
         return -1;
@@ -403,7 +412,9 @@ bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
 {
     for (const QByteArray &folder : paths.journalFolders()) {
         const QByteArray journal = paths.journalIn(folder);
-        struct stat journalStat{};
+        struct stat journalStat
+        {
+        };
         if (::lstat(journal.constData(), &journalStat) != 0)
             continue;
         if (!S_ISREG(journalStat.st_mode) || journalStat.st_uid != ::geteuid()) {
@@ -411,14 +422,18 @@ bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
             return false;
         }
         QString ignored;
-        struct stat st{};
+        struct stat st
+        {
+        };
         UniqueFd in(openRegular(journal, O_RDONLY, st, ignored, {}));
         QByteArray bytes;
         if (in.get() < 0 || !readAll(in.get(), bytes, qsizetype(st.st_size), HostsSection::kMaxHostsFileBytes)) {
             outcome.error = systemError(QStringLiteral("cannot read the copy of the new hosts file"));
             return false;
         }
-        struct stat target{};
+        struct stat target
+        {
+        };
         UniqueFd current(openRegular(paths.file, O_RDONLY, target, outcome.error, QStringLiteral("the hosts file")));
         if (current.get() < 0) {
             if (errno != ENOENT)
@@ -452,15 +467,18 @@ bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
 // open it: nobody else can hold it and stall the edits.
 int takeLock(const Paths &paths, std::chrono::milliseconds wait, QString &error)
 {
-    UniqueFd lock(::open(paths.lock.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                         0600));
+    UniqueFd lock(
+        ::open(paths.lock.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
     if (lock.get() < 0) {
         error = systemError(QStringLiteral("cannot open the lock file %1").arg(QFile::decodeName(paths.lock)));
         return -1;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(lock.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        error = QStringLiteral("the lock file %1 is not a regular file of this user").arg(QFile::decodeName(paths.lock));
+        error
+            = QStringLiteral("the lock file %1 is not a regular file of this user").arg(QFile::decodeName(paths.lock));
         return -1;
     }
     if ((st.st_mode & 077) != 0 && ::fchmod(lock.get(), 0600) != 0) {
@@ -492,15 +510,21 @@ int takeLock(const Paths &paths, std::chrono::milliseconds wait, QString &error)
 // a file can only be rewritten, never replaced.
 bool isMountPoint(const Paths &paths)
 {
-    struct statx info{};
+    struct statx info
+    {
+    };
     if (::statx(AT_FDCWD, paths.file.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) == 0
         && (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
         return (info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     // Older kernels: a file on another device than its folder is mounted.
-    struct stat file{};
-    struct stat folder{};
+    struct stat file
+    {
+    };
+    struct stat folder
+    {
+    };
     return ::lstat(paths.file.constData(), &file) == 0 && ::stat(paths.folder.constData(), &folder) == 0
-           && file.st_dev != folder.st_dev;
+        && file.st_dev != folder.st_dev;
 }
 
 void takeEdit(Outcome &outcome, const HostsSection::Edit &edit)
@@ -514,7 +538,9 @@ void createFile(const Paths &paths, const Change &change, Outcome &outcome)
 {
     const NewContent content = change({});
     takeEdit(outcome, content.edit);
-    struct stat fresh{};
+    struct stat fresh
+    {
+    };
     fresh.st_mode = S_IFREG | 0644;
     fresh.st_uid = ::geteuid();
     fresh.st_gid = ::getegid();
@@ -544,7 +570,9 @@ Outcome edit(const HostsFileEditor::Target &target, const Change &change, bool c
     if (lock.get() < 0 || !prepare(paths, outcome))
         return outcome;
 
-    struct stat original{};
+    struct stat original
+    {
+    };
     UniqueFd in(openRegular(paths.file, O_RDONLY, original, outcome.error, QStringLiteral("the hosts file")));
     if (in.get() < 0) {
         if (errno != ENOENT)
@@ -573,7 +601,9 @@ Outcome edit(const HostsFileEditor::Target &target, const Change &change, bool c
     // A symbolic link stays a link: the file it points to is rewritten. A
     // mount point is rewritten at once: a rename would only be refused after
     // the whole copy had been written and flushed.
-    struct stat link{};
+    struct stat link
+    {
+    };
     const bool isLink = ::lstat(paths.file.constData(), &link) == 0 && S_ISLNK(link.st_mode);
     outcome.mountPoint = !isLink && isMountPoint(paths);
     if (!isLink && !outcome.mountPoint) {
@@ -607,14 +637,21 @@ HostsFileEditor::Target HostsFileEditor::scratch(const QString &hosts)
 HostsFileEditor::Outcome HostsFileEditor::apply(const Target &target, QByteArrayView section)
 {
     return edit(
-        target, [section](QByteArrayView text) { return NewContent{HostsSection::textBeforeSection(text), section}; },
+        target,
+        [section](QByteArrayView text) {
+            return NewContent{HostsSection::textBeforeSection(text), section};
+        },
         true);
 }
 
 HostsFileEditor::Outcome HostsFileEditor::remove(const Target &target)
 {
     return edit(
-        target, [](QByteArrayView text) { return NewContent{HostsSection::removeSections(text), {}}; }, false);
+        target,
+        [](QByteArrayView text) {
+            return NewContent{HostsSection::removeSections(text), {}};
+        },
+        false);
 }
 
 HostsFileEditor::Outcome HostsFileEditor::recover(const Target &target)

@@ -196,9 +196,8 @@ bool isCutBlockLine(QByteArrayView line)
     if (!line.startsWith(prefix) || line.size() > prefix.size() + HostsSection::kMaxHostLength)
         return false;
     const QByteArrayView host = line.sliced(prefix.size());
-    return std::all_of(host.begin(), host.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
-    });
+    return std::all_of(host.begin(), host.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'; });
 }
 
 // Where the block lines that follow a start marker without its end marker

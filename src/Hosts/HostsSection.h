@@ -37,8 +37,7 @@ public:
     static constexpr char loopbackPrefix[] = "127.0.0.1 ";
 
     // Each domain is also blocked under these sub-domains.
-    static constexpr std::array<const char *, 6> subdomainPrefixes{
-        "www.", "m.", "mobile.", "api.", "cdn.", "static."};
+    static constexpr std::array<const char *, 6> subdomainPrefixes{"www.", "m.", "mobile.", "api.", "cdn.", "static."};
 
     // The longest domain accepted from a caller, and the longest host line the
     // helper accepts (a domain of that length with the longest prefix).
@@ -90,7 +89,7 @@ public:
     {
         QByteArray text;
         int sectionsRemoved = 0;
-        QList<int> loneMarkerLines; // 1-based, in the original text
+        QList<int> loneMarkerLines;   // 1-based, in the original text
         int leftoverLinesRemoved = 0; // block lines after a lone start marker
     };
 

@@ -17,14 +17,14 @@ struct BlockRule
 {
     QString id; // rules made here: qm::newUuidString()
     std::optional<QString> userId;
-    std::optional<QString> category; // vocab::kCategory*
+    std::optional<QString> category;   // vocab::kCategory*
     std::optional<QString> customName; // only for "custom"
     bool enabled = false;
     QList<QString> customDomains;
     QList<QString> excludedDomains;
     std::optional<AppInfoMap> customApps; // by platform key
-    QString unblockPolicy; // vocab::kPolicy*
-    std::optional<qint64> cooldownHours; // only with the policy "cooldown"
+    QString unblockPolicy;                // vocab::kPolicy*
+    std::optional<qint64> cooldownHours;  // only with the policy "cooldown"
     std::optional<QDateTime> createdAt;
     std::optional<QDateTime> updatedAt;
 

@@ -18,7 +18,7 @@ struct BlockSchedule
     QString id;
     std::optional<QString> userId;
     QString name;
-    QString scheduleType; // vocab::kScheduleType*
+    QString scheduleType;               // vocab::kScheduleType*
     std::optional<QList<QString>> days; // vocab::kDay* codes
     std::optional<QString> startTime;
     std::optional<QString> endTime;

@@ -21,7 +21,7 @@ struct DailyScreenTime
     QString date;
     qint64 totalMinutes = 0;
     std::optional<qint64> pickupCount;
-    std::optional<QList<AppUsageEntry>> appUsage; // absent differs from empty
+    std::optional<QList<AppUsageEntry>> appUsage;        // absent differs from empty
     std::optional<QMap<QString, qint64>> categoryTotals; // minutes per category key
     std::optional<QDateTime> createdAt;
 

@@ -1,6 +1,5 @@
 #include "Models/DateCoding.h"
 
-
 #include <cmath>
 
 namespace qm {
@@ -28,10 +27,9 @@ std::optional<QDateTime> parseBackendDate(const QString &text)
 {
     // YYYY-MM-DDTHH:MM:SS[.fraction](Z|+HH:MM|-HH:MM)
     int year, month, day, hour, minute, second;
-    if (text.size() < 20 || !digits(text, 0, 4, year) || text.at(4) != QLatin1Char('-')
-        || !digits(text, 5, 2, month) || text.at(7) != QLatin1Char('-') || !digits(text, 8, 2, day)
-        || text.at(10) != QLatin1Char('T') || !digits(text, 11, 2, hour)
-        || text.at(13) != QLatin1Char(':') || !digits(text, 14, 2, minute)
+    if (text.size() < 20 || !digits(text, 0, 4, year) || text.at(4) != QLatin1Char('-') || !digits(text, 5, 2, month)
+        || text.at(7) != QLatin1Char('-') || !digits(text, 8, 2, day) || text.at(10) != QLatin1Char('T')
+        || !digits(text, 11, 2, hour) || text.at(13) != QLatin1Char(':') || !digits(text, 14, 2, minute)
         || text.at(16) != QLatin1Char(':') || !digits(text, 17, 2, second))
         return std::nullopt;
 

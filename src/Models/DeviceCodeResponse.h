@@ -16,7 +16,7 @@ struct DeviceCodeResponse
     QString verificationUrl;
     std::optional<QString> verificationUrlComplete;
     qint64 expiresIn = 0; // seconds
-    qint64 interval = 0; // seconds between polls
+    qint64 interval = 0;  // seconds between polls
 
     static DeviceCodeResponse decode(const JsonReader &reader);
     void encode(JsonWriter &writer) const;

@@ -21,7 +21,7 @@ struct EffectiveRule
     bool enabled = false;
     std::optional<QList<QString>> customDomains;
     std::optional<AppInfoMap> customApps;
-    QString _source; // vocab::kRuleOriginGuardian or the backend's others
+    QString _source;                      // vocab::kRuleOriginGuardian or the backend's others
     std::optional<QString> _connectionId; // the guardian connection of a guardian's rule
 
     static EffectiveRule decode(const JsonReader &reader);

@@ -7,7 +7,7 @@ namespace qm {
 // A body with nothing to say: the backend still expects a JSON object ({}).
 struct EmptyBody
 {
-    void encode(JsonWriter &) const {}
+    void encode(JsonWriter &) const { }
 };
 
 } // namespace qm

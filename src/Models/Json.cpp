@@ -40,13 +40,20 @@ QString jsonPathKey(const QString &path, const QString &key)
 QString jsonTypeName(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return QStringLiteral("a Boolean");
-    case QJsonValue::Double: return QStringLiteral("a number");
-    case QJsonValue::String: return QStringLiteral("a string");
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    case QJsonValue::Undefined: break;
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a Boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
     }
     return QStringLiteral("nothing");
 }
@@ -54,7 +61,8 @@ QString jsonTypeName(const QJsonValue &value)
 namespace {
 [[noreturn]] void typeMismatch(const QJsonValue &value, const QString &path, const char *expected)
 {
-    throw DecodingError(path, QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), jsonTypeName(value)));
+    throw DecodingError(path,
+                        QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), jsonTypeName(value)));
 }
 } // namespace
 
@@ -165,10 +173,9 @@ QByteArray withLowIntegersAsFractions(const QByteArray &bytes)
         qsizetype end = i + 1;
         while (end < bytes.size() && bytes.at(end) >= '0' && bytes.at(end) <= '9')
             ++end;
-        const bool plainInteger =
-            end == bytes.size() || (bytes.at(end) != '.' && bytes.at(end) != 'e' && bytes.at(end) != 'E');
-        if (end - (i + 1) == kDigits && plainInteger
-            && std::memcmp(bytes.constData() + i + 1, kLowest, kDigits) > 0) {
+        const bool plainInteger
+            = end == bytes.size() || (bytes.at(end) != '.' && bytes.at(end) != 'e' && bytes.at(end) != 'E');
+        if (end - (i + 1) == kDigits && plainInteger && std::memcmp(bytes.constData() + i + 1, kLowest, kDigits) > 0) {
             if (std::memcmp(bytes.constData() + i + 1, kStillRoundsToLowest, kDigits) <= 0) {
                 out.append(bytes.constData() + copied, i + 1 - copied);
                 out.append(kNextDoubleDown);

@@ -46,11 +46,17 @@ class JsonReader;
 class JsonWriter;
 
 template <typename T>
-concept DecodableRecord = requires(const JsonReader &reader) {
-    { T::decode(reader) } -> std::same_as<T>;
+concept DecodableRecord = requires(const JsonReader &reader)
+{
+    {
+        T::decode(reader)
+        } -> std::same_as<T>;
 };
 template <typename T>
-concept EncodableRecord = requires(const T &value, JsonWriter &writer) { value.encode(writer); };
+concept EncodableRecord = requires(const T &value, JsonWriter &writer)
+{
+    value.encode(writer);
+};
 
 // Coding of one JSON value of type T. Specialised below for the field types.
 template <typename T>
@@ -239,8 +245,7 @@ struct JsonCoder<T>
     {
         return T::decode(JsonReader(value, path, dates));
     }
-    static QJsonValue encode(const T &value, DateCoding dates)
-        requires EncodableRecord<T>
+    static QJsonValue encode(const T &value, DateCoding dates) requires EncodableRecord<T>
     {
         JsonWriter writer(dates);
         value.encode(writer);

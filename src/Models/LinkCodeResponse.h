@@ -3,7 +3,6 @@
 #include "Models/Json.h"
 #include "Models/SharingConnection.h"
 
-
 namespace qm {
 
 // The backend's reply to linking by code.

@@ -2,7 +2,6 @@
 
 #include "Models/Json.h"
 
-
 namespace qm {
 
 // The six notification switches that the backend keeps for the user.

@@ -2,7 +2,6 @@
 
 #include "Models/Json.h"
 
-
 namespace qm {
 
 // Today's screen-time allowance. A limit of 0 or less means no budget

@@ -91,11 +91,11 @@ inline constexpr QLatin1StringView kPolicyCooldown = "cooldown"_L1; // carries c
 inline constexpr QLatin1StringView kPolicyTimed = "timed"_L1;
 inline constexpr QLatin1StringView kPolicyGroupApproval = "group_approval"_L1;
 
-inline constexpr std::array<QLatin1StringView, 4> kPolicyEditorOrder{
-    kPolicyFlexible, kPolicyPermanent, kPolicyCooldown, kPolicyGroupApproval};
+inline constexpr std::array<QLatin1StringView, 4> kPolicyEditorOrder{kPolicyFlexible, kPolicyPermanent, kPolicyCooldown,
+                                                                     kPolicyGroupApproval};
 inline constexpr QLatin1StringView kPolicyEditorDefault = kPolicyFlexible;
-inline constexpr std::array<QLatin1StringView, 4> kPolicyOnboardingOrder{
-    kPolicyPermanent, kPolicyCooldown, kPolicyTimed, kPolicyGroupApproval};
+inline constexpr std::array<QLatin1StringView, 4> kPolicyOnboardingOrder{kPolicyPermanent, kPolicyCooldown,
+                                                                         kPolicyTimed, kPolicyGroupApproval};
 
 // Cooling-off periods offered, in hours.
 inline constexpr std::array<qint64, 6> kCooldownHoursEditor{1, 2, 4, 8, 24, 48};
@@ -107,8 +107,8 @@ inline constexpr QLatin1StringView kScheduleTypeAlways = "always"_L1;
 inline constexpr QLatin1StringView kScheduleTypeRecurring = "recurring"_L1;
 
 // Index 0 of a day selector is Monday; schedules list their days in this order.
-inline constexpr std::array<QLatin1StringView, 7> kDayCodes{
-    "mon"_L1, "tue"_L1, "wed"_L1, "thu"_L1, "fri"_L1, "sat"_L1, "sun"_L1};
+inline constexpr std::array<QLatin1StringView, 7> kDayCodes{"mon"_L1, "tue"_L1, "wed"_L1, "thu"_L1,
+                                                            "fri"_L1, "sat"_L1, "sun"_L1};
 
 // The schedule editor's starting values: recurring, Monday to Friday, 09:00 to 17:00.
 inline constexpr QLatin1StringView kScheduleEditorDefaultType = kScheduleTypeRecurring;
@@ -118,8 +118,8 @@ inline constexpr QLatin1StringView kScheduleEditorDefaultEnd = "17:00"_L1;
 
 // The onboarding wizard's own schedule choices (not schedule types).
 inline constexpr QLatin1StringView kOnboardingScheduleAlways = "always"_L1;
-inline constexpr QLatin1StringView kOnboardingScheduleWork = "work"_L1; // recurring mon-fri 09:00-17:00
-inline constexpr QLatin1StringView kOnboardingScheduleNight = "night"_L1; // recurring mon-sun 22:00-07:00
+inline constexpr QLatin1StringView kOnboardingScheduleWork = "work"_L1;     // recurring mon-fri 09:00-17:00
+inline constexpr QLatin1StringView kOnboardingScheduleNight = "night"_L1;   // recurring mon-sun 22:00-07:00
 inline constexpr QLatin1StringView kOnboardingScheduleCustom = "custom"_L1; // recurring, no days, chosen times
 
 // --- rule origins -----------------------------------------------------------
@@ -144,8 +144,8 @@ inline constexpr QLatin1StringView kPeriodMonth = "month"_L1;
 inline constexpr QLatin1StringView kUnknownDeviceId = "unknown"_L1;
 
 // --- onboarding -------------------------------------------------------------
-inline constexpr std::array<QLatin1StringView, 5> kUserTypes{
-    "student"_L1, "professional"_L1, "parent"_L1, "addict"_L1, "healthy"_L1};
+inline constexpr std::array<QLatin1StringView, 5> kUserTypes{"student"_L1, "professional"_L1, "parent"_L1, "addict"_L1,
+                                                             "healthy"_L1};
 
 // --- sharing and guardians --------------------------------------------------
 // The signed-in user is the controlled side of the connection; the only role

@@ -52,8 +52,7 @@ QString withoutDesktopSuffix(QString id)
 }
 } // namespace
 
-ApplicationIdentityResolver::ApplicationIdentityResolver(const DesktopEntryIndex &entries,
-                                                         QString procRoot)
+ApplicationIdentityResolver::ApplicationIdentityResolver(const DesktopEntryIndex &entries, QString procRoot)
     : m_entries(entries)
     , m_procRoot(std::move(procRoot))
 {
@@ -90,8 +89,8 @@ ApplicationIdentityResolver::applicationFromControlGroup(const QString &cgroupFi
             const QStringList parts = unit.chopped(6).split(u'.');
             if (parts.size() != 3 || parts.at(1).isEmpty())
                 continue;
-            static const QRegularExpression uuid(QStringLiteral(
-                "-[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+            static const QRegularExpression uuid(
+                QStringLiteral("-[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
             QString app = parts.at(2);
             if (const QRegularExpressionMatch match = uuid.match(app); match.hasMatch())
                 app.chop(match.capturedLength());
@@ -147,8 +146,7 @@ ApplicationIdentity ApplicationIdentityResolver::resolve(const WindowEvidence &w
         // The executable of another user's process cannot be read; its
         // command name can (cut to 15 bytes by the kernel).
         if (result.executableName.isEmpty())
-            result.executableName =
-                QString::fromUtf8(readProcFile(procDir + "/comm"_L1)).trimmed();
+            result.executableName = QString::fromUtf8(readProcFile(procDir + "/comm"_L1)).trimmed();
     }
 
     const DesktopEntry *entry = nullptr;

@@ -72,8 +72,7 @@ public:
     };
 
     // procRoot is where the process table is read ("/proc").
-    explicit ApplicationIdentityResolver(const DesktopEntryIndex &entries,
-                                         QString procRoot = QStringLiteral("/proc"));
+    explicit ApplicationIdentityResolver(const DesktopEntryIndex &entries, QString procRoot = QStringLiteral("/proc"));
 
     ApplicationIdentity resolve(const WindowEvidence &window) const;
 

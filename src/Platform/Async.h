@@ -39,8 +39,7 @@ template <typename T>
 using ValueSlot = std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>>;
 
 template <typename T, typename OnValue, typename OnError>
-QCoro::Task<> runLaunched(QPointer<QObject> context, QCoro::Task<T> task, OnValue onValue,
-                          OnError onError)
+QCoro::Task<> runLaunched(QPointer<QObject> context, QCoro::Task<T> task, OnValue onValue, OnError onError)
 {
     ValueSlot<T> value;
     std::exception_ptr error;
@@ -84,8 +83,7 @@ void launch(QObject *context, QCoro::Task<T> task, OnValue onValue, OnError onEr
 {
     // The returned task is dropped on purpose: QCoro keeps a running
     // coroutine alive until it ends.
-    detail::runLaunched<T>(QPointer<QObject>(context), std::move(task), std::move(onValue),
-                           std::move(onError));
+    detail::runLaunched<T>(QPointer<QObject>(context), std::move(task), std::move(onValue), std::move(onError));
 }
 
 // Runs `task` with nobody waiting for it. A failure becomes one log line,
@@ -150,7 +148,7 @@ private:
         Flight *flight;
         bool await_ready() const noexcept { return flight->done; }
         void await_suspend(std::coroutine_handle<> waiter) { flight->waiters.push_back(waiter); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     static QCoro::Task<> drive(std::shared_ptr<Slot> slot, std::shared_ptr<Flight> flight,

@@ -15,9 +15,8 @@ Defaults::~Defaults() = default;
 
 Defaults &Defaults::shared()
 {
-    static Defaults defaults(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-            .filePath(QStringLiteral("quillmoor/quillmoor.ini")));
+    static Defaults defaults(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                                 .filePath(QStringLiteral("quillmoor/quillmoor.ini")));
     return defaults;
 }
 

@@ -29,11 +29,21 @@ QString unescapeValue(const QString &value)
         }
         const QChar next = value.at(i + 1);
         switch (next.unicode()) {
-        case 's': out += u' '; break;
-        case 'n': out += u'\n'; break;
-        case 't': out += u'\t'; break;
-        case 'r': out += u'\r'; break;
-        case '\\': out += u'\\'; break;
+        case 's':
+            out += u' ';
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case '\\':
+            out += u'\\';
+            break;
         default:
             out += c;
             out += next;
@@ -142,8 +152,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &content, const
     return entry;
 }
 
-std::optional<DesktopEntry> DesktopEntry::load(const QString &path, const QString &id,
-                                               const QStringList &localeKeys)
+std::optional<DesktopEntry> DesktopEntry::load(const QString &path, const QString &id, const QStringList &localeKeys)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -223,8 +232,7 @@ std::optional<QStringList> DesktopEntry::splitExec(const QString &exec)
         if (inQuotes) {
             if (c == u'"') {
                 inQuotes = false;
-            } else if (c == u'\\' && i + 1 < text.size()
-                       && QStringView(u"\"`$\\").contains(text.at(i + 1))) {
+            } else if (c == u'\\' && i + 1 < text.size() && QStringView(u"\"`$\\").contains(text.at(i + 1))) {
                 current += text.at(++i);
             } else if (c == u'%' && i + 1 < text.size()) {
                 if (text.at(++i) == u'%')
@@ -265,8 +273,7 @@ QString DesktopEntry::program() const
     // "env NAME=value ... program": the program is what env starts.
     if (index < args->size() && QFileInfo(args->at(index)).fileName() == "env"_L1) {
         ++index;
-        while (index < args->size()
-               && (args->at(index).contains(u'=') || args->at(index).startsWith(u'-')))
+        while (index < args->size() && (args->at(index).contains(u'=') || args->at(index).startsWith(u'-')))
             ++index;
     }
     if (index >= args->size())

@@ -53,8 +53,7 @@ struct DesktopEntry
                                              const QStringList &localeKeys);
     // Reads and parses the file; nothing when it cannot be read, is larger
     // than any real entry, or does not parse.
-    static std::optional<DesktopEntry> load(const QString &path, const QString &id,
-                                            const QStringList &localeKeys);
+    static std::optional<DesktopEntry> load(const QString &path, const QString &id, const QStringList &localeKeys);
 
     // The id of the entry at this path below an application folder
     // ("kde4/konsole.desktop" → "kde4-konsole").

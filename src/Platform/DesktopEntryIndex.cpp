@@ -55,8 +55,7 @@ void DesktopEntryIndex::reload()
         QStringList relativePaths;
         // Symbolic links to folders are not followed: a link back up the tree
         // would never end.
-        QDirIterator it(folder, {u"*.desktop"_s}, QDir::Files | QDir::Readable,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(folder, {u"*.desktop"_s}, QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
         while (it.hasNext())
             relativePaths << root.relativeFilePath(it.next());
         std::sort(relativePaths.begin(), relativePaths.end());
@@ -68,8 +67,7 @@ void DesktopEntryIndex::reload()
             const QString id = DesktopEntry::idForRelativePath(relative);
             if (seen.contains(id))
                 continue;
-            std::optional<DesktopEntry> entry =
-                DesktopEntry::load(root.filePath(relative), id, m_localeKeys);
+            std::optional<DesktopEntry> entry = DesktopEntry::load(root.filePath(relative), id, m_localeKeys);
             // A broken file hides nothing: a later folder's entry of the same
             // id still counts.
             if (!entry)

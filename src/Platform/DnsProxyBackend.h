@@ -61,7 +61,8 @@ public:
     // a failure follows later.
     virtual void activationNeedsUserApproval() = 0;
     virtual ExtensionReplacementAction actionForReplacingExtension(const QString &existingVersion,
-                                                                   const QString &newVersion) = 0;
+                                                                   const QString &newVersion)
+        = 0;
 };
 
 // The system's DNS-proxy facility: installing the proxy extension and
@@ -77,8 +78,7 @@ public:
 
     // Asks the system to activate the extension; the answers go to the
     // delegate, which must outlive the request.
-    virtual void submitActivationRequest(const QString &extensionIdentifier,
-                                         ExtensionActivationDelegate &delegate) = 0;
+    virtual void submitActivationRequest(const QString &extensionIdentifier, ExtensionActivationDelegate &delegate) = 0;
 
     // The saved configuration. Throws DnsProxyError.
     virtual QCoro::Task<DnsProxyConfiguration> loadConfiguration() = 0;

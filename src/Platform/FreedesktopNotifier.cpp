@@ -56,7 +56,7 @@ void FreedesktopNotifier::post(const LocalNotification &notification)
     // what a click on the notification invokes.
     QVariantMap hints;
     hints.insert(u"suppress-sound"_s, true);
-    call << u"Quillmoor"_s                          // app_name
+    call << u"Quillmoor"_s                         // app_name
          << uint(0)                                // replaces_id
          << QString()                              // app_icon
          << notification.title                     // summary
@@ -71,8 +71,7 @@ void FreedesktopNotifier::post(const LocalNotification &notification)
         w->deleteLater();
         QDBusPendingReply<uint> reply = *w;
         if (reply.isError()) {
-            log(u"[Notifier] Notification not shown: "_s + reply.error().name() + u" "_s
-                + reply.error().message());
+            log(u"[Notifier] Notification not shown: "_s + reply.error().name() + u" "_s + reply.error().message());
             emit postFinished(false);
             return;
         }
@@ -88,8 +87,7 @@ void FreedesktopNotifier::requestAuthorization(AuthorizationCompletion completio
             this, [completion] { completion(false, u"No session bus"_s); }, Qt::QueuedConnection);
         return;
     }
-    const QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPath, kInterface,
-                                                             u"GetServerInformation"_s);
+    const QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPath, kInterface, u"GetServerInformation"_s);
     auto *watcher = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [completion](QDBusPendingCallWatcher *w) {
         w->deleteLater();

@@ -179,10 +179,11 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
     });
     connect(limit, &QTimer::timeout, this, [finish, process, limits, helperRunning] {
         const auto seconds = [](std::chrono::milliseconds ms) { return QString::number(double(ms.count()) / 1000.0); };
-        finish(false, *helperRunning ? QStringLiteral("the hosts helper did not finish within %1 s and was stopped")
-                                           .arg(seconds(limits.running))
-                                     : QStringLiteral("the hosts helper did not start within %1 s and was stopped")
-                                           .arg(seconds(limits.untilRunning)));
+        finish(false,
+               *helperRunning ? QStringLiteral("the hosts helper did not finish within %1 s and was stopped")
+                                    .arg(seconds(limits.running))
+                              : QStringLiteral("the hosts helper did not start within %1 s and was stopped")
+                                    .arg(seconds(limits.untilRunning)));
         process->kill();
     });
     limit->start(limits.untilRunning);

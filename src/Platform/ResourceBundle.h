@@ -40,7 +40,10 @@ public:
     QString resourcePath(const QString &relative) const;
 
 private:
-    explicit ResourceBundle(QString root) : m_root(std::move(root)) {}
+    explicit ResourceBundle(QString root)
+        : m_root(std::move(root))
+    {
+    }
 
     QString m_root;
 };

@@ -37,9 +37,8 @@ SingleInstance::Claim SingleInstance::claim()
     const QString path = QString::fromLatin1(kObjectPath);
     if (!m_bus.registerObject(path, this, QDBusConnection::ExportScriptableSlots))
         return Claim::NoBus;
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
-        bus->registerService(m_serviceName, QDBusConnectionInterface::DontQueueService,
-                             QDBusConnectionInterface::DontAllowReplacement);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus->registerService(
+        m_serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         m_owned = true;
         return Claim::First;
@@ -50,8 +49,8 @@ SingleInstance::Claim SingleInstance::claim()
         return Claim::NoBus;
     }
 
-    QDBusMessage show = QDBusMessage::createMethodCall(m_serviceName, path, QString::fromLatin1(kServiceName),
-                                                       u"Show"_s);
+    QDBusMessage show
+        = QDBusMessage::createMethodCall(m_serviceName, path, QString::fromLatin1(kServiceName), u"Show"_s);
     // Waited for in an event loop of its own, so that the answer can come
     // from anywhere, this process included.
     QDBusPendingCallWatcher answer(m_bus.asyncCall(show, 5000));

@@ -14,8 +14,7 @@ public:
     static QString reason();
 
     QString unavailableReason() const override { return reason(); }
-    void submitActivationRequest(const QString &extensionIdentifier,
-                                 ExtensionActivationDelegate &delegate) override;
+    void submitActivationRequest(const QString &extensionIdentifier, ExtensionActivationDelegate &delegate) override;
     QCoro::Task<DnsProxyConfiguration> loadConfiguration() override;
     QCoro::Task<void> saveConfiguration(DnsProxyConfiguration configuration) override;
 };

@@ -32,8 +32,7 @@ Workspace *openSessionWorkspace()
     if (std::unique_ptr<X11Workspace> x11 = X11Workspace::open({}, &reason)) {
         // Under Wayland only the applications running through XWayland have
         // windows on the X11 display; native Wayland ones stay out of sight.
-        if (qEnvironmentVariable("XDG_SESSION_TYPE") == "wayland"_L1
-            || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        if (qEnvironmentVariable("XDG_SESSION_TYPE") == "wayland"_L1 || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
             log(u"[Workspace] Wayland session: only applications running under XWayland can be watched"_s);
         return x11.release();
     }

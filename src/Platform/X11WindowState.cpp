@@ -56,8 +56,8 @@ constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 QList<xcb_atom_t> stateAtoms(xcb_connection_t *c, xcb_window_t window, xcb_atom_t state)
 {
     QList<xcb_atom_t> atoms;
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
     if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM)
         return atoms;
     const auto *data = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
@@ -85,8 +85,7 @@ void sendToRoot(xcb_connection_t *c, xcb_window_t root, xcb_window_t window, xcb
     int i = 0;
     for (uint32_t value : data)
         event.data.data32[i++] = value;
-    xcb_send_event(c, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&event));
 }
 
@@ -107,10 +106,9 @@ bool X11WindowState::setAboveOnAllDesktopsBeforeMap(WId window)
         if (!states.contains(wanted))
             states << wanted;
     }
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.state, XCB_ATOM_ATOM, 32,
-                        uint32_t(states.size()), states.constData());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.desktop, XCB_ATOM_CARDINAL, 32, 1,
-                        &kAllDesktops);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.state, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
+                        states.constData());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, atoms.desktop, XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops);
     xcb_flush(c);
     return true;
 }
@@ -156,8 +154,7 @@ std::optional<quint32> X11WindowState::desktop(WId window)
     if (!c || !window)
         return std::nullopt;
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, xcb_window_t(window), atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1),
-        nullptr));
+        c, xcb_get_property(c, 0, xcb_window_t(window), atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1), nullptr));
     if (!reply || reply->format != 32 || reply->type != XCB_ATOM_CARDINAL
         || xcb_get_property_value_length(reply.get()) < int(sizeof(uint32_t)))
         return std::nullopt;

@@ -21,8 +21,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace qm {
 
@@ -40,12 +40,11 @@ struct FreeDeleter
 {
     void operator()(void *p) const { std::free(p); }
 };
-template<typename T>
+template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 using PropertyReply = Reply<xcb_get_property_reply_t>;
 
-PropertyReply takeProperty(xcb_connection_t *connection, xcb_get_property_cookie_t cookie,
-                           bool *failed = nullptr)
+PropertyReply takeProperty(xcb_connection_t *connection, xcb_get_property_cookie_t cookie, bool *failed = nullptr)
 {
     xcb_generic_error_t *error = nullptr;
     PropertyReply reply(xcb_get_property_reply(connection, cookie, &error));
@@ -59,8 +58,7 @@ QByteArray bytesOf(const xcb_get_property_reply_t *reply)
 {
     if (!reply || reply->format != 8)
         return {};
-    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
-                      xcb_get_property_value_length(reply));
+    return QByteArray(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
 }
 
 QList<uint32_t> wordsOf(const xcb_get_property_reply_t *reply)
@@ -114,8 +112,7 @@ bool isLocalMachine(const QByteArray &machine, const QByteArray &local)
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_NONE);
 }
@@ -200,8 +197,8 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
 class X11Application final : public RunningApplication
 {
 public:
-    X11Application(std::weak_ptr<X11Workspace::State> state, ApplicationIdentity identity,
-                   qint64 pid, ProcessHandle process)
+    X11Application(std::weak_ptr<X11Workspace::State> state, ApplicationIdentity identity, qint64 pid,
+                   ProcessHandle process)
         : m_state(std::move(state))
         , m_identity(std::move(identity))
         , m_pid(pid)
@@ -239,15 +236,14 @@ public:
             xcb_get_property_cookie_t netState;
         };
         // One round trip for everything.
-        const xcb_get_property_cookie_t activeCookie = xcb_get_property(
-            c, 0, state->root, state->ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 0, 1);
+        const xcb_get_property_cookie_t activeCookie
+            = xcb_get_property(c, 0, state->root, state->ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 0, 1);
         QList<Pending> pending;
         for (xcb_window_t window : windows) {
             pending << Pending{
                 window,
                 xcb_get_property(c, 0, window, state->wmState, state->wmState, 0, 2),
-                xcb_get_property(c, 0, window, state->ewmh._NET_WM_STATE, XCB_ATOM_ATOM, 0,
-                                 kTextPropertyWords),
+                xcb_get_property(c, 0, window, state->ewmh._NET_WM_STATE, XCB_ATOM_ATOM, 0, kTextPropertyWords),
             };
         }
         const QList<uint32_t> activeWords = wordsOf(takeProperty(c, activeCookie).get());
@@ -400,8 +396,7 @@ xcb_window_t X11Workspace::State::readActiveWindow()
     if (!connected())
         return XCB_NONE;
     const PropertyReply reply = takeProperty(
-        connection,
-        xcb_get_property(connection, 0, root, ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 0, 1));
+        connection, xcb_get_property(connection, 0, root, ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 0, 1));
     const QList<uint32_t> words = wordsOf(reply.get());
     return words.isEmpty() ? xcb_window_t(XCB_NONE) : words.first();
 }
@@ -411,8 +406,8 @@ QList<xcb_window_t> X11Workspace::State::readClientList()
     if (!connected())
         return {};
     const PropertyReply reply = takeProperty(
-        connection, xcb_get_property(connection, 0, root, ewmh._NET_CLIENT_LIST, XCB_ATOM_WINDOW, 0,
-                                     kListPropertyWords));
+        connection,
+        xcb_get_property(connection, 0, root, ewmh._NET_CLIENT_LIST, XCB_ATOM_WINDOW, 0, kListPropertyWords));
     QList<xcb_window_t> list;
     for (uint32_t window : wordsOf(reply.get())) {
         if (window != XCB_NONE && !list.contains(window))
@@ -441,16 +436,11 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
         pending << Pending{
             window,
             xcb_get_property(connection, 0, window, ewmh._NET_WM_PID, XCB_ATOM_CARDINAL, 0, 1),
-            xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 0,
-                             kTextPropertyWords),
-            xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0,
-                             kTextPropertyWords),
-            xcb_get_property(connection, 0, window, gtkApplicationId, ewmh.UTF8_STRING, 0,
-                             kTextPropertyWords),
-            xcb_get_property(connection, 0, window, kdeDesktopFile, ewmh.UTF8_STRING, 0,
-                             kTextPropertyWords),
-            xcb_get_property(connection, 0, window, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0,
-                             kTextPropertyWords),
+            xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 0, kTextPropertyWords),
+            xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, kTextPropertyWords),
+            xcb_get_property(connection, 0, window, gtkApplicationId, ewmh.UTF8_STRING, 0, kTextPropertyWords),
+            xcb_get_property(connection, 0, window, kdeDesktopFile, ewmh.UTF8_STRING, 0, kTextPropertyWords),
+            xcb_get_property(connection, 0, window, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, kTextPropertyWords),
         };
     }
 
@@ -498,22 +488,18 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
                 application.reset();
             if (!application) {
                 ProcessHandle process = ProcessHandle::open(evidence.pid);
-                const ApplicationIdentity identity =
-                    ApplicationIdentityResolver(index()).resolve(evidence);
-                application = std::make_shared<X11Application>(weak_from_this(), identity,
-                                                               evidence.pid, std::move(process));
+                const ApplicationIdentity identity = ApplicationIdentityResolver(index()).resolve(evidence);
+                application
+                    = std::make_shared<X11Application>(weak_from_this(), identity, evidence.pid, std::move(process));
                 applications.insert(key, application);
             }
         } else {
-            const ApplicationIdentity identity =
-                ApplicationIdentityResolver(index()).resolve(evidence);
-            const QString key = identity.identity.isEmpty()
-                ? "window:"_L1 + QString::number(p.window)
-                : "id:"_L1 + identity.identity;
+            const ApplicationIdentity identity = ApplicationIdentityResolver(index()).resolve(evidence);
+            const QString key
+                = identity.identity.isEmpty() ? "window:"_L1 + QString::number(p.window) : "id:"_L1 + identity.identity;
             application = applications.value(key);
             if (!application) {
-                application = std::make_shared<X11Application>(weak_from_this(), identity, 0,
-                                                               ProcessHandle());
+                application = std::make_shared<X11Application>(weak_from_this(), identity, 0, ProcessHandle());
                 applications.insert(key, application);
             }
         }
@@ -571,8 +557,7 @@ void X11Workspace::State::forgetWindowsNotIn(const QList<xcb_window_t> &list)
 X11Workspace::X11Workspace(std::shared_ptr<State> state)
     : d(std::move(state))
 {
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(d->connection),
-                                     QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(d->connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11Workspace::readEvents);
     // Replies we wait for can bring events along, which xcb then keeps in its
     // own queue where the socket notifier does not see them: they are taken
@@ -631,16 +616,14 @@ std::unique_ptr<X11Workspace> X11Workspace::open(const Options &options, QString
     if (display.isEmpty()) {
         const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
             || qEnvironmentVariable("XDG_SESSION_TYPE") == "wayland"_L1;
-        return fail(wayland ? u"Wayland session without an X11 display"_s
-                            : u"no X11 display (DISPLAY is not set)"_s);
+        return fail(wayland ? u"Wayland session without an X11 display"_s : u"no X11 display (DISPLAY is not set)"_s);
     }
 
     auto state = std::make_shared<State>();
     int screenNumber = 0;
     state->connection = xcb_connect(display.constData(), &screenNumber);
     if (xcb_connection_has_error(state->connection))
-        return fail(u"cannot connect to the X11 display \""_s + QString::fromLocal8Bit(display)
-                    + u'"');
+        return fail(u"cannot connect to the X11 display \""_s + QString::fromLocal8Bit(display) + u'"');
 
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(state->connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
@@ -664,8 +647,7 @@ std::unique_ptr<X11Workspace> X11Workspace::open(const Options &options, QString
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     Reply<xcb_generic_error_t> error(xcb_request_check(
         state->connection,
-        xcb_change_window_attributes_checked(state->connection, state->root, XCB_CW_EVENT_MASK,
-                                             &mask)));
+        xcb_change_window_attributes_checked(state->connection, state->root, XCB_CW_EVENT_MASK, &mask)));
     if (error)
         return fail(u"the X11 display refused to report window changes"_s);
 

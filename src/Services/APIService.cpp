@@ -397,8 +397,8 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
     co_return result;
 }
 
-QCoro::Task<void> APIService::perform(QString method, QString path, std::optional<QJsonValue> body,
-                                      bool authenticated, Accept accept)
+QCoro::Task<void> APIService::perform(QString method, QString path, std::optional<QJsonValue> body, bool authenticated,
+                                      Accept accept)
 {
     const QUrl url = makeURL(path);
     const QByteArray verb = method.toLatin1();
@@ -448,12 +448,11 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
 QCoro::Task<void> APIService::requestAck(QString method, QString path, std::optional<QJsonValue> body,
                                          bool authenticated)
 {
-    co_await perform(std::move(method), std::move(path), std::move(body), authenticated,
-                     [](const QByteArray &bytes) {
-                         // Nobody reads the answer: any JSON, or none, will do.
-                         if (!bytes.trimmed().isEmpty())
-                             parseJsonBytes(bytes);
-                     });
+    co_await perform(std::move(method), std::move(path), std::move(body), authenticated, [](const QByteArray &bytes) {
+        // Nobody reads the answer: any JSON, or none, will do.
+        if (!bytes.trimmed().isEmpty())
+            parseJsonBytes(bytes);
+    });
 }
 
 } // namespace qm

@@ -71,8 +71,7 @@ QCoro::Task<QList<QMDevice>> APIService::getDevices()
 QCoro::Task<void> APIService::sendHeartbeat(QString deviceId, qint64 blockedAttempts)
 {
     const HeartbeatBody body{.blockedAttempts = blockedAttempts};
-    co_await requestAck(kPost, u"/devices/"_s + pathSegment(deviceId) + u"/heartbeat"_s, bodyOf(body),
-                        kAuthenticated);
+    co_await requestAck(kPost, u"/devices/"_s + pathSegment(deviceId) + u"/heartbeat"_s, bodyOf(body), kAuthenticated);
 }
 
 QCoro::Task<QMUser> APIService::getMe()
@@ -115,8 +114,7 @@ QCoro::Task<void> APIService::deleteBlockRule(QString id)
 
 QCoro::Task<EffectiveRulesResponse> APIService::getEffectiveRules()
 {
-    co_return co_await request<EffectiveRulesResponse>(kGet, u"/block-rules/effective"_s, std::nullopt,
-                                                       kAuthenticated);
+    co_return co_await request<EffectiveRulesResponse>(kGet, u"/block-rules/effective"_s, std::nullopt, kAuthenticated);
 }
 
 QCoro::Task<QList<BlockSchedule>> APIService::getSchedules()
@@ -179,8 +177,8 @@ QCoro::Task<QList<TaskTemplate>> APIService::getTaskTemplates()
 
 QCoro::Task<QList<GroupDashboardEntry>> APIService::getGroupDashboard(QString groupId)
 {
-    co_return co_await request<QList<GroupDashboardEntry>>(
-        kGet, u"/groups/"_s + pathSegment(groupId) + u"/dashboard"_s, std::nullopt, kAuthenticated);
+    co_return co_await request<QList<GroupDashboardEntry>>(kGet, u"/groups/"_s + pathSegment(groupId) + u"/dashboard"_s,
+                                                           std::nullopt, kAuthenticated);
 }
 
 QCoro::Task<QList<LeaderboardEntry>> APIService::getLeaderboardStreak(QString groupId)
@@ -197,8 +195,7 @@ QCoro::Task<QList<LeaderboardEntry>> APIService::getLeaderboardFocus(QString gro
 
 QCoro::Task<QList<LeaderboardEntry>> APIService::getLeaderboardScreenTime(QString groupId, QString period)
 {
-    const QString path =
-        makePath(u"/leaderboard/screen-time"_s, {{u"groupId"_s, groupId}, {u"period"_s, period}});
+    const QString path = makePath(u"/leaderboard/screen-time"_s, {{u"groupId"_s, groupId}, {u"period"_s, period}});
     co_return co_await request<QList<LeaderboardEntry>>(kGet, path, std::nullopt, kAuthenticated);
 }
 
@@ -263,8 +260,7 @@ QCoro::Task<LinkCodeResponse> APIService::linkWithCode(QString code)
 
 QCoro::Task<QList<SharingConnection>> APIService::getSharingConnections()
 {
-    co_return co_await request<QList<SharingConnection>>(kGet, u"/sharing/connections"_s, std::nullopt,
-                                                         kAuthenticated);
+    co_return co_await request<QList<SharingConnection>>(kGet, u"/sharing/connections"_s, std::nullopt, kAuthenticated);
 }
 
 QCoro::Task<QList<ControlledUserSummary>> APIService::getControlledUsers()

@@ -10,8 +10,7 @@
 
 namespace qm {
 
-ApplicationCatalogue::ApplicationCatalogue(QStringList folders, QString locale,
-                                           Workspace &workspace, UsageSource usage)
+ApplicationCatalogue::ApplicationCatalogue(QStringList folders, QString locale, Workspace &workspace, UsageSource usage)
     : m_folders(std::move(folders))
     , m_locale(std::move(locale))
     , m_workspace(workspace)

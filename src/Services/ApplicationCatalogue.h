@@ -2,8 +2,8 @@
 
 #include "Services/InstalledApp.h"
 
-#include <QMap>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +26,7 @@ public:
 
     // folders in order of precedence (an id in an earlier folder hides the
     // same id further on); locale in POSIX form chooses the names' language.
-    ApplicationCatalogue(QStringList folders, QString locale, Workspace &workspace,
-                         UsageSource usage);
+    ApplicationCatalogue(QStringList folders, QString locale, Workspace &workspace, UsageSource usage);
 
     // The catalogue of the standard application folders, this session's
     // workspace, the user's locale and the screen-time tracker's usage.

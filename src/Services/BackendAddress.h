@@ -29,9 +29,9 @@ public:
     static QUrl chooseOrStop(const Candidates &candidates);
 
     static constexpr const char *kEnvironmentVariable = "QUILLMOOR_API_BASE_URL";
-    static constexpr const char *kMissingMessage =
-        "[Quillmoor] No valid API base URL found. Set QUILLMOOR_API_BASE_URL env var, UserDefaults key "
-        "qm_api_base_url, or Info.plist key QUILLMOOR_API_BASE_URL. URL must use HTTPS and end with /v1.";
+    static constexpr const char *kMissingMessage
+        = "[Quillmoor] No valid API base URL found. Set QUILLMOOR_API_BASE_URL env var, UserDefaults key "
+          "qm_api_base_url, or Info.plist key QUILLMOOR_API_BASE_URL. URL must use HTTPS and end with /v1.";
 };
 
 } // namespace qm

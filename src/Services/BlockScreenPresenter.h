@@ -15,8 +15,7 @@ public:
     // Shows a screen. One already up is taken down and replaced; its dismiss
     // action is dropped without running. onDismissAction runs at most once,
     // when this screen goes through one of its own buttons or dismiss().
-    virtual void showBlockModal(const BlockScreenRequest &request,
-                                std::function<void()> onDismissAction) = 0;
+    virtual void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) = 0;
 
     // Takes down the screen that is up, if any, then runs its dismiss action,
     // if any. A second call runs nothing.

@@ -48,8 +48,7 @@ constexpr std::array kWatchedBrowsers{
 
 } // namespace
 
-BrowserTabCheck::BrowserTabCheck(Workspace &workspace, BrowserTabReader &reader,
-                                 Scheduler &scheduler, QObject *parent)
+BrowserTabCheck::BrowserTabCheck(Workspace &workspace, BrowserTabReader &reader, Scheduler &scheduler, QObject *parent)
     : QObject(parent)
     , m_workspace(workspace)
     , m_reader(&reader)
@@ -94,8 +93,7 @@ std::optional<QString> BrowserTabCheck::hostOfAddress(const QString &address)
     return host;
 }
 
-std::optional<QString> BrowserTabCheck::matchBlockedDomain(QStringView host,
-                                                           const QSet<QString> &blockedDomains)
+std::optional<QString> BrowserTabCheck::matchBlockedDomain(QStringView host, const QSet<QString> &blockedDomains)
 {
     if (host.isEmpty() || blockedDomains.isEmpty())
         return std::nullopt;
@@ -114,8 +112,7 @@ std::optional<QString> BrowserTabCheck::matchBlockedDomain(QStringView host,
     }
 }
 
-void BrowserTabCheck::checkBrowserURL(const RunningApplicationPtr &app,
-                                      const QSet<QString> &blockedDomains,
+void BrowserTabCheck::checkBrowserURL(const RunningApplicationPtr &app, const QSet<QString> &blockedDomains,
                                       const QHash<QString, QString> &domainCategories)
 {
     if (!app)
@@ -157,8 +154,7 @@ void BrowserTabCheck::cancel()
 bool BrowserTabCheck::isStillInFront(const RunningApplicationPtr &app)
 {
     const RunningApplicationPtr front = m_workspace.frontmostApplication();
-    return front && front->pid() == app->pid()
-        && front->identity().compare(app->identity(), Qt::CaseInsensitive) == 0;
+    return front && front->pid() == app->pid() && front->identity().compare(app->identity(), Qt::CaseInsensitive) == 0;
 }
 
 void BrowserTabCheck::finishRead(quint64 id, const std::optional<QString> &address)

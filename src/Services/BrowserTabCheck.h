@@ -43,8 +43,7 @@ class BrowserTabCheck : public QObject
 public:
     static constexpr std::chrono::milliseconds kReadTimeout{5000};
 
-    BrowserTabCheck(Workspace &workspace, BrowserTabReader &reader, Scheduler &scheduler,
-                    QObject *parent = nullptr);
+    BrowserTabCheck(Workspace &workspace, BrowserTabReader &reader, Scheduler &scheduler, QObject *parent = nullptr);
     ~BrowserTabCheck() override;
 
     // The watched browsers, each identity once.

@@ -122,8 +122,8 @@ QCoro::Task<void> DNSProxyManager::setupProxy()
 {
     DnsProxyConfiguration configuration = co_await m_backend.loadConfiguration();
     m_configuration = configuration;
-    configuration.providerProtocol = DnsProxyConfiguration::ProviderProtocol{
-        QString::fromLatin1(kExtensionIdentifier), QString::fromLatin1(kServerAddress)};
+    configuration.providerProtocol = DnsProxyConfiguration::ProviderProtocol{QString::fromLatin1(kExtensionIdentifier),
+                                                                             QString::fromLatin1(kServerAddress)};
     configuration.enabled = true;
     co_await m_backend.saveConfiguration(configuration);
     m_configuration = configuration;

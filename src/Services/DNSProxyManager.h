@@ -30,8 +30,8 @@ class DNSProxyManager : public QObject, private ExtensionActivationDelegate
 public:
     static constexpr const char *kExtensionIdentifier = "com.quillmoor.macos.DNSProxy";
     static constexpr const char *kServerAddress = "Quillmoor DNS";
-    static constexpr const char *kNotApprovedMessage =
-        "System extension was not approved. Enable it in System Settings > Privacy & Security.";
+    static constexpr const char *kNotApprovedMessage
+        = "System extension was not approved. Enable it in System Settings > Privacy & Security.";
 
     explicit DNSProxyManager(DnsProxyBackend &backend, QObject *parent = nullptr);
     ~DNSProxyManager() override;

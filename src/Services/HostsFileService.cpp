@@ -1,9 +1,9 @@
 #include "Services/HostsFileService.h"
 
+#include "Hosts/HostsSection.h"
 #include "Platform/Defaults.h"
 #include "Platform/HostsHelperRunner.h"
 #include "Platform/Log.h"
-#include "Hosts/HostsSection.h"
 
 #include <QFile>
 #include <QPointer>
@@ -163,8 +163,8 @@ void HostsFileService::startEdit(HostsEditRunner::Command command, const QByteAr
     m_runner.run(command, section, [self, removing, key, count](const HostsEditRunner::Result &result) {
         for (const QString &message : result.messages)
             log(kTag + message);
-        const QString failure = removing ? QStringLiteral("Failed to remove blocks")
-                                         : QStringLiteral("Failed to apply blocks");
+        const QString failure
+            = removing ? QStringLiteral("Failed to remove blocks") : QStringLiteral("Failed to apply blocks");
         if (!self) {
             if (!result.ok)
                 log(kTag + failure);

@@ -20,10 +20,7 @@ struct InstalledApp
     // Null when the application reports none.
     QIcon icon;
 
-    friend bool operator==(const InstalledApp &a, const InstalledApp &b)
-    {
-        return a.bundleId == b.bundleId;
-    }
+    friend bool operator==(const InstalledApp &a, const InstalledApp &b) { return a.bundleId == b.bundleId; }
 
     // The catalogue of ApplicationCatalogue::shared(), made afresh.
     static QList<InstalledApp> scan();

@@ -87,7 +87,9 @@ std::optional<QString> KeychainService::load(const QString &key)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         log(QStringLiteral("[Keychain] Ignored %1: not a regular file").arg(fileName(key)));

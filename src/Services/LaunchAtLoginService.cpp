@@ -14,8 +14,8 @@ namespace qm {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-constexpr QFileDevice::Permissions kEntryPermissions = QFileDevice::ReadOwner
-    | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions kEntryPermissions
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 } // namespace
 
 void LaunchAtLoginService::setEnabled(bool enabled)
@@ -24,8 +24,7 @@ void LaunchAtLoginService::setEnabled(bool enabled)
                QCoreApplication::applicationFilePath());
 }
 
-void LaunchAtLoginService::setEnabled(bool enabled, const QString &configHome,
-                                      const QString &executablePath)
+void LaunchAtLoginService::setEnabled(bool enabled, const QString &configHome, const QString &executablePath)
 {
     if (const std::optional<QString> error = apply(enabled, configHome, executablePath))
         printLine(u"LaunchAtLogin error: "_s + *error);

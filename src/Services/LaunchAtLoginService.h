@@ -34,8 +34,7 @@ public:
 
 private:
     // The error's description, or nothing when the change was made.
-    static std::optional<QString> apply(bool enabled, const QString &configHome,
-                                        const QString &executablePath);
+    static std::optional<QString> apply(bool enabled, const QString &configHome, const QString &executablePath);
 };
 
 } // namespace qm

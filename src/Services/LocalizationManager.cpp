@@ -45,8 +45,7 @@ QStringList shippedLanguages(const QString &i18nFolder)
 
 } // namespace
 
-LocalizationManager::LocalizationManager(const QString &i18nFolder,
-                                         const std::optional<QString> &storedLanguage,
+LocalizationManager::LocalizationManager(const QString &i18nFolder, const std::optional<QString> &storedLanguage,
                                          const QLocale &systemLocale)
 {
     // The stored setting wins as it stands; otherwise Turkish systems get
@@ -86,10 +85,9 @@ std::optional<LocalizationManager::Table> LocalizationManager::loadTable(const Q
 std::optional<QString> LocalizationManager::resolve(const Table &table, const QString &key)
 {
     const QChar dot = QLatin1Char('.');
-    const bool clean = !key.isEmpty() && !key.startsWith(dot) && !key.endsWith(dot)
-        && !key.contains(QLatin1String(".."));
-    const QString path =
-        clean ? key : key.split(dot, Qt::SkipEmptyParts).join(dot);
+    const bool clean
+        = !key.isEmpty() && !key.startsWith(dot) && !key.endsWith(dot) && !key.contains(QLatin1String(".."));
+    const QString path = clean ? key : key.split(dot, Qt::SkipEmptyParts).join(dot);
     if (path.isEmpty())
         return std::nullopt;
     const auto it = table.constFind(path);

@@ -58,7 +58,8 @@ void PinningDelegate::reportTrustFailure(const QList<QSslError> &errors)
     QStringList descriptions;
     for (const QSslError &error : errors)
         descriptions.append(error.errorString());
-    const QString description = descriptions.isEmpty() ? QStringLiteral("unknown") : descriptions.join(QStringLiteral("; "));
+    const QString description
+        = descriptions.isEmpty() ? QStringLiteral("unknown") : descriptions.join(QStringLiteral("; "));
     log(QStringLiteral("[Quillmoor] TLS trust evaluation failed: ") + description);
 }
 

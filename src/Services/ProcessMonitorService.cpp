@@ -29,16 +29,14 @@ constexpr int kSleepUntilHour = 7;
 
 int clampToInt(qint64 value)
 {
-    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
-                                  std::numeric_limits<int>::max()));
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
 
-ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPresenter &presenter,
-                                             Notifier &notifier, SessionDomainsSink sessionDomains,
-                                             const Clock &clock, Scheduler &scheduler,
-                                             BrowserTabReader &browserTabReader, QObject *parent)
+ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPresenter &presenter, Notifier &notifier,
+                                             SessionDomainsSink sessionDomains, const Clock &clock,
+                                             Scheduler &scheduler, BrowserTabReader &browserTabReader, QObject *parent)
     : QObject(parent)
     , m_workspace(workspace)
     , m_presenter(&presenter)
@@ -49,8 +47,7 @@ ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPr
     , m_guardianFlexibilityMode(vocab::kFlexibilityFlexible)
     , m_browserTabCheck(workspace, browserTabReader, scheduler)
 {
-    connect(&m_browserTabCheck, &BrowserTabCheck::blockedDomainFound, this,
-            &ProcessMonitorService::blockWebsite);
+    connect(&m_browserTabCheck, &BrowserTabCheck::blockedDomainFound, this, &ProcessMonitorService::blockWebsite);
     connect(&m_browserTabCheck, &BrowserTabCheck::noBlockedDomainFound, this, [this] {
         // The front tab shows no blocked site: the next blocked one gets its
         // screen again.
@@ -67,8 +64,7 @@ ProcessMonitorService::~ProcessMonitorService() = default;
 QList<ProcessBlockEntry> ProcessMonitorService::defaultBlockedProcesses()
 {
     auto row = [](const char *process, const char *display, QLatin1StringView category) {
-        return ProcessBlockEntry{QString::fromLatin1(process), QString::fromLatin1(display),
-                                 QString(category)};
+        return ProcessBlockEntry{QString::fromLatin1(process), QString::fromLatin1(display), QString(category)};
     };
     using vocab::kProcessCategoryIde;
     using vocab::kProcessCategoryTerminal;
@@ -107,8 +103,7 @@ void ProcessMonitorService::updateBudget(const std::optional<ScreenTimeBudget> &
         m_budgetTotalMinutes = 0;
         return;
     }
-    const qint64 remaining =
-        budget->dailyLimitMinutes + budget->earnedMinutesToday - budget->usedMinutesToday;
+    const qint64 remaining = budget->dailyLimitMinutes + budget->earnedMinutesToday - budget->usedMinutesToday;
     m_budgetRemainingMinutes = clampToInt(remaining);
     m_budgetUsedMinutes = clampToInt(budget->usedMinutesToday);
     m_budgetTotalMinutes = clampToInt(budget->dailyLimitMinutes + budget->earnedMinutesToday);
@@ -128,8 +123,8 @@ void ProcessMonitorService::updateBudget(const std::optional<ScreenTimeBudget> &
     }
 }
 
-void ProcessMonitorService::startQuickBlock(const QSet<QString> &bundleIds,
-                                            const QSet<QString> &domains, int durationMinutes)
+void ProcessMonitorService::startQuickBlock(const QSet<QString> &bundleIds, const QSet<QString> &domains,
+                                            int durationMinutes)
 {
     QuickBlockSession session;
     for (const QString &id : bundleIds)
@@ -203,10 +198,10 @@ void ProcessMonitorService::startMonitoring()
     // Never two subscriptions, whatever happened before.
     disconnect(m_launchConnection);
     disconnect(m_activateConnection);
-    m_launchConnection = connect(&m_workspace, &Workspace::applicationLaunched, this,
-                                 &ProcessMonitorService::appDidLaunch);
-    m_activateConnection = connect(&m_workspace, &Workspace::applicationActivated, this,
-                                   &ProcessMonitorService::appDidActivate);
+    m_launchConnection
+        = connect(&m_workspace, &Workspace::applicationLaunched, this, &ProcessMonitorService::appDidLaunch);
+    m_activateConnection
+        = connect(&m_workspace, &Workspace::applicationActivated, this, &ProcessMonitorService::appDidActivate);
 
     QPointer<ProcessMonitorService> self(this);
     m_pollTimer = m_scheduler.every(kPollInterval, [self] {
@@ -330,8 +325,7 @@ MacBlockVariant ProcessMonitorService::variantFor(bool isBudgetBlock) const
     return MacBlockVariant::App;
 }
 
-void ProcessMonitorService::blockApp(const RunningApplicationPtr &app, const QString &displayName,
-                                     bool isBudgetBlock)
+void ProcessMonitorService::blockApp(const RunningApplicationPtr &app, const QString &displayName, bool isBudgetBlock)
 {
     const QString bundleId = app->identity().toLower();
     m_currentlyBlockingBundleId = bundleId;
@@ -339,8 +333,8 @@ void ProcessMonitorService::blockApp(const RunningApplicationPtr &app, const QSt
 
     const MacBlockVariant variant = variantFor(isBudgetBlock);
     const QString policy = m_bundleIdPolicies.value(bundleId, QString(vocab::kPolicyFlexible));
-    const bool permanent = policy == vocab::kPolicyPermanent
-        || m_guardianFlexibilityMode == vocab::kFlexibilityPermanent;
+    const bool permanent
+        = policy == vocab::kPolicyPermanent || m_guardianFlexibilityMode == vocab::kFlexibilityPermanent;
 
     bool allowBypass = true;
     if (permanent) {

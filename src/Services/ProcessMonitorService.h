@@ -17,8 +17,8 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 
 namespace qm {
 
@@ -34,8 +34,8 @@ class ProcessMonitorService : public QObject
     Q_OBJECT
     Q_PROPERTY(int blockedAppAttempts READ blockedAppAttempts NOTIFY blockedAppAttemptsChanged)
     Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
-    Q_PROPERTY(std::optional<qm::QuickBlockSession> activeQuickBlock READ activeQuickBlock
-                   NOTIFY activeQuickBlockChanged)
+    Q_PROPERTY(
+        std::optional<qm::QuickBlockSession> activeQuickBlock READ activeQuickBlock NOTIFY activeQuickBlockChanged)
 
 public:
     using QuickBlockSession = qm::QuickBlockSession;
@@ -44,9 +44,8 @@ public:
     using SessionDomainsSink = std::function<void(const QStringList &domains)>;
 
     ProcessMonitorService(Workspace &workspace, BlockScreenPresenter &presenter, Notifier &notifier,
-                          SessionDomainsSink sessionDomains, const Clock &clock,
-                          Scheduler &scheduler, BrowserTabReader &browserTabReader,
-                          QObject *parent = nullptr);
+                          SessionDomainsSink sessionDomains, const Clock &clock, Scheduler &scheduler,
+                          BrowserTabReader &browserTabReader, QObject *parent = nullptr);
     ~ProcessMonitorService() override;
 
     // The process-wide monitor, created on first use with nothing started.
@@ -100,8 +99,7 @@ public:
 
     // Blocks the given applications and sites for durationMinutes, replacing a
     // session that runs.
-    void startQuickBlock(const QSet<QString> &bundleIds, const QSet<QString> &domains,
-                         int durationMinutes);
+    void startQuickBlock(const QSet<QString> &bundleIds, const QSet<QString> &domains, int durationMinutes);
     // Ends the running session, if any, without a notification.
     void stopQuickBlock();
 
@@ -129,8 +127,7 @@ private:
     void blockWebsite(const QString &domain, const std::optional<QString> &category,
                       const RunningApplicationPtr &browser);
 
-    const ProcessBlockEntry *matchingProcessRow(const QString &executableName,
-                                                const QString &displayName) const;
+    const ProcessBlockEntry *matchingProcessRow(const QString &executableName, const QString &displayName) const;
     bool isOwnProcess(const RunningApplication &app) const;
     MacBlockVariant variantFor(bool isBudgetBlock) const;
     void setActiveQuickBlock(std::optional<QuickBlockSession> session);

@@ -51,8 +51,7 @@ std::optional<DerElement> readElement(const QByteArray &der, qsizetype pos, qsiz
 } // namespace
 
 const QByteArray PublicKeyPin::rsaAlgorithmIdentifier = fromHex("300D06092A864886F70D0101010500");
-const QByteArray PublicKeyPin::ecP256AlgorithmIdentifier =
-    fromHex("301306072A8648CE3D020106082A8648CE3D030107");
+const QByteArray PublicKeyPin::ecP256AlgorithmIdentifier = fromHex("301306072A8648CE3D020106082A8648CE3D030107");
 const QByteArray PublicKeyPin::ecP384AlgorithmIdentifier = fromHex("301006072A8648CE3D020106052B81040022");
 const QByteArray PublicKeyPin::ecP521AlgorithmIdentifier = fromHex("301006072A8648CE3D020106052B81040023");
 
@@ -78,8 +77,7 @@ std::optional<QString> PublicKeyPin::spkiHash(const QByteArray &der)
         || der[bitString->contentStart] != 0)
         return std::nullopt;
 
-    const QByteArray algorithmBytes =
-        der.mid(spki->contentStart, algorithm->end() - spki->contentStart);
+    const QByteArray algorithmBytes = der.mid(spki->contentStart, algorithm->end() - spki->contentStart);
     QByteArray identifier;
     // RSA keys are pinned with the NULL parameters whatever the certificate
     // wrote; elliptic-curve keys only on the three named curves.

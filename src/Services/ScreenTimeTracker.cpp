@@ -1,13 +1,13 @@
 #include "Services/ScreenTimeTracker.h"
 
 #include "Models/Vocabulary.h"
-#include "Services/APIError.h"
 #include "Platform/Clock.h"
 #include "Platform/DataPaths.h"
-#include "Platform/DesktopEntryIndex.h"
 #include "Platform/Defaults.h"
+#include "Platform/DesktopEntryIndex.h"
 #include "Platform/Files.h"
 #include "Platform/Log.h"
+#include "Services/APIError.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,8 +48,8 @@ std::optional<qint64> wholeSeconds(const QJsonValue &value)
 } // namespace
 
 ScreenTimeTracker::ScreenTimeTracker(Workspace &workspace, const Clock &clock, Scheduler &scheduler,
-                                     const DataPaths &paths, Defaults &defaults,
-                                     DailyReporter reporter, AppNameLookup appName, QObject *parent)
+                                     const DataPaths &paths, Defaults &defaults, DailyReporter reporter,
+                                     AppNameLookup appName, QObject *parent)
     : QObject(parent)
     , m_workspace(workspace)
     , m_clock(clock)
@@ -92,8 +92,8 @@ void ScreenTimeTracker::startTracking()
     // first tick.
     resetIfNewDay();
 
-    m_activationConnection = connect(&m_workspace, &Workspace::applicationActivated, this,
-                                     &ScreenTimeTracker::activeAppChanged);
+    m_activationConnection
+        = connect(&m_workspace, &Workspace::applicationActivated, this, &ScreenTimeTracker::activeAppChanged);
 
     // Timing starts now: whatever was in front before tracking stopped has
     // not been watched since.

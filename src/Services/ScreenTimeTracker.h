@@ -48,9 +48,9 @@ public:
 
     // A report names each application by appName, else by the display name
     // of a running application with the identity, else by the identity.
-    ScreenTimeTracker(Workspace &workspace, const Clock &clock, Scheduler &scheduler,
-                      const DataPaths &paths, Defaults &defaults, DailyReporter reporter,
-                      AppNameLookup appName = {}, QObject *parent = nullptr);
+    ScreenTimeTracker(Workspace &workspace, const Clock &clock, Scheduler &scheduler, const DataPaths &paths,
+                      Defaults &defaults, DailyReporter reporter, AppNameLookup appName = {},
+                      QObject *parent = nullptr);
     ~ScreenTimeTracker() override;
 
     // The process's tracker.

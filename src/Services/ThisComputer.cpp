@@ -17,15 +17,15 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 // A hostname service that does not answer soon is not waited for.
 constexpr int kHostnameCallTimeoutMs = 2000;
-}
+} // namespace
 
 QCoro::Task<QString> ThisComputer::name()
 {
     QDBusConnection bus = QDBusConnection::systemBus();
     if (bus.isConnected()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            u"org.freedesktop.hostname1"_s, u"/org/freedesktop/hostname1"_s, u"org.freedesktop.DBus.Properties"_s,
-            u"Get"_s);
+        QDBusMessage call
+            = QDBusMessage::createMethodCall(u"org.freedesktop.hostname1"_s, u"/org/freedesktop/hostname1"_s,
+                                             u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
         call << u"org.freedesktop.hostname1"_s << u"PrettyHostname"_s;
         const QDBusMessage reply = co_await bus.asyncCall(call, kHostnameCallTimeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {

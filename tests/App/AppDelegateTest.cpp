@@ -1,13 +1,13 @@
 #include "App/AppDelegate.h"
 
 #include "App/AppState.h"
+#include "Hosts/HostsEditRunner.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/FreedesktopNotifier.h"
 #include "Platform/UnavailableDnsProxyBackend.h"
 #include "Platform/UnreadableBrowserTabReader.h"
 #include "Services/DNSProxyManager.h"
-#include "Hosts/HostsEditRunner.h"
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
@@ -48,7 +48,10 @@ using Order = QStringList;
 class RecordingHostsRunner : public HostsEditRunner
 {
 public:
-    explicit RecordingHostsRunner(Order &order) : m_order(order) {}
+    explicit RecordingHostsRunner(Order &order)
+        : m_order(order)
+    {
+    }
     void run(Command, const QByteArray &section, Completion done) override
     {
         m_order << u"hosts"_s;
@@ -67,7 +70,10 @@ private:
 class WaitingDnsBackend : public DnsProxyBackend
 {
 public:
-    explicit WaitingDnsBackend(Order &order) : m_order(order) {}
+    explicit WaitingDnsBackend(Order &order)
+        : m_order(order)
+    {
+    }
     QString unavailableReason() const override { return {}; }
     void submitActivationRequest(const QString &, ExtensionActivationDelegate &) override
     {
@@ -86,7 +92,8 @@ private:
 class FakeMainWindow : public QWidget
 {
 public:
-    FakeMainWindow(AppEvents &events, int startTab) : startTab(startTab)
+    FakeMainWindow(AppEvents &events, int startTab)
+        : startTab(startTab)
     {
         QObject::connect(&events, &AppEvents::qmNavigateToTab, this, [this](int tab) {
             if (isVisible())
@@ -115,9 +122,8 @@ protected:
     AppDelegate::Screens screens()
     {
         AppDelegate::Screens s;
-        const auto gate = [](const char *id) {
-            return [id](ShellContext &) { return new QLabel(QString::fromLatin1(id)); };
-        };
+        const auto gate
+            = [](const char *id) { return [id](ShellContext &) { return new QLabel(QString::fromLatin1(id)); }; };
         s.popover = gate("popover");
         s.onboarding = gate("onboarding");
         s.auth = gate("auth");
@@ -157,8 +163,8 @@ protected:
     HostsFileService hosts{hostsRunner, env.defaults(), env.path(u"hosts"_s)};
     WaitingDnsBackend dnsBackend{order};
     DNSProxyManager dnsProxy{dnsBackend};
-    ScreenTimeTracker tracker{workspace, clock, scheduler, env.paths(), env.defaults(),
-                              [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
+    ScreenTimeTracker tracker{workspace,   clock,          scheduler,
+                              env.paths(), env.defaults(), [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
     // No notification service answers under this name.
     FreedesktopNotifier notifier{QDBusConnection::sessionBus(),
                                  u"org.quillmoor.TestNobody.P%1"_s.arg(QCoreApplication::applicationPid())};
@@ -176,10 +182,21 @@ TEST(AppDelegateTable, NotificationTypesOpenTheirTab)
         const char *type;
         std::optional<int> tab;
     } cases[] = {
-        {"block_alert", 0},       {"streak_milestone", 0},  {"streak_risk", 0},     {"daily_summary", 0},
-        {"unblock_request", 0},   {"authority_request", 0}, {"limit_warning", 0},   {"budget_warning", 0},
-        {"task_completed", 6},    {"task_approved", 6},     {"task_assigned", 6},   {"Task_Assigned", std::nullopt},
-        {"task_assigned ", std::nullopt}, {"", std::nullopt}, {"group_invite", std::nullopt},
+        {"block_alert", 0},
+        {"streak_milestone", 0},
+        {"streak_risk", 0},
+        {"daily_summary", 0},
+        {"unblock_request", 0},
+        {"authority_request", 0},
+        {"limit_warning", 0},
+        {"budget_warning", 0},
+        {"task_completed", 6},
+        {"task_approved", 6},
+        {"task_assigned", 6},
+        {"Task_Assigned", std::nullopt},
+        {"task_assigned ", std::nullopt},
+        {"", std::nullopt},
+        {"group_invite", std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -374,8 +391,8 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
     AppDelegate::Screens withOnboarding = screens();
     withOnboarding.onboarding = AppDelegate::Screens::standard(env.defaults()).onboarding;
     delegate = std::make_unique<AppDelegate>(AppDelegate::Deps{*client, monitor, hosts, dnsProxy, tracker,
-                                                               AppEvents::shared(), notifier, env.defaults(),
-                                                               scheduler, clock, env.paths(), withOnboarding});
+                                                               AppEvents::shared(), notifier, env.defaults(), scheduler,
+                                                               clock, env.paths(), withOnboarding});
     delegate->applicationDidFinishLaunching();
     ASSERT_TRUE(delegate->appState()->isOnboarding());
     QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"onboarding"_s) != nullptr, 5000);

@@ -113,7 +113,8 @@ protected:
     {
         QProcessEnvironment environment = x11.environment();
         if (!extraPath.isEmpty())
-            environment.insert(u"PATH"_s, extraPath + u':' + environment.value(u"PATH"_s, qEnvironmentVariable("PATH")));
+            environment.insert(u"PATH"_s,
+                               extraPath + u':' + environment.value(u"PATH"_s, qEnvironmentVariable("PATH")));
         environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
         environment.insert(u"HOME"_s, home.path());
@@ -200,10 +201,14 @@ TEST_F(ProgramEndToEnd, TheBackendsGatesOpenTheirWindowsAndNoSignIn)
         QSize size;
     };
     const Gate gates[] = {
-        {"maintenance", QJsonObject{{u"maintenanceMode"_s, true}, {u"maintenanceMessage"_s, u"Back soon"_s}},
-         "maintenance", {520, 520}},
-        {"required update", QJsonObject{{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"99.0.0"_s}},
-         "force-update", {520, 620}},
+        {"maintenance",
+         QJsonObject{{u"maintenanceMode"_s, true}, {u"maintenanceMessage"_s, u"Back soon"_s}},
+         "maintenance",
+         {520, 520}},
+        {"required update",
+         QJsonObject{{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"99.0.0"_s}},
+         "force-update",
+         {520, 620}},
     };
     defaults().setBool(keys::kOnboardingComplete, true);
     for (const Gate &gate : gates) {

@@ -60,9 +60,17 @@ public:
 };
 
 const QStringList kFullLoad{
-    u"GET /app-config"_s,  u"GET /stats/streak"_s,     u"GET /block-rules"_s,         u"GET /devices"_s,
-    u"GET /schedules"_s,   u"GET /tasks"_s,            u"GET /sharing/budget"_s,      u"GET /auth/me"_s,
-    u"GET /sharing/my-code"_s, u"GET /sharing/connections"_s, u"GET /block-rules/effective"_s,
+    u"GET /app-config"_s,
+    u"GET /stats/streak"_s,
+    u"GET /block-rules"_s,
+    u"GET /devices"_s,
+    u"GET /schedules"_s,
+    u"GET /tasks"_s,
+    u"GET /sharing/budget"_s,
+    u"GET /auth/me"_s,
+    u"GET /sharing/my-code"_s,
+    u"GET /sharing/connections"_s,
+    u"GET /block-rules/effective"_s,
 };
 
 struct OutcomeCase
@@ -89,17 +97,32 @@ const OutcomeCase kOutcomes[] = {
          t.storedTokens();
          t.server().setAppConfig({{u"maintenanceMode"_s, true}});
      },
-     false, false, false, true, false, {u"GET /app-config"_s}},
+     false,
+     false,
+     false,
+     true,
+     false,
+     {u"GET /app-config"_s}},
     {"RequiredUpdate",
      [](BootstrapTest &t) {
          t.finishOnboarding();
          t.storedTokens();
-         t.server().setAppConfig(
-             {{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"2.0"_s}});
+         t.server().setAppConfig({{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"2.0"_s}});
      },
-     false, false, false, true, false, {u"GET /app-config"_s}},
-    {"NoStoredToken", [](BootstrapTest &t) { t.finishOnboarding(); }, false,
-     false, false, false, false, {u"GET /app-config"_s}},
+     false,
+     false,
+     false,
+     true,
+     false,
+     {u"GET /app-config"_s}},
+    {"NoStoredToken",
+     [](BootstrapTest &t) { t.finishOnboarding(); },
+     false,
+     false,
+     false,
+     false,
+     false,
+     {u"GET /app-config"_s}},
     {"UnauthorizedAtRules",
      [](BootstrapTest &t) {
          auto &o = t;
@@ -108,7 +131,11 @@ const OutcomeCase kOutcomes[] = {
          o.server().script("GET", u"/block-rules"_s, DevReply::error(401, u"Expired"_s));
          o.server().script("GET", u"/block-rules"_s, DevReply::error(401, u"Expired"_s));
      },
-     false, false, false, false, false,
+     false,
+     false,
+     false,
+     false,
+     false,
      {u"GET /app-config"_s, u"GET /stats/streak"_s, u"GET /block-rules"_s, u"POST /auth/refresh"_s,
       u"GET /block-rules"_s}},
     {"OtherErrorAtDevicesStartsOffline",
@@ -118,7 +145,11 @@ const OutcomeCase kOutcomes[] = {
          o.storedTokens();
          o.server().script("GET", u"/devices"_s, DevReply::error(503, u"Down for a moment"_s));
      },
-     true, true, true, true, true,
+     true,
+     true,
+     true,
+     true,
+     true,
      {u"GET /app-config"_s, u"GET /stats/streak"_s, u"GET /block-rules"_s, u"GET /devices"_s}},
     {"CodingErrorAtStreakStartsOffline",
      [](BootstrapTest &t) {
@@ -126,7 +157,12 @@ const OutcomeCase kOutcomes[] = {
          t.storedTokens();
          t.server().script("GET", u"/stats/streak"_s, DevReply::json(QJsonObject{{u"currentStreakDays"_s, u"3"_s}}));
      },
-     true, true, true, true, true, {u"GET /app-config"_s, u"GET /stats/streak"_s}},
+     true,
+     true,
+     true,
+     true,
+     true,
+     {u"GET /app-config"_s, u"GET /stats/streak"_s}},
     {"Success",
      [](BootstrapTest &t) {
          auto &o = t;
@@ -289,11 +325,13 @@ TEST_F(BootstrapTest, GuardianHoldIsEnforcedRightAfterLaunch)
     controlled.flexibilityMode = u"permanent"_s;
     controlled.customBlockMessage = u"Homework first"_s;
     controlled.isActive = true;
-    backend.script("GET", u"/sharing/connections"_s,
-                   DevReply::json(encodeJson(QList<SharingConnection>{controlled})));
-    EffectiveRule rule{.id = u"G1"_s, .userId = kUserId, .enabled = true,
+    backend.script("GET", u"/sharing/connections"_s, DevReply::json(encodeJson(QList<SharingConnection>{controlled})));
+    EffectiveRule rule{.id = u"G1"_s,
+                       .userId = kUserId,
+                       .enabled = true,
                        .customApps = AppInfoMap{{u"macos"_s, {AppInfo{.bundleId = u"com.game"_s, .name = u"G"_s}}}},
-                       ._source = u"guardian"_s, ._connectionId = u"C1"_s};
+                       ._source = u"guardian"_s,
+                       ._connectionId = u"C1"_s};
     backend.script("GET", u"/block-rules/effective"_s,
                    DevReply::json(QJsonObject{{u"rules"_s, encodeJson(QList<EffectiveRule>{rule})},
                                               {u"guardianConnections"_s, QJsonArray{}}}));

@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTimeZone>
 
-
 using namespace qm;
 using namespace qm::test;
 using namespace Qt::Literals::StringLiterals;
@@ -57,8 +56,8 @@ protected:
     // A store holding one of everything the snapshot keeps.
     void fill(AppState &s)
     {
-        AppStateAccess::setStreak(s, Streak{.currentStreakDays = 3, .longestStreakDays = 9,
-                                            .streakStartDate = u"2024-04-28"_s});
+        AppStateAccess::setStreak(
+            s, Streak{.currentStreakDays = 3, .longestStreakDays = 9, .streakStartDate = u"2024-04-28"_s});
         s.setBlockRules({ownRule()});
         AppStateAccess::setDevices(s, {device(u"D-ios"_s, u"ios"_s), device(u"D-mac"_s, u"macos"_s)});
         QMTask task;

@@ -6,8 +6,8 @@
 
 #include "App/AppState.h"
 
-#include "Platform/AppEvents.h"
 #include "Hosts/HostsFileEditor.h"
+#include "Platform/AppEvents.h"
 #include "Services/DNSProxyManager.h"
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
@@ -34,13 +34,16 @@ namespace qm::test {
 class FileHostsRunner : public HostsEditRunner
 {
 public:
-    explicit FileHostsRunner(QString path) : m_path(std::move(path)) {}
+    explicit FileHostsRunner(QString path)
+        : m_path(std::move(path))
+    {
+    }
     void run(Command command, const QByteArray &section, Completion done) override
     {
         ++runs;
         QTimer::singleShot(0, [path = m_path, command, section, done = std::move(done)] {
-            const auto outcome = command == Command::Apply ? HostsFileEditor::apply(path, section)
-                                                           : HostsFileEditor::remove(path);
+            const auto outcome
+                = command == Command::Apply ? HostsFileEditor::apply(path, section) : HostsFileEditor::remove(path);
             done({outcome.ok, {}});
         });
     }
@@ -54,7 +57,7 @@ class FakeDnsProxyFacility : public DnsProxyBackend
 {
 public:
     QString unavailableReason() const override { return {}; }
-    void submitActivationRequest(const QString &, ExtensionActivationDelegate &) override {}
+    void submitActivationRequest(const QString &, ExtensionActivationDelegate &) override { }
     QCoro::Task<DnsProxyConfiguration> loadConfiguration() override { co_return saved; }
     QCoro::Task<void> saveConfiguration(DnsProxyConfiguration configuration) override
     {
@@ -73,7 +76,10 @@ public:
 struct AppStateAccess
 {
     static void setIsAuthenticated(AppState &s, bool value) { s.setIsAuthenticated(value); }
-    static void setGuardianRulesForMe(AppState &s, QList<GuardianBlockRule> v) { s.setGuardianRulesForMe(std::move(v)); }
+    static void setGuardianRulesForMe(AppState &s, QList<GuardianBlockRule> v)
+    {
+        s.setGuardianRulesForMe(std::move(v));
+    }
     static void setDevices(AppState &s, QList<QMDevice> v) { s.setDevices(std::move(v)); }
     static void setTasks(AppState &s, QList<QMTask> v) { s.setTasks(std::move(v)); }
     static void setStreak(AppState &s, Streak v) { s.setStreak(std::move(v)); }
@@ -126,7 +132,7 @@ protected:
             .paths = env.paths(),
             .blockListFolders = {lists.root()},
             .appVersion = QStringLiteral("1.4.0"),
-            .computerName = [] () -> QCoro::Task<QString> { co_return QStringLiteral("Ada's desk"); },
+            .computerName = []() -> QCoro::Task<QString> { co_return QStringLiteral("Ada's desk"); },
         };
     }
     void dropState() { m_state.reset(); }
@@ -139,10 +145,7 @@ protected:
     }
 
     QStringList hostsSection() const { return hosts.getBlockedDomains(); }
-    QString blockedConfigPath() const
-    {
-        return env.paths().groupContainer() + QStringLiteral("/blocked-config.json");
-    }
+    QString blockedConfigPath() const { return env.paths().groupContainer() + QStringLiteral("/blocked-config.json"); }
     bool tokenFilesExist() const
     {
         const QString secure = env.paths().dataHome() + QStringLiteral("/com.quillmoor.macos/secure/");
@@ -163,15 +166,16 @@ protected:
     FakeBlockScreenPresenter presenter;
     FakeNotifier notifier;
     FakeBrowserTabReader browserTabs;
-    ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock, scheduler,
-                                  browserTabs};
+    ProcessMonitorService monitor{workspace, presenter, notifier,   [](const QStringList &) {},
+                                  clock,     scheduler, browserTabs};
     QString hostsPath = env.path(QStringLiteral("hosts"));
     FileHostsRunner hostsRunner{hostsPath};
     HostsFileService hosts{hostsRunner, env.defaults(), hostsPath};
     FakeDnsProxyFacility dnsFacility;
     DNSProxyManager dnsProxy{dnsFacility};
-    ScreenTimeTracker tracker{workspace, clock, scheduler, env.paths(), env.defaults(),
-                              [this](DailyScreenTime day) { return api->sendDailyScreenTime(std::move(day)); }};
+    ScreenTimeTracker tracker{
+        workspace,   clock,          scheduler,
+        env.paths(), env.defaults(), [this](DailyScreenTime day) { return api->sendDailyScreenTime(std::move(day)); }};
     // The category lists the store reads.
     FolderFixture lists;
 

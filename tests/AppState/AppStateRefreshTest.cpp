@@ -53,11 +53,12 @@ TEST_P(TaskMerge, AssignedFirstThenTheOthers)
 
 INSTANTIATE_TEST_SUITE_P(
     Refresh, TaskMerge,
-    ::testing::Values(
-        MergeCase{"SharedIdTakenFromAssigned", {task(u"t1"_s), task(u"t2"_s, u"t2 mine"_s)},
-                  {task(u"t2"_s, u"t2 theirs"_s), task(u"t3"_s)}, {u"t1"_s, u"t2 mine"_s, u"t3"_s}},
-        MergeCase{"RepeatsInSecondListKept", {}, {task(u"t3"_s), task(u"t3"_s)}, {u"t3"_s, u"t3"_s}},
-        MergeCase{"BothEmpty", {}, {}, {}}),
+    ::testing::Values(MergeCase{"SharedIdTakenFromAssigned",
+                                {task(u"t1"_s), task(u"t2"_s, u"t2 mine"_s)},
+                                {task(u"t2"_s, u"t2 theirs"_s), task(u"t3"_s)},
+                                {u"t1"_s, u"t2 mine"_s, u"t3"_s}},
+                      MergeCase{"RepeatsInSecondListKept", {}, {task(u"t3"_s), task(u"t3"_s)}, {u"t3"_s, u"t3"_s}},
+                      MergeCase{"BothEmpty", {}, {}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 BlockRule serverRule(const QString &id, const QString &domain)
@@ -72,7 +73,10 @@ BlockRule serverRule(const QString &id, const QString &domain)
     return r;
 }
 
-QJsonValue rulesJson(const QList<BlockRule> &rules) { return encodeJson(rules); }
+QJsonValue rulesJson(const QList<BlockRule> &rules)
+{
+    return encodeJson(rules);
+}
 
 class RefreshTest : public AppStateTest
 {
@@ -107,8 +111,12 @@ TEST_F(RefreshTest, LoadsEverythingHandsOverAndSaves)
     backend.script("GET", u"/tasks"_s, DevReply::json(encodeJson(QList<QMTask>{task(u"a1"_s)})));
     backend.script("GET", u"/tasks"_s, DevReply::json(encodeJson(QList<QMTask>{task(u"a1"_s), task(u"b1"_s)})));
     EffectiveRule mine{.id = u"E1"_s, .userId = u"U1"_s, .enabled = true, ._source = u"user"_s};
-    EffectiveRule guardians{.id = u"E2"_s, .userId = u"U1"_s, .category = u"gaming"_s, .enabled = true,
-                            .customApps = AppInfoMap{{u"macos"_s, {AppInfo{.bundleId = u"Com.Game"_s, .name = u"G"_s}}}},
+    EffectiveRule guardians{.id = u"E2"_s,
+                            .userId = u"U1"_s,
+                            .category = u"gaming"_s,
+                            .enabled = true,
+                            .customApps
+                            = AppInfoMap{{u"macos"_s, {AppInfo{.bundleId = u"Com.Game"_s, .name = u"G"_s}}}},
                             ._source = u"guardian"_s};
     EffectiveRule other{.id = u"E3"_s, .userId = u"U1"_s, .enabled = true, ._source = u"Guardian"_s};
     backend.script("GET", u"/block-rules/effective"_s,
@@ -122,9 +130,10 @@ TEST_F(RefreshTest, LoadsEverythingHandsOverAndSaves)
     ASSERT_EQ(sent.size(), 9);
     EXPECT_EQ(QSet<QString>(sent.begin(), sent.begin() + 3),
               (QSet<QString>{u"GET /stats/streak"_s, u"GET /block-rules"_s, u"GET /devices"_s}));
-    EXPECT_EQ(sent.mid(3), (QStringList{u"GET /schedules"_s, u"GET /sharing/budget"_s, u"GET /sharing/connections"_s,
-                                        u"GET /tasks?role=assignee"_s, u"GET /tasks?role=assigner"_s,
-                                        u"GET /block-rules/effective"_s}));
+    EXPECT_EQ(
+        sent.mid(3),
+        (QStringList{u"GET /schedules"_s, u"GET /sharing/budget"_s, u"GET /sharing/connections"_s,
+                     u"GET /tasks?role=assignee"_s, u"GET /tasks?role=assigner"_s, u"GET /block-rules/effective"_s}));
     EXPECT_EQ(titles(state().tasks()), (QStringList{u"a1"_s, u"b1"_s}));
     ASSERT_EQ(state().guardianRulesForMe().size(), 1) << "only rules whose source is exactly \"guardian\"";
     const GuardianBlockRule &g = state().guardianRulesForMe()[0];
@@ -148,8 +157,8 @@ TEST_F(RefreshTest, FirstThreeRequestsAreInFlightTogether)
     signIn();
     AppStateAccess::setIsAuthenticated(state(), true);
     // The streak, awaited first, answers only when released.
-    backend.script("GET", u"/stats/streak"_s, DevReply::json(QJsonObject{{u"currentStreakDays"_s, 4},
-                                                                         {u"longestStreakDays"_s, 4}}).heldBack());
+    backend.script("GET", u"/stats/streak"_s,
+                   DevReply::json(QJsonObject{{u"currentStreakDays"_s, 4}, {u"longestStreakDays"_s, 4}}).heldBack());
     auto outcome = start(state().refreshData());
     ASSERT_TRUE(spinUntil([&] { return backend.requests().size() == 3; }));
     EXPECT_FALSE(outcome->done());
@@ -215,8 +224,7 @@ TEST_F(RefreshTest, LogoutStopsClearsAndResets)
     controlled.role = u"controlled"_s;
     controlled.flexibilityMode = u"permanent"_s;
     controlled.customBlockMessage = u"Not now"_s;
-    backend.script("GET", u"/sharing/connections"_s,
-                   DevReply::json(encodeJson(QList<SharingConnection>{controlled})));
+    backend.script("GET", u"/sharing/connections"_s, DevReply::json(encodeJson(QList<SharingConnection>{controlled})));
     run(state().refreshData());
     settle();
     ASSERT_EQ(monitor.guardianFlexibilityMode(), u"permanent"_s);

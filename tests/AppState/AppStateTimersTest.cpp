@@ -31,23 +31,23 @@ TEST_P(VersionOrder, ComparesNumberByNumber)
     EXPECT_EQ(AppState::isVersion(GetParam().a, GetParam().b), GetParam().lower);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Timers, VersionOrder,
-    ::testing::Values(VersionCase{"MissingPieceIsZero", u"1.2"_s, u"1.2.0"_s, false},
-                      VersionCase{"LastPieceLower", u"1.2.0"_s, u"1.2.1"_s, true},
-                      VersionCase{"NumbersNotText", u"1.9"_s, u"1.10"_s, true},
-                      VersionCase{"FirstPiece", u"2.0"_s, u"10.0"_s, true},
-                      VersionCase{"WordDropsOut", u"1.2.beta"_s, u"1.2"_s, false},
-                      VersionCase{"EmptyIsLowest", QString(), u"0.0.1"_s, true},
-                      VersionCase{"MixedPieceDropsOutLaterMoveUp", u"2a.1"_s, u"1.5"_s, true},
-                      VersionCase{"Equal", u"1.2"_s, u"1.2"_s, false},
-                      VersionCase{"EmptyPiecesSkipped", u"1..2"_s, u"1.3"_s, true},
-                      VersionCase{"PlusSignCounts", u"+2.0"_s, u"1.9"_s, false},
-                      VersionCase{"MinusSignCounts", u"1.-1"_s, u"1.0"_s, true},
-                      VersionCase{"BareSignDropsOut", u"1.-.5"_s, u"1.4"_s, false},
-                      VersionCase{"PieceBeyond64BitsDropsOut", u"1.99999999999999999999.1"_s, u"1.2"_s, true},
-                      VersionCase{"LargestFits", u"9223372036854775807"_s, u"1"_s, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Timers, VersionOrder,
+                         ::testing::Values(VersionCase{"MissingPieceIsZero", u"1.2"_s, u"1.2.0"_s, false},
+                                           VersionCase{"LastPieceLower", u"1.2.0"_s, u"1.2.1"_s, true},
+                                           VersionCase{"NumbersNotText", u"1.9"_s, u"1.10"_s, true},
+                                           VersionCase{"FirstPiece", u"2.0"_s, u"10.0"_s, true},
+                                           VersionCase{"WordDropsOut", u"1.2.beta"_s, u"1.2"_s, false},
+                                           VersionCase{"EmptyIsLowest", QString(), u"0.0.1"_s, true},
+                                           VersionCase{"MixedPieceDropsOutLaterMoveUp", u"2a.1"_s, u"1.5"_s, true},
+                                           VersionCase{"Equal", u"1.2"_s, u"1.2"_s, false},
+                                           VersionCase{"EmptyPiecesSkipped", u"1..2"_s, u"1.3"_s, true},
+                                           VersionCase{"PlusSignCounts", u"+2.0"_s, u"1.9"_s, false},
+                                           VersionCase{"MinusSignCounts", u"1.-1"_s, u"1.0"_s, true},
+                                           VersionCase{"BareSignDropsOut", u"1.-.5"_s, u"1.4"_s, false},
+                                           VersionCase{"PieceBeyond64BitsDropsOut", u"1.99999999999999999999.1"_s,
+                                                       u"1.2"_s, true},
+                                           VersionCase{"LargestFits", u"9223372036854775807"_s, u"1"_s, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // --- heartbeat -----------------------------------------------------------------
 
@@ -112,16 +112,17 @@ TEST_F(HeartbeatTest, FirstTickComesAfterFiveMinutes)
     EXPECT_TRUE(backend.requests().isEmpty());
 
     tick();
-    EXPECT_EQ(pathsSent(), (QStringList{u"POST /devices/D-mac/heartbeat"_s, u"POST /sharing/report-usage"_s,
-                                        u"POST /screen-time/daily"_s, u"GET /sharing/budget"_s}));
+    EXPECT_EQ(pathsSent(),
+              (QStringList{u"POST /devices/D-mac/heartbeat"_s, u"POST /sharing/report-usage"_s,
+                           u"POST /screen-time/daily"_s, u"GET /sharing/budget"_s}));
 }
 
 TEST_F(HeartbeatTest, WithoutThisComputerNoDeviceHeartbeat)
 {
     state().startHeartbeat();
     tick();
-    EXPECT_EQ(pathsSent(), (QStringList{u"POST /sharing/report-usage"_s, u"POST /screen-time/daily"_s,
-                                        u"GET /sharing/budget"_s}));
+    EXPECT_EQ(pathsSent(),
+              (QStringList{u"POST /sharing/report-usage"_s, u"POST /screen-time/daily"_s, u"GET /sharing/budget"_s}));
 }
 
 struct UsageCase
@@ -155,8 +156,10 @@ TEST_F(HeartbeatTest, BudgetTakenOnSuccessKeptOnFailure)
 {
     state().startHeartbeat();
     backend.script("GET", u"/sharing/budget"_s,
-                   DevReply::json(QJsonObject{{u"dailyLimitMinutes"_s, 60}, {u"earnedMinutesToday"_s, 0},
-                                              {u"usedMinutesToday"_s, 70}, {u"pendingTaskCount"_s, 0},
+                   DevReply::json(QJsonObject{{u"dailyLimitMinutes"_s, 60},
+                                              {u"earnedMinutesToday"_s, 0},
+                                              {u"usedMinutesToday"_s, 70},
+                                              {u"pendingTaskCount"_s, 0},
                                               {u"completedTaskCount"_s, 0}}));
     tick();
     ASSERT_TRUE(state().budget());
@@ -217,17 +220,28 @@ TEST_P(ConfigCheck, SetsTheGates)
     EXPECT_EQ(s.requiredVersion(), c.requiredVersion);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Timers, ConfigCheck,
-    ::testing::Values(
-        ConfigCase{"MaintenanceAndUpdateTogether", u"1.4.0"_s,
-                   {{u"maintenanceMode"_s, true}, {u"minVersion"_s, u"1.5"_s}, {u"forceUpdateUrl"_s, u"https://x"_s}},
-                   true, true, u"1.5"_s},
-        ConfigCase{"CurrentBuildPasses", u"1.4.0"_s, {{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"1.4"_s}},
-                   false, false, std::nullopt},
-        ConfigCase{"BuildWithoutVersionIsOnePointOh", QString(),
-                   {{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"1.0.1"_s}}, false, true, u"1.0.1"_s}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Timers, ConfigCheck,
+                         ::testing::Values(ConfigCase{"MaintenanceAndUpdateTogether",
+                                                      u"1.4.0"_s,
+                                                      {{u"maintenanceMode"_s, true},
+                                                       {u"minVersion"_s, u"1.5"_s},
+                                                       {u"forceUpdateUrl"_s, u"https://x"_s}},
+                                                      true,
+                                                      true,
+                                                      u"1.5"_s},
+                                           ConfigCase{"CurrentBuildPasses",
+                                                      u"1.4.0"_s,
+                                                      {{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"1.4"_s}},
+                                                      false,
+                                                      false,
+                                                      std::nullopt},
+                                           ConfigCase{"BuildWithoutVersionIsOnePointOh",
+                                                      QString(),
+                                                      {{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"1.0.1"_s}},
+                                                      false,
+                                                      true,
+                                                      u"1.0.1"_s}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AppStateTest, ConfigCheckFailureIsLoggedAndChangesNothing)
 {
@@ -241,8 +255,8 @@ TEST_F(AppStateTest, ConfigCheckFailureIsLoggedAndChangesNothing)
 
 TEST_F(AppStateTest, EmptyMinimumClearsTheFlagAndKeepsTheDetails)
 {
-    backend.setAppConfig({{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"9.0"_s},
-                          {u"forceUpdateMessage"_s, u"Update please"_s}});
+    backend.setAppConfig(
+        {{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"9.0"_s}, {u"forceUpdateMessage"_s, u"Update please"_s}});
     run(state().checkAppConfig());
     ASSERT_TRUE(state().requiresForceUpdate());
 

@@ -106,8 +106,7 @@ const CategoryBlockLists::Map kLists{
 };
 
 const HandOverCase kCases[] = {
-    {.name = "NothingEnabled",
-     .rules = {rule(u"gaming"_s, {u"off.example"_s}, {u"com.off"_s}, u"permanent"_s, false)}},
+    {.name = "NothingEnabled", .rules = {rule(u"gaming"_s, {u"off.example"_s}, {u"com.off"_s}, u"permanent"_s, false)}},
     {.name = "CategoryBringsItsList",
      .rules = {rule(u"social_media"_s, {})},
      .domains = {u"Social.example"_s, u"chat.example"_s},

@@ -21,11 +21,14 @@ struct ListFileCase
 };
 
 const ListFileCase kCases[] = {
-    {"DomainsAsWritten", R"({"domains":[{"domain":"Bet.example"},{"domain":"b.example","note":"x"}]})", {},
+    {"DomainsAsWritten",
+     R"({"domains":[{"domain":"Bet.example"},{"domain":"b.example","note":"x"}]})",
+     {},
      QStringList{u"Bet.example"_s, u"b.example"_s}},
-    {"EmptyArrayGivesEmptyList", R"({"domains":[]})", R"({"domains":[{"domain":"unused.example"}]})",
-     QStringList{}},
-    {"ObjectWithoutDomainSkipped", R"({"domains":[{},{"name":"x"},{"domain":"a.example"}]})", {},
+    {"EmptyArrayGivesEmptyList", R"({"domains":[]})", R"({"domains":[{"domain":"unused.example"}]})", QStringList{}},
+    {"ObjectWithoutDomainSkipped",
+     R"({"domains":[{},{"name":"x"},{"domain":"a.example"}]})",
+     {},
      QStringList{u"a.example"_s}},
     {"NumberValueRejectsFileSecondTaken", R"({"domains":[{"domain":"a.example"},{"domain":"b","rank":1}]})",
      R"({"domains":[{"domain":"second.example"}]})", QStringList{u"second.example"_s}},

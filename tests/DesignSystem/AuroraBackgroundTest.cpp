@@ -1,5 +1,5 @@
-#include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"
+#include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraGlows.h"
 #include "support/RendersFolder.h"
 
@@ -50,8 +50,8 @@ int largestChannelDifference(const QImage &a, const QImage &b)
         const QRgb *ra = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const QRgb *rb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            largest = std::max({largest, std::abs(qRed(ra[x]) - qRed(rb[x])),
-                                std::abs(qGreen(ra[x]) - qGreen(rb[x])), std::abs(qBlue(ra[x]) - qBlue(rb[x]))});
+            largest = std::max({largest, std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
+                                std::abs(qBlue(ra[x]) - qBlue(rb[x]))});
         }
     }
     return largest;

@@ -102,9 +102,9 @@ TEST(QMProgressBar, FillIsClampedAndWarnsPastEightyPercent)
         bool warning;
     };
     const Case cases[] = {
-        {0.5, false, 0.5, false},  {0.8, true, 0.8, false},  {0.81, true, 0.81, true},
-        {1.5, true, 1.0, true},    {1.5, false, 1.0, false}, {-0.2, true, 0.0, false},
-        {0.0, true, 0.0, false},   {NAN, true, 0.0, false},  {INFINITY, false, 1.0, false},
+        {0.5, false, 0.5, false}, {0.8, true, 0.8, false},  {0.81, true, 0.81, true},
+        {1.5, true, 1.0, true},   {1.5, false, 1.0, false}, {-0.2, true, 0.0, false},
+        {0.0, true, 0.0, false},  {NAN, true, 0.0, false},  {INFINITY, false, 1.0, false},
     };
     const QList<QColor> normal{Color::qmSuccess(), Color::qmAccent()};
     const QList<QColor> warning{Color::qmWarning(), Color::qmDanger()};

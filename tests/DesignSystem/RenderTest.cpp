@@ -138,8 +138,8 @@ QWidget *symbols()
 {
     auto *w = new QWidget;
     auto *l = new QGridLayout(w);
-    const QStringList names{"shield.checkered", "flame.fill", "lock.fill", "lock.open.fill", "clock.fill",
-                            "person.2.fill", "lock.shield.fill", "no.such.symbol"};
+    const QStringList names{"shield.checkered", "flame.fill",    "lock.fill",        "lock.open.fill",
+                            "clock.fill",       "person.2.fill", "lock.shield.fill", "no.such.symbol"};
     for (int i = 0; i < names.size(); ++i) {
         auto *label = new QLabel;
         label->setPixmap(SystemSymbol::pixmap(names.at(i), 24, Color::qmTextPrimary()));
@@ -189,12 +189,27 @@ const Render kRenders[] = {
     {"category_icons", [] { return categories(); }, {}},
     {"policy_badges", [] { return policies(); }, {}},
     {"pill_picker_selected",
-     [] { return new QMPillPicker({"Today", "Week", "Month"}, 1); }, {}},
-    {"pill_picker_none_selected", [] { return new QMPillPicker({"Today", "Week"}, 5); }, {}},
+     [] {
+         return new QMPillPicker({"Today", "Week", "Month"}, 1);
+     },
+     {}},
+    {"pill_picker_none_selected",
+     [] {
+         return new QMPillPicker({"Today", "Week"}, 5);
+     },
+     {}},
     {"pill_picker_empty", [] { return new QMPillPicker; }, {}},
-    {"day_selector_selected", [] { return new QMDaySelector({0, 1, 2, 3, 4}); }, {}},
+    {"day_selector_selected",
+     [] {
+         return new QMDaySelector({0, 1, 2, 3, 4});
+     },
+     {}},
     {"day_selector_none", [] { return new QMDaySelector; }, {}},
-    {"day_selector_disabled", [] { return disabled(new QMDaySelector({5, 6})); }, {}},
+    {"day_selector_disabled",
+     [] {
+         return disabled(new QMDaySelector({5, 6}));
+     },
+     {}},
     {"section_label", [] { return new QMSectionLabel("Blocked apps"); }, {}},
     {"section_label_tr",
      [] {
@@ -205,9 +220,14 @@ const Render kRenders[] = {
      {}},
     {"symbols", [] { return symbols(); }, {}},
     {"skeleton_shapes",
-     [] { return row({new SkeletonCircle(40), new SkeletonLine(120, 16), new SkeletonRect(60, 24, 12)}); }, {}},
+     [] {
+         return row({new SkeletonCircle(40), new SkeletonLine(120, 16), new SkeletonRect(60, 24, 12)});
+     },
+     {}},
     {"skeleton_shimmer_mid_sweep",
-     [] { return row({new SkeletonCircle(40), new SkeletonLine(std::nullopt, 16), new SkeletonRect(60, 24, 12)}); },
+     [] {
+         return row({new SkeletonCircle(40), new SkeletonLine(std::nullopt, 16), new SkeletonRect(60, 24, 12)});
+     },
      QSize(400, 40),
      [](QWidget *w) {
          for (ShimmerModifier *shimmer : w->findChildren<ShimmerModifier *>())

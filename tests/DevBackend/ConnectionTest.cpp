@@ -43,11 +43,13 @@ public:
         else
             socket.connectToHost(u"127.0.0.1"_s, port);
     }
-    bool waitEncrypted() { return test::spinUntil([&] { return socket.isEncrypted(); }, 10s); }
+    bool waitEncrypted()
+    {
+        return test::spinUntil([&] { return socket.isEncrypted(); }, 10s);
+    }
     bool waitClosedByServer(std::chrono::milliseconds limit = 10s)
     {
-        const bool closed =
-            test::spinUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, limit);
+        const bool closed = test::spinUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, limit);
         received += socket.readAll();
         return closed;
     }
@@ -192,37 +194,48 @@ TEST_F(ConnectionTest, EachRequestGetsOneReplyFramedAsHttpSays)
         {"websocket upgrade is answered once",
          "GET /v1/app-config HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
          "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
-         {200, 200}, {}},
+         {200, 200},
+         {}},
         {"h2c upgrade is answered once",
          "GET /v1/app-config HTTP/1.1\r\nHost: x\r\nConnection: Upgrade, HTTP2-Settings\r\nUpgrade: h2c\r\n"
          "HTTP2-Settings: AAMAAABkAARAAAAAAAIAAAAA\r\n\r\n",
-         {200, 200}, {}},
+         {200, 200},
+         {}},
         {"keep-alive carries on", "GET /v1/app-config HTTP/1.1\r\nHost: x\r\n\r\n", {200, 200}, {}},
         {"Connection: close ends it after the reply",
-         "GET /v1/app-config HTTP/1.1\r\nHost: x\r\nConnection: keep-alive, close\r\n\r\n", {200}, {}},
+         "GET /v1/app-config HTTP/1.1\r\nHost: x\r\nConnection: keep-alive, close\r\n\r\n",
+         {200},
+         {}},
         {"HTTP/1.0 ends it after the reply", "GET /v1/app-config HTTP/1.0\r\n\r\n", {200}, {}},
         {"a chunked body is read",
          "POST /v1/auth/refresh HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
          "7\r\n{\"refre\r\n10;ext=1\r\nshToken\":\"nope\"}\r\n0\r\n\r\n",
-         {401, 200}, {}},
+         {401, 200},
+         {}},
         {"an oversized body is refused and the connection ended",
          "POST /v1/auth/refresh HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(twoMiB.size())
              + "\r\n\r\n" + twoMiB,
-         {413}, {}},
+         {413},
+         {}},
         {"a client that waits to send its body is told to go on",
          "POST /v1/auth/refresh HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n{}",
-         {100, 400, 200}, {}},
+         {100, 400, 200},
+         {}},
         {"a client that waits to send too large a body is refused at once",
          "POST /v1/auth/refresh HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2097152\r\n\r\n",
-         {413}, {}},
+         {413},
+         {}},
         {"no request line", "GARBAGE\r\n\r\n", {400}, {}},
         {"another HTTP version", "GET /v1/app-config HTTP/2.0\r\n\r\n", {505}, {}},
         {"a target that is no path", "GET app-config HTTP/1.1\r\n\r\n", {400}, {}},
         {"two framings at once",
          "POST /v1/auth/refresh HTTP/1.1\r\nContent-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
-         {400}, {}},
+         {400},
+         {}},
         {"two different lengths",
-         "POST /v1/auth/refresh HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", {400}, {}},
+         "POST /v1/auth/refresh HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}",
+         {400},
+         {}},
         {"a folded header", "GET /v1/app-config HTTP/1.1\r\nHost: x\r\n folded\r\n\r\n", {400}, {}},
         {"a bare line feed", "GET /v1/app-config HTTP/1.1\nHost: x\r\n\r\n", {400}, {}},
         {"a head without end", "GET /v1/app-config HTTP/1.1\r\nX: " + QByteArray(70 * 1024, 'a'), {431}, {}},
@@ -406,9 +419,8 @@ ProcessLimit descriptorLimitOf(qint64 pid)
 
 TEST_F(ConnectionTest, ProgramRaisesItsDescriptorLimitAndAnswersTheGivenAppConfig)
 {
-    const QJsonObject config{{u"maintenanceMode"_s, true},
-                             {u"maintenanceMessage"_s, u"Back soon"_s},
-                             {u"minVersion"_s, u"99.0.0"_s}};
+    const QJsonObject config{
+        {u"maintenanceMode"_s, true}, {u"maintenanceMessage"_s, u"Back soon"_s}, {u"minVersion"_s, u"99.0.0"_s}};
     QProcess program;
     program.setProgram(QStringLiteral(QM_DEVBACKEND_BINARY));
     program.setArguments({u"--app-config"_s, QString::fromUtf8(QJsonDocument(config).toJson())});

@@ -60,8 +60,8 @@ HttpReply DevBackendTest::exchange(const QByteArray &method, const QString &url,
         request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     if (!token.isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    QNetworkReply *reply =
-        body ? network.sendCustomRequest(request, method, *body) : network.sendCustomRequest(request, method);
+    QNetworkReply *reply
+        = body ? network.sendCustomRequest(request, method, *body) : network.sendCustomRequest(request, method);
     // Woken by the reply itself, not by polling: the tables send many requests.
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);

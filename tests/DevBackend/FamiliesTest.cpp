@@ -98,8 +98,7 @@ TEST_F(FamiliesTest, MadeListedChangedAndRemoved)
                      {u"timezone"_s, u"Europe/Berlin"_s},
                      {u"ruleIds"_s, QJsonArray{}},
                      {u"enabled"_s, true}},
-         u"/schedules"_s, [](const HttpReply &r) { r.as<QList<BlockSchedule>>(); }, std::nullopt,
-         u"/schedules/{id}"_s},
+         u"/schedules"_s, [](const HttpReply &r) { r.as<QList<BlockSchedule>>(); }, std::nullopt, u"/schedules/{id}"_s},
         {"tasks", u"/tasks"_s,
          QJsonObject{{u"title"_s, u"  Read  "_s},
                      {u"rewardMinutes"_s, 30},
@@ -125,7 +124,8 @@ TEST_F(FamiliesTest, MadeListedChangedAndRemoved)
         EXPECT_EQ(idsIn(listed), QStringList{id});
 
         if (family.change) {
-            const HttpReply changed = call(family.change->method, path(family.change->path), family.change->body, token);
+            const HttpReply changed
+                = call(family.change->method, path(family.change->path), family.change->body, token);
             EXPECT_EQ(changed.status, 200) << changed.body.toStdString();
             listed = get(family.listPath, token);
             EXPECT_EQ(itemIn(listed, id).value(family.change->key), family.change->value);
@@ -159,7 +159,8 @@ TEST_F(FamiliesTest, CatalogsAndBoardsDecode)
         {"/tasks/templates", [](const HttpReply &r) { return r.as<QList<TaskTemplate>>().size(); }},
         {"/guardian/illustrations", [](const HttpReply &r) { return r.as<QList<IllustrationOption>>().size(); }},
         {"/groups/default/dashboard", [](const HttpReply &r) { return r.as<QList<GroupDashboardEntry>>().size(); }},
-        {"/leaderboard/streak?groupId=default", [](const HttpReply &r) { return r.as<QList<LeaderboardEntry>>().size(); }},
+        {"/leaderboard/streak?groupId=default",
+         [](const HttpReply &r) { return r.as<QList<LeaderboardEntry>>().size(); }},
         {"/leaderboard/focus?groupId=default&period=week",
          [](const HttpReply &r) { return r.as<QList<LeaderboardEntry>>().size(); }},
         {"/leaderboard/screen-time?groupId=default&period=month",
@@ -175,11 +176,11 @@ TEST_F(FamiliesTest, CatalogsAndBoardsDecode)
 
 TEST_F(FamiliesTest, ProgressFollowsWhatTheDeviceReports)
 {
-    const QString device = call("POST", u"/devices"_s,
-                                QJsonObject{{u"deviceName"_s, u"Desk"_s}, {u"platform"_s, u"macos"_s}}, token)
-                               .object()
-                               .value(u"id"_s)
-                               .toString();
+    const QString device
+        = call("POST", u"/devices"_s, QJsonObject{{u"deviceName"_s, u"Desk"_s}, {u"platform"_s, u"macos"_s}}, token)
+              .object()
+              .value(u"id"_s)
+              .toString();
     const auto heartbeat = [&] {
         EXPECT_EQ(call("POST", u"/devices/"_s + device + u"/heartbeat"_s,
                        QJsonObject{{u"blockedAttempts"_s, 2}, {u"blockingWasActive"_s, true}}, token)
@@ -211,12 +212,12 @@ TEST_F(FamiliesTest, ProgressFollowsWhatTheDeviceReports)
     EXPECT_EQ(budget.usedMinutesToday, 42);
     EXPECT_EQ(budget.dailyLimitMinutes, 0);
 
-    const QJsonObject upload{{u"deviceId"_s, device},
-                             {u"date"_s, clock.now().toUTC().toString(Qt::ISODate)},
-                             {u"totalMinutes"_s, 50},
-                             {u"appUsage"_s, QJsonArray{QJsonObject{{u"identifier"_s, u"code"_s},
-                                                                    {u"name"_s, u"Code"_s},
-                                                                    {u"minutes"_s, 50}}}}};
+    const QJsonObject upload{
+        {u"deviceId"_s, device},
+        {u"date"_s, clock.now().toUTC().toString(Qt::ISODate)},
+        {u"totalMinutes"_s, 50},
+        {u"appUsage"_s,
+         QJsonArray{QJsonObject{{u"identifier"_s, u"code"_s}, {u"name"_s, u"Code"_s}, {u"minutes"_s, 50}}}}};
     EXPECT_EQ(call("POST", u"/screen-time/daily"_s, upload, token).status, 200);
     EXPECT_EQ(call("POST", u"/screen-time/daily"_s, upload, token).status, 200); // replaces, not adds
     const auto report = get(u"/screen-time/report?period=week"_s, token).as<ScreenTimeReport>();

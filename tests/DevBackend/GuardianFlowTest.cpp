@@ -35,8 +35,8 @@ protected:
         EXPECT_EQ(get(u"/sharing/my-code"_s, kid).as<SharingCode>().code, code);
 
         // Typed by the parent, with blanks and in lower case.
-        const HttpReply linked =
-            call("POST", u"/sharing/link"_s, QJsonObject{{u"code"_s, u"  "_s + code.toLower() + u" "_s}}, parent);
+        const HttpReply linked
+            = call("POST", u"/sharing/link"_s, QJsonObject{{u"code"_s, u"  "_s + code.toLower() + u" "_s}}, parent);
         ASSERT_EQ(linked.status, 201) << linked.body.toStdString();
         const SharingConnection connection = linked.as<LinkCodeResponse>().connection;
         EXPECT_EQ(connection.role, u"controller"_s);
@@ -140,13 +140,14 @@ TEST_F(GuardianFlowTest, ControllerSetsWhatTheControlledUserLivesBy)
     // A report from the kid's side reaches the parent's log.
     EXPECT_EQ(call("POST", u"/guardian/tampering"_s, QJsonObject{{u"eventType"_s, u"bypass_attempt"_s}}, kid).status,
               200);
-    const auto events =
-        get(path("/guardian/connections/{id}/activity?days=7", connectionId), parent).as<QList<GuardianActivityEvent>>();
+    const auto events = get(path("/guardian/connections/{id}/activity?days=7", connectionId), parent)
+                            .as<QList<GuardianActivityEvent>>();
     QStringList types;
     for (const GuardianActivityEvent &event : events)
         types.append(event.eventType);
-    EXPECT_EQ(types, (QStringList{u"bypass_attempt"_s, u"task_approved"_s, u"task_completed"_s, u"task_assigned"_s,
-                                  u"rule_toggled"_s, u"rule_added"_s, u"mode_changed"_s, u"limit_changed"_s}));
+    EXPECT_EQ(types,
+              (QStringList{u"bypass_attempt"_s, u"task_approved"_s, u"task_completed"_s, u"task_assigned"_s,
+                           u"rule_toggled"_s, u"rule_added"_s, u"mode_changed"_s, u"limit_changed"_s}));
 
     // Removing the rule and then the connection takes both away from the kid.
     EXPECT_EQ(send("DELETE", path("/guardian/rules/{id}", rule.id), std::nullopt, parent).status, 200);
@@ -177,10 +178,8 @@ TEST_F(GuardianFlowTest, OnlyTheControllerChangesTheConnection)
                               {u"enabled"_s, true},
                               {u"customDomains"_s, QJsonArray{}},
                               {u"customApps"_s, QJsonObject{}}};
-    const QJsonObject newTask{{u"title"_s, u"x"_s},
-                              {u"rewardMinutes"_s, 5},
-                              {u"repeatType"_s, u"once"_s},
-                              {u"requiresProof"_s, false}};
+    const QJsonObject newTask{
+        {u"title"_s, u"x"_s}, {u"rewardMinutes"_s, 5}, {u"repeatType"_s, u"once"_s}, {u"requiresProof"_s, false}};
     const struct
     {
         const char *name;
@@ -194,7 +193,8 @@ TEST_F(GuardianFlowTest, OnlyTheControllerChangesTheConnection)
         {"kid changes the mode", kid, "PUT", path("/guardian/connections/{id}/settings", connectionId),
          QJsonObject{{u"flexibilityMode"_s, u"flexible"_s}}},
         {"kid adds a rule", kid, "POST", path("/guardian/connections/{id}/rules", connectionId), newRule},
-        {"kid switches the rule off", kid, "PUT", path("/guardian/rules/{id}", rule), QJsonObject{{u"enabled"_s, false}}},
+        {"kid switches the rule off", kid, "PUT", path("/guardian/rules/{id}", rule),
+         QJsonObject{{u"enabled"_s, false}}},
         {"kid deletes the rule", kid, "DELETE", path("/guardian/rules/{id}", rule), std::nullopt},
         {"kid gives a task", kid, "POST", path("/guardian/connections/{id}/tasks", connectionId), newTask},
         {"kid leaves a permanent link", kid, "DELETE", path("/sharing/connections/{id}", connectionId), std::nullopt},
@@ -206,7 +206,8 @@ TEST_F(GuardianFlowTest, OnlyTheControllerChangesTheConnection)
     };
     for (const auto &a : attempts) {
         SCOPED_TRACE(a.name);
-        const HttpReply reply = a.body ? call(a.method, a.path, *a.body, a.who) : send(a.method, a.path, std::nullopt, a.who);
+        const HttpReply reply
+            = a.body ? call(a.method, a.path, *a.body, a.who) : send(a.method, a.path, std::nullopt, a.who);
         EXPECT_EQ(reply.status, 403) << reply.body.toStdString();
         EXPECT_FALSE(reply.error().isEmpty());
     }

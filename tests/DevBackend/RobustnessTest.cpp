@@ -23,15 +23,60 @@ QByteArray deeplyNested()
 // Every key any body takes, each with a value of the wrong kind or size.
 QByteArray everyKeyWrong(const QByteArray &value)
 {
-    static const char *keys[] = {
-        "id", "device_code", "refreshToken", "deviceName", "platform", "blockedAttempts", "blockingWasActive", "token",
-        "deviceId", "category", "customName", "enabled", "customDomains", "excludedDomains", "customApps",
-        "unblockPolicy", "cooldownHours", "name", "scheduleType", "days", "startTime", "endTime", "timezone", "ruleIds",
-        "title", "rewardMinutes", "repeatType", "requiresProof", "dueDate", "assigneeId", "groupId", "type", "content",
-        "reason", "usedMinutes", "date", "totalMinutes", "appUsage", "categoryTotals", "pickupCount", "blockAlerts",
-        "streakReminders", "taskNotifications", "dailySummary", "authorityRequests", "limitWarnings", "code",
-        "connectionId", "dailyLimitMinutes", "flexibilityMode", "customBlockMessage", "blockIllustrationKey",
-        "eventType", "details"};
+    static const char *keys[] = {"id",
+                                 "device_code",
+                                 "refreshToken",
+                                 "deviceName",
+                                 "platform",
+                                 "blockedAttempts",
+                                 "blockingWasActive",
+                                 "token",
+                                 "deviceId",
+                                 "category",
+                                 "customName",
+                                 "enabled",
+                                 "customDomains",
+                                 "excludedDomains",
+                                 "customApps",
+                                 "unblockPolicy",
+                                 "cooldownHours",
+                                 "name",
+                                 "scheduleType",
+                                 "days",
+                                 "startTime",
+                                 "endTime",
+                                 "timezone",
+                                 "ruleIds",
+                                 "title",
+                                 "rewardMinutes",
+                                 "repeatType",
+                                 "requiresProof",
+                                 "dueDate",
+                                 "assigneeId",
+                                 "groupId",
+                                 "type",
+                                 "content",
+                                 "reason",
+                                 "usedMinutes",
+                                 "date",
+                                 "totalMinutes",
+                                 "appUsage",
+                                 "categoryTotals",
+                                 "pickupCount",
+                                 "blockAlerts",
+                                 "streakReminders",
+                                 "taskNotifications",
+                                 "dailySummary",
+                                 "authorityRequests",
+                                 "limitWarnings",
+                                 "code",
+                                 "connectionId",
+                                 "dailyLimitMinutes",
+                                 "flexibilityMode",
+                                 "customBlockMessage",
+                                 "blockIllustrationKey",
+                                 "eventType",
+                                 "details"};
     QByteArray body = "{";
     for (const char *key : keys)
         body += '"' + QByteArray(key) + "\":" + value + ',';
@@ -66,7 +111,9 @@ TEST_F(RobustnessTest, NoInputMakesItFault)
     QList<QPair<QByteArray, QString>> routes = backend.routeList();
     // And paths with odd identifiers.
     for (const char *odd : {"/block-rules/%00", "/block-rules/%FF%FE", "/schedules/..%2F..%2Fauth%2Fme",
-                            "/tasks/%2F/complete", "/devices/%20/heartbeat", "/guardian/rules/" "%E2%80%AE"})
+                            "/tasks/%2F/complete", "/devices/%20/heartbeat",
+                            "/guardian/rules/"
+                            "%E2%80%AE"})
         routes.append({"DELETE", QString::fromLatin1(odd)});
     ASSERT_GT(routes.size(), 40);
 

@@ -32,7 +32,7 @@ public:
     HttpReply submitPage(const QString &userCode, const QString &email, const QString &action)
     {
         const QByteArray form = "user_code=" + QUrl::toPercentEncoding(userCode)
-                                + "&email=" + QUrl::toPercentEncoding(email) + "&action=" + action.toUtf8();
+            + "&email=" + QUrl::toPercentEncoding(email) + "&action=" + action.toUtf8();
         return sendTo("POST", backend.verificationUrl(), form, "application/x-www-form-urlencoded");
     }
 };
@@ -45,7 +45,7 @@ TEST_F(SignInTest, DeviceCodeIsAnsweredOnceTheBrowserDecides)
         // What happens between asking for the code and the poll.
         std::function<void(SignInTest &, const DeviceCodeResponse &)> meanwhile;
         int status;
-        QString pollStatus; // of a 200
+        QString pollStatus;                // of a 200
         std::optional<QString> signedInAs; // e-mail address of an approval
     } cases[] = {
         {"nothing yet", [](SignInTest &, const DeviceCodeResponse &) {}, 200, u"pending"_s, std::nullopt},
@@ -57,17 +57,20 @@ TEST_F(SignInTest, DeviceCodeIsAnsweredOnceTheBrowserDecides)
              EXPECT_TRUE(page.body.contains("grace@example.com"));
          },
          200, u"approved"_s, u"grace@example.com"_s},
-        {"approved as the demo user", [](SignInTest &t, const DeviceCodeResponse &code) {
+        {"approved as the demo user",
+         [](SignInTest &t, const DeviceCodeResponse &code) {
              EXPECT_EQ(t.submitPage(code.userCode, u"ADA@example.com"_s, u"approve"_s).status, 200);
          },
          200, u"approved"_s, u"ada@example.com"_s},
-        {"denied on the page", [](SignInTest &t, const DeviceCodeResponse &code) {
+        {"denied on the page",
+         [](SignInTest &t, const DeviceCodeResponse &code) {
              EXPECT_EQ(t.submitPage(code.userCode, u"grace@example.com"_s, u"deny"_s).status, 200);
          },
          200, u"denied"_s, std::nullopt},
         {"expired", [](SignInTest &t, const DeviceCodeResponse &code) { t.clock.advance(code.expiresIn * 1000); }, 404,
          QString(), std::nullopt},
-        {"approved after it expired", [](SignInTest &t, const DeviceCodeResponse &code) {
+        {"approved after it expired",
+         [](SignInTest &t, const DeviceCodeResponse &code) {
              t.clock.advance(code.expiresIn * 1000);
              EXPECT_EQ(t.submitPage(code.userCode, u"grace@example.com"_s, u"approve"_s).status, 404);
          },
@@ -139,9 +142,9 @@ TEST_F(SignInTest, PollRefusesWhatIsNoDeviceCode)
 TEST_F(SignInTest, PageEscapesWhatItEchoes)
 {
     const QString hostile = uR"(<script>alert("x")</script>' onmouseover=')"_s;
-    const HttpReply shown = sendTo("GET", backend.verificationUrl() + u"?user_code="_s
-                                              + QString::fromLatin1(QUrl::toPercentEncoding(hostile)),
-                                   std::nullopt, QByteArray());
+    const HttpReply shown = sendTo(
+        "GET", backend.verificationUrl() + u"?user_code="_s + QString::fromLatin1(QUrl::toPercentEncoding(hostile)),
+        std::nullopt, QByteArray());
     EXPECT_EQ(shown.status, 200);
     EXPECT_TRUE(shown.contentType.startsWith("text/html"));
     EXPECT_TRUE(shown.body.contains("Approve"));
@@ -170,15 +173,15 @@ TEST_F(SignInTest, AccessTokensRunOutAndAreRenewedOnce)
     EXPECT_EQ(expired.status, 401);
     EXPECT_EQ(expired.error(), u"Access token expired"_s);
 
-    const HttpReply renewed =
-        call("POST", u"/auth/refresh"_s, QJsonObject{{u"refreshToken"_s, tokens.refreshToken}}, QString());
+    const HttpReply renewed
+        = call("POST", u"/auth/refresh"_s, QJsonObject{{u"refreshToken"_s, tokens.refreshToken}}, QString());
     ASSERT_EQ(renewed.status, 200);
     const QString access = renewed.object().value(u"accessToken"_s).toString();
     EXPECT_EQ(get(u"/auth/me"_s, access).status, 200);
 
     // The refresh token was used up.
-    const HttpReply again =
-        call("POST", u"/auth/refresh"_s, QJsonObject{{u"refreshToken"_s, tokens.refreshToken}}, QString());
+    const HttpReply again
+        = call("POST", u"/auth/refresh"_s, QJsonObject{{u"refreshToken"_s, tokens.refreshToken}}, QString());
     EXPECT_EQ(again.status, 401);
 
     backend.expireAccessTokens();

@@ -30,8 +30,7 @@ TEST_F(TaskCompletionTest, ProofIsSentOnlyWhenGiven)
         {"asks for proof, one given", true, {proof}, 200, true},
         {"asks for none, one given", false, {proof}, 200, true},
         {"done again without the proof given the first time", true, {proof, QJsonObject{}}, 200, false},
-        {"a proof without content", true, {QJsonObject{{u"type"_s, u"text"_s}, {u"content"_s, u"  "_s}}}, 400,
-         false},
+        {"a proof without content", true, {QJsonObject{{u"type"_s, u"text"_s}, {u"content"_s, u"  "_s}}}, 400, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

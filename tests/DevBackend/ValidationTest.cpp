@@ -17,8 +17,8 @@ protected:
         theirs = signIn(u"bob"_s, u"Bob"_s);
         // Bob's own things, which Ada must not touch.
         ASSERT_EQ(call("POST", u"/block-rules"_s, rule(u"bobs-rule"_s), theirs).status, 201);
-        bobsDevice = call("POST", u"/devices"_s, QJsonObject{{u"deviceName"_s, u"Bob's"_s}, {u"platform"_s, u"macos"_s}},
-                          theirs)
+        bobsDevice = call("POST", u"/devices"_s,
+                          QJsonObject{{u"deviceName"_s, u"Bob's"_s}, {u"platform"_s, u"macos"_s}}, theirs)
                          .object()
                          .value(u"id"_s)
                          .toString();
@@ -86,8 +86,7 @@ TEST_F(ValidationTest, RefusalsCarryTheirStatusAndAMessage)
         {"task reward beyond a day", "POST", u"/tasks"_s, with(task(), u"rewardMinutes"_s, 100000), Who::me, 400,
          u"rewardMinutes"_s},
         {"task with a blank title", "POST", u"/tasks"_s, with(task(), u"title"_s, u"   "_s), Who::me, 400, u"title"_s},
-        {"task for a stranger", "POST", u"/tasks"_s, with(task(), u"assigneeId"_s, u"bob"_s), Who::me, 403,
-         u"group"_s},
+        {"task for a stranger", "POST", u"/tasks"_s, with(task(), u"assigneeId"_s, u"bob"_s), Who::me, 403, u"group"_s},
         {"schedule at 25 o'clock", "POST", u"/schedules"_s,
          QJsonObject{{u"id"_s, u"s"_s},
                      {u"name"_s, u"Night"_s},
@@ -139,16 +138,15 @@ TEST_F(ValidationTest, RefusalsCarryTheirStatusAndAMessage)
 
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto fill = [&](QString text) {
-            return text.replace(u"{device}"_s, bobsDevice).replace(u"{task}"_s, bobsTask);
-        };
+        const auto fill
+            = [&](QString text) { return text.replace(u"{device}"_s, bobsDevice).replace(u"{task}"_s, bobsTask); };
         std::optional<QByteArray> body;
         if (c.body)
             body = fill(QString::fromUtf8(jsonBytes(*c.body))).toUtf8();
-        const QString token = c.who == Who::me        ? mine
-                              : c.who == Who::expired ? expiredToken
-                              : c.who == Who::stranger ? u"dev-access-made-up"_s
-                                                       : QString();
+        const QString token = c.who == Who::me ? mine
+            : c.who == Who::expired            ? expiredToken
+            : c.who == Who::stranger           ? u"dev-access-made-up"_s
+                                               : QString();
         const HttpReply reply = send(c.method, fill(c.path), body, token);
         EXPECT_EQ(reply.status, c.status) << reply.body.toStdString();
         EXPECT_TRUE(reply.contentType.startsWith("application/json"));

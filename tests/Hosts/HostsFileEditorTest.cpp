@@ -37,7 +37,9 @@ void writeAll(const QString &path, const QByteArray &bytes)
 
 struct stat statOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     return st;
 }
@@ -54,8 +56,8 @@ protected:
     // What the folder holds besides the lock files, which stay by design.
     QStringList folderEntries() const
     {
-        QStringList entries =
-            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList entries
+            = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         entries.removeIf([](const QString &name) { return name.endsWith(QStringLiteral(".quillmoor-lock")); });
         return entries;
     }
@@ -144,8 +146,8 @@ TEST_F(HostsFileEditorTest, MissingFile)
 
 TEST_F(HostsFileEditorTest, FailuresAreReportedAndLeaveNothingBehind)
 {
-    const HostsFileEditor::Outcome noFolder =
-        HostsFileEditor::apply(dir.filePath(QStringLiteral("no-such-folder/hosts")), section);
+    const HostsFileEditor::Outcome noFolder
+        = HostsFileEditor::apply(dir.filePath(QStringLiteral("no-such-folder/hosts")), section);
     EXPECT_FALSE(noFolder.ok);
     EXPECT_FALSE(noFolder.error.isEmpty());
 
@@ -205,8 +207,7 @@ TEST_F(HostsFileEditorTest, LockFileOfAnotherKindIsRefused)
     ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
     EXPECT_FALSE(HostsFileEditor::apply(target, section).ok);
     ASSERT_EQ(::unlink(lock.constData()), 0);
-    ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath(QStringLiteral("elsewhere"))).constData(), lock.constData()),
-              0);
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath(QStringLiteral("elsewhere"))).constData(), lock.constData()), 0);
     EXPECT_FALSE(HostsFileEditor::apply(target, section).ok);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("elsewhere"))));
     EXPECT_EQ(readAll(path), kBase);
@@ -240,7 +241,9 @@ TEST_F(HostsFileEditorTest, SpecialFilesAreRefusedWithoutWaiting)
             EXPECT_TRUE(outcome.error.contains(QStringLiteral("not a regular file"))) << outcome.error.toStdString();
         }
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

@@ -103,8 +103,7 @@ TEST(HostsSection, HostRuleMatchesItsRegularExpression)
             QByteArray text;
             for (int i = 0, rest = n; i < length; ++i, rest /= int(alphabet.size()))
                 text += alphabet[rest % alphabet.size()];
-            ASSERT_EQ(HostsSection::matchesDomainPattern(text),
-                      domainRegex.match(QString::fromLatin1(text)).hasMatch())
+            ASSERT_EQ(HostsSection::matchesDomainPattern(text), domainRegex.match(QString::fromLatin1(text)).hasMatch())
                 << text.constData();
             ++checked;
         }
@@ -158,11 +157,27 @@ TEST(HostsSection, GeneratedHosts)
 // must come out as a plain sort of every host would, overlaps included.
 TEST(HostsSection, GenerationEqualsAPlainSortOfEveryHost)
 {
-    QStringList domains{"a.com",        "www.a.com",   "m.www.a.com", "www.www.a.com", "api.a.com", "x.com",
-                        "twitter.com",  "t.co",        "m.a.com",     "mobile.m.a.com", "b.org",    "static.b.org",
-                        "cdn.static.b.org", "Z.com",   "0.net",       "a-b.c",          "m",        "www"};
+    QStringList domains{"a.com",
+                        "www.a.com",
+                        "m.www.a.com",
+                        "www.www.a.com",
+                        "api.a.com",
+                        "x.com",
+                        "twitter.com",
+                        "t.co",
+                        "m.a.com",
+                        "mobile.m.a.com",
+                        "b.org",
+                        "static.b.org",
+                        "cdn.static.b.org",
+                        "Z.com",
+                        "0.net",
+                        "a-b.c",
+                        "m",
+                        "www"};
     for (int i = 0; i < 300; ++i)
-        domains.append(QStringLiteral("%1%2.%3").arg(QLatin1String(HostsSection::subdomainPrefixes[i % 6]))
+        domains.append(QStringLiteral("%1%2.%3")
+                           .arg(QLatin1String(HostsSection::subdomainPrefixes[i % 6]))
                            .arg(i * 7919 % 1000)
                            .arg(i % 3 ? QStringLiteral("com") : QStringLiteral("m.org")));
 
@@ -216,10 +231,9 @@ TEST(HostsSection, RelatedHostsPassTheHostRule)
         }
     }
     EXPECT_EQ(hosts, 42);
-    const QByteArray section = HostsSection::generateHostsEntries(
-        QStringList{"facebook.com", "instagram.com", "twitter.com", "x.com", "youtube.com", "tiktok.com", "reddit.com",
-                    "snapchat.com", "pinterest.com", "linkedin.com", "twitch.tv", "discord.com", "tumblr.com",
-                    "netflix.com"});
+    const QByteArray section = HostsSection::generateHostsEntries(QStringList{
+        "facebook.com", "instagram.com", "twitter.com", "x.com", "youtube.com", "tiktok.com", "reddit.com",
+        "snapchat.com", "pinterest.com", "linkedin.com", "twitch.tv", "discord.com", "tumblr.com", "netflix.com"});
     EXPECT_TRUE(HostsSection::isValidSectionInput(section));
 }
 
@@ -235,9 +249,9 @@ TEST(HostsSection, ReadsHostsOfCompleteSectionsOnly)
         {"no section", kBase, {}},
         {"one section", kBase + sectionOf({"a.com", "www.a.com"}), {"a.com", "www.a.com"}},
         {"lines that are not host lines",
-         "127.0.0.1 outside.com\n" + kStart + "\n" + "0.0.0.0 zero.com\n" + " 127.0.0.1 indented.com\n" +
-             "# a comment\n\n" + "127.0.0.1\ttabbed.com\t\n" + "127.0.0.1 a.com 127.0.0.1\n" + "127.0.0.1\n" +
-             "127.0.0.1   \n" + kEnd + "\n127.0.0.1 after.com\n",
+         "127.0.0.1 outside.com\n" + kStart + "\n" + "0.0.0.0 zero.com\n" + " 127.0.0.1 indented.com\n"
+             + "# a comment\n\n" + "127.0.0.1\ttabbed.com\t\n" + "127.0.0.1 a.com 127.0.0.1\n" + "127.0.0.1\n"
+             + "127.0.0.1   \n" + kEnd + "\n127.0.0.1 after.com\n",
          {"tabbed.com", "a.com"}},
         {"duplicates kept in file order",
          kStart + "\n127.0.0.1 b.com\n127.0.0.1 a.com\n127.0.0.1 b.com\n" + kEnd + "\n",
@@ -251,7 +265,10 @@ TEST(HostsSection, ReadsHostsOfCompleteSectionsOnly)
          kStart + "\n127.0.0.1 user.com\n" + kStart + "\n127.0.0.1 a.com\n" + kEnd + "\n",
          {"a.com"}},
         {"non-ASCII text with no-break spaces",
-         kStart + "\n127.0.0.1 b\xc3\xbc" "cher.de\xc2\xa0\n" + kEnd + "\n",
+         kStart
+             + "\n127.0.0.1 b\xc3\xbc"
+               "cher.de\xc2\xa0\n"
+             + kEnd + "\n",
          {QStringLiteral("b\u00FCcher.de")}},
     };
     for (const Case &c : cases) {
@@ -278,17 +295,21 @@ TEST(HostsSection, FileHoldsTheSameHostsAsASection)
         {"the same section after another one", kBase + sectionOf({"c.com"}) + wanted, false},
         {"another order, repetitions, spaces",
          kStart + "\n" + hostsOfB + "127.0.0.1\ta.com \n" + hostsOfA + kEnd + "\n", true},
-        {"split over two sections", kBase + kStart + "\n" + hostsOfA + kEnd + "\n# x\n" + kStart + "\n" + hostsOfB +
-                                        kEnd + "\n", true},
+        {"split over two sections",
+         kBase + kStart + "\n" + hostsOfA + kEnd + "\n# x\n" + kStart + "\n" + hostsOfB + kEnd + "\n", true},
         {"one host fewer", kBase + QByteArray(wanted).replace("127.0.0.1 www.b.com\n", ""), false},
-        {"one host more", kBase + QByteArray(wanted).replace("127.0.0.1 www.b.com\n", "127.0.0.1 www.b.com\n"
-                                                                                   "127.0.0.1 c.com\n"), false},
+        {"one host more",
+         kBase
+             + QByteArray(wanted).replace("127.0.0.1 www.b.com\n",
+                                          "127.0.0.1 www.b.com\n"
+                                          "127.0.0.1 c.com\n"),
+         false},
         {"hosts outside a section do not count", kBase + hostsOfA + hostsOfB, false},
         {"the same section and a lone start marker", kBase + wanted + kStart + "\n", false},
         {"the same section and a lone end marker", kBase + kEnd + "\n" + wanted, false},
         {"no section", kBase, false},
-        {"another address", kStart + "\n" + QByteArray(hostsOfA + hostsOfB).replace("127.0.0.1", "0.0.0.0") + kEnd +
-                                "\n", false},
+        {"another address",
+         kStart + "\n" + QByteArray(hostsOfA + hostsOfB).replace("127.0.0.1", "0.0.0.0") + kEnd + "\n", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,15 +364,34 @@ TEST(HostsSection, RemovingSections)
         {"two sections", kBase + a + "x\n" + a, kBase + "x\n", 2, {}},
         {"start marker without end: its block lines go, the rest stays",
          kBase + "\n" + kStart + "\n127.0.0.1 a.com\n127.0.0.1 b.com\n# more\n127.0.0.1 keep.me\n",
-         kBase + "# more\n127.0.0.1 keep.me\n", 0, {6}, 2},
-        {"start marker cut off at the end of the file", kBase + "\n" + kStart + "\n127.0.0.1 a.com\n127.0.0.1 b.c",
-         kBase, 0, {6}, 2},
-        {"start marker and the start of a line's address", kBase + kStart + "\n127.0.0.1 a.com\n127.0.", kBase, 0,
-         {5}, 2},
-        {"other lines after a start marker stay", kBase + kStart + "\n127.0.0.1  two.spaces\n0.0.0.0 a.com\n",
-         kBase + "127.0.0.1  two.spaces\n0.0.0.0 a.com\n", 0, {5}, 0},
-        {"a cut line that is not a block line stays", kBase + kStart + "\n127.0.0.1 a.com\n10.0.0.9 nas",
-         kBase + "10.0.0.9 nas", 0, {5}, 1},
+         kBase + "# more\n127.0.0.1 keep.me\n",
+         0,
+         {6},
+         2},
+        {"start marker cut off at the end of the file",
+         kBase + "\n" + kStart + "\n127.0.0.1 a.com\n127.0.0.1 b.c",
+         kBase,
+         0,
+         {6},
+         2},
+        {"start marker and the start of a line's address",
+         kBase + kStart + "\n127.0.0.1 a.com\n127.0.",
+         kBase,
+         0,
+         {5},
+         2},
+        {"other lines after a start marker stay",
+         kBase + kStart + "\n127.0.0.1  two.spaces\n0.0.0.0 a.com\n",
+         kBase + "127.0.0.1  two.spaces\n0.0.0.0 a.com\n",
+         0,
+         {5},
+         0},
+        {"a cut line that is not a block line stays",
+         kBase + kStart + "\n127.0.0.1 a.com\n10.0.0.9 nas",
+         kBase + "10.0.0.9 nas",
+         0,
+         {5},
+         1},
         {"end marker without start", kEnd + "\n" + kBase, kBase, 0, {1}},
         {"two starts, one end", kBase + kStart + "\nkeep\n" + a, kBase + "keep\n", 1, {5}},
         {"lone start after a section", kBase + a + kStart + "\nkeep\n", kBase + "keep\n", 1, {9}},
@@ -378,8 +418,8 @@ TEST(HostsSection, LastLineWithoutLineEndGetsOneBeforeTheSection)
 
 TEST(HostsSection, HelperAcceptsGeneratedSections)
 {
-    for (const QStringList &domains : {QStringList{}, QStringList{"example.com"},
-                                       QStringList{"youtube.com", "Twitch.tv", "a.b.c.d", "bad_one"}}) {
+    for (const QStringList &domains :
+         {QStringList{}, QStringList{"example.com"}, QStringList{"youtube.com", "Twitch.tv", "a.b.c.d", "bad_one"}}) {
         const QByteArray section = HostsSection::generateHostsEntries(domains);
         EXPECT_TRUE(HostsSection::isValidSectionInput(section));
     }
@@ -420,7 +460,11 @@ TEST(HostsSection, HelperRefusesAnythingElse)
         {"out of order", head + "127.0.0.1 b.com\n127.0.0.1 a.com\n" + tail},
         {"repeated", head + "127.0.0.1 a.com\n127.0.0.1 a.com\n" + tail},
         {"an end marker inside", head + "127.0.0.1 a.com\n" + tail + "127.0.0.1 b.com\n" + tail},
-        {"non-ASCII", head + "127.0.0.1 b\xc3\xbc" "cher.de\n" + tail},
+        {"non-ASCII",
+         head
+             + "127.0.0.1 b\xc3\xbc"
+               "cher.de\n"
+             + tail},
         {"NUL byte", head + QByteArray("127.0.0.1 a.com\0x", 17) + "\n" + tail},
         {"host too long", head + "127.0.0.1 " + "static." + longDomain(62) + "\n" + tail},
         {"larger than the limit", head + QByteArray(HostsSection::kMaxSectionBytes, 'a') + "\n" + tail},

@@ -1,6 +1,6 @@
+#include "Hosts/HostsSection.h"
 #include "Platform/Defaults.h"
 #include "Platform/HostsHelperRunner.h"
-#include "Hosts/HostsSection.h"
 #include "Services/HostsFileService.h"
 #include "support/QtPrinters.h"
 #include "support/TempEnv.h"
@@ -51,7 +51,9 @@ QByteArray readAll(const QString &path)
 
 ino_t inodeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     return st.st_ino;
 }
@@ -70,7 +72,7 @@ protected:
     }
 
     HelperRun helper(const QStringList &arguments, const QByteArray &input = {},
-               const QProcessEnvironment &extra = QProcessEnvironment())
+                     const QProcessEnvironment &extra = QProcessEnvironment())
     {
         // Never the machine's own file: every run here edits a scratch file.
         EXPECT_FALSE(path.startsWith(QStringLiteral("/etc")));
@@ -84,8 +86,7 @@ protected:
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                process.readAllStandardError()};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError()};
     }
 
     static void writeFile(const QString &file, const QByteArray &bytes)
@@ -98,7 +99,8 @@ protected:
     // Temporary files and journals of the helper still in the folder.
     QStringList leftovers() const
     {
-        return QDir(dir.path()).entryList({QStringLiteral(".hosts*.quillmoor-*")}, QDir::Files | QDir::Hidden)
+        return QDir(dir.path())
+            .entryList({QStringLiteral(".hosts*.quillmoor-*")}, QDir::Files | QDir::Hidden)
             .filter(QRegularExpression(QStringLiteral("^(?!.*-lock$)")));
     }
 
@@ -142,7 +144,9 @@ TEST_F(HostsHelperTest, RunAsRootKeepsOwnerAndMode)
 
     const HelperRun run = helper({"apply"}, section);
     ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat(file.constData(), &st), 0);
     EXPECT_EQ(st.st_uid, 4321u);
     EXPECT_EQ(st.st_gid, 4322u);
@@ -347,8 +351,8 @@ TEST_F(HostsHelperTest, UnprivilegedUserCannotStallTheHelper)
     environment.insert(QStringLiteral("QM_TEST_LOCK_FILE"), lock);
     ASSERT_EQ(helper({"remove"}, {}, environment).exitCode, 0);
 
-    const QStringList asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", "/usr/bin/flock",
-                                  "--exclusive"};
+    const QStringList asNobody
+        = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", "/usr/bin/flock", "--exclusive"};
     QProcess ownLock;
     ownLock.start(QStringLiteral("/usr/bin/setpriv"), asNobody + QStringList{"--nonblock", lock, "/bin/true"});
     ASSERT_TRUE(ownLock.waitForFinished(60000));
@@ -414,11 +418,12 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
         // The file is mounted over itself in a namespace of the helper's own:
         // the helper sees a mount point, this test the same file.
         program = QStringLiteral("/usr/bin/unshare");
-        arguments = {"--mount", "--propagation", "private", "/bin/sh", "-c",
-                     "mount --bind \"$0\" \"$0\" && exec \"$1\" apply", path, kTestHelper};
+        arguments = {
+            "--mount", "--propagation", "private", "/bin/sh", "-c", "mount --bind \"$0\" \"$0\" && exec \"$1\" apply",
+            path,      kTestHelper};
         QProcess probe;
-        probe.start(program, {"--mount", "--propagation", "private", "/bin/sh", "-c",
-                              "mount --bind \"$0\" \"$0\"", path});
+        probe.start(program,
+                    {"--mount", "--propagation", "private", "/bin/sh", "-c", "mount --bind \"$0\" \"$0\"", path});
         if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
             GTEST_SKIP() << "no private mount namespace here: " << probe.readAllStandardError().constData();
     }
@@ -477,9 +482,8 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
         const HostsFileEditor::Outcome next = HostsFileEditor::recover(HostsFileEditor::scratch(edited));
         ASSERT_TRUE(next.ok) << next.error.toStdString();
         const QByteArray after = readAll(path);
-        ASSERT_TRUE(after == old || after == fresh)
-            << "neither the old file nor the new one: " << after.size() << " bytes, old " << old.size() << ", new "
-            << fresh.size();
+        ASSERT_TRUE(after == old || after == fresh) << "neither the old file nor the new one: " << after.size()
+                                                    << " bytes, old " << old.size() << ", new " << fresh.size();
         EXPECT_EQ(leftovers(), QStringList());
     }
     EXPECT_GT(cutShort, 0);
@@ -610,7 +614,9 @@ TEST_F(HostsHelperRunnerTest, OverrunningRunsAreEndedAndReportedAsFailed)
     };
     const Case cases[] = {
         {"never says it runs", "echo $$ > '%1'; exec sleep 600", {300ms, 60s}, "did not start within 0.3 s"},
-        {"runs past its bound", "echo $$ > '%1'; echo running; exec sleep 600", {60s, 300ms},
+        {"runs past its bound",
+         "echo $$ > '%1'; echo running; exec sleep 600",
+         {60s, 300ms},
          "did not finish within 0.3 s"},
     };
     for (const Case &c : cases) {

@@ -16,21 +16,33 @@ namespace fx = qm::test::fixtures;
 
 namespace {
 
-QM_RECORD_TABLE(
-    Account,
-    {"QMUser", recoderFor<QMUser>(), fx::kUser, {"id", "email"}, {"displayName", "emailVerified"}},
-    {"QMDevice", recoderFor<QMDevice>(), fx::kDevice, {"id", "deviceName", "platform", "isActive"},
-     {"userId", "osVersion", "appVersion", "lastHeartbeatAt", "createdAt", "updatedAt"}},
-    {"AppConfig", recoderFor<AppConfig>(), fx::kAppConfig, {"maintenanceMode"},
-     {"maintenanceMessage", "minVersion", "forceUpdateMessage", "forceUpdateUrl"}},
-    {"DeviceCodeResponse", recoderFor<DeviceCodeResponse>(), fx::kDeviceCodeResponse,
-     {"deviceCode", "userCode", "verificationUrl", "expiresIn", "interval"}, {"verificationUrlComplete"}},
-    {"DeviceCodePollResponse", recoderFor<DeviceCodePollResponse>(), fx::kDeviceCodePollResponse,
-     {"status", "user.id", "user.email"}, {"accessToken", "refreshToken", "user", "user.displayName"}},
-    {"UserDataExport", recoderFor<UserDataExport>(), fx::kUserDataExport,
-     {"user", "devices", "blockRules", "schedules", "tasks", "user.email", "devices[0].isActive",
-      "blockRules[0].excludedDomains", "schedules[0].ruleIds", "tasks[0].status"},
-     {"devices[0].lastHeartbeatAt", "tasks[0].dueDate"}});
+QM_RECORD_TABLE(Account, {"QMUser", recoderFor<QMUser>(), fx::kUser, {"id", "email"}, {"displayName", "emailVerified"}},
+                {"QMDevice",
+                 recoderFor<QMDevice>(),
+                 fx::kDevice,
+                 {"id", "deviceName", "platform", "isActive"},
+                 {"userId", "osVersion", "appVersion", "lastHeartbeatAt", "createdAt", "updatedAt"}},
+                {"AppConfig",
+                 recoderFor<AppConfig>(),
+                 fx::kAppConfig,
+                 {"maintenanceMode"},
+                 {"maintenanceMessage", "minVersion", "forceUpdateMessage", "forceUpdateUrl"}},
+                {"DeviceCodeResponse",
+                 recoderFor<DeviceCodeResponse>(),
+                 fx::kDeviceCodeResponse,
+                 {"deviceCode", "userCode", "verificationUrl", "expiresIn", "interval"},
+                 {"verificationUrlComplete"}},
+                {"DeviceCodePollResponse",
+                 recoderFor<DeviceCodePollResponse>(),
+                 fx::kDeviceCodePollResponse,
+                 {"status", "user.id", "user.email"},
+                 {"accessToken", "refreshToken", "user", "user.displayName"}},
+                {"UserDataExport",
+                 recoderFor<UserDataExport>(),
+                 fx::kUserDataExport,
+                 {"user", "devices", "blockRules", "schedules", "tasks", "user.email", "devices[0].isActive",
+                  "blockRules[0].excludedDomains", "schedules[0].ruleIds", "tasks[0].status"},
+                 {"devices[0].lastHeartbeatAt", "tasks[0].dueDate"}});
 
 TEST(AccountRecords, DeviceCodeIntervalZeroDecodesAndTheSnakeCaseKeyDoesNot)
 {

@@ -21,25 +21,40 @@ namespace {
 
 QM_RECORD_TABLE(
     Block,
-    {"BlockRule", recoderFor<BlockRule>(), fx::kBlockRule,
+    {"BlockRule",
+     recoderFor<BlockRule>(),
+     fx::kBlockRule,
      {"id", "enabled", "customDomains", "excludedDomains", "unblockPolicy", "customDomains[0]",
       R"(customApps["macos"][0].name)", R"(customApps["windows"][0].name)"},
      {"userId", "category", "customName", "customApps", "cooldownHours", "createdAt", "updatedAt",
       R"(customApps["macos"][0].bundleId)"}},
     {"AppInfo", recoderFor<AppInfo>(), fx::kAppInfo, {"name"}, {"bundleId", "packageName", "executableName"}},
-    {"BlockSchedule", recoderFor<BlockSchedule>(), fx::kBlockSchedule,
+    {"BlockSchedule",
+     recoderFor<BlockSchedule>(),
+     fx::kBlockSchedule,
      {"id", "name", "scheduleType", "timezone", "ruleIds", "enabled", "days[0]"},
      {"userId", "days", "startTime", "endTime", "startDate", "endDate", "createdAt", "updatedAt"}},
-    {"EffectiveRule", recoderFor<EffectiveRule>(), fx::kEffectiveRule, {"id", "userId", "enabled", "_source"},
+    {"EffectiveRule",
+     recoderFor<EffectiveRule>(),
+     fx::kEffectiveRule,
+     {"id", "userId", "enabled", "_source"},
      {"category", "customName", "customDomains", "customApps", "_connectionId"}},
-    {"EffectiveRulesResponse", recoderFor<EffectiveRulesResponse>(), fx::kEffectiveRulesResponse,
+    {"EffectiveRulesResponse",
+     recoderFor<EffectiveRulesResponse>(),
+     fx::kEffectiveRulesResponse,
      {"rules", "guardianConnections", "rules[0]._source", R"(rules[0].customApps["macos"][0].name)",
       "guardianConnections[0].id", "guardianConnections[0].flexibilityMode"},
      {"rules[0]._connectionId", "guardianConnections[0].customBlockMessage"}},
-    {"GuardianConnectionInfo", recoderFor<GuardianConnectionInfo>(), fx::kGuardianConnectionInfo,
-     {"id", "flexibilityMode"}, {"customBlockMessage", "blockIllustrationKey"}},
-    {"ProcessBlockEntry", recoderFor<ProcessBlockEntry>(), fx::kProcessBlockEntry,
-     {"processName", "displayName", "category"}, {}});
+    {"GuardianConnectionInfo",
+     recoderFor<GuardianConnectionInfo>(),
+     fx::kGuardianConnectionInfo,
+     {"id", "flexibilityMode"},
+     {"customBlockMessage", "blockIllustrationKey"}},
+    {"ProcessBlockEntry",
+     recoderFor<ProcessBlockEntry>(),
+     fx::kProcessBlockEntry,
+     {"processName", "displayName", "category"},
+     {}});
 
 TEST(BlockRecords, EmptyRequiredListsAndAnEmptyAppMapAreWrittenAgain)
 {
@@ -104,21 +119,22 @@ TEST(BlockRecords, CategoryDisplayName)
 
 TEST(BlockRecords, GuardianRulesAreTheGuardiansEffectiveRules)
 {
-    const auto own = decodeJson<EffectiveRule>(jsonObject(
-        R"({"id":"E0","userId":"U1","enabled":true,"_source":"user","_connectionId":"C9"})"));
+    const auto own = decodeJson<EffectiveRule>(
+        jsonObject(R"({"id":"E0","userId":"U1","enabled":true,"_source":"user","_connectionId":"C9"})"));
     const auto fromGuardian = decodeJson<EffectiveRule>(jsonObject(fx::kEffectiveRule));
-    const auto unnamedConnection = decodeJson<EffectiveRule>(jsonObject(
-        R"({"id":"E2","userId":"U1","enabled":false,"_source":"guardian"})"));
-    const auto capitalised = decodeJson<EffectiveRule>(jsonObject(
-        R"({"id":"E3","userId":"U1","enabled":true,"_source":"Guardian"})"));
+    const auto unnamedConnection
+        = decodeJson<EffectiveRule>(jsonObject(R"({"id":"E2","userId":"U1","enabled":false,"_source":"guardian"})"));
+    const auto capitalised
+        = decodeJson<EffectiveRule>(jsonObject(R"({"id":"E3","userId":"U1","enabled":true,"_source":"Guardian"})"));
 
-    const QList<GuardianBlockRule> rules =
-        guardianRulesFromEffective({own, fromGuardian, unnamedConnection, capitalised});
+    const QList<GuardianBlockRule> rules
+        = guardianRulesFromEffective({own, fromGuardian, unnamedConnection, capitalised});
     ASSERT_EQ(rules.size(), 2);
     EXPECT_EQ(encodeJson(rules[0]).toObject(),
               jsonObject(R"({"id":"E1","connectionId":"C1","controllerUserId":"","controlledUserId":"U1",
                   "category":"gaming","customName":"Games","enabled":true,"customDomains":["games.example.com"],
-                  "customApps":{"macos":[)" + fx::kAppInfo + "]}}"));
+                  "customApps":{"macos":[)"
+                         + fx::kAppInfo + "]}}"));
     EXPECT_EQ(encodeJson(rules[1]).toObject(),
               jsonObject(R"({"id":"E2","connectionId":"","controllerUserId":"","controlledUserId":"U1",
                   "enabled":false})"));

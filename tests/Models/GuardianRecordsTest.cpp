@@ -18,17 +18,31 @@ namespace {
 
 QM_RECORD_TABLE(
     Guardian,
-    {"GuardianBlockRule", recoderFor<GuardianBlockRule>(), fx::kGuardianBlockRule,
+    {"GuardianBlockRule",
+     recoderFor<GuardianBlockRule>(),
+     fx::kGuardianBlockRule,
      {"id", "connectionId", "controllerUserId", "controlledUserId", "enabled", R"(customApps["macos"][0].name)"},
      {"category", "customName", "customDomains", "customApps", "createdAt", "updatedAt"}},
-    {"GuardianConnectionSettings", recoderFor<GuardianConnectionSettings>(), fx::kGuardianConnectionSettings, {},
+    {"GuardianConnectionSettings",
+     recoderFor<GuardianConnectionSettings>(),
+     fx::kGuardianConnectionSettings,
+     {},
      {"flexibilityMode", "customBlockMessage", "blockIllustrationKey"}},
-    {"GuardianActivityEvent", recoderFor<GuardianActivityEvent>(), fx::kGuardianActivityEvent,
-     {"id", "connectionId", "actorUserId", "eventType", "message"}, {"metadata", "createdAt"}},
+    {"GuardianActivityEvent",
+     recoderFor<GuardianActivityEvent>(),
+     fx::kGuardianActivityEvent,
+     {"id", "connectionId", "actorUserId", "eventType", "message"},
+     {"metadata", "createdAt"}},
     {"IllustrationOption", recoderFor<IllustrationOption>(), fx::kIllustrationOption, {"key", "name", "category"}, {}},
-    {"CreateGuardianRuleBody", recoderFor<CreateGuardianRuleBody>(), fx::kCreateGuardianRuleBody,
-     {"enabled", "customDomains", "customApps"}, {"category", "customName"}},
-    {"UpdateGuardianRuleBody", recoderFor<UpdateGuardianRuleBody>(), fx::kUpdateGuardianRuleBody, {},
+    {"CreateGuardianRuleBody",
+     recoderFor<CreateGuardianRuleBody>(),
+     fx::kCreateGuardianRuleBody,
+     {"enabled", "customDomains", "customApps"},
+     {"category", "customName"}},
+    {"UpdateGuardianRuleBody",
+     recoderFor<UpdateGuardianRuleBody>(),
+     fx::kUpdateGuardianRuleBody,
+     {},
      {"enabled", "customDomains", "customApps", "customName"}});
 
 TEST(GuardianRecords, EventMetadataHoldsTextOnly)
@@ -64,9 +78,8 @@ TEST(GuardianRecords, BodiesCarryExactlyWhatIsSet)
     EXPECT_EQ(encodeJson(GuardianConnectionSettings{.flexibilityMode = QStringLiteral("permanent")}).toObject(),
               jsonObject(R"({"flexibilityMode":"permanent"})"));
 
-    const CreateGuardianRuleBody custom{.category = QStringLiteral("custom"),
-                                        .customName = QStringLiteral("Games"),
-                                        .enabled = true};
+    const CreateGuardianRuleBody custom{
+        .category = QStringLiteral("custom"), .customName = QStringLiteral("Games"), .enabled = true};
     EXPECT_EQ(encodeJson(custom).toObject(),
               jsonObject(R"({"category":"custom","customName":"Games","enabled":true,"customDomains":[],
                              "customApps":{}})"));

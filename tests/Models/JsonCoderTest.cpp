@@ -82,8 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, NestedDecodeFailure, ::testing::ValuesIn(kFailCa
 
 TEST(JsonCoder, OptionalsMayBeMissingOrNullAndAreLeftOut)
 {
-    const Holder decoded = decodeJson<Holder>(object(
-        R"({"users":[{"id":"a","email":"e","displayName":null,"extra":1}],"counts":{},"ratio":null})"));
+    const Holder decoded = decodeJson<Holder>(
+        object(R"({"users":[{"id":"a","email":"e","displayName":null,"extra":1}],"counts":{},"ratio":null})"));
     ASSERT_EQ(decoded.users.size(), 1);
     EXPECT_FALSE(decoded.users[0].displayName.has_value());
     EXPECT_FALSE(decoded.ratio.has_value());

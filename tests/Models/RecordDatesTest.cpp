@@ -72,7 +72,8 @@ TEST(RecordDates, ReadAndWrittenByTheCodingInUse)
         {"SharingCode", DateCoding::Reference, QStringLiteral("2024-05-01T10:00:00Z"), nullptr},
     };
     for (const DateCase &c : cases) {
-        const std::string label = std::string(c.record) + " " + QJsonDocument(QJsonArray{c.value}).toJson().toStdString();
+        const std::string label
+            = std::string(c.record) + " " + QJsonDocument(QJsonArray{c.value}).toJson().toStdString();
         const char *key = nullptr;
         try {
             const QJsonValue written = recodeWithDate(c, &key);

@@ -54,12 +54,18 @@ QList<Segment> segmentsOf(const QString &path)
 QJsonValue otherType(const QJsonValue &value)
 {
     switch (value.type()) {
-    case QJsonValue::String: return 7;
-    case QJsonValue::Double: return QStringLiteral("7"); // digits in text are still text
-    case QJsonValue::Bool: return 1; // a number is no Boolean
-    case QJsonValue::Array: return QJsonObject();
-    case QJsonValue::Object: return QJsonArray();
-    default: break;
+    case QJsonValue::String:
+        return 7;
+    case QJsonValue::Double:
+        return QStringLiteral("7"); // digits in text are still text
+    case QJsonValue::Bool:
+        return 1; // a number is no Boolean
+    case QJsonValue::Array:
+        return QJsonObject();
+    case QJsonValue::Object:
+        return QJsonArray();
+    default:
+        break;
     }
     throw std::invalid_argument("no value to mistype");
 }
@@ -97,9 +103,12 @@ constexpr Change kAllChanges[] = {Change::Remove, Change::SetNull, Change::SetWr
 const char *changeName(Change change)
 {
     switch (change) {
-    case Change::Remove: return "removed";
-    case Change::SetNull: return "null";
-    case Change::SetWrongType: return "of another type";
+    case Change::Remove:
+        return "removed";
+    case Change::SetNull:
+        return "null";
+    case Change::SetWrongType:
+        return "of another type";
     }
     return "";
 }

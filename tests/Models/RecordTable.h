@@ -60,7 +60,7 @@ QJsonValue changedAt(const QJsonValue &root, const QString &path, Change change)
 
 // Instantiates the checks for one family's table; used where qm::test is in
 // scope (the fixture's name must stand alone).
-#define QM_RECORD_TABLE(family, ...)                                                                   \
-    INSTANTIATE_TEST_SUITE_P(family, RecordCodec,                                                      \
-                             ::testing::ValuesIn(std::vector<::qm::test::RecordCase>{__VA_ARGS__}), \
+#define QM_RECORD_TABLE(family, ...)                                                                                   \
+    INSTANTIATE_TEST_SUITE_P(family, RecordCodec,                                                                      \
+                             ::testing::ValuesIn(std::vector<::qm::test::RecordCase>{__VA_ARGS__}),                    \
                              ::qm::test::recordCaseName)

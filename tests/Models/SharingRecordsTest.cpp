@@ -13,23 +13,31 @@ namespace fx = qm::test::fixtures;
 
 namespace {
 
-QM_RECORD_TABLE(
-    Sharing,
-    {"SharingCode", recoderFor<SharingCode>(), fx::kSharingCode, {"code", "userId", "isActive"},
-     {"createdAt", "expiresAt"}},
-    {"SharingConnection", recoderFor<SharingConnection>(), fx::kSharingConnection,
-     {"id", "controllerUserId", "controlledUserId", "role", "dailyLimitMinutes", "isActive"},
-     {"controllerName", "controlledName", "flexibilityMode", "customBlockMessage", "blockIllustrationKey",
-      "createdAt"}},
-    {"LinkCodeResponse", recoderFor<LinkCodeResponse>(), fx::kLinkCodeResponse,
-     {"connection", "connection.id", "connection.controllerUserId", "connection.controlledUserId", "connection.role",
-      "connection.dailyLimitMinutes", "connection.isActive"},
-     {"connection.flexibilityMode"}},
-    {"ControlledUserSummary", recoderFor<ControlledUserSummary>(), fx::kControlledUserSummary,
-     {"id", "userId", "screenTimeToday", "dailyLimit", "earnedMinutes", "pendingTasks", "completedTasks", "streak",
-      "isOnline", "guardianRules[0].controllerUserId", "guardianRules[0].enabled"},
-     {"displayName", "lastActiveAt", "flexibilityMode", "customBlockMessage", "blockIllustrationKey",
-      "guardianRules", "guardianRules[0].customApps"}});
+QM_RECORD_TABLE(Sharing,
+                {"SharingCode",
+                 recoderFor<SharingCode>(),
+                 fx::kSharingCode,
+                 {"code", "userId", "isActive"},
+                 {"createdAt", "expiresAt"}},
+                {"SharingConnection",
+                 recoderFor<SharingConnection>(),
+                 fx::kSharingConnection,
+                 {"id", "controllerUserId", "controlledUserId", "role", "dailyLimitMinutes", "isActive"},
+                 {"controllerName", "controlledName", "flexibilityMode", "customBlockMessage", "blockIllustrationKey",
+                  "createdAt"}},
+                {"LinkCodeResponse",
+                 recoderFor<LinkCodeResponse>(),
+                 fx::kLinkCodeResponse,
+                 {"connection", "connection.id", "connection.controllerUserId", "connection.controlledUserId",
+                  "connection.role", "connection.dailyLimitMinutes", "connection.isActive"},
+                 {"connection.flexibilityMode"}},
+                {"ControlledUserSummary",
+                 recoderFor<ControlledUserSummary>(),
+                 fx::kControlledUserSummary,
+                 {"id", "userId", "screenTimeToday", "dailyLimit", "earnedMinutes", "pendingTasks", "completedTasks",
+                  "streak", "isOnline", "guardianRules[0].controllerUserId", "guardianRules[0].enabled"},
+                 {"displayName", "lastActiveAt", "flexibilityMode", "customBlockMessage", "blockIllustrationKey",
+                  "guardianRules", "guardianRules[0].customApps"}});
 
 TEST(SharingRecords, AnEmptyFlexibilityModeReadsAsFlexible)
 {

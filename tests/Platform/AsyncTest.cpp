@@ -26,7 +26,7 @@ public:
         Gate &gate;
         bool await_ready() const noexcept { return gate.m_open; }
         void await_suspend(std::coroutine_handle<> h) { gate.m_waiting.push_back(h); }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
     Awaiter wait() { return Awaiter{*this}; }
     void release()
@@ -73,9 +73,12 @@ TEST(Launch, DeliversTheValueOrTheErrorWhileTheContextLives)
     QObject context;
     Heard heard;
     const auto onError = [&](std::exception_ptr e) { heard.errors << errorText(e); };
-    launch(&context, valueAfter(gate, 7), [&](int v) { heard.values.push_back(v); }, onError);
-    launch(&context, failureAfter(gate, u"no route"_s), [&](int v) { heard.values.push_back(v); }, onError);
-    launch(&context, nothingAfter(gate), [&] { ++heard.voidValues; }, onError);
+    launch(
+        &context, valueAfter(gate, 7), [&](int v) { heard.values.push_back(v); }, onError);
+    launch(
+        &context, failureAfter(gate, u"no route"_s), [&](int v) { heard.values.push_back(v); }, onError);
+    launch(
+        &context, nothingAfter(gate), [&] { ++heard.voidValues; }, onError);
 
     // Nothing is heard before the work ends.
     EXPECT_TRUE(heard.values.empty());
@@ -93,10 +96,12 @@ TEST(Launch, NothingRunsAfterTheContextIsDestroyed)
     Heard heard;
     {
         QObject context;
-        launch(&context, valueAfter(gate, 1), [&](int v) { heard.values.push_back(v); },
-               [&](std::exception_ptr e) { heard.errors << errorText(e); });
-        launch(&context, failureAfter(gate, u"late"_s), [&](int v) { heard.values.push_back(v); },
-               [&](std::exception_ptr e) { heard.errors << errorText(e); });
+        launch(
+            &context, valueAfter(gate, 1), [&](int v) { heard.values.push_back(v); },
+            [&](std::exception_ptr e) { heard.errors << errorText(e); });
+        launch(
+            &context, failureAfter(gate, u"late"_s), [&](int v) { heard.values.push_back(v); },
+            [&](std::exception_ptr e) { heard.errors << errorText(e); });
     }
     gate.release();
     EXPECT_TRUE(heard.values.empty());
@@ -109,8 +114,9 @@ TEST(Launch, AHandlerThatThrowsIsLoggedNotLost)
     QObject context;
     Gate gate;
     gate.release();
-    launch(&context, valueAfter(gate, 1), [](int) { throw std::runtime_error("handler broke"); },
-           [](std::exception_ptr) {});
+    launch(
+        &context, valueAfter(gate, 1), [](int) { throw std::runtime_error("handler broke"); },
+        [](std::exception_ptr) {});
     EXPECT_EQ(log.count(u"[Async] A completion handler failed: handler broke"_s), 1);
 }
 
@@ -120,10 +126,12 @@ TEST(Detach, AFailureIsOneLogLineAndASuccessNone)
     Gate gate;
     detach(nothingAfter(gate), u"[Test] quiet: "_s);
     detach(failureAfter(gate, u"disk full"_s), u"[Test] Saving failed: "_s);
-    detach([]() -> QCoro::Task<> {
-        throw 42;
-        co_return;
-    }(), u"[Test] Odd: "_s);
+    detach(
+        []() -> QCoro::Task<> {
+            throw 42;
+            co_return;
+        }(),
+        u"[Test] Odd: "_s);
     gate.release();
 
     EXPECT_EQ(log.count(u"[Test] Saving failed: disk full"_s), 1);

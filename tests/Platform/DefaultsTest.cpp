@@ -1,5 +1,5 @@
-#include "Platform/DataPaths.h"
 #include "Platform/Defaults.h"
+#include "Platform/DataPaths.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
 #include "support/FileSizeLimit.h"

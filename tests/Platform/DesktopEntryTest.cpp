@@ -34,21 +34,19 @@ TEST(DesktopEntry, ParsesOrRejectsByTheFormatsRules)
     const ParseCase cases[] = {
         {"plain", "[Desktop Entry]\nType=Application\nName=Editor\nExec=edit\n", "", true, "Editor"},
         {"comments, blanks, spaces around =, CRLF",
-         "# top comment\r\n\r\n[Desktop Entry]\r\n# inner\r\nType = Application\r\nName =  Editor\r\n",
-         "", true, "Editor"},
-        {"escapes in values", "[Desktop Entry]\nType=Application\nName=Two\\sWords\\\\\n", "", true,
-         "Two Words\\"},
+         "# top comment\r\n\r\n[Desktop Entry]\r\n# inner\r\nType = Application\r\nName =  Editor\r\n", "", true,
+         "Editor"},
+        {"escapes in values", "[Desktop Entry]\nType=Application\nName=Two\\sWords\\\\\n", "", true, "Two Words\\"},
         {"exact locale", kLocalised, "de_AT.UTF-8", true, "Dateien (AT)"},
         {"language of a country without its own name", kLocalised, "de_CH.UTF-8", true, "Dateien"},
         {"modifier", kLocalised, "sr_RS@latin", true, "Datoteke"},
         {"no translation", kLocalised, "fr_FR.UTF-8", true, "Files"},
         {"C locale", kLocalised, "C", true, "Files"},
         {"other groups do not leak into the entry",
-         "[Desktop Entry]\nType=Application\nName=Browser\n[Desktop Action private]\nName=Private window\n",
-         "", true, "Browser"},
+         "[Desktop Entry]\nType=Application\nName=Browser\n[Desktop Action private]\nName=Private window\n", "", true,
+         "Browser"},
         {"a second main group does not override the first",
-         "[Desktop Entry]\nType=Application\nName=First\n[Desktop Entry]\nName=Second\n", "", true,
-         "First"},
+         "[Desktop Entry]\nType=Application\nName=First\n[Desktop Entry]\nName=Second\n", "", true, "First"},
         {"deleted stub with nothing but Hidden", "[Desktop Entry]\nHidden=true\n", "", true, ""},
         {"no Name", "[Desktop Entry]\nType=Application\nExec=x\n", "", false, nullptr},
         {"no Type", "[Desktop Entry]\nName=X\n", "", false, nullptr},
@@ -58,12 +56,16 @@ TEST(DesktopEntry, ParsesOrRejectsByTheFormatsRules)
         {"unterminated group", "[Desktop Entry\nType=Application\nName=X\n", "", false, nullptr},
         {"no main group", "[Something Else]\nType=Application\nName=X\n", "", false, nullptr},
         {"empty file", "", "", false, nullptr},
-        {"binary junk", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "", false, nullptr},
+        {"binary junk",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01\0\0\0",
+                    10),
+         "", false, nullptr},
     };
     for (const ParseCase &c : cases) {
         SCOPED_TRACE(c.label);
-        const auto entry = DesktopEntry::parse(c.content, u"some.app"_s,
-                                               DesktopEntry::localeKeys(QString::fromLatin1(c.locale)));
+        const auto entry
+            = DesktopEntry::parse(c.content, u"some.app"_s, DesktopEntry::localeKeys(QString::fromLatin1(c.locale)));
         ASSERT_EQ(entry.has_value(), c.parses);
         if (entry) {
             EXPECT_EQ(entry->name, QString::fromUtf8(c.name));
@@ -125,8 +127,7 @@ TEST(DesktopEntry, ExecIsSplitByItsQuotingRulesAndNeverRun)
         {"\"/opt/My App/run\" --file=%f", QStringList{u"/opt/My App/run"_s, u"--file="_s}, "run"},
         {"env GDK_BACKEND=x11 LANG=C /usr/bin/editor %F",
          QStringList{u"env"_s, u"GDK_BACKEND=x11"_s, u"LANG=C"_s, u"/usr/bin/editor"_s}, "editor"},
-        {"sh -c \"echo \\\\\"$HOME\\\\\" 100%%\"", QStringList{u"sh"_s, u"-c"_s, u"echo \"$HOME\" 100%"_s},
-         "sh"},
+        {"sh -c \"echo \\\\\"$HOME\\\\\" 100%%\"", QStringList{u"sh"_s, u"-c"_s, u"echo \"$HOME\" 100%"_s}, "sh"},
         {"tool \"\"", QStringList{u"tool"_s, u""_s}, "tool"},
         {"\"unterminated", std::nullopt, ""},
         {"", QStringList{}, ""},
@@ -247,12 +248,11 @@ TEST(DesktopEntryIndex, StandardFoldersFollowTheBaseDirectoryVariables)
     qputenv("XDG_DATA_HOME", "/h/share");
     qputenv("XDG_DATA_DIRS", "/a/share:relative/share::/b/share/:/h/share");
     EXPECT_EQ(DesktopEntryIndex::standardFolders(),
-              (QStringList{u"/h/share/applications"_s, u"/a/share/applications"_s,
-                           u"/b/share/applications"_s}));
+              (QStringList{u"/h/share/applications"_s, u"/a/share/applications"_s, u"/b/share/applications"_s}));
     qputenv("XDG_DATA_DIRS", "");
-    EXPECT_EQ(DesktopEntryIndex::standardFolders(),
-              (QStringList{u"/h/share/applications"_s, u"/usr/local/share/applications"_s,
-                           u"/usr/share/applications"_s}));
+    EXPECT_EQ(
+        DesktopEntryIndex::standardFolders(),
+        (QStringList{u"/h/share/applications"_s, u"/usr/local/share/applications"_s, u"/usr/share/applications"_s}));
 }
 
 } // namespace

@@ -12,8 +12,7 @@ using namespace qm::test;
 TEST(FakeWorkspace, EventsCarryTheApplicationAndUpdateFrontAndRunning)
 {
     FakeWorkspace workspace;
-    auto editor = FakeApplication::make(QStringLiteral("code"), QStringLiteral("VS Code"),
-                                        QStringLiteral("code"));
+    auto editor = FakeApplication::make(QStringLiteral("code"), QStringLiteral("VS Code"), QStringLiteral("code"));
     QSignalSpy launched(&workspace, &Workspace::applicationLaunched);
     QSignalSpy activated(&workspace, &Workspace::applicationActivated);
 

@@ -35,9 +35,8 @@ public:
     QList<Call> calls;
 
 public slots:
-    uint Notify(const QString &appName, uint, const QString &, const QString &summary,
-                const QString &body, const QStringList &actions, const QVariantMap &hints,
-                int timeout)
+    uint Notify(const QString &appName, uint, const QString &, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int timeout)
     {
         calls << Call{appName, summary, body, actions, hints, timeout};
         emit received();
@@ -67,8 +66,8 @@ TEST(FreedesktopNotifier, PostsTitleAndBodyToTheService)
 {
     if (!QDBusConnection::sessionBus().isConnected())
         GTEST_SKIP() << "no session bus";
-    QDBusConnection serviceBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                                QStringLiteral("fake-notifications"));
+    QDBusConnection serviceBus
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifications"));
     ASSERT_TRUE(serviceBus.isConnected());
     const QString name = uniqueServiceName("Notify");
     FakeNotificationService service;
@@ -78,8 +77,7 @@ TEST(FreedesktopNotifier, PostsTitleAndBodyToTheService)
 
     FreedesktopNotifier notifier(QDBusConnection::sessionBus(), name);
     QSignalSpy finished(&notifier, &FreedesktopNotifier::postFinished);
-    notifier.post({QStringLiteral("ID-1"), QStringLiteral("Quillmoor"),
-                   QStringLiteral("Quick block session ended.")});
+    notifier.post({QStringLiteral("ID-1"), QStringLiteral("Quillmoor"), QStringLiteral("Quick block session ended.")});
     ASSERT_TRUE(finished.wait(10000));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
 
@@ -161,10 +159,10 @@ protected:
     }
 
     QString name = uniqueServiceName("Taps");
-    QDBusConnection serviceBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                                QStringLiteral("taps-service"));
-    QDBusConnection intruderBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                                 QStringLiteral("taps-intruder"));
+    QDBusConnection serviceBus
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("taps-service"));
+    QDBusConnection intruderBus
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("taps-intruder"));
     FakeNotificationService service;
     std::unique_ptr<FreedesktopNotifier> notifier;
 };
@@ -221,9 +219,8 @@ TEST_F(NotificationTaps, AuthorizationIsTheServiceAnswering)
     using Answer = std::optional<std::pair<bool, std::optional<QString>>>;
     const auto ask = [](FreedesktopNotifier &n) {
         auto answer = std::make_shared<Answer>();
-        n.requestAuthorization([answer](bool granted, const std::optional<QString> &error) {
-            *answer = std::make_pair(granted, error);
-        });
+        n.requestAuthorization(
+            [answer](bool granted, const std::optional<QString> &error) { *answer = std::make_pair(granted, error); });
         return answer;
     };
     const auto granted = ask(*notifier);

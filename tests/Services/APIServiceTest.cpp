@@ -60,8 +60,14 @@ protected:
     {
         return client.request<QJsonValue>(u"GET"_s, u"/probe"_s, std::nullopt, authenticated);
     }
-    std::optional<QString> storedAccessToken() { return store.load(QString::fromLatin1(KeychainService::kAccessTokenKey)); }
-    std::optional<QString> storedRefreshToken() { return store.load(QString::fromLatin1(KeychainService::kRefreshTokenKey)); }
+    std::optional<QString> storedAccessToken()
+    {
+        return store.load(QString::fromLatin1(KeychainService::kAccessTokenKey));
+    }
+    std::optional<QString> storedRefreshToken()
+    {
+        return store.load(QString::fromLatin1(KeychainService::kRefreshTokenKey));
+    }
 
     QSignalSpy forceLogout{&AppEvents::shared(), &AppEvents::qmForceLogout};
     QSignalSpy pinningFailed{&AppEvents::shared(), &AppEvents::qmCertificatePinningFailed};
@@ -292,14 +298,16 @@ TEST_F(APIServiceTest, RedirectsStayWithTheSameServer)
     ASSERT_TRUE(elsewhere.listen());
     auto client = signedInClient();
 
-    backend.script("GET", u"/probe"_s,
-                   DevReply::raw(307, "", std::nullopt).withHeader("Location", (backend.baseUrl() + u"/moved"_s).toUtf8()));
+    backend.script(
+        "GET", u"/probe"_s,
+        DevReply::raw(307, "", std::nullopt).withHeader("Location", (backend.baseUrl() + u"/moved"_s).toUtf8()));
     backend.script("GET", u"/moved"_s, DevReply::json(QJsonObject{}));
     EXPECT_NO_THROW(test::run(probe(*client, true)));
     ASSERT_EQ(backend.requestCount("GET", u"/moved"_s), 1);
 
-    backend.script("GET", u"/probe"_s, DevReply::raw(307, "", std::nullopt)
-                                           .withHeader("Location", (elsewhere.baseUrl() + u"/probe"_s).toUtf8()));
+    backend.script(
+        "GET", u"/probe"_s,
+        DevReply::raw(307, "", std::nullopt).withHeader("Location", (elsewhere.baseUrl() + u"/probe"_s).toUtf8()));
     const auto error = errorOf(probe(*client, true));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::transport);
@@ -364,9 +372,8 @@ TEST_F(APIServiceTest, CallsThatMeetA401TogetherShareOneRenewal)
     std::vector<std::shared_ptr<test::TaskOutcome<QMUser>>> calls;
     for (int i = 0; i < 3; ++i)
         calls.push_back(test::start(client->getMe()));
-    ASSERT_TRUE(test::spinUntil([&] {
-        return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); });
-    }));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); }); }));
     for (const auto &call : calls)
         EXPECT_EQ(call->get().id, u"user-1"_s);
     EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 1);
@@ -404,8 +411,8 @@ TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
         {"backend in trouble", DevReply::error(503, u"Try later"_s).heldBack(), APIError::server(503, u"Try later"_s),
          false},
         {"not JSON", DevReply::raw(502, "<html>", "text/html").heldBack(), APIError::invalidResponse(), false},
-        {"network failure", DevReply::json(QJsonObject{}).after(10s),
-         APIError::transport(u"The request timed out."_s), false},
+        {"network failure", DevReply::json(QJsonObject{}).after(10s), APIError::transport(u"The request timed out."_s),
+         false},
         // Tokens travel in a header: anything but visible ASCII is no token.
         {"renewed access token with a line break", renewedTokens(u"abc\r\nX-Injected: 1"_s, u"fresh"_s),
          APIError::invalidResponse(), false},
@@ -434,9 +441,8 @@ TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
         ASSERT_TRUE(test::spinUntil([&] { return backend.requestCount("POST", u"/auth/refresh"_s) == 1; }));
         test::spinUntil([] { return false; }, 300ms);
         backend.releaseHeld();
-        ASSERT_TRUE(test::spinUntil([&] {
-            return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); });
-        }));
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); }); }));
         for (const auto &call : calls) {
             try {
                 call->get();
@@ -497,9 +503,8 @@ TEST_F(APIServiceTest, RenewalOvertakenByASessionChangeStoresNothing)
             client->setTokens(newer.accessToken, newer.refreshToken);
         }
         backend.releaseHeld();
-        ASSERT_TRUE(test::spinUntil([&] {
-            return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); });
-        }));
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); }); }));
 
         if (c.change == Change::signOut) {
             for (const auto &call : calls) {
@@ -600,12 +605,20 @@ TEST_F(APIServiceTest, OnlyTrustedChainsWithAPinnedKeyAreAccepted)
         const char *logLine;
     } cases[] = {
         {"server key pinned", DevBackend::developmentIdentity(),
-         [&](const DevBackend &) { return QSet<QString>{developmentPins[0], other}; }, true, 0, nullptr},
+         [&](const DevBackend &) {
+             return QSet<QString>{developmentPins[0], other};
+         },
+         true, 0, nullptr},
         {"only the intermediate pinned", DevBackend::developmentIdentity(),
-         [&](const DevBackend &) { return QSet<QString>{developmentPins[1], other}; }, true, 0, nullptr},
+         [&](const DevBackend &) {
+             return QSet<QString>{developmentPins[1], other};
+         },
+         true, 0, nullptr},
         {"no key pinned", DevBackend::developmentIdentity(),
-         [&](const DevBackend &) { return QSet<QString>{other, PublicKeyPin::hash("a third")}; }, false, 1,
-         "[Quillmoor] Certificate pin mismatch. Rejecting connection."},
+         [&](const DevBackend &) {
+             return QSet<QString>{other, PublicKeyPin::hash("a third")};
+         },
+         false, 1, "[Quillmoor] Certificate pin mismatch. Rejecting connection."},
         {"untrusted chain with pinned keys", DevBackend::untrustedIdentity(),
          [](const DevBackend &server) {
              const QStringList pins = server.pins();

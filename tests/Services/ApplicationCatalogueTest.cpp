@@ -20,15 +20,13 @@ class ApplicationCatalogueTest : public ::testing::Test
 protected:
     void entry(const QString &relative, const char *name, const char *extra = "")
     {
-        folders.write(relative, QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\n"
-                                    + extra);
+        folders.write(relative, QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\n" + extra);
     }
 
     QList<InstalledApp> scan(const QString &locale = u"C"_s)
     {
-        ApplicationCatalogue catalogue(
-            {folders.path(u"home/applications"_s), folders.path(u"usr/applications"_s)}, locale,
-            workspace, [this] { return usage; });
+        ApplicationCatalogue catalogue({folders.path(u"home/applications"_s), folders.path(u"usr/applications"_s)},
+                                       locale, workspace, [this] { return usage; });
         return catalogue.scan();
     }
 
@@ -69,8 +67,7 @@ TEST_F(ApplicationCatalogueTest, ListsTheDisplayableEntriesOnceInNameOrder)
 
     const QList<InstalledApp> apps = scan();
     EXPECT_EQ(names(apps), (QStringList{u"apple"_s, u"Banana"_s, u"Grep UI"_s, u"My Editor"_s}));
-    EXPECT_EQ(ids(apps), (QStringList{u"apple"_s, u"org.example.banana"_s, u"tools-grep-ui"_s,
-                                      u"editor"_s}));
+    EXPECT_EQ(ids(apps), (QStringList{u"apple"_s, u"org.example.banana"_s, u"tools-grep-ui"_s, u"editor"_s}));
     for (const InstalledApp &app : apps)
         EXPECT_EQ(app.id, app.bundleId);
 }
@@ -113,8 +110,7 @@ TEST_F(ApplicationCatalogueTest, MostUsedTodayComeFirstThenByNameIgnoringCase)
     entry(u"usr/applications/e.desktop"_s, "Banana");
     usage = {{u"a"_s, 1}, {u"e"_s, 3600}, {u"unknown"_s, 99999}};
 
-    EXPECT_EQ(names(scan()),
-              (QStringList{u"Banana"_s, u"Zebra"_s, u"apple"_s, u"Mango"_s, u"mango"_s}));
+    EXPECT_EQ(names(scan()), (QStringList{u"Banana"_s, u"Zebra"_s, u"apple"_s, u"Mango"_s, u"mango"_s}));
 }
 
 TEST_F(ApplicationCatalogueTest, MissingFoldersGiveAnEmptyCatalogue)

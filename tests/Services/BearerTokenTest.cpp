@@ -70,8 +70,8 @@ TEST_F(TokenStoreTest, TokensOutsideTheTokenCharactersCountAsNone)
         if (!row.throughTheStore)
             continue;
         SCOPED_TRACE(row.name);
-        const std::optional<QByteArray> expectedHeader =
-            row.accepted ? std::optional("Bearer " + row.token.toUtf8()) : std::nullopt;
+        const std::optional<QByteArray> expectedHeader
+            = row.accepted ? std::optional("Bearer " + row.token.toUtf8()) : std::nullopt;
 
         // Handed over, as after a sign-in or a renewal: held and stored
         // only when it is a token; what was stored before goes either way.

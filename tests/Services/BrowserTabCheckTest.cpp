@@ -133,15 +133,11 @@ protected:
                                 const RunningApplicationPtr &browser) {
                              found << Found{domain, category, browser};
                          });
-        QObject::connect(&check, &BrowserTabCheck::noBlockedDomainFound, &check,
-                         [this] { ++nothingFound; });
+        QObject::connect(&check, &BrowserTabCheck::noBlockedDomainFound, &check, [this] { ++nothingFound; });
         workspace.setFrontmost(chrome);
     }
 
-    void runCheck(const RunningApplicationPtr &app)
-    {
-        check.checkBrowserURL(app, blocked, categories);
-    }
+    void runCheck(const RunningApplicationPtr &app) { check.checkBrowserURL(app, blocked, categories); }
 
     struct Found
     {
@@ -171,8 +167,7 @@ TEST_F(BrowserTabCheckTest, ReportsTheBlockedDomainAndItsCategory)
     runCheck(chrome);
     ASSERT_EQ(reader.queries.size(), 1);
     EXPECT_EQ(reader.queries[0].applicationName, "Google Chrome");
-    EXPECT_EQ(reader.queries[0].command,
-              "tell application \"Google Chrome\" to get URL of active tab of front window");
+    EXPECT_EQ(reader.queries[0].command, "tell application \"Google Chrome\" to get URL of active tab of front window");
     EXPECT_EQ(reader.queries[0].application, chrome);
     EXPECT_TRUE(check.isReading());
 

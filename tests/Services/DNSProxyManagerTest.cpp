@@ -22,8 +22,7 @@ class FakeDnsProxyBackend : public DnsProxyBackend
 public:
     QString unavailableReason() const override { return {}; }
 
-    void submitActivationRequest(const QString &extensionIdentifier,
-                                 ExtensionActivationDelegate &delegate) override
+    void submitActivationRequest(const QString &extensionIdentifier, ExtensionActivationDelegate &delegate) override
     {
         submitted << extensionIdentifier;
         this->delegate = &delegate;
@@ -56,13 +55,13 @@ public:
 };
 
 const QString kNotApproved = QString::fromLatin1(DNSProxyManager::kNotApprovedMessage);
-const QString kApprovalLine =
-    QStringLiteral("[DNSProxy] Waiting for user approval in System Settings > Privacy & Security");
+const QString kApprovalLine
+    = QStringLiteral("[DNSProxy] Waiting for user approval in System Settings > Privacy & Security");
 
 DnsProxyConfiguration enabledForTheExtension()
 {
-    return DnsProxyConfiguration{true, DnsProxyConfiguration::ProviderProtocol{
-                                           "com.quillmoor.macos.DNSProxy", "Quillmoor DNS"}};
+    return DnsProxyConfiguration{
+        true, DnsProxyConfiguration::ProviderProtocol{"com.quillmoor.macos.DNSProxy", "Quillmoor DNS"}};
 }
 
 class DNSProxyManagerTest : public ::testing::Test
@@ -106,8 +105,7 @@ TEST_F(DNSProxyManagerTest, ActivationThatDoesNotCompleteFailsTheSetup)
         {"refused", [](auto &d) { d.activationDidFail("The user denied the extension."); },
          "[DNSProxy] System extension failed: The user denied the extension."},
         {"only after a restart",
-         [](auto &d) { d.activationDidFinish(ExtensionActivationResult::WillCompleteAfterReboot); },
-         nullptr},
+         [](auto &d) { d.activationDidFinish(ExtensionActivationResult::WillCompleteAfterReboot); }, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

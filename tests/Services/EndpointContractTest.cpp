@@ -89,24 +89,44 @@ const Contract kAccount[] = {
          EXPECT_EQ(config.minVersion, u"1.0.0"_s);
          EXPECT_EQ(config.forceUpdateUrl, u"https://example.com/get"_s);
      },
-     answer(fx::kAppConfig), "GET", u"/app-config"_s, {}, kNoBody, false},
+     answer(fx::kAppConfig),
+     "GET",
+     u"/app-config"_s,
+     {},
+     kNoBody,
+     false},
     {"getAppConfig refused with 401 is a plain server error",
-     [](Client c) -> Done { co_await c.getAppConfig(); }, DevReply::error(401, u"Nope"_s), "GET", u"/app-config"_s,
-     {}, kNoBody, false, Outcome::serverError},
+     [](Client c) -> Done { co_await c.getAppConfig(); },
+     DevReply::error(401, u"Nope"_s),
+     "GET",
+     u"/app-config"_s,
+     {},
+     kNoBody,
+     false,
+     Outcome::serverError},
     {"requestDeviceCode",
      [](Client c) -> Done {
          const DeviceCodeResponse code = co_await c.requestDeviceCode();
          EXPECT_EQ(code.deviceCode, u"dc-123"_s);
          EXPECT_EQ(code.interval, 5);
      },
-     answer(fx::kDeviceCodeResponse), "POST", u"/auth/device-code"_s, {}, kNoBody, false},
+     answer(fx::kDeviceCodeResponse),
+     "POST",
+     u"/auth/device-code"_s,
+     {},
+     kNoBody,
+     false},
     {"pollDeviceCode sends the code unchanged in its snake-case body",
      [](Client c) -> Done {
          const DeviceCodePollResponse poll = co_await c.pollDeviceCode(u" dc 123+ "_s);
          EXPECT_EQ(poll.status, u"approved"_s);
          EXPECT_EQ(poll.user.value_or(QMUser{}).email, u"ada@example.com"_s);
      },
-     answer(fx::kDeviceCodePollResponse), "POST", u"/auth/device-code/poll"_s, {}, R"({"device_code":" dc 123+ "})",
+     answer(fx::kDeviceCodePollResponse),
+     "POST",
+     u"/auth/device-code/poll"_s,
+     {},
+     R"({"device_code":" dc 123+ "})",
      false},
     {"registerDevice",
      [](Client c) -> Done {
@@ -114,11 +134,20 @@ const Contract kAccount[] = {
          EXPECT_EQ(device.id, u"D1"_s);
          EXPECT_TRUE(device.isActive);
      },
-     answer(fx::kDevice), "POST", u"/devices"_s, {}, R"({"deviceName":"Ada's desk","platform":"macos"})"},
+     answer(fx::kDevice),
+     "POST",
+     u"/devices"_s,
+     {},
+     R"({"deviceName":"Ada's desk","platform":"macos"})"},
     {"registerDevice answered without isActive",
      [](Client c) -> Done { co_await c.registerDevice(u"Mac"_s, u"macos"_s); },
-     answer(without(fx::kDevice, u"isActive"_s)), "POST", u"/devices"_s, {},
-     R"({"deviceName":"Mac","platform":"macos"})", true, Outcome::decodingError},
+     answer(without(fx::kDevice, u"isActive"_s)),
+     "POST",
+     u"/devices"_s,
+     {},
+     R"({"deviceName":"Mac","platform":"macos"})",
+     true,
+     Outcome::decodingError},
     {"getDevices",
      [](Client c) -> Done {
          const QList<QMDevice> devices = co_await c.getDevices();
@@ -126,20 +155,30 @@ const Contract kAccount[] = {
          EXPECT_EQ(devices.value(0).platform, u"macos"_s);
      },
      answer(list(fx::kDevice)), "GET", u"/devices"_s},
-    {"getDevices with no devices",
-     [](Client c) -> Done { EXPECT_TRUE((co_await c.getDevices()).isEmpty()); }, answer("[]"), "GET", u"/devices"_s},
+    {"getDevices with no devices", [](Client c) -> Done { EXPECT_TRUE((co_await c.getDevices()).isEmpty()); },
+     answer("[]"), "GET", u"/devices"_s},
     {"sendHeartbeat escapes the device id and always says blocking was active",
-     [](Client c) -> Done { co_await c.sendHeartbeat(u"dev 1"_s, 0); }, answer(R"({"ok":true})"), "POST",
-     u"/devices/dev%201/heartbeat"_s, {}, R"({"blockedAttempts":0,"blockingWasActive":true})"},
-    {"getMe",
-     [](Client c) -> Done { EXPECT_EQ((co_await c.getMe()).displayName, u"Ada"_s); }, answer(fx::kUser), "GET",
+     [](Client c) -> Done { co_await c.sendHeartbeat(u"dev 1"_s, 0); },
+     answer(R"({"ok":true})"),
+     "POST",
+     u"/devices/dev%201/heartbeat"_s,
+     {},
+     R"({"blockedAttempts":0,"blockingWasActive":true})"},
+    {"getMe", [](Client c) -> Done { EXPECT_EQ((co_await c.getMe()).displayName, u"Ada"_s); }, answer(fx::kUser), "GET",
      u"/auth/me"_s},
     {"registerPushToken without a device leaves the key out",
-     [](Client c) -> Done { co_await c.registerPushToken(u"0a1b"_s, u"apns"_s); }, answer("{}"), "POST",
-     u"/notifications/register"_s, {}, R"({"token":"0a1b","platform":"apns"})"},
+     [](Client c) -> Done { co_await c.registerPushToken(u"0a1b"_s, u"apns"_s); },
+     answer("{}"),
+     "POST",
+     u"/notifications/register"_s,
+     {},
+     R"({"token":"0a1b","platform":"apns"})"},
     {"registerPushToken with a device; any acknowledgement will do",
      [](Client c) -> Done { co_await c.registerPushToken(u"0a1b"_s, u"apns"_s, u"D1"_s); },
-     answer(R"({"registered":true})"), "POST", u"/notifications/register"_s, {},
+     answer(R"({"registered":true})"),
+     "POST",
+     u"/notifications/register"_s,
+     {},
      R"({"token":"0a1b","platform":"apns","deviceId":"D1"})"},
     {"deleteAccount sends no body; an answer nobody reads cannot fail it",
      [](Client c) -> Done { co_await c.deleteAccount(); }, answer("[]"), "DELETE", u"/auth/account"_s},
@@ -155,7 +194,12 @@ const Contract kAccount[] = {
      [](Client c) -> Done { co_await c.exportUserData(); },
      answer(R"({"user":)" + fx::kUser + R"(,"devices":[],"blockRules":[)" + without(fx::kBlockRule, u"unblockPolicy"_s)
             + R"(],"schedules":[],"tasks":[]})"),
-     "GET", u"/auth/export"_s, {}, kNoBody, true, Outcome::decodingError},
+     "GET",
+     u"/auth/export"_s,
+     {},
+     kNoBody,
+     true,
+     Outcome::decodingError},
 };
 
 // --- block rules and schedules -----------------------------------------------------
@@ -189,32 +233,48 @@ const Contract kBlocking[] = {
          EXPECT_EQ(rules.value(0).cooldownHours, 24);
      },
      answer(list(fx::kBlockRule)), "GET", u"/block-rules"_s},
-    {"getBlockRules with no rules",
-     [](Client c) -> Done { EXPECT_TRUE((co_await c.getBlockRules()).isEmpty()); }, answer("[]"), "GET",
-     u"/block-rules"_s},
+    {"getBlockRules with no rules", [](Client c) -> Done { EXPECT_TRUE((co_await c.getBlockRules()).isEmpty()); },
+     answer("[]"), "GET", u"/block-rules"_s},
     {"getBlockRules with one rule lacking its policy",
      [](Client c) -> Done { co_await c.getBlockRules(); },
-     answer("[" + fx::kBlockRule + "," + without(fx::kBlockRule, u"unblockPolicy"_s) + "]"), "GET",
-     u"/block-rules"_s, {}, kNoBody, true, Outcome::decodingError},
+     answer("[" + fx::kBlockRule + "," + without(fx::kBlockRule, u"unblockPolicy"_s) + "]"),
+     "GET",
+     u"/block-rules"_s,
+     {},
+     kNoBody,
+     true,
+     Outcome::decodingError},
     {"createBlockRule sends the whole rule",
      [](Client c) -> Done {
          const BlockRule created = co_await c.createBlockRule(record<BlockRule>(fx::kBlockRule));
          EXPECT_EQ(created.id, u"R1"_s);
      },
-     answer(fx::kBlockRule), "POST", u"/block-rules"_s, {}, fx::kBlockRule.c_str()},
+     answer(fx::kBlockRule),
+     "POST",
+     u"/block-rules"_s,
+     {},
+     fx::kBlockRule.c_str()},
     {"createBlockRule leaves out what the rule does not have",
-     [](Client c) -> Done { co_await c.createBlockRule(plainRule()); }, answer(fx::kBlockRule), "POST",
-     u"/block-rules"_s, {},
+     [](Client c) -> Done { co_await c.createBlockRule(plainRule()); },
+     answer(fx::kBlockRule),
+     "POST",
+     u"/block-rules"_s,
+     {},
      R"({"id":"6F1C2A9E-0B7D-4C3E-9A51-2D8E4F6A7B90","category":"social_media","enabled":true,
          "customDomains":[],"excludedDomains":[],"unblockPolicy":"strict"})"},
     {"deleteBlockRule with an id made here goes out unchanged",
      [](Client c) -> Done { co_await c.deleteBlockRule(u"6F1C2A9E-0B7D-4C3E-9A51-2D8E4F6A7B90"_s); },
      answer(R"({"deleted":true})"), "DELETE", u"/block-rules/6F1C2A9E-0B7D-4C3E-9A51-2D8E4F6A7B90"_s},
-    {"deleteBlockRule answered with 204 and no body",
-     [](Client c) -> Done { co_await c.deleteBlockRule(u"R 1"_s); }, DevReply::raw(204, {}, "application/json"),
-     "DELETE", u"/block-rules/R%201"_s},
+    {"deleteBlockRule answered with 204 and no body", [](Client c) -> Done { co_await c.deleteBlockRule(u"R 1"_s); },
+     DevReply::raw(204, {}, "application/json"), "DELETE", u"/block-rules/R%201"_s},
     {"deleteBlockRule with an empty id is never sent",
-     [](Client c) -> Done { co_await c.deleteBlockRule(QString()); }, {}, {}, {}, {}, kNoBody, true,
+     [](Client c) -> Done { co_await c.deleteBlockRule(QString()); },
+     {},
+     {},
+     {},
+     {},
+     kNoBody,
+     true,
      Outcome::invalidURL},
     {"getEffectiveRules",
      [](Client c) -> Done {
@@ -225,8 +285,13 @@ const Contract kBlocking[] = {
      answer(fx::kEffectiveRulesResponse), "GET", u"/block-rules/effective"_s},
     {"getEffectiveRules without guardianConnections",
      [](Client c) -> Done { co_await c.getEffectiveRules(); },
-     answer(without(fx::kEffectiveRulesResponse, u"guardianConnections"_s)), "GET", u"/block-rules/effective"_s, {},
-     kNoBody, true, Outcome::decodingError},
+     answer(without(fx::kEffectiveRulesResponse, u"guardianConnections"_s)),
+     "GET",
+     u"/block-rules/effective"_s,
+     {},
+     kNoBody,
+     true,
+     Outcome::decodingError},
     {"getSchedules",
      [](Client c) -> Done {
          const QList<BlockSchedule> schedules = co_await c.getSchedules();
@@ -238,16 +303,23 @@ const Contract kBlocking[] = {
      [](Client c) -> Done {
          EXPECT_EQ((co_await c.createSchedule(record<BlockSchedule>(fx::kBlockSchedule))).id, u"S1"_s);
      },
-     answer(fx::kBlockSchedule), "POST", u"/schedules"_s, {}, fx::kBlockSchedule.c_str()},
+     answer(fx::kBlockSchedule),
+     "POST",
+     u"/schedules"_s,
+     {},
+     fx::kBlockSchedule.c_str()},
     {"createSchedule for an always schedule has no days or times",
-     [](Client c) -> Done { co_await c.createSchedule(alwaysSchedule()); }, answer(fx::kBlockSchedule), "POST",
-     u"/schedules"_s, {},
+     [](Client c) -> Done { co_await c.createSchedule(alwaysSchedule()); },
+     answer(fx::kBlockSchedule),
+     "POST",
+     u"/schedules"_s,
+     {},
      R"({"id":"S2","name":"Always","scheduleType":"always","timezone":"Europe/Istanbul","ruleIds":[],
          "enabled":true})"},
-    {"deleteSchedule escapes a space",
-     [](Client c) -> Done { co_await c.deleteSchedule(u"a b"_s); }, answer("{}"), "DELETE", u"/schedules/a%20b"_s},
-    {"deleteSchedule escapes a semicolon",
-     [](Client c) -> Done { co_await c.deleteSchedule(u"a;b"_s); }, answer("{}"), "DELETE", u"/schedules/a%3Bb"_s},
+    {"deleteSchedule escapes a space", [](Client c) -> Done { co_await c.deleteSchedule(u"a b"_s); }, answer("{}"),
+     "DELETE", u"/schedules/a%20b"_s},
+    {"deleteSchedule escapes a semicolon", [](Client c) -> Done { co_await c.deleteSchedule(u"a;b"_s); }, answer("{}"),
+     "DELETE", u"/schedules/a%3Bb"_s},
     {"deleteSchedule keeps a slash inside its one segment",
      [](Client c) -> Done { co_await c.deleteSchedule(u"a/b"_s); }, answer("{}"), "DELETE", u"/schedules/a%2Fb"_s},
 };
@@ -262,35 +334,60 @@ const Contract kTasks[] = {
          EXPECT_EQ(tasks.value(0).assignerName, u"Grace"_s);
      },
      answer(list(fx::kTask)), "GET", u"/tasks"_s},
-    {"getTasks with a role only",
-     [](Client c) -> Done { co_await c.getTasks(std::nullopt, u"assigner"_s); }, answer("[]"), "GET", u"/tasks"_s,
-     u"role=assigner"_s},
+    {"getTasks with a role only", [](Client c) -> Done { co_await c.getTasks(std::nullopt, u"assigner"_s); },
+     answer("[]"), "GET", u"/tasks"_s, u"role=assigner"_s},
     {"getTasks with both, encoded in full; an empty text is a value",
      [](Client c) -> Done { co_await c.getTasks(u"a+b&c=d"_s, u""_s); }, answer("[]"), "GET", u"/tasks"_s,
      u"groupId=a%2Bb%26c%3Dd&role="_s},
     {"getTasks with one task lacking a required key",
-     [](Client c) -> Done { co_await c.getTasks(); }, answer(list(without(fx::kTask, u"assigneeId"_s))), "GET",
-     u"/tasks"_s, {}, kNoBody, true, Outcome::decodingError},
+     [](Client c) -> Done { co_await c.getTasks(); },
+     answer(list(without(fx::kTask, u"assigneeId"_s))),
+     "GET",
+     u"/tasks"_s,
+     {},
+     kNoBody,
+     true,
+     Outcome::decodingError},
     {"createTask",
      [](Client c) -> Done {
          EXPECT_EQ((co_await c.createTask(record<CreateTaskBody>(fx::kCreateTaskBody))).id, u"T1"_s);
      },
-     answer(fx::kTask), "POST", u"/tasks"_s, {}, fx::kCreateTaskBody.c_str()},
+     answer(fx::kTask),
+     "POST",
+     u"/tasks"_s,
+     {},
+     fx::kCreateTaskBody.c_str()},
     {"completeTask without a proof sends an empty object",
      [](Client c) -> Done { EXPECT_EQ((co_await c.completeTask(u"T 1"_s)).status, u"completed"_s); },
-     answer(fx::kTask), "POST", u"/tasks/T%201/complete"_s, {}, "{}"},
+     answer(fx::kTask),
+     "POST",
+     u"/tasks/T%201/complete"_s,
+     {},
+     "{}"},
     {"completeTask with a proof",
      [](Client c) -> Done { co_await c.completeTask(u"T1"_s, record<TaskProof>(fx::kTaskProof)); },
-     answer(fx::kTask), "POST", u"/tasks/T1/complete"_s, {}, fx::kTaskProof.c_str()},
+     answer(fx::kTask),
+     "POST",
+     u"/tasks/T1/complete"_s,
+     {},
+     fx::kTaskProof.c_str()},
     {"approveTask sends no body; ids with ; # and / are escaped",
-     [](Client c) -> Done { EXPECT_EQ((co_await c.approveTask(u"t 1;#/x"_s)).id, u"T1"_s); }, answer(fx::kTask),
-     "POST", u"/tasks/t%201%3B%23%2Fx/approve"_s},
+     [](Client c) -> Done { EXPECT_EQ((co_await c.approveTask(u"t 1;#/x"_s)).id, u"T1"_s); }, answer(fx::kTask), "POST",
+     u"/tasks/t%201%3B%23%2Fx/approve"_s},
     {"rejectTask without a reason sends an empty object",
-     [](Client c) -> Done { co_await c.rejectTask(u"T1"_s); }, answer(fx::kTask), "POST", u"/tasks/T1/reject"_s, {},
+     [](Client c) -> Done { co_await c.rejectTask(u"T1"_s); },
+     answer(fx::kTask),
+     "POST",
+     u"/tasks/T1/reject"_s,
+     {},
      "{}"},
     {"rejectTask with a reason",
-     [](Client c) -> Done { co_await c.rejectTask(u"T 1"_s, u"Not done"_s); }, answer(fx::kTask), "POST",
-     u"/tasks/T%201/reject"_s, {}, R"({"reason":"Not done"})"},
+     [](Client c) -> Done { co_await c.rejectTask(u"T 1"_s, u"Not done"_s); },
+     answer(fx::kTask),
+     "POST",
+     u"/tasks/T%201/reject"_s,
+     {},
+     R"({"reason":"Not done"})"},
     {"getTaskTemplates",
      [](Client c) -> Done {
          const QList<TaskTemplate> templates = co_await c.getTaskTemplates();
@@ -346,17 +443,24 @@ DailyScreenTime dailyUpload(bool withApplication)
 }
 
 const Contract kProgress[] = {
-    {"getStreak",
-     [](Client c) -> Done { EXPECT_EQ((co_await c.getStreak()).longestStreakDays, 9); }, answer(fx::kStreak), "GET",
-     u"/stats/streak"_s},
+    {"getStreak", [](Client c) -> Done { EXPECT_EQ((co_await c.getStreak()).longestStreakDays, 9); },
+     answer(fx::kStreak), "GET", u"/stats/streak"_s},
     {"getScreenTimeBudget",
      [](Client c) -> Done { EXPECT_EQ((co_await c.getScreenTimeBudget()).usedMinutesToday, 95); },
      answer(fx::kScreenTimeBudget), "GET", u"/sharing/budget"_s},
     {"reportUsage",
-     [](Client c) -> Done { co_await c.reportUsage(12); }, answer(R"({"success":true})"), "POST",
-     u"/sharing/report-usage"_s, {}, R"({"usedMinutes":12})"},
+     [](Client c) -> Done { co_await c.reportUsage(12); },
+     answer(R"({"success":true})"),
+     "POST",
+     u"/sharing/report-usage"_s,
+     {},
+     R"({"usedMinutes":12})"},
     {"reportUsage sends a negative count unchanged",
-     [](Client c) -> Done { co_await c.reportUsage(-3); }, answer("{}"), "POST", u"/sharing/report-usage"_s, {},
+     [](Client c) -> Done { co_await c.reportUsage(-3); },
+     answer("{}"),
+     "POST",
+     u"/sharing/report-usage"_s,
+     {},
      R"({"usedMinutes":-3})"},
     {"getScreenTimeReport for a week",
      [](Client c) -> Done {
@@ -365,17 +469,23 @@ const Contract kProgress[] = {
          EXPECT_EQ(report.days.size(), 1);
      },
      answer(fx::kScreenTimeReport), "GET", u"/screen-time/report"_s, u"period=week"_s},
-    {"getScreenTimeReport for a month",
-     [](Client c) -> Done { co_await c.getScreenTimeReport(u"month"_s); }, answer(fx::kScreenTimeReport), "GET",
-     u"/screen-time/report"_s, u"period=month"_s},
+    {"getScreenTimeReport for a month", [](Client c) -> Done { co_await c.getScreenTimeReport(u"month"_s); },
+     answer(fx::kScreenTimeReport), "GET", u"/screen-time/report"_s, u"period=month"_s},
     {"sendDailyScreenTime writes only what the day holds",
      [](Client c) -> Done { co_await c.sendDailyScreenTime(dailyUpload(true)); },
-     answer(R"({"ok":"stored"})"), "POST", u"/screen-time/daily"_s, {},
+     answer(R"({"ok":"stored"})"),
+     "POST",
+     u"/screen-time/daily"_s,
+     {},
      R"({"deviceId":"D1","date":"2024-05-01T22:00:00Z","totalMinutes":95,
          "appUsage":[{"identifier":"org.mozilla.firefox","name":"Firefox","minutes":42}]})"},
     {"sendDailyScreenTime with no applications keeps an empty list",
-     [](Client c) -> Done { co_await c.sendDailyScreenTime(dailyUpload(false)); }, answer("{}"), "POST",
-     u"/screen-time/daily"_s, {}, R"({"deviceId":"D1","date":"2024-05-01T22:00:00Z","totalMinutes":95,"appUsage":[]})"},
+     [](Client c) -> Done { co_await c.sendDailyScreenTime(dailyUpload(false)); },
+     answer("{}"),
+     "POST",
+     u"/screen-time/daily"_s,
+     {},
+     R"({"deviceId":"D1","date":"2024-05-01T22:00:00Z","totalMinutes":95,"appUsage":[]})"},
     {"getNotificationPreferences",
      [](Client c) -> Done {
          const NotificationPreferences prefs = co_await c.getNotificationPreferences();
@@ -388,7 +498,10 @@ const Contract kProgress[] = {
          const NotificationPreferences copy = co_await c.updateNotificationPreferences(NotificationPreferences{});
          EXPECT_TRUE(copy.blockAlerts);
      },
-     answer(fx::kNotificationPreferences), "PUT", u"/notifications/preferences"_s, {},
+     answer(fx::kNotificationPreferences),
+     "PUT",
+     u"/notifications/preferences"_s,
+     {},
      R"({"blockAlerts":false,"streakReminders":false,"taskNotifications":false,"dailySummary":false,
          "authorityRequests":false,"limitWarnings":false})"},
 };
@@ -396,21 +509,28 @@ const Contract kProgress[] = {
 // --- sharing ------------------------------------------------------------------------
 
 const Contract kSharing[] = {
-    {"generateSharingCode",
-     [](Client c) -> Done { EXPECT_EQ((co_await c.generateSharingCode()).code, u"QM-7K2P"_s); },
+    {"generateSharingCode", [](Client c) -> Done { EXPECT_EQ((co_await c.generateSharingCode()).code, u"QM-7K2P"_s); },
      answer(fx::kSharingCode), "POST", u"/sharing/generate"_s},
-    {"getMySharingCode",
-     [](Client c) -> Done { EXPECT_TRUE((co_await c.getMySharingCode()).isActive); }, answer(fx::kSharingCode), "GET",
-     u"/sharing/my-code"_s},
+    {"getMySharingCode", [](Client c) -> Done { EXPECT_TRUE((co_await c.getMySharingCode()).isActive); },
+     answer(fx::kSharingCode), "GET", u"/sharing/my-code"_s},
     {"linkWithCode sends the code as typed",
      [](Client c) -> Done {
          EXPECT_EQ((co_await c.linkWithCode(u"  qm-7k2p "_s)).connection.controllerName, u"Grace"_s);
      },
-     answer(fx::kLinkCodeResponse), "POST", u"/sharing/link"_s, {}, R"({"code":"  qm-7k2p "})"},
+     answer(fx::kLinkCodeResponse),
+     "POST",
+     u"/sharing/link"_s,
+     {},
+     R"({"code":"  qm-7k2p "})"},
     {"linkWithCode answered with an incomplete connection",
      [](Client c) -> Done { co_await c.linkWithCode(u"QM-7K2P"_s); },
-     answer(R"({"connection":)" + without(fx::kSharingConnection, u"role"_s) + "}"), "POST", u"/sharing/link"_s, {},
-     R"({"code":"QM-7K2P"})", true, Outcome::decodingError},
+     answer(R"({"connection":)" + without(fx::kSharingConnection, u"role"_s) + "}"),
+     "POST",
+     u"/sharing/link"_s,
+     {},
+     R"({"code":"QM-7K2P"})",
+     true,
+     Outcome::decodingError},
     {"getSharingConnections",
      [](Client c) -> Done {
          const QList<SharingConnection> connections = co_await c.getSharingConnections();
@@ -420,7 +540,12 @@ const Contract kSharing[] = {
      answer(list(fx::kSharingConnection)), "GET", u"/sharing/connections"_s},
     {"getSharingConnections with one malformed element",
      [](Client c) -> Done { co_await c.getSharingConnections(); },
-     answer("[" + fx::kSharingConnection + R"(,{"id":"C2"}])"), "GET", u"/sharing/connections"_s, {}, kNoBody, true,
+     answer("[" + fx::kSharingConnection + R"(,{"id":"C2"}])"),
+     "GET",
+     u"/sharing/connections"_s,
+     {},
+     kNoBody,
+     true,
      Outcome::decodingError},
     {"getControlledUsers",
      [](Client c) -> Done {
@@ -429,18 +554,24 @@ const Contract kSharing[] = {
          EXPECT_EQ(users.value(0).guardianRules.value_or(QList<GuardianBlockRule>{}).size(), 1);
      },
      answer(list(fx::kControlledUserSummary)), "GET", u"/sharing/controlled-users"_s},
-    {"getControlledUsers with none",
-     [](Client c) -> Done { EXPECT_TRUE((co_await c.getControlledUsers()).isEmpty()); }, answer("[]"), "GET",
-     u"/sharing/controlled-users"_s},
+    {"getControlledUsers with none", [](Client c) -> Done { EXPECT_TRUE((co_await c.getControlledUsers()).isEmpty()); },
+     answer("[]"), "GET", u"/sharing/controlled-users"_s},
     {"setDailyLimit",
-     [](Client c) -> Done { co_await c.setDailyLimit(u"C1"_s, 45); }, answer(fx::kSharingConnection), "PUT",
-     u"/sharing/limit"_s, {}, R"({"connectionId":"C1","dailyLimitMinutes":45})"},
+     [](Client c) -> Done { co_await c.setDailyLimit(u"C1"_s, 45); },
+     answer(fx::kSharingConnection),
+     "PUT",
+     u"/sharing/limit"_s,
+     {},
+     R"({"connectionId":"C1","dailyLimitMinutes":45})"},
     {"setDailyLimit answered with something other than a connection still sets it",
-     [](Client c) -> Done { co_await c.setDailyLimit(u"C1"_s, 480); }, answer(R"({"updated":true})"), "PUT",
-     u"/sharing/limit"_s, {}, R"({"connectionId":"C1","dailyLimitMinutes":480})"},
-    {"deleteConnection escapes the id",
-     [](Client c) -> Done { co_await c.deleteConnection(u"c 1"_s); }, answer(R"({"deleted":"yes"})"), "DELETE",
-     u"/sharing/connections/c%201"_s},
+     [](Client c) -> Done { co_await c.setDailyLimit(u"C1"_s, 480); },
+     answer(R"({"updated":true})"),
+     "PUT",
+     u"/sharing/limit"_s,
+     {},
+     R"({"connectionId":"C1","dailyLimitMinutes":480})"},
+    {"deleteConnection escapes the id", [](Client c) -> Done { co_await c.deleteConnection(u"c 1"_s); },
+     answer(R"({"deleted":"yes"})"), "DELETE", u"/sharing/connections/c%201"_s},
 };
 
 // --- guardian ---------------------------------------------------------------------
@@ -463,24 +594,33 @@ GuardianConnectionSettings permanentMode()
 const Contract kGuardian[] = {
     {"createGuardianRule",
      [](Client c) -> Done {
-         const GuardianBlockRule rule =
-             co_await c.createGuardianRule(u"C 1"_s, record<CreateGuardianRuleBody>(fx::kCreateGuardianRuleBody));
+         const GuardianBlockRule rule
+             = co_await c.createGuardianRule(u"C 1"_s, record<CreateGuardianRuleBody>(fx::kCreateGuardianRuleBody));
          EXPECT_EQ(rule.controllerUserId, u"U2"_s);
      },
-     answer(fx::kGuardianBlockRule), "POST", u"/guardian/connections/C%201/rules"_s, {},
+     answer(fx::kGuardianBlockRule),
+     "POST",
+     u"/guardian/connections/C%201/rules"_s,
+     {},
      fx::kCreateGuardianRuleBody.c_str()},
     {"updateGuardianRule with only the switch",
-     [](Client c) -> Done {
-         EXPECT_TRUE((co_await c.updateGuardianRule(u"GR 1"_s, ruleSwitch(true))).enabled);
-     },
-     answer(fx::kGuardianBlockRule), "PUT", u"/guardian/rules/GR%201"_s, {}, R"({"enabled":true})"},
+     [](Client c) -> Done { EXPECT_TRUE((co_await c.updateGuardianRule(u"GR 1"_s, ruleSwitch(true))).enabled); },
+     answer(fx::kGuardianBlockRule),
+     "PUT",
+     u"/guardian/rules/GR%201"_s,
+     {},
+     R"({"enabled":true})"},
     {"updateGuardianRule answered without controllerUserId",
      [](Client c) -> Done { co_await c.updateGuardianRule(u"GR1"_s, ruleSwitch(false)); },
-     answer(without(fx::kGuardianBlockRule, u"controllerUserId"_s)), "PUT", u"/guardian/rules/GR1"_s, {},
-     R"({"enabled":false})", true, Outcome::decodingError},
-    {"deleteGuardianRule escapes a space",
-     [](Client c) -> Done { co_await c.deleteGuardianRule(u"r 1"_s); }, answer(R"({"success":true})"), "DELETE",
-     u"/guardian/rules/r%201"_s},
+     answer(without(fx::kGuardianBlockRule, u"controllerUserId"_s)),
+     "PUT",
+     u"/guardian/rules/GR1"_s,
+     {},
+     R"({"enabled":false})",
+     true,
+     Outcome::decodingError},
+    {"deleteGuardianRule escapes a space", [](Client c) -> Done { co_await c.deleteGuardianRule(u"r 1"_s); },
+     answer(R"({"success":true})"), "DELETE", u"/guardian/rules/r%201"_s},
     {"deleteGuardianRule keeps a slash inside its one segment; a message answer will do",
      [](Client c) -> Done { co_await c.deleteGuardianRule(u"a/b"_s); }, answer(R"({"message":"deleted"})"), "DELETE",
      u"/guardian/rules/a%2Fb"_s},
@@ -489,12 +629,17 @@ const Contract kGuardian[] = {
          EXPECT_EQ((co_await c.updateConnectionSettings(u"C 1"_s, GuardianConnectionSettings{})).flexibilityMode,
                    u"permanent"_s);
      },
-     answer(fx::kSharingConnection), "PUT", u"/guardian/connections/C%201/settings"_s, {}, "{}"},
+     answer(fx::kSharingConnection),
+     "PUT",
+     u"/guardian/connections/C%201/settings"_s,
+     {},
+     "{}"},
     {"updateConnectionSettings with the mode only",
-     [](Client c) -> Done {
-         co_await c.updateConnectionSettings(u"C1"_s, permanentMode());
-     },
-     answer(fx::kSharingConnection), "PUT", u"/guardian/connections/C1/settings"_s, {},
+     [](Client c) -> Done { co_await c.updateConnectionSettings(u"C1"_s, permanentMode()); },
+     answer(fx::kSharingConnection),
+     "PUT",
+     u"/guardian/connections/C1/settings"_s,
+     {},
      R"({"flexibilityMode":"permanent"})"},
     {"getGuardianActivity",
      [](Client c) -> Done {
@@ -503,15 +648,18 @@ const Contract kGuardian[] = {
          EXPECT_EQ(events.value(0).id, 42);
      },
      answer(list(fx::kGuardianActivityEvent)), "GET", u"/guardian/connections/c1/activity"_s, u"days=7"_s},
-    {"getGuardianActivity for no days",
-     [](Client c) -> Done { co_await c.getGuardianActivity(u"c 1"_s, 0); }, answer("[]"), "GET",
-     u"/guardian/connections/c%201/activity"_s, u"days=0"_s},
+    {"getGuardianActivity for no days", [](Client c) -> Done { co_await c.getGuardianActivity(u"c 1"_s, 0); },
+     answer("[]"), "GET", u"/guardian/connections/c%201/activity"_s, u"days=0"_s},
     {"assignGuardianTask",
      [](Client c) -> Done {
          EXPECT_EQ((co_await c.assignGuardianTask(u"C 1"_s, record<CreateTaskBody>(fx::kCreateTaskBody))).title,
                    u"Read"_s);
      },
-     answer(fx::kTask), "POST", u"/guardian/connections/C%201/tasks"_s, {}, fx::kCreateTaskBody.c_str()},
+     answer(fx::kTask),
+     "POST",
+     u"/guardian/connections/C%201/tasks"_s,
+     {},
+     fx::kCreateTaskBody.c_str()},
     {"getIllustrations",
      [](Client c) -> Done {
          const QList<IllustrationOption> options = co_await c.getIllustrations();
@@ -523,11 +671,17 @@ const Contract kGuardian[] = {
      [](Client c) -> Done {
          co_await c.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s);
      },
-     answer(R"({"success":true})"), "POST", u"/guardian/tampering"_s, {},
+     answer(R"({"success":true})"),
+     "POST",
+     u"/guardian/tampering"_s,
+     {},
      R"({"eventType":"app_deletion_attempt","details":"App terminated while in permanent mode"})"},
     {"reportTampering without details leaves the key out; 204 completes it",
      [](Client c) -> Done { co_await c.reportTampering(u"bypass_attempt"_s); },
-     DevReply::raw(204, {}, "application/json"), "POST", u"/guardian/tampering"_s, {},
+     DevReply::raw(204, {}, "application/json"),
+     "POST",
+     u"/guardian/tampering"_s,
+     {},
      R"({"eventType":"bypass_attempt"})"},
 };
 
@@ -553,7 +707,7 @@ protected:
         } catch (const APIError &error) {
             outcome = error.kind() == APIError::Kind::invalidURL ? Outcome::invalidURL
                 : error.kind() == APIError::Kind::server         ? Outcome::serverError
-                                                                  : Outcome::completes;
+                                                                 : Outcome::completes;
             if (outcome == Outcome::completes)
                 ADD_FAILURE() << "unexpected error: " << error.what();
         }
@@ -595,12 +749,30 @@ protected:
     }
 };
 
-TEST_F(EndpointContractTest, AccountDevicesAndConfiguration) { checkAll(kAccount); }
-TEST_F(EndpointContractTest, BlockRulesAndSchedules) { checkAll(kBlocking); }
-TEST_F(EndpointContractTest, TasksGroupsAndLeaderboards) { checkAll(kTasks); }
-TEST_F(EndpointContractTest, StreakBudgetScreenTimeAndNotifications) { checkAll(kProgress); }
-TEST_F(EndpointContractTest, Sharing) { checkAll(kSharing); }
-TEST_F(EndpointContractTest, Guardian) { checkAll(kGuardian); }
+TEST_F(EndpointContractTest, AccountDevicesAndConfiguration)
+{
+    checkAll(kAccount);
+}
+TEST_F(EndpointContractTest, BlockRulesAndSchedules)
+{
+    checkAll(kBlocking);
+}
+TEST_F(EndpointContractTest, TasksGroupsAndLeaderboards)
+{
+    checkAll(kTasks);
+}
+TEST_F(EndpointContractTest, StreakBudgetScreenTimeAndNotifications)
+{
+    checkAll(kProgress);
+}
+TEST_F(EndpointContractTest, Sharing)
+{
+    checkAll(kSharing);
+}
+TEST_F(EndpointContractTest, Guardian)
+{
+    checkAll(kGuardian);
+}
 
 } // namespace
 } // namespace qm

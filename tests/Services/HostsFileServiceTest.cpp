@@ -1,5 +1,5 @@
-#include "Hosts/HostsFileEditor.h"
 #include "Services/HostsFileService.h"
+#include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
 #include "support/TempEnv.h"
 
@@ -23,9 +23,8 @@ public:
     LogCapture()
     {
         s_lines.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &line) {
-            s_lines.append(line);
-        });
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &line) { s_lines.append(line); });
     }
     ~LogCapture() { qInstallMessageHandler(m_previous); }
     const QStringList &lines() const { return s_lines; }
@@ -47,7 +46,10 @@ public:
         Completion done;
     };
 
-    explicit FakeRunner(QString path) : m_path(std::move(path)) {}
+    explicit FakeRunner(QString path)
+        : m_path(std::move(path))
+    {
+    }
 
     void run(Command command, const QByteArray &section, Completion done) override
     {

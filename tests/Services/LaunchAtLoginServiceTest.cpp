@@ -44,17 +44,17 @@ protected:
 TEST_F(LaunchAtLoginTest, EnablingWritesTheAutostartEntry)
 {
     EXPECT_EQ(setEnabled(true), "");
-    EXPECT_EQ(entryText(), "[Desktop Entry]\n"
-                           "Type=Application\n"
-                           "Name=Quillmoor\n"
-                           "Exec=\"/usr/bin/quillmoor\"\n"
-                           "Terminal=false\n"
-                           "X-GNOME-Autostart-enabled=true\n");
+    EXPECT_EQ(entryText(),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Name=Quillmoor\n"
+              "Exec=\"/usr/bin/quillmoor\"\n"
+              "Terminal=false\n"
+              "X-GNOME-Autostart-enabled=true\n");
     // Asked again, it writes again, with the program's current place.
     EXPECT_EQ(setEnabled(true, "/opt/quillmoor/bin/quillmoor"), "");
     EXPECT_TRUE(entryText().contains("Exec=\"/opt/quillmoor/bin/quillmoor\"\n"));
-    EXPECT_EQ(QDir(configHome + "/autostart").entryList(QDir::Files | QDir::Hidden),
-              QStringList{"quillmoor.desktop"});
+    EXPECT_EQ(QDir(configHome + "/autostart").entryList(QDir::Files | QDir::Hidden), QStringList{"quillmoor.desktop"});
 }
 
 TEST_F(LaunchAtLoginTest, DisablingRemovesTheEntry)
@@ -133,8 +133,8 @@ TEST_F(LaunchAtLoginTest, UsesTheUsersConfigFolderAndThisProgram)
         qputenv("XDG_CONFIG_HOME", previous);
 
     EXPECT_EQ(printed, "");
-    EXPECT_TRUE(text.contains("Exec=" + LaunchAtLoginService::quotedExecArgument(
-                                           QCoreApplication::applicationFilePath())));
+    EXPECT_TRUE(
+        text.contains("Exec=" + LaunchAtLoginService::quotedExecArgument(QCoreApplication::applicationFilePath())));
     EXPECT_TRUE(removed);
 }
 

@@ -1,5 +1,5 @@
-#include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
+#include "Platform/ResourceBundle.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -148,18 +148,18 @@ TEST(LocalizationManager, LooksKeysUpInTheChosenTableThenEnglishThenShowsTheKey)
         QString text;
     };
     const Case cases[] = {
-        {"common.ok", "Tamam"},                       // chosen language
-        {"common.onlyEnglish", "Only in English"},    // English fallback
-        {"common.nowhere", "common.nowhere"},         // neither: the key
-        {"time", "time"},                             // a namespace is no text
-        {"time.number", "not a number here"},         // text in Turkish, number in English
+        {"common.ok", "Tamam"},                    // chosen language
+        {"common.onlyEnglish", "Only in English"}, // English fallback
+        {"common.nowhere", "common.nowhere"},      // neither: the key
+        {"time", "time"},                          // a namespace is no text
+        {"time.number", "not a number here"},      // text in Turkish, number in English
         {"a", "a"},
-        {"", ""},                                     // empty key: empty text
-        {"...", "..."},                               // only dots: the key
-        {"a..b", "English a.b"},                      // doubled dot
-        {".a.b.", "English a.b"},                     // dots at the ends
-        {"a.b.c", "a.b.c"},                           // past a text leaf
-        {"dotted.name", "dotted.name"},               // member names never hold dots
+        {"", ""},                       // empty key: empty text
+        {"...", "..."},                 // only dots: the key
+        {"a..b", "English a.b"},        // doubled dot
+        {".a.b.", "English a.b"},       // dots at the ends
+        {"a.b.c", "a.b.c"},             // past a text leaf
+        {"dotted.name", "dotted.name"}, // member names never hold dots
     };
     for (const Case &c : cases)
         EXPECT_EQ(l.t(c.key), c.text) << c.key.toStdString();
@@ -190,8 +190,7 @@ TEST(LocalizationManager, FillsPlaceholdersInOnePass)
         // order the parameters are applied in.
         {"value looks like a placeholder", "params.two", P{{"first", "{{second}}"}, {"second", "B"}},
          "{{second}} then B"},
-        {"value names itself", "blockScreen.appBlocked", P{{"appName", "{{appName}}"}},
-         "{{appName}} is blocked"},
+        {"value names itself", "blockScreen.appBlocked", P{{"appName", "{{appName}}"}}, "{{appName}} is blocked"},
         {"braces around a placeholder", "params.brace", P{{"count", "2"}}, "{2}"},
         {"placeholders in the key shown as text", "missing.{{count}}", P{{"count", "1"}}, "missing.1"},
         {"case-sensitive names", "time.mAgo", P{{"Count", "3"}}, "{{count}}m ago"},
@@ -228,9 +227,9 @@ QSet<QString> keysIn(QString source)
         QRegularExpression(QString::fromUtf8(R"re(\btrKey\(\s*"([^"\\]*)"\s*\))re")),
     };
     // Comments may show how a lookup is written; only code counts.
-    static const QRegularExpression comments(
-        QString::fromUtf8(R"re(/\*.*?\*/|(^|\s)//[^\n]*)re"),
-        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression comments(QString::fromUtf8(R"re(/\*.*?\*/|(^|\s)//[^\n]*)re"),
+                                             QRegularExpression::DotMatchesEverythingOption
+                                                 | QRegularExpression::MultilineOption);
     source.replace(comments, QStringLiteral(" "));
     QSet<QString> keys;
     for (const QRegularExpression &pattern : patterns) {
@@ -244,8 +243,8 @@ QSet<QString> keysIn(QString source)
 QSet<QString> keysUsedInSources()
 {
     QSet<QString> keys;
-    QDirIterator it(QStringLiteral(QM_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(QM_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile f(it.next());
         if (f.open(QIODevice::ReadOnly))
@@ -308,8 +307,7 @@ TEST(ShippedTranslations, BothLanguagesHaveTheSameKeysAndPlaceholders)
     for (auto it = english.begin(); it != english.end(); ++it) {
         EXPECT_FALSE(it.value().trimmed().isEmpty()) << it.key().toStdString();
         if (turkish.contains(it.key())) {
-            EXPECT_EQ(placeholders(it.value()), placeholders(turkish.value(it.key())))
-                << it.key().toStdString();
+            EXPECT_EQ(placeholders(it.value()), placeholders(turkish.value(it.key()))) << it.key().toStdString();
         }
     }
 }

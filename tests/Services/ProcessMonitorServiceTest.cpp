@@ -40,9 +40,9 @@ protected:
     FakeNotifier notifier;
     QList<QStringList> sessionDomains;
     UnreadableBrowserTabReader browserTabs;
-    ProcessMonitorService monitor{workspace, presenter, notifier,
-                                  [this](const QStringList &d) { sessionDomains << d; }, clock,
-                                  scheduler, browserTabs};
+    ProcessMonitorService monitor{
+        workspace, presenter, notifier,   [this](const QStringList &d) { sessionDomains << d; },
+        clock,     scheduler, browserTabs};
 
     // The store's hand-over: rules by identity, never a process table.
     void handOver(const QSet<QString> &bundleIds, const QHash<QString, QString> &policies = {},
@@ -95,26 +95,43 @@ void handOverIds(ProcessMonitorService &m, QSet<QString> ids)
 }
 
 const DecisionCase kDecisionCases[] = {
-    {"rule lists the application", [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
-     "com.example.chat", "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
-    {"identity compared lower-cased", [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
-     "Com.Example.Chat", "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
-    {"unlisted application", [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
-     "org.example.editor", "Editor", "editor", false, false, false, {}, {}, false, false},
-    {"default rows before the first hand-over", [](auto &, auto &) {},
-     "org.gnome.terminal", "Terminal", "gnome-terminal-server", false, false, true,
-     MacBlockVariant::App, "Terminal", false, true},
-    {"default row 'Code' also catches Xcode", [](auto &, auto &) {},
-     "xcode", "Xcode", "Xcode", false, false, true, MacBlockVariant::App, "VS Code", false, true},
-    {"default rows match the display name too", [](auto &, auto &) {},
-     "com.example.sublime", "Sublime Text 4", "sublime", false, false, true, MacBlockVariant::App,
-     "Sublime Text", false, true},
-    {"no default rows after a hand-over", [](auto &m, auto &) { handOverIds(m, {}); },
-     "org.gnome.terminal", "Terminal", "gnome-terminal-server", false, false, false, {}, {}, false,
+    {"rule lists the application", [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); }, "com.example.chat",
+     "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
+    {"identity compared lower-cased", [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); }, "Com.Example.Chat",
+     "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
+    {"unlisted application",
+     [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
+     "org.example.editor",
+     "Editor",
+     "editor",
+     false,
+     false,
+     false,
+     {},
+     {},
+     false,
+     false},
+    {"default rows before the first hand-over", [](auto &, auto &) {}, "org.gnome.terminal", "Terminal",
+     "gnome-terminal-server", false, false, true, MacBlockVariant::App, "Terminal", false, true},
+    {"default row 'Code' also catches Xcode", [](auto &, auto &) {}, "xcode", "Xcode", "Xcode", false, false, true,
+     MacBlockVariant::App, "VS Code", false, true},
+    {"default rows match the display name too", [](auto &, auto &) {}, "com.example.sublime", "Sublime Text 4",
+     "sublime", false, false, true, MacBlockVariant::App, "Sublime Text", false, true},
+    {"no default rows after a hand-over",
+     [](auto &m, auto &) { handOverIds(m, {}); },
+     "org.gnome.terminal",
+     "Terminal",
+     "gnome-terminal-server",
+     false,
+     false,
+     false,
+     {},
+     {},
+     false,
      false},
     {"budget used up with a default row", [](auto &m, auto &) { m.updateBudget(budget(60, 0, 60)); },
-     "org.gnome.terminal", "My Terminal", "gnome-terminal-server", false, false, true,
-     MacBlockVariant::Budget, "My Terminal", false, true},
+     "org.gnome.terminal", "My Terminal", "gnome-terminal-server", false, false, true, MacBlockVariant::Budget,
+     "My Terminal", false, true},
     {"budget used up, empty table, rule lists it",
      [](auto &m, auto &) {
          handOverIds(m, {"com.example.chat"});
@@ -126,7 +143,15 @@ const DecisionCase kDecisionCases[] = {
          handOverIds(m, {});
          m.updateBudget(budget(60, 0, 90));
      },
-     "org.gnome.terminal", "Terminal", "gnome-terminal-server", false, false, false, {}, {}, false,
+     "org.gnome.terminal",
+     "Terminal",
+     "gnome-terminal-server",
+     false,
+     false,
+     false,
+     {},
+     {},
+     false,
      false},
     {"quick block, identities given in mixed case",
      [](auto &m, auto &) {
@@ -139,38 +164,109 @@ const DecisionCase kDecisionCases[] = {
          handOverIds(m, {});
          m.startQuickBlock({"com.example.chat"}, {}, 0);
      },
-     "com.example.chat", "Chat", "chat", false, false, false, {}, {}, false, false},
+     "com.example.chat",
+     "Chat",
+     "chat",
+     false,
+     false,
+     false,
+     {},
+     {},
+     false,
+     false},
     {"hidden and listed by a rule: terminated, no screen",
      [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
-     "com.example.chat", "Chat", "chat", true, false, false, {}, {}, true, false},
+     "com.example.chat",
+     "Chat",
+     "chat",
+     true,
+     false,
+     false,
+     {},
+     {},
+     true,
+     false},
     {"hidden in an expired quick block not yet ended: terminated",
      [](auto &m, auto &) {
          handOverIds(m, {});
          m.startQuickBlock({"com.example.chat"}, {}, 0);
      },
-     "com.example.chat", "Chat", "chat", true, false, false, {}, {}, true, false},
-    {"hidden, default row, budget left: left alone", [](auto &, auto &) {},
-     "org.gnome.terminal", "Terminal", "gnome-terminal-server", true, false, false, {}, {}, false,
+     "com.example.chat",
+     "Chat",
+     "chat",
+     true,
+     false,
+     false,
+     {},
+     {},
+     true,
+     false},
+    {"hidden, default row, budget left: left alone",
+     [](auto &, auto &) {},
+     "org.gnome.terminal",
+     "Terminal",
+     "gnome-terminal-server",
+     true,
+     false,
+     false,
+     {},
+     {},
+     false,
      false},
     {"hidden, default row, budget used up: terminated",
      [](auto &m, auto &) { m.updateBudget(budget(30, 0, 45)); },
-     "org.gnome.terminal", "Terminal", "gnome-terminal-server", true, false, false, {}, {}, true,
+     "org.gnome.terminal",
+     "Terminal",
+     "gnome-terminal-server",
+     true,
+     false,
+     false,
+     {},
+     {},
+     true,
      false},
     {"a process row without a name matches nothing",
      [](auto &m, auto &) {
-         m.configure({.blockedProcesses = {ProcessBlockEntry{
-                          .processName = "", .displayName = "Nameless", .category = "ide"}}});
+         m.configure({.blockedProcesses
+                      = {ProcessBlockEntry{.processName = "", .displayName = "Nameless", .category = "ide"}}});
      },
-     "org.example.editor", "Editor", "editor", false, false, false, {}, {}, false, false},
+     "org.example.editor",
+     "Editor",
+     "editor",
+     false,
+     false,
+     false,
+     {},
+     {},
+     false,
+     false},
     {"our own process is never blocked",
      [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
-     "com.example.chat", "Chat", "chat", false, true, false, {}, {}, false, false},
+     "com.example.chat",
+     "Chat",
+     "chat",
+     false,
+     true,
+     false,
+     {},
+     {},
+     false,
+     false},
     {"our own process is never terminated while hidden",
      [](auto &m, auto &) {
          handOverIds(m, {"com.example.chat"});
          m.setGuardianFlexibilityMode("permanent");
      },
-     "com.example.chat", "Chat", "chat", true, true, false, {}, {}, false, false},
+     "com.example.chat",
+     "Chat",
+     "chat",
+     true,
+     true,
+     false,
+     {},
+     {},
+     false,
+     false},
 };
 
 class BlockDecision : public ProcessMonitorTest, public ::testing::WithParamInterface<DecisionCase>
@@ -201,14 +297,13 @@ TEST_P(BlockDecision, DecidesAndActs)
     EXPECT_EQ(app->count("hide"), c.hiddenByBlock ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BlockDecision, ::testing::ValuesIn(kDecisionCases),
-                         [](const auto &info) {
-                             std::string name = info.param.name;
-                             for (char &ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, BlockDecision, ::testing::ValuesIn(kDecisionCases), [](const auto &info) {
+    std::string name = info.param.name;
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 
 TEST_F(ProcessMonitorTest, ScreenCarriesTheHandedOverDetails)
 {
@@ -243,12 +338,9 @@ TEST_F(ProcessMonitorTest, PermanentTerminatesThenForcesOnlyIfStillRunning)
         bool forced;
     };
     const Case cases[] = {
-        {"flexible", "flexible", false, false, false},
-        {nullptr, "flexible", false, false, false},
-        {"permanent", "flexible", false, true, false},
-        {"permanent", "flexible", true, true, true},
-        {"flexible", "permanent", true, true, true},
-        {nullptr, "permanent", false, true, false},
+        {"flexible", "flexible", false, false, false}, {nullptr, "flexible", false, false, false},
+        {"permanent", "flexible", false, true, false}, {"permanent", "flexible", true, true, true},
+        {"flexible", "permanent", true, true, true},   {nullptr, "permanent", false, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.policy ? c.policy : "(none)") + " / " + c.guardianMode);
@@ -307,9 +399,9 @@ TEST_F(ProcessMonitorTest, VariantFollowsTheHour)
         MacBlockVariant variant;
     };
     const Case cases[] = {
-        {21, 59, false, MacBlockVariant::App},    {22, 0, false, MacBlockVariant::Sleep},
-        {0, 0, false, MacBlockVariant::Sleep},    {6, 59, false, MacBlockVariant::Sleep},
-        {7, 0, false, MacBlockVariant::App},      {23, 0, true, MacBlockVariant::Budget},
+        {21, 59, false, MacBlockVariant::App},  {22, 0, false, MacBlockVariant::Sleep},
+        {0, 0, false, MacBlockVariant::Sleep},  {6, 59, false, MacBlockVariant::Sleep},
+        {7, 0, false, MacBlockVariant::App},    {23, 0, true, MacBlockVariant::Budget},
         {12, 0, true, MacBlockVariant::Budget},
     };
     monitor.startMonitoring();

@@ -1,7 +1,7 @@
 #include "Services/ProcessMonitorService.h"
 
-#include "support/FakeBrowserTabReader.h"
 #include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeBrowserTabReader.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/ManualScheduler.h"
@@ -41,8 +41,7 @@ protected:
     FakeBlockScreenPresenter presenter;
     FakeNotifier notifier;
     FakeBrowserTabReader reader;
-    ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock,
-                                  scheduler, reader};
+    ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock, scheduler, reader};
 
     FakeApplicationPtr chrome = FakeApplication::make("google-chrome", "Google Chrome", "chrome");
 };

@@ -51,7 +51,7 @@ TEST(PublicKeyPinTest, DerLengthBytes)
         qsizetype length;
         const char *hex;
     } cases[] = {
-        {0, "00"}, {1, "01"}, {127, "7f"}, {128, "8180"}, {255, "81ff"},
+        {0, "00"},       {1, "01"},       {127, "7f"},       {128, "8180"},       {255, "81ff"},
         {256, "820100"}, {270, "82010e"}, {65535, "82ffff"}, {65536, "83010000"},
     };
     for (const auto &c : cases)

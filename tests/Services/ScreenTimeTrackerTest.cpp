@@ -3,10 +3,10 @@
 #include "Models/Json.h"
 #include "Platform/Defaults.h"
 
-#include "support/LogCapture.h"
-#include "support/RunTask.h"
 #include "support/FakeWorkspace.h"
+#include "support/LogCapture.h"
 #include "support/ManualScheduler.h"
+#include "support/RunTask.h"
 #include "support/TempEnv.h"
 
 #include <QDir>
@@ -62,10 +62,7 @@ protected:
         return reports.isEmpty() ? DailyScreenTime{} : reports.last();
     }
 
-    QString usageFile() const
-    {
-        return env.path(QStringLiteral("data/com.quillmoor.macos/screentime/usage.dat"));
-    }
+    QString usageFile() const { return env.path(QStringLiteral("data/com.quillmoor.macos/screentime/usage.dat")); }
 
     void writeUsageFile(const QByteArray &bytes)
     {
@@ -382,8 +379,7 @@ TEST_F(ScreenTimeTrackerTest, TheReport)
               (QJsonObject{{"identifier", "org.example.gone"}, {"name", "org.example.gone"}, {"minutes", 4}}));
     EXPECT_EQ(apps[1].toObject(),
               (QJsonObject{{"identifier", "org.example.editor"}, {"name", "Editor"}, {"minutes", 2}}));
-    EXPECT_EQ(apps[2].toObject(),
-              (QJsonObject{{"identifier", "com.example.chat"}, {"name", "Chat"}, {"minutes", 1}}));
+    EXPECT_EQ(apps[2].toObject(), (QJsonObject{{"identifier", "com.example.chat"}, {"name", "Chat"}, {"minutes", 1}}));
 }
 
 TEST_F(ScreenTimeTrackerTest, WithoutAStoredDeviceTheReportSaysUnknown)

@@ -35,8 +35,8 @@ TEST(AuthContentTest, BlockAndButtonFollowTheAttempt)
     } cases[] = {
         {"asking for a code", input(false, false, true, {}), Block::waiting, QString(), std::nullopt, false},
         {"waiting with a code", input(true, false, false, {}), Block::waiting, QString(), u"WDJB-MJHT"_s, true},
-        {"expired", input(true, true, false, {}), Block::expired, L.t(u"desktop.linkDevice.expired"_s),
-         std::nullopt, false},
+        {"expired", input(true, true, false, {}), Block::expired, L.t(u"desktop.linkDevice.expired"_s), std::nullopt,
+         false},
         {"expired wins over an error", input(true, true, false, u"Boom"_s), Block::expired,
          L.t(u"desktop.linkDevice.expired"_s), std::nullopt, false},
         {"failed with a code", input(true, false, false, u"<b>Denied</b>"_s), Block::error, u"<b>Denied</b>"_s,

@@ -108,13 +108,12 @@ TEST_P(PollStatusTest, ReplyStatusDecidesWhatFollows)
     EXPECT_FALSE(api->isAuthenticated());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Statuses, PollStatusTest,
-    ::testing::Values(StatusCase{"pending", u"pending"_s, true, std::nullopt},
-                      StatusCase{"denied", u"denied"_s, false, u"errors.permissionDenied"_s},
-                      StatusCase{"approvedInOtherLetterCase", u"Approved"_s, true, std::nullopt},
-                      StatusCase{"unknown", u"authorization_pending"_s, true, std::nullopt}),
-    caseName<StatusCase>);
+INSTANTIATE_TEST_SUITE_P(Statuses, PollStatusTest,
+                         ::testing::Values(StatusCase{"pending", u"pending"_s, true, std::nullopt},
+                                           StatusCase{"denied", u"denied"_s, false, u"errors.permissionDenied"_s},
+                                           StatusCase{"approvedInOtherLetterCase", u"Approved"_s, true, std::nullopt},
+                                           StatusCase{"unknown", u"authorization_pending"_s, true, std::nullopt}),
+                         caseName<StatusCase>);
 
 struct FailureCase
 {
@@ -141,14 +140,13 @@ TEST_P(PollFailureTest, FailedPollStopsTheAttempt)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, PollFailureTest,
-    ::testing::Values(
-        FailureCase{"refusedWithTheBackendsWords", DevReply::error(403, u"<b>Device</b> blocked"_s), false,
-                    u"<b>Device</b> blocked"_s},
-        FailureCase{"unknownCode", DevReply::error(404, u"Device code expired"_s), true, std::nullopt},
-        FailureCase{"serverFailure", DevReply::error(500, u"Database unavailable"_s), false,
-                    u"Database unavailable"_s},
-        FailureCase{"noJson", DevReply::raw(200, "<html></html>", QByteArray("text/html")), false,
-                    u"Invalid response"_s}),
+    ::testing::Values(FailureCase{"refusedWithTheBackendsWords", DevReply::error(403, u"<b>Device</b> blocked"_s),
+                                  false, u"<b>Device</b> blocked"_s},
+                      FailureCase{"unknownCode", DevReply::error(404, u"Device code expired"_s), true, std::nullopt},
+                      FailureCase{"serverFailure", DevReply::error(500, u"Database unavailable"_s), false,
+                                  u"Database unavailable"_s},
+                      FailureCase{"noJson", DevReply::raw(200, "<html></html>", QByteArray("text/html")), false,
+                                  u"Invalid response"_s}),
     caseName<FailureCase>);
 
 class AuthModelTransportTest : public AuthFixture
@@ -215,8 +213,9 @@ TEST_F(AuthModelTest, WindowOpenedWhileTheApprovalIsAppliedWaitsAndAfterItStarts
     QSignalSpy completed(&model(), &AuthModel::completed);
     scriptPoll(approval());
     backend.script("POST", u"/devices"_s, DevReply::json(QJsonObject{}).heldBack());
-    env.defaults().setData(keys::kOnboardingSetup, R"({"categories":[],"policy":"permanent","cooldownHours":24,)"
-                                                   R"("scheduleType":"always","startTime":"","endTime":""})");
+    env.defaults().setData(keys::kOnboardingSetup,
+                           R"({"categories":[],"policy":"permanent","cooldownHours":24,)"
+                           R"("scheduleType":"always","startTime":"","endTime":""})");
     startWithCode(code(5, 600));
     ASSERT_TRUE(spinUntil([&] { return backend.requestCount("POST", u"/devices"_s) == 1; }));
     model().disappear();
@@ -262,12 +261,11 @@ TEST_P(IncompleteApprovalTest, ApprovalWithoutTokensOrUserStoresNothing)
     EXPECT_EQ(bootstraps, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Approvals, IncompleteApprovalTest,
-    ::testing::Values(IncompleteApprovalCase{"noUser", {u"accessToken"_s, u"refreshToken"_s}},
-                      IncompleteApprovalCase{"noAccessToken", {u"refreshToken"_s, u"user"_s}},
-                      IncompleteApprovalCase{"noRefreshToken", {u"accessToken"_s, u"user"_s}}),
-    caseName<IncompleteApprovalCase>);
+INSTANTIATE_TEST_SUITE_P(Approvals, IncompleteApprovalTest,
+                         ::testing::Values(IncompleteApprovalCase{"noUser", {u"accessToken"_s, u"refreshToken"_s}},
+                                           IncompleteApprovalCase{"noAccessToken", {u"refreshToken"_s, u"user"_s}},
+                                           IncompleteApprovalCase{"noRefreshToken", {u"accessToken"_s, u"user"_s}}),
+                         caseName<IncompleteApprovalCase>);
 
 struct LoadOutcomeCase
 {
@@ -428,12 +426,11 @@ TEST_P(StaleReplyTest, ReplyOfAnEarlierAttemptChangesNothing)
     EXPECT_FALSE(model().deviceAuthErrorMessage());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, StaleReplyTest,
-    ::testing::Values(StaleCase{"unknownCode", DevReply::error(404, u"Device code expired"_s)},
-                      StaleCase{"denied", AuthFixture::status(u"denied"_s)},
-                      StaleCase{"refused", DevReply::error(403, u"No"_s)}),
-    caseName<StaleCase>);
+INSTANTIATE_TEST_SUITE_P(Replies, StaleReplyTest,
+                         ::testing::Values(StaleCase{"unknownCode", DevReply::error(404, u"Device code expired"_s)},
+                                           StaleCase{"denied", AuthFixture::status(u"denied"_s)},
+                                           StaleCase{"refused", DevReply::error(403, u"No"_s)}),
+                         caseName<StaleCase>);
 
 TEST_F(AuthModelTest, ApprovalPageOpensTwoSecondsAfterEachCode)
 {

@@ -4,8 +4,8 @@
 // a stand-in store and a stand-in for the desktop's browser.
 #include "Services/BackendTestEnv.h"
 
-#include "support/ManualClock.h"
 #include "ViewModels/Auth/AuthModel.h"
+#include "support/ManualClock.h"
 
 #include "support/ManualScheduler.h"
 #include "support/RunTask.h"
@@ -64,9 +64,7 @@ public:
     // Waits until nothing of the model is on its way.
     void settle()
     {
-        ASSERT_TRUE(spinUntil([&] {
-            return !model().isRequestingDeviceCode() && !model().isPollingDeviceCode();
-        }));
+        ASSERT_TRUE(spinUntil([&] { return !model().isRequestingDeviceCode() && !model().isPollingDeviceCode(); }));
     }
     // Waits until the backend has seen `count` polls and their replies are in.
     void settleAfterPolls(int count)

@@ -2,10 +2,10 @@
 #include "Services/BackendTestEnv.h"
 
 #include "Models/Json.h"
-#include "support/ManualClock.h"
 #include "Platform/Defaults.h"
 #include "Services/LocalizationManager.h"
 #include "ViewModels/Auth/OnboardingSetupReplay.h"
+#include "support/ManualClock.h"
 
 #include "support/RunTask.h"
 
@@ -62,8 +62,8 @@ public:
 QJsonObject setup(QJsonArray categories, const QString &policy, int hours, const QString &schedule,
                   const QString &start = u"08:30"_s, const QString &end = u"12:00"_s)
 {
-    return {{u"categories"_s, categories}, {u"policy"_s, policy},     {u"cooldownHours"_s, hours},
-            {u"scheduleType"_s, schedule}, {u"startTime"_s, start}, {u"endTime"_s, end},
+    return {{u"categories"_s, categories}, {u"policy"_s, policy},       {u"cooldownHours"_s, hours},
+            {u"scheduleType"_s, schedule}, {u"startTime"_s, start},     {u"endTime"_s, end},
             {u"userType"_s, u"self"_s},    {u"wantsAffiliate"_s, false}};
 }
 
@@ -120,8 +120,7 @@ TEST_P(ReplayTableTest, SendsRulesScheduleAndDeviceInThisOrder)
     for (qsizetype i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(got[i].first, GetParam().expected[i].first);
-        EXPECT_EQ(got[i].second, GetParam().expected[i].second)
-            << QJsonDocument(got[i].second).toJson().toStdString();
+        EXPECT_EQ(got[i].second, GetParam().expected[i].second) << QJsonDocument(got[i].second).toJson().toStdString();
     }
     // Fresh identifiers in the system's upper-case form; rules carry the moment.
     for (const dev::DevRequest &r : backend.requests()) {
@@ -187,8 +186,8 @@ TEST_F(ReplayFixture, FailedRequestDoesNotStopTheRest)
     QStringList paths;
     for (const auto &[path, body] : sent())
         paths << path;
-    EXPECT_EQ(paths, (QStringList{u"POST /block-rules"_s, u"POST /block-rules"_s, u"POST /schedules"_s,
-                                  u"POST /devices"_s}));
+    EXPECT_EQ(paths,
+              (QStringList{u"POST /block-rules"_s, u"POST /block-rules"_s, u"POST /schedules"_s, u"POST /devices"_s}));
     const QList<BlockRule> kept = run(api->getBlockRules());
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept[0].category, u"gambling"_s);

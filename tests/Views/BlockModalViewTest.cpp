@@ -124,8 +124,14 @@ TEST(BlockIllustrations, EveryChosenPictureIsBundledAndDraws)
 
 TEST(BlockIllustrations, OnlyPlainBundledNamesAreRead)
 {
-    const char *refused[] = {"ill-not-drawn", "ill-../icons/globe", "../illustrations/ill-nature",
-                             "ill-nature.svg", "ILL-NATURE", "ill-nature\n", "", "nature"};
+    const char *refused[] = {"ill-not-drawn",
+                             "ill-../icons/globe",
+                             "../illustrations/ill-nature",
+                             "ill-nature.svg",
+                             "ILL-NATURE",
+                             "ill-nature\n",
+                             "",
+                             "nature"};
     for (const char *name : refused) {
         EXPECT_FALSE(BlockIllustration::file(QString::fromUtf8(name)).has_value()) << name;
         EXPECT_TRUE(BlockIllustration::load(QString::fromUtf8(name), QSize(40, 20)).isNull()) << name;
@@ -214,12 +220,10 @@ TEST(BlockModalView, RowsAndButtonsFollowTheContent)
         bool withContinue, withTasks;
         bool schedule, budget, continues, tasks;
     } cases[] = {
-        {"app with a schedule", MacBlockVariant::App, QStringLiteral("Evening focus"), true, false,
-         true, false, true, false},
-        {"schedule named with nothing", MacBlockVariant::Sleep, QString(), true, false, true, false,
-         true, false},
-        {"app without bypass", MacBlockVariant::App, std::nullopt, false, false, false, false, false,
+        {"app with a schedule", MacBlockVariant::App, QStringLiteral("Evening focus"), true, false, true, false, true,
          false},
+        {"schedule named with nothing", MacBlockVariant::Sleep, QString(), true, false, true, false, true, false},
+        {"app without bypass", MacBlockVariant::App, std::nullopt, false, false, false, false, false, false},
         {"budget", MacBlockVariant::Budget, std::nullopt, true, true, false, true, false, true},
         {"website", MacBlockVariant::Website, std::nullopt, true, false, false, false, true, false},
     };
@@ -323,8 +327,7 @@ TEST(BlockModalWindow, ShowsFramelessOnTopCentredAndGoesAtOnce)
 {
     Pressed pressed;
     const BlockScreenActions actions = pressed.actions();
-    auto window = std::make_unique<BlockModalWindow>(contentFor(request(MacBlockVariant::App), actions),
-                                                     actions);
+    auto window = std::make_unique<BlockModalWindow>(contentFor(request(MacBlockVariant::App), actions), actions);
     window->present();
     QPointer<QWidget> top = window->window();
     ASSERT_TRUE(top);
@@ -352,7 +355,8 @@ TEST(BlockModalWindow, OnlyItsOwnButtonsEndIt)
     } cases[] = {
         {"a close request", [](QWidget *top) { EXPECT_FALSE(top->close()); }},
         {"minimised", [](QWidget *top) { top->setWindowState(Qt::WindowMinimized); }},
-        {"minimised and closed", [](QWidget *top) {
+        {"minimised and closed",
+         [](QWidget *top) {
              top->showMinimized();
              top->close();
          }},
@@ -393,8 +397,8 @@ TEST(BlockModalWindow, ADestroyedWindowReportsTheScreenLostOnce)
     // Taken down by its own buttons, the window goes without a word.
     Pressed other;
     const BlockScreenActions otherActions = other.actions();
-    auto taken = std::make_unique<BlockModalWindow>(contentFor(request(MacBlockVariant::App), otherActions),
-                                                    otherActions);
+    auto taken
+        = std::make_unique<BlockModalWindow>(contentFor(request(MacBlockVariant::App), otherActions), otherActions);
     taken->present();
     QPointer<QWidget> top = taken->window();
     taken->takeDown();
@@ -431,9 +435,8 @@ TEST(BlockModalRenders, EachVariantDraws)
     // The Turkish table, whatever language this machine runs in.
     const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
                                       QStringLiteral("tr"), QLocale::c());
-    const auto inTurkish = [&turkish](const QString &key, const QHash<QString, QString> &params) {
-        return turkish.t(key, params);
-    };
+    const auto inTurkish
+        = [&turkish](const QString &key, const QHash<QString, QString> &params) { return turkish.t(key, params); };
     BlockScreenRequest app = request(MacBlockVariant::App);
     app.category = QStringLiteral("gaming");
     app.session = QStringLiteral("School nights");
@@ -464,8 +467,8 @@ TEST(BlockModalRenders, EachVariantDraws)
         SCOPED_TRACE(r.file);
         Pressed pressed;
         const BlockScreenActions actions = pressed.actions(r.withContinue, r.withTasks);
-        const BlockScreenContent content = BlockScreenContent::make(
-            r.request, r.hour, r.withContinue, r.withTasks, r.text);
+        const BlockScreenContent content
+            = BlockScreenContent::make(r.request, r.hour, r.withContinue, r.withTasks, r.text);
         BlockModalView view(content, actions);
         view.show();
         QCoreApplication::processEvents();

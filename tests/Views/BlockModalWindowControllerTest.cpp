@@ -29,7 +29,8 @@ class FakeBlockWindow : public BlockWindow
 {
 public:
     FakeBlockWindow(std::shared_ptr<WindowRecord> record, QStringList &events)
-        : m_record(std::move(record)), m_events(events)
+        : m_record(std::move(record))
+        , m_events(events)
     {
     }
     ~FakeBlockWindow() override { m_record->destroyed = true; }
@@ -89,13 +90,12 @@ protected:
     QList<std::shared_ptr<WindowRecord>> windows;
     QStringList events;
     QList<QPair<QString, QString>> reports;
-    BlockModalWindowController controller{
-        windowFactory(),
-        [this](const QString &type, const QString &details) {
-            reports.append({type, details});
-            events << QStringLiteral("report");
-        },
-        clock, keyLookup, AppEvents::shared()};
+    BlockModalWindowController controller{windowFactory(),
+                                          [this](const QString &type, const QString &details) {
+                                              reports.append({type, details});
+                                              events << QStringLiteral("report");
+                                          },
+                                          clock, keyLookup, AppEvents::shared()};
 };
 
 } // namespace
@@ -183,12 +183,9 @@ TEST_F(BlockModalWindowControllerTest, ButtonsDependOnVariantAndBypass)
         bool continues;
         bool opensTasks;
     } cases[] = {
-        {MacBlockVariant::App, true, true, false},
-        {MacBlockVariant::App, false, false, false},
-        {MacBlockVariant::Website, true, true, false},
-        {MacBlockVariant::Sleep, false, false, false},
-        {MacBlockVariant::Family, true, true, false},
-        {MacBlockVariant::Budget, true, false, true},
+        {MacBlockVariant::App, true, true, false},     {MacBlockVariant::App, false, false, false},
+        {MacBlockVariant::Website, true, true, false}, {MacBlockVariant::Sleep, false, false, false},
+        {MacBlockVariant::Family, true, true, false},  {MacBlockVariant::Budget, true, false, true},
         {MacBlockVariant::Budget, false, false, true},
     };
     for (const auto &c : cases) {
@@ -219,8 +216,7 @@ TEST_F(BlockModalWindowControllerTest, BypassTellsTheGuardianOnlyWhenAMessageIsI
         SCOPED_TRACE(c.name);
         events.clear();
         reports.clear();
-        controller.showBlockModal(request(MacBlockVariant::App, true, c.guardianMessage),
-                                  action("dismissed"));
+        controller.showBlockModal(request(MacBlockVariant::App, true, c.guardianMessage), action("dismissed"));
         windows.last()->actions.onContinue();
         if (c.reported) {
             ASSERT_EQ(reports.size(), 1);
@@ -239,10 +235,12 @@ TEST_F(BlockModalWindowControllerTest, ReportCarriesTheTranslatedContinueLabel)
 {
     BlockModalWindowController translated(
         windowFactory(),
-        [this](const QString &type, const QString &details) { reports.append({type, details}); },
-        clock, [](const QString &key, const QHash<QString, QString> &) {
-            return key == QStringLiteral("blockScreen.continue") ? QStringLiteral("Devam et")
-                                                                 : key;
+        [this](const QString &type, const QString &details) {
+            reports.append({type, details});
+        },
+        clock,
+        [](const QString &key, const QHash<QString, QString> &) {
+            return key == QStringLiteral("blockScreen.continue") ? QStringLiteral("Devam et") : key;
         },
         AppEvents::shared());
     BlockScreenRequest r = request(MacBlockVariant::Website, true, QStringLiteral("Hi"));
@@ -271,6 +269,5 @@ TEST_F(BlockModalWindowControllerTest, DismissActionMayShowTheNextScreen)
     ASSERT_EQ(windows.size(), 2);
     EXPECT_TRUE(controller.isWindowUp());
     windows[1]->actions.onDismiss();
-    EXPECT_EQ(events,
-              (QStringList{"window down", "dismissed", "window down", "next dismissed"}));
+    EXPECT_EQ(events, (QStringList{"window down", "dismissed", "window down", "next dismissed"}));
 }

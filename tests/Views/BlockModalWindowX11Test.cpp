@@ -46,13 +46,13 @@ bool windowManagerRunning()
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *c = x11->connection();
     const char *name = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t *atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *atom
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
     if (!atom)
         return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_get_property_reply_t *reply
+        = xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
     const bool found = reply && xcb_get_property_value_length(reply) > 0;
     std::free(reply);
     std::free(atom);
@@ -127,8 +127,7 @@ void runProbe(bool managed)
     QProcess probe;
     probe.setProcessEnvironment(env);
     probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=BlockModalWindowX11.Probe")});
+    probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BlockModalWindowX11.Probe")});
     const bool finished = probe.waitForFinished(100000);
     if (!finished) {
         probe.kill();
@@ -176,8 +175,8 @@ xcb_connection_t *qtConnection()
 xcb_atom_t atomNamed(const char *name)
 {
     xcb_connection_t *c = qtConnection();
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *reply
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
     std::free(reply);
     return atom;
@@ -205,8 +204,8 @@ quint32 wmState(quint32 window)
 {
     xcb_connection_t *c = qtConnection();
     const xcb_atom_t state = atomNamed("WM_STATE");
-    xcb_get_property_reply_t *reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, state, 0, 1), nullptr);
+    xcb_get_property_reply_t *reply
+        = xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, state, 0, 1), nullptr);
     quint32 value = 0;
     if (reply && xcb_get_property_value_length(reply) >= 4)
         value = *static_cast<const quint32 *>(xcb_get_property_value(reply));
@@ -251,8 +250,8 @@ TEST(BlockModalWindowX11, FlowProbe)
     test::FolderFixture folders;
     folders.write(QStringLiteral("applications/%1.desktop").arg(QLatin1String(kBlockedAppId)),
                   "[Desktop Entry]\nType=Application\nName=Blocked\nExec=blocked\n");
-    auto entries = std::make_shared<DesktopEntryIndex>(
-        QStringList{folders.path(QStringLiteral("applications"))}, QStringLiteral("C"));
+    auto entries = std::make_shared<DesktopEntryIndex>(QStringList{folders.path(QStringLiteral("applications"))},
+                                                       QStringLiteral("C"));
     QString reason;
     std::unique_ptr<X11Workspace> workspace = X11Workspace::open({qgetenv("DISPLAY"), entries}, &reason);
     ASSERT_TRUE(workspace) << reason.toStdString();
@@ -274,8 +273,8 @@ TEST(BlockModalWindowX11, FlowProbe)
         AppEvents::shared());
     test::FakeNotifier notifier;
     UnreadableBrowserTabReader browserTabs;
-    ProcessMonitorService monitor(*workspace, controller, notifier, [](const QStringList &) {}, Clock::system(),
-                                  Scheduler::main(), browserTabs);
+    ProcessMonitorService monitor(
+        *workspace, controller, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), browserTabs);
     monitor.configure({.customBlockedBundleIds = {QString::fromLatin1(kBlockedAppId).toLower()}});
     monitor.startMonitoring();
 
@@ -298,8 +297,8 @@ TEST(BlockModalWindowX11, FlowProbe)
     // Iconified by the window manager: back at once.
     askWindowManager(screen, "WM_CHANGE_STATE", kIconicState);
     ASSERT_TRUE(QTest::qWaitFor([&] { return attempts.minimisations > 0; }, 10000)) << "not iconified";
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return shown && !shown->isMinimized() && wmState(screen) == kNormalState; }, 10000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return shown && !shown->isMinimized() && wmState(screen) == kNormalState; }, 10000))
         << "WM_STATE " << wmState(screen);
     EXPECT_TRUE(controller.isWindowUp());
     EXPECT_EQ(made, 1);
@@ -341,7 +340,8 @@ TEST(BlockModalWindowX11, TheWindowManagerCannotEndTheScreen)
     QProcess probe;
     probe.setProcessEnvironment(env);
     probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BlockModalWindowX11.FlowProbe")});
+    probe.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=BlockModalWindowX11.FlowProbe")});
     const bool finished = probe.waitForFinished(100000);
     if (!finished) {
         probe.kill();

@@ -1,7 +1,7 @@
+#include "Platform/X11Workspace.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/Scheduler.h"
-#include "Platform/X11Workspace.h"
 #include "Platform/UnreadableBrowserTabReader.h"
 #include "Services/ProcessMonitorService.h"
 
@@ -70,8 +70,7 @@ protected:
 
     std::unique_ptr<X11Workspace> open()
     {
-        auto entries = std::make_shared<DesktopEntryIndex>(
-            QStringList{folders.path(u"applications"_s)}, u"C"_s);
+        auto entries = std::make_shared<DesktopEntryIndex>(QStringList{folders.path(u"applications"_s)}, u"C"_s);
         QString reason;
         auto opened = X11Workspace::open({session->display(), entries}, &reason);
         EXPECT_TRUE(opened) << reason.toStdString();
@@ -111,10 +110,7 @@ protected:
         }
     }
 
-    static bool waitUntil(const std::function<bool()> &condition)
-    {
-        return QTest::qWaitFor(condition, kDeadlineMs);
-    }
+    static bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, kDeadlineMs); }
 
     static QList<qint64> pids(const QList<RunningApplicationPtr> &apps)
     {
@@ -133,7 +129,11 @@ protected:
 // A process the tests must never touch.
 struct Bystander
 {
-    Bystander() { process.start(u"sleep"_s, {u"600"_s}); process.waitForStarted(); }
+    Bystander()
+    {
+        process.start(u"sleep"_s, {u"600"_s});
+        process.waitForStarted();
+    }
     ~Bystander()
     {
         process.kill();
@@ -151,8 +151,10 @@ TEST_F(X11WorkspaceTest, IdentifiesEachApplicationOnceByItsEvidence)
         const char *identity;
         const char *displayName;
     } cases[] = {
-        {"toolkit application id", {u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--class"_s, u"x,X"_s},
-         "org.quillmoor.testalpha", "Alpha Test"},
+        {"toolkit application id",
+         {u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--class"_s, u"x,X"_s},
+         "org.quillmoor.testalpha",
+         "Alpha Test"},
         {"StartupWMClass", {u"--class"_s, u"beta,QmBetaTool"_s}, "beta-tool", "Beta Tool"},
         {"entry named like the class", {u"--class"_s, u"qmgamma,QmGamma"_s}, "qmgamma", "Gamma"},
         {"no entry", {u"--class"_s, u"unknown,Unknown"_s}, "qm-x11-test-window", "qm-x11-test-window"},
@@ -344,8 +346,8 @@ TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     FakeBlockScreenPresenter presenter;
     FakeNotifier notifier;
     UnreadableBrowserTabReader browserTabs;
-    ProcessMonitorService monitor(*workspace, presenter, notifier, [](const QStringList &) {},
-                                  Clock::system(), Scheduler::main(), browserTabs);
+    ProcessMonitorService monitor(
+        *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), browserTabs);
     monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.testalpha"_s, u"beta-tool"_s},
                        .bundleIdPolicies = {{u"beta-tool"_s, u"permanent"_s}}});
     monitor.startMonitoring();

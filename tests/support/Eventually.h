@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#define QM_ASSERT_EVENTUALLY(condition, timeoutMs)                                                 \
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, timeoutMs))                       \
+#define QM_ASSERT_EVENTUALLY(condition, timeoutMs)                                                                     \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, timeoutMs))                                           \
         << "still false after " << (timeoutMs) << " ms: " #condition
 
-#define QM_EXPECT_EVENTUALLY(condition, timeoutMs)                                                 \
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, timeoutMs))                       \
+#define QM_EXPECT_EVENTUALLY(condition, timeoutMs)                                                                     \
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, timeoutMs))                                           \
         << "still false after " << (timeoutMs) << " ms: " #condition

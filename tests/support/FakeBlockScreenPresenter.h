@@ -12,8 +12,7 @@ namespace qm::test {
 class FakeBlockScreenPresenter : public BlockScreenPresenter
 {
 public:
-    void showBlockModal(const BlockScreenRequest &request,
-                        std::function<void()> onDismissAction) override
+    void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override
     {
         shown << request;
         isUp = true;

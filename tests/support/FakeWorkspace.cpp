@@ -12,8 +12,7 @@ qint64 nextFakePid()
 }
 } // namespace
 
-FakeApplication::FakeApplication(QString identity, QString displayName, QString executableName,
-                                 qint64 pid)
+FakeApplication::FakeApplication(QString identity, QString displayName, QString executableName, qint64 pid)
     : m_identity(std::move(identity))
     , m_displayName(std::move(displayName))
     , m_executableName(std::move(executableName))
@@ -21,11 +20,11 @@ FakeApplication::FakeApplication(QString identity, QString displayName, QString 
 {
 }
 
-std::shared_ptr<FakeApplication> FakeApplication::make(QString identity, QString displayName,
-                                                       QString executableName, qint64 pid)
+std::shared_ptr<FakeApplication> FakeApplication::make(QString identity, QString displayName, QString executableName,
+                                                       qint64 pid)
 {
-    return std::make_shared<FakeApplication>(std::move(identity), std::move(displayName),
-                                             std::move(executableName), pid);
+    return std::make_shared<FakeApplication>(std::move(identity), std::move(displayName), std::move(executableName),
+                                             pid);
 }
 
 void FakeApplication::hide()

@@ -14,11 +14,10 @@ namespace qm::test {
 class FakeApplication : public RunningApplication
 {
 public:
-    FakeApplication(QString identity, QString displayName, QString executableName = {},
-                    qint64 pid = 0);
+    FakeApplication(QString identity, QString displayName, QString executableName = {}, qint64 pid = 0);
 
-    static std::shared_ptr<FakeApplication> make(QString identity, QString displayName,
-                                                 QString executableName = {}, qint64 pid = 0);
+    static std::shared_ptr<FakeApplication> make(QString identity, QString displayName, QString executableName = {},
+                                                 qint64 pid = 0);
 
     QString identity() const override { return m_identity; }
     QString displayName() const override { return m_displayName; }

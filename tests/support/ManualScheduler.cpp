@@ -7,30 +7,30 @@ namespace qm::test {
 class ManualScheduler::Handle : public Scheduler::Timer
 {
 public:
-    explicit Handle(std::shared_ptr<Entry> entry) : m_entry(std::move(entry)) {}
+    explicit Handle(std::shared_ptr<Entry> entry)
+        : m_entry(std::move(entry))
+    {
+    }
     ~Handle() override { m_entry->alive = false; }
 
 private:
     std::shared_ptr<Entry> m_entry;
 };
 
-Scheduler::TimerPtr ManualScheduler::every(std::chrono::milliseconds interval,
-                                           std::function<void()> tick)
+Scheduler::TimerPtr ManualScheduler::every(std::chrono::milliseconds interval, std::function<void()> tick)
 {
     return add(interval.count(), true, std::move(tick));
 }
 
-Scheduler::TimerPtr ManualScheduler::after(std::chrono::milliseconds delay,
-                                           std::function<void()> work)
+Scheduler::TimerPtr ManualScheduler::after(std::chrono::milliseconds delay, std::function<void()> work)
 {
     return add(delay.count(), false, std::move(work));
 }
 
-Scheduler::TimerPtr ManualScheduler::add(qint64 msecs, bool repeating,
-                                         std::function<void()> callback)
+Scheduler::TimerPtr ManualScheduler::add(qint64 msecs, bool repeating, std::function<void()> callback)
 {
-    auto entry = std::make_shared<Entry>(Entry{m_clock.now().addMSecs(msecs), std::max<qint64>(msecs, 1),
-                                               repeating, std::move(callback), m_nextOrder++});
+    auto entry = std::make_shared<Entry>(Entry{m_clock.now().addMSecs(msecs), std::max<qint64>(msecs, 1), repeating,
+                                               std::move(callback), m_nextOrder++});
     m_entries.push_back(entry);
     return std::make_unique<Handle>(entry);
 }

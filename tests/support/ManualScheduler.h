@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Clock.h"
-#include "support/ManualClock.h"
 #include "Platform/Scheduler.h"
+#include "support/ManualClock.h"
 
 #include <memory>
 #include <vector>
@@ -15,7 +15,10 @@ namespace qm::test {
 class ManualScheduler : public Scheduler
 {
 public:
-    explicit ManualScheduler(ManualClock &clock) : m_clock(clock) {}
+    explicit ManualScheduler(ManualClock &clock)
+        : m_clock(clock)
+    {
+    }
 
     TimerPtr every(std::chrono::milliseconds interval, std::function<void()> tick) override;
     TimerPtr after(std::chrono::milliseconds delay, std::function<void()> work) override;

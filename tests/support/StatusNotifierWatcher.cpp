@@ -44,8 +44,7 @@ void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString &serviceOrP
 {
     // Items name their bus name (their path is the usual one) or their path
     // (on the caller's connection).
-    const QString item = serviceOrPath.startsWith(u'/') ? message.service() + serviceOrPath
-                                                        : serviceOrPath + kItemPath;
+    const QString item = serviceOrPath.startsWith(u'/') ? message.service() + serviceOrPath : serviceOrPath + kItemPath;
     if (!m_items.contains(item))
         m_items.append(item);
     emit StatusNotifierItemRegistered(item);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "App/AppState.h"
+#include "Hosts/HostsEditRunner.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/UnavailableDnsProxyBackend.h"
 #include "Platform/UnreadableBrowserTabReader.h"
 #include "Services/APIService.h"
 #include "Services/DNSProxyManager.h"
-#include "Hosts/HostsEditRunner.h"
 #include "Services/HostsFileService.h"
 #include "Services/KeychainService.h"
 #include "Services/ProcessMonitorService.h"
@@ -55,8 +55,8 @@ struct StoreFixture
     UnavailableDnsProxyBackend dnsBackend;
     DNSProxyManager dnsProxy{dnsBackend};
     UnreadableBrowserTabReader browserTabs;
-    ProcessMonitorService monitor{workspace, presenter, notifier, [](const QStringList &) {}, clock, scheduler,
-                                  browserTabs};
+    ProcessMonitorService monitor{workspace, presenter, notifier,   [](const QStringList &) {},
+                                  clock,     scheduler, browserTabs};
     ScreenTimeTracker tracker;
     AppState state;
 };

@@ -22,8 +22,8 @@ constexpr int kStartTimeoutMs = 15000;
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *reply
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
     std::free(reply);
     return atom;
@@ -37,8 +37,8 @@ xcb_window_t rootOf(xcb_connection_t *c)
 // The first 32-bit value of a property; 0 when it is missing.
 quint32 firstWord(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
 {
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
+    xcb_get_property_reply_t *reply
+        = xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr);
     quint32 value = 0;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
         std::memcpy(&value, xcb_get_property_value(reply), 4);
@@ -101,8 +101,9 @@ bool X11Session::startServer()
     // -displayfd 1: the server picks a free display and writes its number to
     // standard output once it accepts connections.
     m_server.setStandardErrorFile(QProcess::nullDevice());
-    m_server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s,
-                          u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
+    m_server.start(
+        xvfb,
+        {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
     if (!m_server.waitForStarted(kStartTimeoutMs)) {
         m_error = u"Xvfb did not start: "_s + m_server.errorString();
         return false;
@@ -282,19 +283,19 @@ bool X11Session::waitUntilListed(const QList<quint32> &windows, int timeoutMs)
         return false;
     const xcb_window_t root = rootOf(m_connection);
     const xcb_atom_t clientList = internAtom(m_connection, "_NET_CLIENT_LIST");
-    return waitForRoot([&] {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, root, clientList, XCB_ATOM_WINDOW, 0, 65536), nullptr);
-        QList<quint32> listed;
-        if (reply && reply->format == 32) {
-            const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply));
-            listed = QList<quint32>(values, values + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-        return std::all_of(windows.begin(), windows.end(),
-                           [&](quint32 w) { return listed.contains(w); });
-    }, timeoutMs);
+    return waitForRoot(
+        [&] {
+            xcb_get_property_reply_t *reply = xcb_get_property_reply(
+                m_connection, xcb_get_property(m_connection, 0, root, clientList, XCB_ATOM_WINDOW, 0, 65536), nullptr);
+            QList<quint32> listed;
+            if (reply && reply->format == 32) {
+                const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply));
+                listed = QList<quint32>(values, values + xcb_get_property_value_length(reply) / 4);
+            }
+            std::free(reply);
+            return std::all_of(windows.begin(), windows.end(), [&](quint32 w) { return listed.contains(w); });
+        },
+        timeoutMs);
 }
 
 bool X11Session::waitForActiveWindow(quint32 window, int timeoutMs)
@@ -306,8 +307,7 @@ quint32 X11Session::activeWindow()
 {
     if (!m_connection)
         return 0;
-    return firstWord(m_connection, rootOf(m_connection),
-                     internAtom(m_connection, "_NET_ACTIVE_WINDOW"));
+    return firstWord(m_connection, rootOf(m_connection), internAtom(m_connection, "_NET_ACTIVE_WINDOW"));
 }
 
 bool X11Session::isIconic(quint32 window)
@@ -323,8 +323,7 @@ void X11Session::stopServer()
     stopProcess(m_windowManager);
 }
 
-TestWindow::TestWindow(X11Session &session, const QString &program,
-                       const QStringList &arguments)
+TestWindow::TestWindow(X11Session &session, const QString &program, const QStringList &arguments)
 {
     m_process.setProcessEnvironment(session.environment());
     m_process.setStandardErrorFile(QProcess::nullDevice());

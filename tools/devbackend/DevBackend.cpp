@@ -98,12 +98,12 @@ bool DevBackend::listen(quint16 port)
     settings.tls = configuration;
     settings.limits.maxBodyBytes = kMaxBodyBytes;
     settings.limits.idleTimeout = m_options.idleTimeout;
-    settings.maxConnections =
-        m_options.maxConnections > 0 ? m_options.maxConnections : DevListener::connectionCapForDescriptorLimit();
+    settings.maxConnections
+        = m_options.maxConnections > 0 ? m_options.maxConnections : DevListener::connectionCapForDescriptorLimit();
     delete m_listener;
-    m_listener = new DevListener(settings, [this](DevConnection &connection, DevRequest request) {
-        dispatch(connection, std::move(request));
-    }, this);
+    m_listener = new DevListener(
+        settings, [this](DevConnection &connection, DevRequest request) { dispatch(connection, std::move(request)); },
+        this);
     if (!m_listener->listen(QHostAddress::LocalHost, port)) {
         log(u"[DevBackend] Could not listen: %1"_s.arg(m_listener->errorString()));
         m_port = 0;
@@ -151,8 +151,9 @@ void DevBackend::addRoute(const QByteArray &method, const QString &pattern, Acce
 
 void DevBackend::addPage(const QByteArray &method, const QString &path, Handler handler)
 {
-    m_routes.append(Route{method.toUpper(), path, QRegularExpression(u"^"_s + QRegularExpression::escape(path) + u"$"_s),
-                          Access::open, std::move(handler), true});
+    m_routes.append(Route{method.toUpper(), path,
+                          QRegularExpression(u"^"_s + QRegularExpression::escape(path) + u"$"_s), Access::open,
+                          std::move(handler), true});
 }
 
 QList<QPair<QByteArray, QString>> DevBackend::routeList() const

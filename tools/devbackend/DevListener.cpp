@@ -54,13 +54,13 @@ void DevListener::incomingConnection(qintptr descriptor)
             return;
         }
         ++m_refusing;
-        auto *refusal = new DevConnection(descriptor, m_settings.tls, m_settings.limits,
-                                          [](DevConnection &connection, DevRequest) {
-                                              connection.respond(DevReply::error(503, u"Too many connections"_s)
-                                                                     .withHeader("Retry-After", "1"),
-                                                                 true);
-                                          },
-                                          this);
+        auto *refusal = new DevConnection(
+            descriptor, m_settings.tls, m_settings.limits,
+            [](DevConnection &connection, DevRequest) {
+                connection.respond(DevReply::error(503, u"Too many connections"_s).withHeader("Retry-After", "1"),
+                                   true);
+            },
+            this);
         connect(refusal, &DevConnection::closed, this, [this] { --m_refusing; });
         return;
     }

@@ -139,9 +139,7 @@ bool DevBackend::denyDeviceCode(const QString &userCode)
 
 void DevBackend::installAccountRoutes()
 {
-    addRoute("GET", u"/app-config"_s, Access::open, [this](const DevRequest &) {
-        return DevReply::json(m_appConfig);
-    });
+    addRoute("GET", u"/app-config"_s, Access::open, [this](const DevRequest &) { return DevReply::json(m_appConfig); });
 
     // Refresh tokens are used once: each renewal hands out a new pair.
     addRoute("POST", u"/auth/refresh"_s, Access::open, [this](const DevRequest &request) {
@@ -228,9 +226,8 @@ void DevBackend::installAccountRoutes()
         return reply(device, 201);
     });
 
-    addRoute("GET", u"/devices"_s, Access::authenticated, [this](const DevRequest &request) {
-        return reply(ownedBy(m_state.devices, request.userId));
-    });
+    addRoute("GET", u"/devices"_s, Access::authenticated,
+             [this](const DevRequest &request) { return reply(ownedBy(m_state.devices, request.userId)); });
 
     addRoute("POST", u"/devices/{id}/heartbeat"_s, Access::authenticated, [this](const DevRequest &request) {
         const auto body = bodyAs<HeartbeatBody>(request);
@@ -248,9 +245,8 @@ void DevBackend::installAccountRoutes()
     });
 
     // --- the user -----------------------------------------------------------
-    addRoute("GET", u"/auth/me"_s, Access::authenticated, [this](const DevRequest &request) {
-        return reply(m_state.user(request.userId));
-    });
+    addRoute("GET", u"/auth/me"_s, Access::authenticated,
+             [this](const DevRequest &request) { return reply(m_state.user(request.userId)); });
 
     addRoute("POST", u"/notifications/register"_s, Access::authenticated, [this](const DevRequest &request) {
         const auto body = bodyAs<PushTokenBody>(request);

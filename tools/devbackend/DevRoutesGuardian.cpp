@@ -39,12 +39,18 @@ QList<IllustrationOption> illustrations()
         return IllustrationOption{QString::fromLatin1(key), QString::fromLatin1(name), QString::fromLatin1(category)};
     };
     return {
-        make("ill-reading", "Reading", "calm"),          make("ill-meditation", "Meditation", "calm"),
-        make("ill-breathing", "Breathing", "calm"),      make("ill-sunrise", "Sunrise", "calm"),
-        make("ill-nature", "Nature", "outdoors"),        make("ill-cycling", "Cycling", "outdoors"),
-        make("ill-pet-walk", "Walking the dog", "outdoors"), make("ill-gardening", "Gardening", "outdoors"),
-        make("ill-painting", "Painting", "creative"),    make("ill-crafting", "Crafting", "creative"),
-        make("ill-family-dinner", "Family dinner", "together"), make("ill-board-game", "Board game", "together"),
+        make("ill-reading", "Reading", "calm"),
+        make("ill-meditation", "Meditation", "calm"),
+        make("ill-breathing", "Breathing", "calm"),
+        make("ill-sunrise", "Sunrise", "calm"),
+        make("ill-nature", "Nature", "outdoors"),
+        make("ill-cycling", "Cycling", "outdoors"),
+        make("ill-pet-walk", "Walking the dog", "outdoors"),
+        make("ill-gardening", "Gardening", "outdoors"),
+        make("ill-painting", "Painting", "creative"),
+        make("ill-crafting", "Crafting", "creative"),
+        make("ill-family-dinner", "Family dinner", "together"),
+        make("ill-board-game", "Board game", "together"),
     };
 }
 
@@ -126,60 +132,55 @@ void DevBackend::installGuardianRoutes()
     });
 
     // A partial update too; an empty text clears a setting.
-    addRoute("PUT", u"/guardian/connections/{id}/settings"_s, Access::authenticated,
-             [this](const DevRequest &request) {
-                 const auto settings = bodyAs<GuardianConnectionSettings>(request);
-                 SharingConnection &connection =
-                     m_state.controlledConnection(request.captures.value(0), request.userId);
-                 if (settings.flexibilityMode)
-                     requireOneOf(*settings.flexibilityMode, {vocab::kFlexibilityFlexible, vocab::kFlexibilityPermanent},
-                                  "flexibilityMode"_L1);
-                 if (settings.customBlockMessage && settings.customBlockMessage->size() > kMaxMessageLength)
-                     throw DevError{400, u"customBlockMessage must be at most %1 characters"_s.arg(kMaxMessageLength)};
-                 const QList<IllustrationOption> known = illustrations();
-                 if (settings.blockIllustrationKey && !settings.blockIllustrationKey->isEmpty()
-                     && std::none_of(known.begin(), known.end(), [&](const IllustrationOption &o) {
-                            return o.key == *settings.blockIllustrationKey;
-                        }))
-                     throw DevError{400, u"blockIllustrationKey names no illustration"_s};
+    addRoute("PUT", u"/guardian/connections/{id}/settings"_s, Access::authenticated, [this](const DevRequest &request) {
+        const auto settings = bodyAs<GuardianConnectionSettings>(request);
+        SharingConnection &connection = m_state.controlledConnection(request.captures.value(0), request.userId);
+        if (settings.flexibilityMode)
+            requireOneOf(*settings.flexibilityMode, {vocab::kFlexibilityFlexible, vocab::kFlexibilityPermanent},
+                         "flexibilityMode"_L1);
+        if (settings.customBlockMessage && settings.customBlockMessage->size() > kMaxMessageLength)
+            throw DevError{400, u"customBlockMessage must be at most %1 characters"_s.arg(kMaxMessageLength)};
+        const QList<IllustrationOption> known = illustrations();
+        if (settings.blockIllustrationKey && !settings.blockIllustrationKey->isEmpty()
+            && std::none_of(known.begin(), known.end(),
+                            [&](const IllustrationOption &o) { return o.key == *settings.blockIllustrationKey; }))
+            throw DevError{400, u"blockIllustrationKey names no illustration"_s};
 
-                 if (settings.flexibilityMode
-                     && *settings.flexibilityMode != vocab::flexibilityModeOrDefault(connection.flexibilityMode))
-                     m_state.logActivity(connection.id, request.userId, vocab::kEventModeChanged,
-                                         u"Changed the mode to %1"_s.arg(*settings.flexibilityMode));
-                 const auto cleared = [](const QString &text) {
-                     return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-                 };
-                 if (settings.flexibilityMode)
-                     connection.flexibilityMode = settings.flexibilityMode;
-                 if (settings.customBlockMessage)
-                     connection.customBlockMessage = cleared(*settings.customBlockMessage);
-                 if (settings.blockIllustrationKey)
-                     connection.blockIllustrationKey = cleared(*settings.blockIllustrationKey);
-                 return reply(m_state.connectionSeenBy(connection, request.userId));
-             });
+        if (settings.flexibilityMode
+            && *settings.flexibilityMode != vocab::flexibilityModeOrDefault(connection.flexibilityMode))
+            m_state.logActivity(connection.id, request.userId, vocab::kEventModeChanged,
+                                u"Changed the mode to %1"_s.arg(*settings.flexibilityMode));
+        const auto cleared
+            = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); };
+        if (settings.flexibilityMode)
+            connection.flexibilityMode = settings.flexibilityMode;
+        if (settings.customBlockMessage)
+            connection.customBlockMessage = cleared(*settings.customBlockMessage);
+        if (settings.blockIllustrationKey)
+            connection.blockIllustrationKey = cleared(*settings.blockIllustrationKey);
+        return reply(m_state.connectionSeenBy(connection, request.userId));
+    });
 
     // The events of the last `days` days (0: today), newest first.
-    addRoute("GET", u"/guardian/connections/{id}/activity"_s, Access::authenticated,
-             [this](const DevRequest &request) {
-                 const SharingConnection &connection = m_state.connection(request.captures.value(0));
-                 if (connection.controllerUserId != request.userId && connection.controlledUserId != request.userId)
-                     throw DevError{403, u"This connection belongs to other accounts"_s};
-                 qint64 days = 7;
-                 if (const auto text = queryItem(request, u"days"_s)) {
-                     bool ok = false;
-                     days = text->toLongLong(&ok);
-                     if (!ok || days < 0 || days > kMaxActivityDays)
-                         throw DevError{400, u"days must be a whole number from 0 to %1"_s.arg(kMaxActivityDays)};
-                 }
-                 const QDateTime since = m_state.today().addDays(-days).startOfDay(Qt::UTC);
-                 QList<GuardianActivityEvent> events;
-                 for (const GuardianActivityEvent &event : m_state.activity) {
-                     if (event.connectionId == connection.id && event.createdAt && *event.createdAt >= since)
-                         events.prepend(event);
-                 }
-                 return reply(events);
-             });
+    addRoute("GET", u"/guardian/connections/{id}/activity"_s, Access::authenticated, [this](const DevRequest &request) {
+        const SharingConnection &connection = m_state.connection(request.captures.value(0));
+        if (connection.controllerUserId != request.userId && connection.controlledUserId != request.userId)
+            throw DevError{403, u"This connection belongs to other accounts"_s};
+        qint64 days = 7;
+        if (const auto text = queryItem(request, u"days"_s)) {
+            bool ok = false;
+            days = text->toLongLong(&ok);
+            if (!ok || days < 0 || days > kMaxActivityDays)
+                throw DevError{400, u"days must be a whole number from 0 to %1"_s.arg(kMaxActivityDays)};
+        }
+        const QDateTime since = m_state.today().addDays(-days).startOfDay(Qt::UTC);
+        QList<GuardianActivityEvent> events;
+        for (const GuardianActivityEvent &event : m_state.activity) {
+            if (event.connectionId == connection.id && event.createdAt && *event.createdAt >= since)
+                events.prepend(event);
+        }
+        return reply(events);
+    });
 
     addRoute("POST", u"/guardian/connections/{id}/tasks"_s, Access::authenticated, [this](const DevRequest &request) {
         const auto body = bodyAs<CreateTaskBody>(request);
@@ -193,9 +194,8 @@ void DevBackend::installGuardianRoutes()
         return reply(task, 201);
     });
 
-    addRoute("GET", u"/guardian/illustrations"_s, Access::authenticated, [](const DevRequest &) {
-        return reply(illustrations());
-    });
+    addRoute("GET", u"/guardian/illustrations"_s, Access::authenticated,
+             [](const DevRequest &) { return reply(illustrations()); });
 
     // Told to every controller of the reporting user. A bypass keeps its own
     // type; anything else is tampering, with the reported type kept.
@@ -216,10 +216,9 @@ void DevBackend::installGuardianRoutes()
                 controlledBy.append(connection.id);
         }
         for (const QString &connectionId : controlledBy)
-            m_state.logActivity(connectionId, request.userId,
-                                bypass ? vocab::kEventBypassAttempt : vocab::kEventTamperingDetected,
-                                bypass ? u"Tried to get past a block"_s : u"Tampering reported: "_s + body.eventType,
-                                metadata);
+            m_state.logActivity(
+                connectionId, request.userId, bypass ? vocab::kEventBypassAttempt : vocab::kEventTamperingDetected,
+                bypass ? u"Tried to get past a block"_s : u"Tampering reported: "_s + body.eventType, metadata);
         return acknowledged();
     });
 }

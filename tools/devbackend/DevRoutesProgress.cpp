@@ -41,13 +41,11 @@ NotificationPreferences allOn()
 
 void DevBackend::installProgressRoutes()
 {
-    addRoute("GET", u"/stats/streak"_s, Access::authenticated, [this](const DevRequest &request) {
-        return reply(m_state.streakOf(request.userId));
-    });
+    addRoute("GET", u"/stats/streak"_s, Access::authenticated,
+             [this](const DevRequest &request) { return reply(m_state.streakOf(request.userId)); });
 
-    addRoute("GET", u"/sharing/budget"_s, Access::authenticated, [this](const DevRequest &request) {
-        return reply(m_state.budgetOf(request.userId));
-    });
+    addRoute("GET", u"/sharing/budget"_s, Access::authenticated,
+             [this](const DevRequest &request) { return reply(m_state.budgetOf(request.userId)); });
 
     // The minutes used so far today; a later report replaces an earlier one.
     addRoute("POST", u"/sharing/report-usage"_s, Access::authenticated, [this](const DevRequest &request) {

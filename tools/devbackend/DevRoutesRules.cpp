@@ -28,9 +28,8 @@ void requireClockTime(const std::optional<QString> &time, QLatin1StringView fiel
 void DevBackend::installRuleRoutes()
 {
     // --- block rules ------------------------------------------------------------
-    addRoute("GET", u"/block-rules"_s, Access::authenticated, [this](const DevRequest &request) {
-        return reply(ownedBy(m_state.blockRules, request.userId));
-    });
+    addRoute("GET", u"/block-rules"_s, Access::authenticated,
+             [this](const DevRequest &request) { return reply(ownedBy(m_state.blockRules, request.userId)); });
 
     // Rules are made on the device with their id; the backend keeps it, so
     // the device can match its own copy with the answer.
@@ -104,9 +103,8 @@ void DevBackend::installRuleRoutes()
     });
 
     // --- schedules --------------------------------------------------------------
-    addRoute("GET", u"/schedules"_s, Access::authenticated, [this](const DevRequest &request) {
-        return reply(ownedBy(m_state.schedules, request.userId));
-    });
+    addRoute("GET", u"/schedules"_s, Access::authenticated,
+             [this](const DevRequest &request) { return reply(ownedBy(m_state.schedules, request.userId)); });
 
     addRoute("POST", u"/schedules"_s, Access::authenticated, [this](const DevRequest &request) {
         BlockSchedule schedule = bodyAs<BlockSchedule>(request);
@@ -125,9 +123,8 @@ void DevBackend::installRuleRoutes()
                 throw DevError{400, u"days holds an unknown day code: "_s + day};
         }
         for (const QString &ruleId : schedule.ruleIds) {
-            if (std::none_of(m_state.blockRules.begin(), m_state.blockRules.end(), [&](const BlockRule &r) {
-                    return r.id == ruleId && r.userId == request.userId;
-                }))
+            if (std::none_of(m_state.blockRules.begin(), m_state.blockRules.end(),
+                             [&](const BlockRule &r) { return r.id == ruleId && r.userId == request.userId; }))
                 throw DevError{400, u"ruleIds names a rule that is not yours: "_s + ruleId};
         }
         requireNewId(m_state.schedules, schedule.id, u"schedule"_s);

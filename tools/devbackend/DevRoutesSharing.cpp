@@ -81,9 +81,10 @@ void DevBackend::installSharingRoutes()
     addRoute("POST", u"/sharing/link"_s, Access::authenticated, [this](const DevRequest &request) {
         const QString typed = bodyAs<LinkBody>(request).code.trimmed().toUpper();
         requireText(typed, "code"_L1);
-        const auto code = std::find_if(m_state.sharingCodes.begin(), m_state.sharingCodes.end(), [&](const SharingCode &c) {
-            return c.code == typed && c.isActive && c.expiresAt > m_state.now();
-        });
+        const auto code
+            = std::find_if(m_state.sharingCodes.begin(), m_state.sharingCodes.end(), [&](const SharingCode &c) {
+                  return c.code == typed && c.isActive && c.expiresAt > m_state.now();
+              });
         if (code == m_state.sharingCodes.end())
             throw DevError{404, u"This code is unknown or has expired"_s};
         if (code->userId == request.userId)

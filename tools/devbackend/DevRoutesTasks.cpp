@@ -24,11 +24,11 @@ struct RejectBody
 
 QList<TaskTemplate> taskTemplates()
 {
-    const auto make = [](const char *emoji, const char *title, const char *description, qint64 minutes,
-                         const char *category) {
-        return TaskTemplate{QString::fromUtf8(emoji), QString::fromUtf8(title), QString::fromUtf8(description),
-                            minutes, QString::fromUtf8(category)};
-    };
+    const auto make
+        = [](const char *emoji, const char *title, const char *description, qint64 minutes, const char *category) {
+              return TaskTemplate{QString::fromUtf8(emoji), QString::fromUtf8(title), QString::fromUtf8(description),
+                                  minutes, QString::fromUtf8(category)};
+          };
     return {
         make("📚", "Read for 30 minutes", "A book, not a screen.", 30, "learning"),
         make("🧹", "Tidy your room", "Everything back in its place.", 20, "chores"),
@@ -96,9 +96,8 @@ void DevBackend::installTaskRoutes()
         return reply(task, 201);
     });
 
-    addRoute("GET", u"/tasks/templates"_s, Access::authenticated, [](const DevRequest &) {
-        return reply(taskTemplates());
-    });
+    addRoute("GET", u"/tasks/templates"_s, Access::authenticated,
+             [](const DevRequest &) { return reply(taskTemplates()); });
 
     // A rejected task may be done again.
     addRoute("POST", u"/tasks/{id}/complete"_s, Access::authenticated, [this](const DevRequest &request) {

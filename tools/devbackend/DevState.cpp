@@ -238,7 +238,7 @@ qint64 DevState::taskCount(const QString &assigneeId, const QList<QLatin1StringV
 {
     return std::count_if(tasks.begin(), tasks.end(), [&](const QMTask &t) {
         return t.assigneeId == assigneeId
-               && std::any_of(statuses.begin(), statuses.end(), [&](QLatin1StringView s) { return t.status == s; });
+            && std::any_of(statuses.begin(), statuses.end(), [&](QLatin1StringView s) { return t.status == s; });
     });
 }
 

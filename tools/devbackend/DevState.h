@@ -94,8 +94,8 @@ public:
     // --- progress ----------------------------------------------------------
     QHash<QString, QSet<QDate>> activeDays;
     QHash<QString, QMap<QDate, qint64>> reportedMinutes; // the budget's usage reports
-    QHash<QString, QMap<QDate, qint64>> focusMinutes; // heartbeats with blocking on
-    QList<DailyScreenTime> screenTimeDays; // userId set, date as yyyy-MM-dd
+    QHash<QString, QMap<QDate, qint64>> focusMinutes;    // heartbeats with blocking on
+    QList<DailyScreenTime> screenTimeDays;               // userId set, date as yyyy-MM-dd
     QHash<QString, NotificationPreferences> notificationPreferences;
 
     // --- sharing and guardians -----------------------------------------------

@@ -61,7 +61,8 @@ bool plausibleEmail(const QString &email)
     const qsizetype at = email.indexOf(u'@');
     if (email.size() > 254 || at <= 0 || at != email.lastIndexOf(u'@') || at == email.size() - 1)
         return false;
-    return std::none_of(email.begin(), email.end(), [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; });
+    return std::none_of(email.begin(), email.end(),
+                        [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; });
 }
 
 } // namespace

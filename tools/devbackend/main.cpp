@@ -21,7 +21,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("In-memory development backend for Quillmoor"));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (default: any free)."),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port on 127.0.0.1 (default: any free)."),
                                         QStringLiteral("port"), QStringLiteral("0"));
     parser.addOption(portOption);
     const QCommandLineOption approveOption(

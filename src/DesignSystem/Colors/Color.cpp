@@ -25,8 +25,7 @@ quint64 leadingHex(const QString &text)
 {
     qsizetype i = 0;
     if (text.size() > 2 && text.at(0) == QLatin1Char('0')
-        && (text.at(1) == QLatin1Char('x') || text.at(1) == QLatin1Char('X'))
-        && hexDigit(text.at(2)) >= 0)
+        && (text.at(1) == QLatin1Char('x') || text.at(1) == QLatin1Char('X')) && hexDigit(text.at(2)) >= 0)
         i = 2;
     quint64 value = 0;
     for (; i < text.size(); ++i) {
@@ -95,17 +94,17 @@ QColor Color::withOpacity(const QColor &color, qreal opacity)
 }
 
 // Each named colour is built once, at its first use.
-#define QM_HEX_COLOR(name, text)                                                                   \
-    const QColor &Color::name()                                                                    \
-    {                                                                                              \
-        static const QColor color = hex(u"" text);                                                 \
-        return color;                                                                              \
+#define QM_HEX_COLOR(name, text)                                                                                       \
+    const QColor &Color::name()                                                                                        \
+    {                                                                                                                  \
+        static const QColor color = hex(u"" text);                                                                     \
+        return color;                                                                                                  \
     }
-#define QM_WHITE_COLOR(name, opacity)                                                              \
-    const QColor &Color::name()                                                                    \
-    {                                                                                              \
-        static const QColor color = QColor::fromRgbF(1, 1, 1, opacity);                            \
-        return color;                                                                              \
+#define QM_WHITE_COLOR(name, opacity)                                                                                  \
+    const QColor &Color::name()                                                                                        \
+    {                                                                                                                  \
+        static const QColor color = QColor::fromRgbF(1, 1, 1, opacity);                                                \
+        return color;                                                                                                  \
     }
 
 QM_HEX_COLOR(qmBgPrimary, "09090B")

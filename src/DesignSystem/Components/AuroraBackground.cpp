@@ -4,9 +4,9 @@
 #include "DesignSystem/Components/AuroraGlows.h"
 #include "DesignSystem/Motion/QMEasing.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPropertyAnimation>
-#include <QPaintEngine>
 #include <QSequentialAnimationGroup>
 
 #include <cmath>

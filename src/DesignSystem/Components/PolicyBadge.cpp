@@ -80,8 +80,7 @@ QSize PolicyBadge::sizeHint() const
 {
     const QFontMetrics fm(font());
     const int text = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(policyText(m_policy))));
-    return QSize(2 * kPadX + kIconSize + kSpacing + text,
-                 2 * kPadY + std::max(fm.height(), kIconSize));
+    return QSize(2 * kPadX + kIconSize + kSpacing + text, 2 * kPadY + std::max(fm.height(), kIconSize));
 }
 
 void PolicyBadge::paintEvent(QPaintEvent *)
@@ -96,14 +95,14 @@ void PolicyBadge::paintEvent(QPaintEvent *)
     p.drawRoundedRect(r, radius, radius);
 
     const qreal x = r.left() + kPadX;
-    SystemSymbol::paint(p, QRectF(x, r.center().y() - kIconSize / 2.0, kIconSize, kIconSize),
-                        policyIcon(m_policy), color);
+    SystemSymbol::paint(p, QRectF(x, r.center().y() - kIconSize / 2.0, kIconSize, kIconSize), policyIcon(m_policy),
+                        color);
     p.setPen(color);
     p.setFont(font());
     const QRectF textRect(x + kIconSize + kSpacing, r.top(), r.right() - kPadX - (x + kIconSize + kSpacing),
                           r.height());
-    const QString text = QFontMetrics(font()).elidedText(policyText(m_policy), Qt::ElideRight,
-                                                         int(textRect.width()) + 1);
+    const QString text
+        = QFontMetrics(font()).elidedText(policyText(m_policy), Qt::ElideRight, int(textRect.width()) + 1);
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 

@@ -3,15 +3,13 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 
-
 namespace qm {
 
 namespace {
 constexpr int kPadX = 24;
 } // namespace
 
-QMButton::QMButton(const QString &title, const QString &symbol, Style style, bool isFullWidth,
-                   QWidget *parent)
+QMButton::QMButton(const QString &title, const QString &symbol, Style style, bool isFullWidth, QWidget *parent)
     : QMTitledButton(title, symbol, isFullWidth, kPadX, 0, parent)
     , m_style(style)
 {

@@ -78,9 +78,8 @@ QMDaySelector::QMDaySelector(const QSet<int> &selectedDays, const QStringList &d
     row->setSizeConstraint(QLayout::SetFixedSize);
     for (int day = 0; day < kDays; ++day) {
         auto *button = new DayButton(this);
-        connect(button, &QAbstractButton::clicked, this, [this, day] {
-            setSelectedDays(toggled(m_selectedDays, day));
-        });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, day] { setSelectedDays(toggled(m_selectedDays, day)); });
         row->addWidget(button, 0, Qt::AlignVCenter);
         m_buttons << button;
     }

@@ -18,8 +18,8 @@ public:
     // "M", "T", "W", "T", "F", "S", "S".
     static QStringList defaultDayLabels();
 
-    explicit QMDaySelector(const QSet<int> &selectedDays = {},
-                           const QStringList &dayLabels = defaultDayLabels(), QWidget *parent = nullptr);
+    explicit QMDaySelector(const QSet<int> &selectedDays = {}, const QStringList &dayLabels = defaultDayLabels(),
+                           QWidget *parent = nullptr);
 
     QSet<int> selectedDays() const { return m_selectedDays; }
     void setSelectedDays(const QSet<int> &days);

@@ -14,8 +14,7 @@ constexpr int kMinLabelHeight = 20;
 constexpr qreal kRadius = 16;
 } // namespace
 
-QMGradientButton::QMGradientButton(const QString &title, const QString &symbol, bool isFullWidth,
-                                   QWidget *parent)
+QMGradientButton::QMGradientButton(const QString &title, const QString &symbol, bool isFullWidth, QWidget *parent)
     : QMTitledButton(title, symbol, isFullWidth, kPadX, kMinLabelHeight, parent)
 {
     auto *shadow = new QGraphicsDropShadowEffect(this);

@@ -10,8 +10,8 @@ class QMGradientButton : public QMTitledButton
 {
     Q_OBJECT
 public:
-    explicit QMGradientButton(const QString &title, const QString &symbol = {},
-                              bool isFullWidth = false, QWidget *parent = nullptr);
+    explicit QMGradientButton(const QString &title, const QString &symbol = {}, bool isFullWidth = false,
+                              QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -15,8 +15,8 @@ QList<QColor> QMProgressBar::defaultGradient()
     return {Color::qmGradientStart(), Color::qmGradientEnd()};
 }
 
-QMProgressBar::QMProgressBar(double value, const QList<QColor> &gradient, qreal barHeight,
-                             bool showWarning, QWidget *parent)
+QMProgressBar::QMProgressBar(double value, const QList<QColor> &gradient, qreal barHeight, bool showWarning,
+                             QWidget *parent)
     : QWidget(parent)
     , m_value(value)
     , m_gradient(gradient)

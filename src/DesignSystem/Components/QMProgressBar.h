@@ -18,8 +18,8 @@ class QMProgressBar : public QWidget
 public:
     static QList<QColor> defaultGradient();
 
-    explicit QMProgressBar(double value = 0, const QList<QColor> &gradient = defaultGradient(),
-                           qreal barHeight = 8, bool showWarning = false, QWidget *parent = nullptr);
+    explicit QMProgressBar(double value = 0, const QList<QColor> &gradient = defaultGradient(), qreal barHeight = 8,
+                           bool showWarning = false, QWidget *parent = nullptr);
 
     // The fraction asked for (1 means full); not clamped.
     double value() const { return m_value; }

@@ -23,8 +23,8 @@ int titleWidth(const QFont &font, const QString &title)
 
 } // namespace
 
-QMTitledButton::QMTitledButton(const QString &title, const QString &symbol, bool isFullWidth,
-                               int horizontalPadding, int minimumLabelHeight, QWidget *parent)
+QMTitledButton::QMTitledButton(const QString &title, const QString &symbol, bool isFullWidth, int horizontalPadding,
+                               int minimumLabelHeight, QWidget *parent)
     : QAbstractButton(parent)
     , m_symbol(symbol)
     , m_horizontalPadding(horizontalPadding)
@@ -80,8 +80,9 @@ void QMTitledButton::paintLabel(QPainter &p, const QColor &ink) const
     const QFontMetrics fm(font());
     const int symbolWidth = m_symbol.isEmpty() ? 0 : kIconSize + kSpacing;
     const int available = width() - 2 * m_horizontalPadding - symbolWidth;
-    const QString title =
-        titleWidth(font(), text()) <= available ? text() : fm.elidedText(text(), Qt::ElideRight, std::max(0, available));
+    const QString title = titleWidth(font(), text()) <= available
+        ? text()
+        : fm.elidedText(text(), Qt::ElideRight, std::max(0, available));
     const int textWidth = titleWidth(font(), title);
     qreal x = r.center().x() - (textWidth + symbolWidth) / 2.0;
     if (!m_symbol.isEmpty()) {

@@ -93,8 +93,7 @@ QString SystemSymbol::filePath(const QString &name)
     return map.fallback;
 }
 
-QPixmap SystemSymbol::pixmap(const QString &name, qreal size, const QColor &color,
-                             qreal devicePixelRatio)
+QPixmap SystemSymbol::pixmap(const QString &name, qreal size, const QColor &color, qreal devicePixelRatio)
 {
     const int edge = std::max(1, int(std::ceil(size * devicePixelRatio)));
     const QString key = QStringLiteral("qm-symbol:%1:%2:%3").arg(name).arg(edge).arg(color.rgba(), 8, 16);
@@ -107,8 +106,7 @@ QPixmap SystemSymbol::pixmap(const QString &name, qreal size, const QColor &colo
     return pixmap;
 }
 
-void SystemSymbol::paint(QPainter &painter, const QRectF &rect, const QString &name,
-                         const QColor &color)
+void SystemSymbol::paint(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color)
 {
     const qreal size = std::min(rect.width(), rect.height());
     if (size <= 0)

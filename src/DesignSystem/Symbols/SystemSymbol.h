@@ -23,8 +23,7 @@ public:
     static QString filePath(const QString &name);
 
     // The symbol in one colour, fitted into a square of size units.
-    static QPixmap pixmap(const QString &name, qreal size, const QColor &color,
-                          qreal devicePixelRatio = 1.0);
+    static QPixmap pixmap(const QString &name, qreal size, const QColor &color, qreal devicePixelRatio = 1.0);
 
     // Draws the symbol in one colour, centred in rect.
     static void paint(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color);

@@ -164,8 +164,8 @@ void AuthModel::beginPolling(qint64 interval)
     stopPolling();
     const qint64 seconds = std::clamp<qint64>(interval, 1, kLongestPollSeconds);
     const quint64 attempt = m_attempt;
-    m_pollTimer = m_deps.scheduler.every(std::chrono::seconds(seconds),
-                                         [this, attempt] { pollDeviceAuthorization(attempt); });
+    m_pollTimer
+        = m_deps.scheduler.every(std::chrono::seconds(seconds), [this, attempt] { pollDeviceAuthorization(attempt); });
 }
 
 void AuthModel::pollDeviceAuthorization(quint64 attempt)
@@ -241,8 +241,7 @@ void AuthModel::completeDeviceAuthorization(quint64 attempt, DeviceCodePollRespo
     OnboardingSetupReplay::Deps replay{m_deps.api, m_deps.defaults, m_deps.clock, m_deps.computerName,
                                        m_deps.timeZoneId};
     launch(
-        this, finishSignIn(std::move(replay), m_deps.store.bootstrap),
-        [this, attempt] { finishCompletion(attempt); },
+        this, finishSignIn(std::move(replay), m_deps.store.bootstrap), [this, attempt] { finishCompletion(attempt); },
         // Neither step throws; should one ever do, the outcome still decides.
         [this, attempt](const std::exception_ptr &) { finishCompletion(attempt); });
 }

@@ -39,8 +39,7 @@ QList<QString> days(qsizetype count)
 
 } // namespace
 
-BlockRule OnboardingSetupReplay::ruleFor(const OnboardingSetup &setup, const QString &category,
-                                         const QDateTime &now)
+BlockRule OnboardingSetupReplay::ruleFor(const OnboardingSetup &setup, const QString &category, const QDateTime &now)
 {
     BlockRule rule;
     rule.id = newUuidString();
@@ -58,8 +57,8 @@ BlockSchedule OnboardingSetupReplay::scheduleFor(const OnboardingSetup &setup, c
     BlockSchedule schedule;
     schedule.id = newUuidString();
     schedule.scheduleType = setup.scheduleType == vocab::kOnboardingScheduleAlways
-                                ? QString(vocab::kScheduleTypeAlways)
-                                : QString(vocab::kScheduleTypeRecurring);
+        ? QString(vocab::kScheduleTypeAlways)
+        : QString(vocab::kScheduleTypeRecurring);
     if (setup.scheduleType == vocab::kOnboardingScheduleAlways) {
         schedule.name = L.t(QStringLiteral("schedule.alwaysOn"));
     } else if (setup.scheduleType == vocab::kOnboardingScheduleWork) {

@@ -5,7 +5,7 @@ namespace qm {
 bool VerificationAddress::isOpenable(const QUrl &url)
 {
     return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
-           && !url.host().isEmpty();
+        && !url.host().isEmpty();
 }
 
 std::optional<QUrl> VerificationAddress::choose(const DeviceCodeResponse &code)
@@ -19,8 +19,7 @@ std::optional<QUrl> VerificationAddress::choose(const DeviceCodeResponse &code)
     if (!isOpenable(page))
         return std::nullopt;
     // The code is data: its "&", "=", "+" or "#" must not start another item.
-    const QString item = QStringLiteral("user_code=")
-                         + QString::fromLatin1(QUrl::toPercentEncoding(code.userCode));
+    const QString item = QStringLiteral("user_code=") + QString::fromLatin1(QUrl::toPercentEncoding(code.userCode));
     const QString existing = page.query(QUrl::FullyEncoded);
     page.setQuery(existing.isEmpty() ? item : existing + u'&' + item, QUrl::StrictMode);
     if (!isOpenable(page))

@@ -23,20 +23,21 @@ struct CategoryRow
 // The categories the screen knows, with their message and pictures by time of
 // day. Any other word (or none) falls through to the variant's own rules.
 const CategoryRow kCategories[] = {
-    {vocab::kCategoryGambling, trKey("blockScreenMotivation.gambling"),
+    {vocab::kCategoryGambling,
+     trKey("blockScreenMotivation.gambling"),
      {"ill-piggy-bank", "ill-board-game", "ill-family-dinner"}},
-    {vocab::kCategorySocialMedia, trKey("blockScreenMotivation.socialMedia"),
+    {vocab::kCategorySocialMedia,
+     trKey("blockScreenMotivation.socialMedia"),
      {"ill-real-friends", "ill-coffee-chat", "ill-pet-walk"}},
-    {vocab::kCategoryGaming, trKey("blockScreenMotivation.gaming"),
-     {"ill-cycling", "ill-swimming", "ill-nature"}},
-    {vocab::kCategoryAdult, trKey("blockScreenMotivation.adult"),
-     {"ill-breathing", "ill-yoga", "ill-meditation"}},
-    {vocab::kCategoryStreaming, trKey("blockScreenMotivation.streaming"),
+    {vocab::kCategoryGaming, trKey("blockScreenMotivation.gaming"), {"ill-cycling", "ill-swimming", "ill-nature"}},
+    {vocab::kCategoryAdult, trKey("blockScreenMotivation.adult"), {"ill-breathing", "ill-yoga", "ill-meditation"}},
+    {vocab::kCategoryStreaming,
+     trKey("blockScreenMotivation.streaming"),
      {"ill-painting", "ill-crafting", "ill-reading"}},
-    {vocab::kCategoryShopping, trKey("blockScreenMotivation.shopping"),
+    {vocab::kCategoryShopping,
+     trKey("blockScreenMotivation.shopping"),
      {"ill-gardening", "ill-tea-ceremony", "ill-volunteering"}},
-    {vocab::kCategoryNews, trKey("blockScreenMotivation.news"),
-     {"ill-sunrise", "ill-reading", "ill-sunset-bench"}},
+    {vocab::kCategoryNews, trKey("blockScreenMotivation.news"), {"ill-sunrise", "ill-reading", "ill-sunset-bench"}},
 };
 
 const CategoryRow *categoryRow(const std::optional<QString> &category)
@@ -60,8 +61,7 @@ QString titleFor(const BlockScreenRequest &r, const BlockScreenContent::TextLook
 {
     switch (r.variant) {
     case MacBlockVariant::App:
-        return t(QString::fromLatin1(trKey("blockScreen.appBlocked")),
-                 {{QStringLiteral("appName"), r.appName}});
+        return t(QString::fromLatin1(trKey("blockScreen.appBlocked")), {{QStringLiteral("appName"), r.appName}});
     case MacBlockVariant::Website:
         return t(QString::fromLatin1(trKey("blockScreen.siteBlocked")), {});
     case MacBlockVariant::Sleep:
@@ -88,8 +88,7 @@ QString subtitleFor(const BlockScreenRequest &r, const BlockScreenContent::TextL
         // The domain itself is never shown; its presence only adds the
         // "site blocked" line.
         if (r.domain)
-            return text(trKey("blockScreen.siteBlocked")) + u'\n'
-                + text(trKey("blockScreenMotivation.genericSite"));
+            return text(trKey("blockScreen.siteBlocked")) + u'\n' + text(trKey("blockScreenMotivation.genericSite"));
         return text(trKey("blockScreenMotivation.genericSite"));
     case MacBlockVariant::Sleep:
         return text(trKey("blockScreenMotivation.sleep"));
@@ -168,13 +167,12 @@ QString BlockScreenContent::symbolFor(MacBlockVariant variant)
 bool BlockScreenContent::isIllustrationName(const QString &name)
 {
     // Anchored on the whole text: "$" alone would let a trailing line feed through.
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("ill-[a-z0-9-]+")));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("ill-[a-z0-9-]+")));
     return pattern.match(name).hasMatch();
 }
 
-BlockScreenContent BlockScreenContent::make(const BlockScreenRequest &r, int hour, bool hasContinue,
-                                            bool hasOpenTasks, const TextLookup &t)
+BlockScreenContent BlockScreenContent::make(const BlockScreenRequest &r, int hour, bool hasContinue, bool hasOpenTasks,
+                                            const TextLookup &t)
 {
     const auto text = [&t](const char *key) { return t(QString::fromLatin1(key), {}); };
 
@@ -191,8 +189,7 @@ BlockScreenContent BlockScreenContent::make(const BlockScreenRequest &r, int hou
         BudgetRow row;
         row.fill = std::clamp(double(r.budgetUsed) / double(std::max(r.budgetTotal, 1)), 0.0, 1.0);
         row.text = QString::number(qint64(r.budgetUsed)) + QStringLiteral("m / ")
-            + QString::number(qint64(r.budgetTotal)) + QStringLiteral("m ")
-            + text(trKey("controller.used")).toLower();
+            + QString::number(qint64(r.budgetTotal)) + QStringLiteral("m ") + text(trKey("controller.used")).toLower();
         c.budgetRow = row;
     }
 

@@ -18,8 +18,7 @@ namespace qm {
 struct BlockScreenContent
 {
     // Key plus parameters to text; the screen passes the shared translations.
-    using TextLookup =
-        std::function<QString(const QString &key, const QHash<QString, QString> &params)>;
+    using TextLookup = std::function<QString(const QString &key, const QHash<QString, QString> &params)>;
 
     // The budget bar and its caption.
     struct BudgetRow
@@ -62,8 +61,8 @@ struct BlockScreenContent
     QString confirmContinueText;
 
     // hasContinue and hasOpenTasks say which of the window's actions exist.
-    static BlockScreenContent make(const BlockScreenRequest &request, int hour, bool hasContinue,
-                                   bool hasOpenTasks, const TextLookup &t);
+    static BlockScreenContent make(const BlockScreenRequest &request, int hour, bool hasContinue, bool hasOpenTasks,
+                                   const TextLookup &t);
 
     // The picture for the request at this hour (0 to 23).
     static QString illustrationNameFor(const BlockScreenRequest &request, int hour);

@@ -15,8 +15,8 @@ class SettingsWindowModel : public QObject
 {
     Q_OBJECT
 public:
-    SettingsWindowModel(int startTab, SidebarContent::Header header, SidebarContent::TextLookup t,
-                        QLocale casing, QObject *parent = nullptr);
+    SettingsWindowModel(int startTab, SidebarContent::Header header, SidebarContent::TextLookup t, QLocale casing,
+                        QObject *parent = nullptr);
 
     int selectedTab() const { return m_selectedTab; }
     // Setting the value already held changes nothing.

@@ -33,8 +33,7 @@ SidebarContent SidebarContent::make(int selectedTab, const std::optional<QMUser>
     SidebarContent content;
     const char *currentSection = nullptr;
     for (const SettingsTab &tab : SettingsTab::all()) {
-        const bool startsSection =
-            content.sections.isEmpty() || qstrcmp(tab.sectionTitleKey, currentSection) != 0;
+        const bool startsSection = content.sections.isEmpty() || qstrcmp(tab.sectionTitleKey, currentSection) != 0;
         if (startsSection) {
             Section section;
             if (tab.sectionTitleKey)
@@ -42,8 +41,8 @@ SidebarContent SidebarContent::make(int selectedTab, const std::optional<QMUser>
             content.sections.append(section);
             currentSection = tab.sectionTitleKey;
         }
-        content.sections.last().rows.append(Row{tab.tag, QLatin1String(tab.symbol), t(QLatin1String(tab.labelKey)),
-                                                tab.tag == selectedTab});
+        content.sections.last().rows.append(
+            Row{tab.tag, QLatin1String(tab.symbol), t(QLatin1String(tab.labelKey)), tab.tag == selectedTab});
     }
     content.userCard = cardFor(user, casing);
     return content;

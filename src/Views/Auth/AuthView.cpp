@@ -26,7 +26,11 @@ namespace {
 class AuthHero : public QWidget
 {
 public:
-    explicit AuthHero(QString symbol) : m_symbol(std::move(symbol)) { setFixedSize(80, 80); }
+    explicit AuthHero(QString symbol)
+        : m_symbol(std::move(symbol))
+    {
+        setFixedSize(80, 80);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -195,8 +199,8 @@ void AuthView::refresh()
 
 void AuthView::showAlert()
 {
-    m_alert = new QMessageBox(QMessageBox::Warning, m_content.alertTitle, m_content.alertMessage,
-                              QMessageBox::NoButton, this);
+    m_alert = new QMessageBox(QMessageBox::Warning, m_content.alertTitle, m_content.alertMessage, QMessageBox::NoButton,
+                              this);
     m_alert->setObjectName(QStringLiteral("alert"));
     m_alert->setTextFormat(Qt::PlainText);
     m_alert->addButton(m_content.alertButton, QMessageBox::RejectRole);

@@ -21,8 +21,7 @@ QRectF coverRect(const QSizeF &source, const QSize &target)
     if (source.isEmpty())
         return QRectF(QPointF(0, 0), QSizeF(target));
     const QSizeF scaled = source.scaled(QSizeF(target), Qt::KeepAspectRatioByExpanding);
-    return QRectF(QPointF((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2),
-                  scaled);
+    return QRectF(QPointF((target.width() - scaled.width()) / 2, (target.height() - scaled.height()) / 2), scaled);
 }
 
 QImage blank(const QSize &pixels)
@@ -40,8 +39,8 @@ std::optional<QString> BlockIllustration::file(const QString &name)
         return std::nullopt;
     // Our own artwork is SVG; raster pictures of the same name are read too.
     for (const char *extension : {".svg", ".webp", ".png"}) {
-        const QString path = ResourceBundle::module().resourcePath(
-            QStringLiteral("illustrations/") + name + QLatin1String(extension));
+        const QString path
+            = ResourceBundle::module().resourcePath(QStringLiteral("illustrations/") + name + QLatin1String(extension));
         if (QFileInfo(path).isFile())
             return path;
     }
@@ -84,11 +83,8 @@ QImage BlockIllustration::cached(const QString &name, const QSize &pixels, qreal
     // A few pictures at the sizes of the screens on this desktop; costs in
     // KiB, at most 16 MiB.
     static QCache<QString, QImage> drawn(16 * 1024);
-    const QString key = QStringLiteral("%1|%2x%3|%4")
-                            .arg(name)
-                            .arg(pixels.width())
-                            .arg(pixels.height())
-                            .arg(devicePixelRatio);
+    const QString key
+        = QStringLiteral("%1|%2x%3|%4").arg(name).arg(pixels.width()).arg(pixels.height()).arg(devicePixelRatio);
     if (const QImage *image = drawn.object(key))
         return *image;
     QImage image = load(name, pixels);

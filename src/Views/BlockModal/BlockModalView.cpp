@@ -175,12 +175,12 @@ protected:
             const qreal total = textWidth(font(), text()) + kSpacing + textWidth(font(), m_note);
             qreal x = r.center().x() - total / 2;
             p.setPen(quietGrey());
-            p.drawText(QRectF(x, r.top(), textWidth(font(), text()) + 1, r.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, text());
+            p.drawText(QRectF(x, r.top(), textWidth(font(), text()) + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       text());
             x += textWidth(font(), text()) + kSpacing;
             p.setPen(m_noteColor);
-            p.drawText(QRectF(x, r.top(), textWidth(font(), m_note) + 1, r.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter, m_note);
+            p.drawText(QRectF(x, r.top(), textWidth(font(), m_note) + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                       m_note);
             return;
         }
         const qreal h = r.height() / 2;
@@ -193,10 +193,7 @@ protected:
     }
 
 private:
-    bool oneLine() const
-    {
-        return textWidth(font(), text()) + kSpacing + textWidth(font(), m_note) <= m_maxWidth;
-    }
+    bool oneLine() const { return textWidth(font(), text()) + kSpacing + textWidth(font(), m_note) <= m_maxWidth; }
 
     static constexpr int kSpacing = 4;
     QString m_note;
@@ -244,10 +241,9 @@ protected:
             }
         }
         constexpr qreal kSymbolSize = 48;
-        SystemSymbol::paint(p,
-                            QRectF(r.center().x() - kSymbolSize / 2, r.center().y() - kSymbolSize / 2,
-                                   kSymbolSize, kSymbolSize),
-                            m_symbol, accent());
+        SystemSymbol::paint(
+            p, QRectF(r.center().x() - kSymbolSize / 2, r.center().y() - kSymbolSize / 2, kSymbolSize, kSymbolSize),
+            m_symbol, accent());
     }
 
 private:
@@ -257,8 +253,7 @@ private:
     QImage m_picture;
 };
 
-BlockModalView::BlockModalView(const BlockScreenContent &content, const BlockScreenActions &actions,
-                               QWidget *parent)
+BlockModalView::BlockModalView(const BlockScreenContent &content, const BlockScreenActions &actions, QWidget *parent)
     : QWidget(parent)
     , m_content(content)
     , m_actions(actions)

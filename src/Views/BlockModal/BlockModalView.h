@@ -22,8 +22,7 @@ public:
     static constexpr int kWidth = 420;
     static constexpr int kIllustrationHeight = 220;
 
-    BlockModalView(const BlockScreenContent &content, const BlockScreenActions &actions,
-                   QWidget *parent = nullptr);
+    BlockModalView(const BlockScreenContent &content, const BlockScreenActions &actions, QWidget *parent = nullptr);
 
     const BlockScreenContent &content() const { return m_content; }
 

@@ -130,8 +130,8 @@ void BlockModalWindow::prepare(const BlockScreenContent::TextLookup &text)
     BlockScreenRequest request;
     request.appName = QStringLiteral("Quillmoor");
     request.allowBypass = true;
-    const BlockScreenContent content =
-        BlockScreenContent::make(request, QTime::currentTime().hour(), true, false, text);
+    const BlockScreenContent content
+        = BlockScreenContent::make(request, QTime::currentTime().hour(), true, false, text);
     BlockModalWindow sample(content, BlockScreenActions{});
     sample.m_window->setFixedSize(sample.fittingSize());
     sample.m_window->winId();

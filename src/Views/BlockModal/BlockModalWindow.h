@@ -28,8 +28,7 @@ public:
     BlockModalView *view() const { return m_view; }
 
     // Builds the real window; the controller's factory.
-    static std::unique_ptr<BlockWindow> make(const BlockScreenContent &content,
-                                             const BlockScreenActions &actions);
+    static std::unique_ptr<BlockWindow> make(const BlockScreenContent &content, const BlockScreenActions &actions);
 
     // Builds a window for a sample screen once, with its native window,
     // draws it off the screen and lets it go. The first window of a process

@@ -8,10 +8,8 @@
 
 namespace qm {
 
-BlockModalWindowController::BlockModalWindowController(BlockWindowFactory windowFactory,
-                                                       TamperReporter reportTampering,
-                                                       const Clock &clock,
-                                                       BlockScreenContent::TextLookup text,
+BlockModalWindowController::BlockModalWindowController(BlockWindowFactory windowFactory, TamperReporter reportTampering,
+                                                       const Clock &clock, BlockScreenContent::TextLookup text,
                                                        AppEvents &events, QObject *parent)
     : QObject(parent)
     , m_windowFactory(std::move(windowFactory))
@@ -27,8 +25,7 @@ BlockModalWindowController::~BlockModalWindowController()
     cleanupWindow();
 }
 
-std::function<void()> BlockModalWindowController::forWindow(quint64 generation,
-                                                            std::function<void()> action)
+std::function<void()> BlockModalWindowController::forWindow(quint64 generation, std::function<void()> action)
 {
     QPointer<BlockModalWindowController> self(this);
     return [self, generation, action = std::move(action)] {
@@ -74,9 +71,8 @@ void BlockModalWindowController::showBlockModal(const BlockScreenRequest &reques
     }
 
     const int hour = m_clock.now().toLocalTime().time().hour();
-    const BlockScreenContent content =
-        BlockScreenContent::make(request, hour, bool(actions.onContinue),
-                                 bool(actions.onOpenTasks), m_text);
+    const BlockScreenContent content
+        = BlockScreenContent::make(request, hour, bool(actions.onContinue), bool(actions.onOpenTasks), m_text);
     m_window = m_windowFactory(content, actions);
     if (m_window)
         m_window->present();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ViewModels/BlockModal/BlockScreenContent.h"
 #include "Services/BlockScreenPresenter.h"
+#include "ViewModels/BlockModal/BlockScreenContent.h"
 #include "Views/BlockModal/BlockWindow.h"
 
 #include <QObject>
@@ -25,13 +25,11 @@ public:
     // Sends one tamper report to the backend, without waiting for it.
     using TamperReporter = std::function<void(const QString &eventType, const QString &details)>;
 
-    BlockModalWindowController(BlockWindowFactory windowFactory, TamperReporter reportTampering,
-                               const Clock &clock, BlockScreenContent::TextLookup text,
-                               AppEvents &events, QObject *parent = nullptr);
+    BlockModalWindowController(BlockWindowFactory windowFactory, TamperReporter reportTampering, const Clock &clock,
+                               BlockScreenContent::TextLookup text, AppEvents &events, QObject *parent = nullptr);
     ~BlockModalWindowController() override;
 
-    void showBlockModal(const BlockScreenRequest &request,
-                        std::function<void()> onDismissAction) override;
+    void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override;
     void dismiss() override;
 
     bool isWindowUp() const { return m_window != nullptr; }

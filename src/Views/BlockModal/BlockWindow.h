@@ -41,7 +41,7 @@ public:
 };
 
 // Builds the window that shows content and routes its buttons to actions.
-using BlockWindowFactory = std::function<std::unique_ptr<BlockWindow>(
-    const BlockScreenContent &content, const BlockScreenActions &actions)>;
+using BlockWindowFactory
+    = std::function<std::unique_ptr<BlockWindow>(const BlockScreenContent &content, const BlockScreenActions &actions)>;
 
 } // namespace qm

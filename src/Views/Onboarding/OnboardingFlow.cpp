@@ -51,8 +51,8 @@ OnboardingFlow::OnboardingFlow(ShellContext &context, Defaults &defaults, int cu
     layout->setSpacing(10);
     layout->addStretch();
     layout->addWidget(label(QStringLiteral("Quillmoor"), 36, QFont::Light, Qt::white));
-    layout->addWidget(label(L.t(QStringLiteral("onboarding.welcome.title")), 16, QFont::Normal,
-                            Color::qmTextSecondary()));
+    layout->addWidget(
+        label(L.t(QStringLiteral("onboarding.welcome.title")), 16, QFont::Normal, Color::qmTextSecondary()));
     layout->addStretch();
     auto *signIn = new QPushButton(L.t(QStringLiteral("onboarding.welcome.signIn")));
     signIn->setObjectName(QStringLiteral("signIn"));

@@ -20,7 +20,10 @@ public:
     // The application's tabs, made from what the shell hands the window.
     static SettingsPages standard(ShellContext &context);
 
-    explicit SettingsPages(Maker maker) : m_maker(std::move(maker)) {}
+    explicit SettingsPages(Maker maker)
+        : m_maker(std::move(maker))
+    {
+    }
 
     // The view for a selection: the tag's own tab, and the dashboard for
     // every tag without a row.

@@ -82,7 +82,7 @@ public:
     }
 
 protected:
-    void nextCheckState() override {}
+    void nextCheckState() override { }
 
     void paintEvent(QPaintEvent *) override
     {
@@ -94,8 +94,8 @@ protected:
             p.setBrush(Color::withOpacity(Color::qmAccent(), 0.12));
             p.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
         }
-        const QRectF symbolRect(kPadX + (kSymbolFrame - kSymbolSize) / 2.0, (height() - kSymbolSize) / 2.0,
-                                kSymbolSize, kSymbolSize);
+        const QRectF symbolRect(kPadX + (kSymbolFrame - kSymbolSize) / 2.0, (height() - kSymbolSize) / 2.0, kSymbolSize,
+                                kSymbolSize);
         SystemSymbol::paint(p, symbolRect, m_symbol, selected ? Color::qmAccent() : Color::qmTextMuted());
 
         const QFont font = labelFont();
@@ -166,8 +166,7 @@ protected:
     {
         QPainter p(this);
         p.setPen(Color::qmTextPrimary());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
     }
 
 private:
@@ -181,8 +180,8 @@ QWidget *headerIconWidget(const SidebarContent::Header &header)
     const qreal ratio = icon->devicePixelRatioF();
     if (!header.icon.isNull()) {
         constexpr int kIconSize = 24;
-        QPixmap pixmap = QPixmap::fromImage(header.icon.scaled(QSize(kIconSize, kIconSize) * ratio, Qt::KeepAspectRatio,
-                                                               Qt::SmoothTransformation));
+        QPixmap pixmap = QPixmap::fromImage(
+            header.icon.scaled(QSize(kIconSize, kIconSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         pixmap.setDevicePixelRatio(ratio);
         icon->setPixmap(pixmap);
         icon->setFixedSize(kIconSize, kIconSize);

@@ -2,8 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QPointer>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 

@@ -76,88 +76,72 @@ TEST(BlockScreenContent, TextsPictureAndButtonsFollowVariantCategoryAndGuardian)
 {
     const ContentCase cases[] = {
         {"app in the morning", request(V::App), 9, "blockScreen.appBlocked{appName=Chat}",
-         "blockScreenMotivation.genericApp", "blockScreenMotivation.okUnderstand", "ill-nature",
-         Note::Streak},
+         "blockScreenMotivation.genericApp", "blockScreenMotivation.okUnderstand", "ill-nature", Note::Streak},
         {"app in the afternoon", request(V::App), 14, "blockScreen.appBlocked{appName=Chat}",
-         "blockScreenMotivation.genericApp", "blockScreenMotivation.okUnderstand", "ill-cycling",
+         "blockScreenMotivation.genericApp", "blockScreenMotivation.okUnderstand", "ill-cycling", Note::Streak},
+        {"website with its domain", withDomain(request(V::Website), some("example.com")), 9, "blockScreen.siteBlocked",
+         "blockScreen.siteBlocked\nblockScreenMotivation.genericSite", "blockScreen.goBack", "ill-journaling",
          Note::Streak},
-        {"website with its domain", withDomain(request(V::Website), some("example.com")), 9,
-         "blockScreen.siteBlocked", "blockScreen.siteBlocked\nblockScreenMotivation.genericSite",
-         "blockScreen.goBack", "ill-journaling", Note::Streak},
         {"website without a domain", request(V::Website), 20, "blockScreen.siteBlocked",
          "blockScreenMotivation.genericSite", "blockScreen.goBack", "ill-meditation", Note::Streak},
-        {"website at teatime", request(V::Website), 15, "blockScreen.siteBlocked",
-         "blockScreenMotivation.genericSite", "blockScreen.goBack", "ill-tea-ceremony", Note::Streak},
+        {"website at teatime", request(V::Website), 15, "blockScreen.siteBlocked", "blockScreenMotivation.genericSite",
+         "blockScreen.goBack", "ill-tea-ceremony", Note::Streak},
         {"sleep", request(V::Sleep), 23, "blockScreen.sleepTime", "blockScreenMotivation.sleep",
          "blockScreenMotivation.okUnderstand", "ill-sleeping", Note::Streak},
-        {"sleep of a game: category wins message and picture, not title",
-         request(V::Sleep, some("gaming")), 14, "blockScreen.sleepTime",
-         "blockScreenMotivation.gaming", "blockScreenMotivation.okUnderstand", "ill-swimming",
+        {"sleep of a game: category wins message and picture, not title", request(V::Sleep, some("gaming")), 14,
+         "blockScreen.sleepTime", "blockScreenMotivation.gaming", "blockScreenMotivation.okUnderstand", "ill-swimming",
          Note::Streak},
         {"family", request(V::Family), 10, "blockScreen.familyTime", "blockScreenMotivation.family",
          "blockScreenMotivation.gotIt", "ill-family-dinner", Note::Streak},
         {"budget: never a continue button", request(V::Budget), 13, "blockScreenMotivation.budget",
-         "blockScreenMotivation.budget", "blockScreenMotivation.okUnderstand", "ill-cleaning",
-         Note::None, true, true},
-        {"budget at night", request(V::Budget), 2, "blockScreenMotivation.budget",
-         "blockScreenMotivation.budget", "blockScreenMotivation.okUnderstand", "ill-studying",
-         Note::None},
-        {"budget of a shopping site", request(V::Budget, some("shopping")), 7,
-         "blockScreenMotivation.budget", "blockScreenMotivation.shopping",
-         "blockScreenMotivation.okUnderstand", "ill-gardening", Note::None},
+         "blockScreenMotivation.budget", "blockScreenMotivation.okUnderstand", "ill-cleaning", Note::None, true, true},
+        {"budget at night", request(V::Budget), 2, "blockScreenMotivation.budget", "blockScreenMotivation.budget",
+         "blockScreenMotivation.okUnderstand", "ill-studying", Note::None},
+        {"budget of a shopping site", request(V::Budget, some("shopping")), 7, "blockScreenMotivation.budget",
+         "blockScreenMotivation.shopping", "blockScreenMotivation.okUnderstand", "ill-gardening", Note::None},
         {"website of a news site", request(V::Website, some("news")), 19, "blockScreen.siteBlocked",
          "blockScreenMotivation.news", "blockScreen.goBack", "ill-sunset-bench", Note::Streak},
         {"gambling", request(V::App, some("gambling")), 8, "blockScreen.appBlocked{appName=Chat}",
-         "blockScreenMotivation.gambling", "blockScreenMotivation.okUnderstand", "ill-piggy-bank",
-         Note::Streak},
-        {"social media", request(V::App, some("social_media")), 12,
-         "blockScreen.appBlocked{appName=Chat}", "blockScreenMotivation.socialMedia",
-         "blockScreenMotivation.okUnderstand", "ill-coffee-chat", Note::Streak},
+         "blockScreenMotivation.gambling", "blockScreenMotivation.okUnderstand", "ill-piggy-bank", Note::Streak},
+        {"social media", request(V::App, some("social_media")), 12, "blockScreen.appBlocked{appName=Chat}",
+         "blockScreenMotivation.socialMedia", "blockScreenMotivation.okUnderstand", "ill-coffee-chat", Note::Streak},
         {"adult", request(V::App, some("adult")), 0, "blockScreen.appBlocked{appName=Chat}",
-         "blockScreenMotivation.adult", "blockScreenMotivation.okUnderstand", "ill-meditation",
-         Note::Streak},
+         "blockScreenMotivation.adult", "blockScreenMotivation.okUnderstand", "ill-meditation", Note::Streak},
         {"streaming", request(V::App, some("streaming")), 17, "blockScreen.appBlocked{appName=Chat}",
-         "blockScreenMotivation.streaming", "blockScreenMotivation.okUnderstand", "ill-crafting",
-         Note::Streak},
+         "blockScreenMotivation.streaming", "blockScreenMotivation.okUnderstand", "ill-crafting", Note::Streak},
         {"category words are case-sensitive", request(V::App, some("Gaming")), 9,
          "blockScreen.appBlocked{appName=Chat}", "blockScreenMotivation.genericApp",
          "blockScreenMotivation.okUnderstand", "ill-nature", Note::Streak},
-        {"custom is not a screen category", request(V::Website, some("custom")), 9,
-         "blockScreen.siteBlocked", "blockScreenMotivation.genericSite", "blockScreen.goBack",
-         "ill-journaling", Note::Streak},
+        {"custom is not a screen category", request(V::Website, some("custom")), 9, "blockScreen.siteBlocked",
+         "blockScreenMotivation.genericSite", "blockScreen.goBack", "ill-journaling", Note::Streak},
         {"guardian message replaces the motivation",
          request(V::App, some("gaming"), some("Homework first, then games.")), 9,
-         "blockScreen.appBlocked{appName=Chat}", "Homework first, then games.",
-         "blockScreenMotivation.okUnderstand", "ill-cycling", Note::Guardian},
-        {"empty guardian message: category text, guardian still told",
-         request(V::App, some("social_media"), some("")), 9, "blockScreen.appBlocked{appName=Chat}",
-         "blockScreenMotivation.socialMedia", "blockScreenMotivation.okUnderstand",
-         "ill-real-friends", Note::Guardian},
-        {"guardian message shown as it stands", request(V::Sleep, none, some("<b>{{appName}}</b>")),
-         23, "blockScreen.sleepTime", "<b>{{appName}}</b>", "blockScreenMotivation.okUnderstand",
-         "ill-sleeping", Note::Guardian},
+         "blockScreen.appBlocked{appName=Chat}", "Homework first, then games.", "blockScreenMotivation.okUnderstand",
+         "ill-cycling", Note::Guardian},
+        {"empty guardian message: category text, guardian still told", request(V::App, some("social_media"), some("")),
+         9, "blockScreen.appBlocked{appName=Chat}", "blockScreenMotivation.socialMedia",
+         "blockScreenMotivation.okUnderstand", "ill-real-friends", Note::Guardian},
+        {"guardian message shown as it stands", request(V::Sleep, none, some("<b>{{appName}}</b>")), 23,
+         "blockScreen.sleepTime", "<b>{{appName}}</b>", "blockScreenMotivation.okUnderstand", "ill-sleeping",
+         Note::Guardian},
         {"guardian's picture wins over category and variant",
-         withOverride(request(V::Sleep, some("gaming")), some("ill-yoga")), 3,
-         "blockScreen.sleepTime", "blockScreenMotivation.gaming",
-         "blockScreenMotivation.okUnderstand", "ill-yoga", Note::Streak},
-        {"guardian's picture kept even when it names no file",
-         withOverride(request(V::App), some("ill-not-drawn")), 9,
+         withOverride(request(V::Sleep, some("gaming")), some("ill-yoga")), 3, "blockScreen.sleepTime",
+         "blockScreenMotivation.gaming", "blockScreenMotivation.okUnderstand", "ill-yoga", Note::Streak},
+        {"guardian's picture kept even when it names no file", withOverride(request(V::App), some("ill-not-drawn")), 9,
          "blockScreen.appBlocked{appName=Chat}", "blockScreenMotivation.genericApp",
          "blockScreenMotivation.okUnderstand", "ill-not-drawn", Note::Streak},
         {"empty guardian picture is no choice", withOverride(request(V::App), some("")), 9,
          "blockScreen.appBlocked{appName=Chat}", "blockScreenMotivation.genericApp",
          "blockScreenMotivation.okUnderstand", "ill-nature", Note::Streak},
         {"no bypass: no continue button", withoutBypass(request(V::App, none, some("Hi"))), 9,
-         "blockScreen.appBlocked{appName=Chat}", "Hi", "blockScreenMotivation.okUnderstand",
-         "ill-nature", Note::None},
-        {"no continue action: no continue button", request(V::App), 9,
-         "blockScreen.appBlocked{appName=Chat}", "blockScreenMotivation.genericApp",
-         "blockScreenMotivation.okUnderstand", "ill-nature", Note::None, false},
+         "blockScreen.appBlocked{appName=Chat}", "Hi", "blockScreenMotivation.okUnderstand", "ill-nature", Note::None},
+        {"no continue action: no continue button", request(V::App), 9, "blockScreen.appBlocked{appName=Chat}",
+         "blockScreenMotivation.genericApp", "blockScreenMotivation.okUnderstand", "ill-nature", Note::None, false},
     };
     for (const ContentCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const BlockScreenContent content =
-            BlockScreenContent::make(c.request, c.hour, c.hasContinue, c.hasOpenTasks, keyLookup);
+        const BlockScreenContent content
+            = BlockScreenContent::make(c.request, c.hour, c.hasContinue, c.hasOpenTasks, keyLookup);
         EXPECT_EQ(content.title, QString::fromUtf8(c.title));
         EXPECT_EQ(content.subtitle, QString::fromUtf8(c.subtitle));
         EXPECT_EQ(content.primaryButtonText, QString::fromUtf8(c.primary));
@@ -172,13 +156,11 @@ TEST(BlockScreenContent, TextsPictureAndButtonsFollowVariantCategoryAndGuardian)
             EXPECT_EQ(content.continueLabel->text, QStringLiteral("blockScreen.continue"));
             EXPECT_EQ(content.continueLabel->guardianNotified, c.note == Note::Guardian);
             EXPECT_EQ(content.continueLabel->note,
-                      c.note == Note::Guardian
-                          ? QStringLiteral("blockScreenMotivation.guardianNotified")
-                          : QStringLiteral("blockScreen.streakWillBreak"));
+                      c.note == Note::Guardian ? QStringLiteral("blockScreenMotivation.guardianNotified")
+                                               : QStringLiteral("blockScreen.streakWillBreak"));
             break;
         }
-        EXPECT_EQ(content.tasksButtonText.has_value(),
-                  c.request.variant == V::Budget && c.hasOpenTasks);
+        EXPECT_EQ(content.tasksButtonText.has_value(), c.request.variant == V::Budget && c.hasOpenTasks);
         // The confirmation is the same for every screen.
         EXPECT_EQ(content.confirmTitle, QStringLiteral("common.confirm"));
         EXPECT_EQ(content.confirmMessage, QStringLiteral("blockScreenMotivation.streakBreakWarning"));
@@ -195,25 +177,22 @@ TEST(BlockScreenContent, HourBoundariesPickMorningAfternoonOrEvening)
         int hour;
         const char *picked;
     } cases[] = {
-        {0, "third"},  {5, "third"},   {6, "first"},   {11, "first"},
+        {0, "third"},   {5, "third"},   {6, "first"},  {11, "first"},
         {12, "second"}, {17, "second"}, {18, "third"}, {23, "third"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(BlockScreenContent::timeBasedPick(names, c.hour), QString::fromUtf8(c.picked))
-            << "hour " << c.hour;
+        EXPECT_EQ(BlockScreenContent::timeBasedPick(names, c.hour), QString::fromUtf8(c.picked)) << "hour " << c.hour;
     }
 }
 
 TEST(BlockScreenContent, BudgetTasksButtonOnlyOnBudgetScreens)
 {
     for (V variant : {V::App, V::Website, V::Sleep, V::Family, V::Budget}) {
-        const BlockScreenContent content =
-            BlockScreenContent::make(request(variant), 9, true, true, keyLookup);
+        const BlockScreenContent content = BlockScreenContent::make(request(variant), 9, true, true, keyLookup);
         EXPECT_EQ(content.tasksButtonText.has_value(), variant == V::Budget);
         EXPECT_EQ(content.continueLabel.has_value(), variant != V::Budget);
     }
-    const BlockScreenContent budget =
-        BlockScreenContent::make(request(V::Budget), 9, true, true, keyLookup);
+    const BlockScreenContent budget = BlockScreenContent::make(request(V::Budget), 9, true, true, keyLookup);
     EXPECT_EQ(budget.tasksButtonText, QStringLiteral("blockScreen.completeTasksFirst"));
 }
 
@@ -235,8 +214,7 @@ TEST(BlockScreenContent, BudgetRowShowsUsedOfTotalOnBudgetScreensWithALimit)
     };
     // The caption word is lower-cased whatever the table says.
     const auto lookup = [](const QString &key, const QHash<QString, QString> &params) {
-        return key == QStringLiteral("controller.used") ? QStringLiteral("Used")
-                                                        : keyLookup(key, params);
+        return key == QStringLiteral("controller.used") ? QStringLiteral("Used") : keyLookup(key, params);
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,10 +248,8 @@ TEST(BlockScreenContent, SymbolPerVariant)
         V variant;
         const char *symbol;
     } cases[] = {
-        {V::App, "desktopcomputer"},
-        {V::Website, "globe"},
-        {V::Sleep, "moon.zzz.fill"},
-        {V::Family, "figure.2.and.child.holdinghands"},
+        {V::App, "desktopcomputer"}, {V::Website, "globe"},
+        {V::Sleep, "moon.zzz.fill"}, {V::Family, "figure.2.and.child.holdinghands"},
         {V::Budget, "hourglass"},
     };
     for (const auto &c : cases)
@@ -304,6 +280,5 @@ TEST(BlockScreenContent, OnlyPlainIllustrationNamesAreLookedUp)
         {":/ill-nature", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(BlockScreenContent::isIllustrationName(QString::fromUtf8(c.name)), c.accepted)
-            << c.name;
+        EXPECT_EQ(BlockScreenContent::isIllustrationName(QString::fromUtf8(c.name)), c.accepted) << c.name;
 }

@@ -10,7 +10,8 @@ namespace {
 
 SettingsWindowModel model(int startTab = 0)
 {
-    return SettingsWindowModel(startTab, {}, [](const QString &k) { return k; }, QLocale::c());
+    return SettingsWindowModel(
+        startTab, {}, [](const QString &k) { return k; }, QLocale::c());
 }
 
 } // namespace

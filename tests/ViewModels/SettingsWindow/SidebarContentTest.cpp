@@ -1,7 +1,7 @@
+#include "ViewModels/SettingsWindow/SidebarContent.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
-#include "ViewModels/SettingsWindow/SidebarContent.h"
 
 #include "support/FolderFixture.h"
 
@@ -18,8 +18,8 @@ namespace {
 
 LocalizationManager shippedLanguage(const char *code)
 {
-    return LocalizationManager(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
-                               QString::fromLatin1(code), QLocale::c());
+    return LocalizationManager(ResourceBundle::module().resourcePath(QStringLiteral("i18n")), QString::fromLatin1(code),
+                               QLocale::c());
 }
 
 QMUser user(std::optional<QString> displayName, const QString &email = QStringLiteral("zoe@example.com"))
@@ -69,7 +69,8 @@ TEST(SettingsTab, EverySymbolIsInTheIconMap)
 {
     QFile file(ResourceBundle::module().resourcePath(QStringLiteral("icons/symbols.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonObject symbols = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("symbols")).toObject();
+    const QJsonObject symbols
+        = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("symbols")).toObject();
     for (const SettingsTab &tab : SettingsTab::all())
         EXPECT_TRUE(symbols.contains(QLatin1String(tab.symbol))) << tab.symbol;
     EXPECT_TRUE(symbols.contains(QLatin1String(SidebarContent::kFallbackSymbol)));
@@ -87,13 +88,19 @@ TEST(SidebarContent, SectionsHeadingsAndLabels)
         QStringList headings;
         QStringList firstLabels; // the first row of each section
     } cases[] = {
-        {"English", [&](const QString &k) { return english.t(k); }, QLocale(QLocale::English),
+        {"English",
+         [&](const QString &k) { return english.t(k); },
+         QLocale(QLocale::English),
          {QString(), "PROTECTION", "CONNECTIONS", "SETTINGS"},
          {"Dashboard", "Protection", "Guardian", "Devices"}},
-        {"Turkish capitals", [&](const QString &k) { return turkish.t(k); }, QLocale(QLocale::Turkish),
+        {"Turkish capitals",
+         [&](const QString &k) { return turkish.t(k); },
+         QLocale(QLocale::Turkish),
          {QString(), "KORUMA", QString::fromUtf8("BAĞLANTILAR"), "AYARLAR"},
          {"Panel", "Koruma", "Koruyucu", "Cihazlar"}},
-        {"keys missing from both tables show as keys", [](const QString &k) { return k; }, QLocale::c(),
+        {"keys missing from both tables show as keys",
+         [](const QString &k) { return k; },
+         QLocale::c(),
          {QString(), "DESKTOP.PROTECTION.TITLE", "CONNECTIONS.TITLE", "SETTINGS.TITLE"},
          {"nav.dashboard", "desktop.protection.title", "desktop.guardian.title", "devices.title"}},
     };
@@ -121,8 +128,8 @@ TEST(SidebarContent, AtMostOneRowSelected)
     } cases[] = {{0, {0}}, {6, {6}}, {11, {11}}, {12, {}}, {-1, {}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.selectedTab);
-        const auto content = SidebarContent::make(c.selectedTab, std::nullopt, [](const QString &k) { return k; },
-                                                  QLocale::c());
+        const auto content = SidebarContent::make(
+            c.selectedTab, std::nullopt, [](const QString &k) { return k; }, QLocale::c());
         EXPECT_EQ(selectedTags(content), c.highlighted);
     }
 }

@@ -96,13 +96,13 @@ TEST_P(AuthViewStateTest, ShowsTheBlockOfTheState)
     backend.releaseHeld();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, AuthViewStateTest,
-    ::testing::Values(StateCase{"requesting", true, false, false, false, QString()},
-                      StateCase{"waiting", true, true, false, true, QString()},
-                      StateCase{"expired", false, false, true, false, L.t(u"desktop.linkDevice.expired"_s)},
-                      StateCase{"failed", false, false, true, true, kBackendMessage}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, AuthViewStateTest,
+                         ::testing::Values(StateCase{"requesting", true, false, false, false, QString()},
+                                           StateCase{"waiting", true, true, false, true, QString()},
+                                           StateCase{"expired", false, false, true, false,
+                                                     L.t(u"desktop.linkDevice.expired"_s)},
+                                           StateCase{"failed", false, false, true, true, kBackendMessage}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AuthViewFixture, TryAgainAsksForANewCode)
 {
@@ -185,8 +185,7 @@ TEST_P(AuthViewRenderTest, Draws)
 {
     const RenderCase &c = GetParam();
     // The Turkish table, whatever language this machine runs in.
-    static const LocalizationManager turkish(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s,
-                                             QLocale::c());
+    static const LocalizationManager turkish(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c());
     AuthContent::TextLookup lookup = AuthContent::translated;
     if (c.turkish)
         lookup = [](const QString &key) { return turkish.t(key); };
@@ -202,14 +201,12 @@ TEST_P(AuthViewRenderTest, Draws)
     EXPECT_LT(image.pixelColor(2, 2).lightness(), 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renders, AuthViewRenderTest,
-                         ::testing::Values(RenderCase{"auth_waiting", "waiting", false},
-                                           RenderCase{"auth_expired", "expired", false},
-                                           RenderCase{"auth_error", "failed", false},
-                                           RenderCase{"auth_waiting_tr", "waiting", true},
-                                           RenderCase{"auth_expired_tr", "expired", true},
-                                           RenderCase{"auth_error_tr", "failed", true}),
-                         [](const auto &info) { return std::string(info.param.file); });
+INSTANTIATE_TEST_SUITE_P(
+    Renders, AuthViewRenderTest,
+    ::testing::Values(RenderCase{"auth_waiting", "waiting", false}, RenderCase{"auth_expired", "expired", false},
+                      RenderCase{"auth_error", "failed", false}, RenderCase{"auth_waiting_tr", "waiting", true},
+                      RenderCase{"auth_expired_tr", "expired", true}, RenderCase{"auth_error_tr", "failed", true}),
+    [](const auto &info) { return std::string(info.param.file); });
 
 } // namespace
 } // namespace qm::test

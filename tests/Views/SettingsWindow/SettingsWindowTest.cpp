@@ -1,3 +1,4 @@
+#include "Views/SettingsWindow/SettingsWindow.h"
 #include "DesignSystem/Colors/Color.h"
 #include "Platform/AppEvents.h"
 #include "Platform/ResourceBundle.h"
@@ -5,7 +6,6 @@
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
-#include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 
 #include "ShellWorld.h"
@@ -52,8 +52,9 @@ struct CountingPages
     }
 };
 
-SettingsWindow::Deps deps(SettingsPages pages, SidebarContent::TextLookup text = [](const QString &k) { return L.t(k); },
-                          QLocale casing = QLocale(QLocale::English))
+SettingsWindow::Deps deps(
+    SettingsPages pages, SidebarContent::TextLookup text = [](const QString &k) { return L.t(k); },
+    QLocale casing = QLocale(QLocale::English))
 {
     return SettingsWindow::Deps{AppEvents::shared(), std::move(pages),
                                 SidebarContent::headerFor(ResourceBundle::module()), std::move(text),
@@ -237,19 +238,32 @@ TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
         bool scrolledToEnd = false;
     } renders[] = {
         {"main_window_dashboard", 0, {900, 640}, signedIn(QStringLiteral("ada")), english, QLocale(QLocale::English)},
-        {"main_window_tasks", 6, {900, 640}, signedIn(std::nullopt, QStringLiteral("zoe@example.com")), english,
+        {"main_window_tasks",
+         6,
+         {900, 640},
+         signedIn(std::nullopt, QStringLiteral("zoe@example.com")),
+         english,
          QLocale(QLocale::English)},
-        {"main_window_too_low", 10, {700, 500},
-         signedIn(QStringLiteral("Bartholomew Fitzgerald-Worthington of Lower Wallop")), english,
-         QLocale(QLocale::English), true},
-        {"main_window_tr", 5, {900, 640}, signedIn(QString::fromUtf8("şule yılmaz")), inTurkish,
+        {"main_window_too_low",
+         10,
+         {700, 500},
+         signedIn(QStringLiteral("Bartholomew Fitzgerald-Worthington of Lower Wallop")),
+         english,
+         QLocale(QLocale::English),
+         true},
+        {"main_window_tr",
+         5,
+         {900, 640},
+         signedIn(QString::fromUtf8("şule yılmaz")),
+         inTurkish,
          QLocale(QLocale::Turkish)},
     };
     for (const auto &r : renders) {
         SCOPED_TRACE(r.file);
         const SidebarContent::TextLookup text = r.text;
         SettingsWindow window(deps(SettingsPages([text](int tag) -> QWidget * {
-                                       return new TabPlaceholder(text(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
+                                       return new TabPlaceholder(
+                                           text(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
                                    }),
                                    r.text, r.casing),
                               r.tab);

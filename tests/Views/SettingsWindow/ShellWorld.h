@@ -1,18 +1,18 @@
 #pragma once
 
 #include "App/AppState.h"
+#include "Hosts/HostsEditRunner.h"
 #include "Platform/AppEvents.h"
-#include "support/ManualClock.h"
 #include "Platform/UnavailableDnsProxyBackend.h"
 #include "Platform/UnreadableBrowserTabReader.h"
 #include "Services/APIService.h"
-#include "Services/KeychainService.h"
 #include "Services/DNSProxyManager.h"
-#include "Hosts/HostsEditRunner.h"
 #include "Services/HostsFileService.h"
+#include "Services/KeychainService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
 #include "Views/ShellContext.h"
+#include "support/ManualClock.h"
 
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeNotifier.h"
@@ -61,16 +61,16 @@ private:
     UnreadableBrowserTabReader m_browserTabs;
     KeychainService m_tokens{m_env.paths()};
     APIService m_api{apiOptions()};
-    ProcessMonitorService m_monitor{m_workspace, m_presenter, m_notifier, [](const QStringList &) {}, m_clock,
-                                    m_scheduler, m_browserTabs};
+    ProcessMonitorService m_monitor{m_workspace, m_presenter, m_notifier,   [](const QStringList &) {},
+                                    m_clock,     m_scheduler, m_browserTabs};
     HostsFileService m_hosts{m_hostsRunner, m_env.defaults(), m_env.path(QStringLiteral("hosts"))};
     DNSProxyManager m_dnsProxy{m_dnsBackend};
-    ScreenTimeTracker m_tracker{m_workspace, m_clock, m_scheduler, m_env.paths(), m_env.defaults(),
-                                [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
+    ScreenTimeTracker m_tracker{m_workspace,      m_clock,
+                                m_scheduler,      m_env.paths(),
+                                m_env.defaults(), [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
     AppState m_state{AppState::Deps{m_api, m_monitor, m_hosts, m_dnsProxy, m_tracker, m_env.defaults(),
                                     AppEvents::shared(), m_scheduler, m_clock, m_env.paths()}};
-    ShellContext m_context{m_state, m_api, m_monitor, m_hosts, m_dnsProxy, m_tracker, AppEvents::shared(),
-                           [](int) {}};
+    ShellContext m_context{m_state, m_api, m_monitor, m_hosts, m_dnsProxy, m_tracker, AppEvents::shared(), [](int) {}};
 };
 
 } // namespace qm::test

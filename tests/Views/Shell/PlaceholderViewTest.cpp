@@ -19,5 +19,7 @@ TEST(PlaceholderView, ShowsTheWindowsNameAsPlainText)
     EXPECT_EQ(labels[0]->text(), QStringLiteral("<b>Sign In</b>"));
     EXPECT_EQ(labels[0]->textFormat(), Qt::PlainText);
     EXPECT_FALSE(labels[1]->text().isEmpty());
-    PlaceholderView(QStringLiteral("Sign In")).grab().save(QDir(rendersFolder()).filePath(QStringLiteral("placeholder-view.png")));
+    PlaceholderView(QStringLiteral("Sign In"))
+        .grab()
+        .save(QDir(rendersFolder()).filePath(QStringLiteral("placeholder-view.png")));
 }
