@@ -8,6 +8,7 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/LocalizationManager.h"
+#include "Views/AppGate/GateLayout.h"
 #include "Views/AppGate/GlassPanel.h"
 #include "Views/AppGate/ParagraphLabel.h"
 #include "Views/AppGate/SymbolBadge.h"
@@ -30,18 +31,6 @@ namespace qm {
 namespace {
 
 constexpr qreal kCornerRadius = 24;
-
-QLabel *plainLabel(const QFont &font, const QColor &color, const char *name)
-{
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
 
 QFont monospaced(int size, QFont::Weight weight)
 {
@@ -131,30 +120,15 @@ ForceUpdateView::ForceUpdateView(const ForceUpdateContent &content, QWidget *par
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("forceUpdateView"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *backdrop = new AuroraBackground;
-    outer->addWidget(backdrop);
-
-    auto *stack = new QVBoxLayout(backdrop);
-    stack->setContentsMargins(40, 40, 40, 40);
-    stack->setSpacing(32);
+    QVBoxLayout *stack = GateLayout::auroraColumn(this, QMargins(40, 40, 40, 40), 32);
     stack->addStretch();
 
     m_illustration = new UpdateIllustration(content);
     stack->addWidget(m_illustration, 0, Qt::AlignHCenter);
 
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(12);
-    m_title = plainLabel(SystemFont::font(32, QFont::Light), Color::qmTextPrimary(), "title");
-    m_title->setAlignment(Qt::AlignHCenter);
-    m_title->setWordWrap(true);
-    texts->addWidget(m_title);
-    m_message = new ParagraphLabel(QString(), SystemFont::font(16), Color::qmTextSecondary(), 4);
-    m_message->setObjectName(QStringLiteral("message"));
-    m_message->setMaximumWidth(340);
-    texts->addWidget(m_message, 0, Qt::AlignHCenter);
-    stack->addLayout(texts);
+    const auto texts = GateLayout::addTitleAndMessage(stack);
+    m_title = texts.title;
+    m_message = texts.message;
 
     const auto pill = [](const QColor &color, const char *name, QLabel *&label, QLabel *&version) {
         auto *panel = new GlassPanel(12);
@@ -162,8 +136,8 @@ ForceUpdateView::ForceUpdateView(const ForceUpdateContent &content, QWidget *par
         auto *column = new QVBoxLayout(panel);
         column->setContentsMargins(16, 10, 16, 10);
         column->setSpacing(4);
-        label = plainLabel(SystemFont::font(12), Color::qmTextMuted(), "label");
-        version = plainLabel(monospaced(15, QFont::Medium), color, "version");
+        label = GateLayout::plainLabel(SystemFont::font(12), Color::qmTextMuted(), "label");
+        version = GateLayout::plainLabel(monospaced(15, QFont::Medium), color, "version");
         column->addWidget(label, 0, Qt::AlignHCenter);
         column->addWidget(version, 0, Qt::AlignHCenter);
         return panel;

@@ -5,6 +5,7 @@
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/LocalizationManager.h"
+#include "Views/AppGate/GateLayout.h"
 #include "Views/AppGate/GlassPanel.h"
 #include "Views/AppGate/ParagraphLabel.h"
 #include "Views/AppGate/SymbolBadge.h"
@@ -41,18 +42,6 @@ protected:
     }
 };
 
-QLabel *plainLabel(const QFont &font, const QColor &color, const char *name)
-{
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 } // namespace
 
 MaintenanceView::MaintenanceView(ShellContext &context, QWidget *parent)
@@ -68,14 +57,7 @@ MaintenanceView::MaintenanceView(const MaintenanceContent &content, QWidget *par
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("maintenanceView"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *backdrop = new AuroraBackground;
-    outer->addWidget(backdrop);
-
-    auto *stack = new QVBoxLayout(backdrop);
-    stack->setContentsMargins(40, 40, 40, 40);
-    stack->setSpacing(32);
+    QVBoxLayout *stack = GateLayout::auroraColumn(this, QMargins(40, 40, 40, 40), 32);
     stack->addStretch();
 
     auto *badge = new SymbolBadge(content.symbol, Color::withOpacity(Color::qmWarning(), 0.1), Color::qmWarning(),
@@ -83,17 +65,9 @@ MaintenanceView::MaintenanceView(const MaintenanceContent &content, QWidget *par
     badge->setObjectName(QStringLiteral("emblem"));
     stack->addWidget(badge, 0, Qt::AlignHCenter);
 
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(12);
-    m_title = plainLabel(SystemFont::font(32, QFont::Light), Color::qmTextPrimary(), "title");
-    m_title->setAlignment(Qt::AlignHCenter);
-    m_title->setWordWrap(true);
-    texts->addWidget(m_title);
-    m_message = new ParagraphLabel(QString(), SystemFont::font(16), Color::qmTextSecondary(), 4);
-    m_message->setObjectName(QStringLiteral("message"));
-    m_message->setMaximumWidth(340);
-    texts->addWidget(m_message, 0, Qt::AlignHCenter);
-    stack->addLayout(texts);
+    const auto texts = GateLayout::addTitleAndMessage(stack);
+    m_title = texts.title;
+    m_message = texts.message;
 
     auto *pill = new GlassPanel(-1);
     pill->setObjectName(QStringLiteral("statusPill"));
@@ -101,7 +75,7 @@ MaintenanceView::MaintenanceView(const MaintenanceContent &content, QWidget *par
     pillRow->setContentsMargins(16 - HaloDot::kHalo, 10, 16, 10);
     pillRow->setSpacing(8 - HaloDot::kHalo);
     pillRow->addWidget(new HaloDot, 0, Qt::AlignVCenter);
-    m_pillText = plainLabel(SystemFont::font(12), Color::qmTextMuted(), "pillText");
+    m_pillText = GateLayout::plainLabel(SystemFont::font(12), Color::qmTextMuted(), "pillText");
     pillRow->addWidget(m_pillText, 0, Qt::AlignVCenter);
     stack->addWidget(pill, 0, Qt::AlignHCenter);
 

@@ -8,6 +8,7 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/Auth/AuthModel.h"
+#include "Views/AppGate/GateLayout.h"
 #include "Views/Auth/ActivitySpinner.h"
 
 #include <QEvent>
@@ -78,14 +79,7 @@ AuthView::AuthView(AuthModel &model, AuthContent::TextLookup text, QWidget *pare
     setObjectName(QStringLiteral("authView"));
     setMinimumSize(520, 620);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *backdrop = new AuroraBackground;
-    outer->addWidget(backdrop);
-
-    auto *stack = new QVBoxLayout(backdrop);
-    stack->setContentsMargins(32, 0, 32, 0);
-    stack->setSpacing(28);
+    QVBoxLayout *stack = GateLayout::auroraColumn(this, QMargins(32, 0, 32, 0), 28);
     stack->addSpacing(40);
     stack->addStretch();
     stack->addWidget(new AuthHero(QStringLiteral("shield.checkered")), 0, Qt::AlignHCenter);
