@@ -6,6 +6,8 @@
 
 #include "Services/BrowserTabCheck.h"
 
+#include "TimesReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QSet>
@@ -87,30 +89,6 @@ BENCHMARK(BM_SingleLookup)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_HostWalkMatch)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_HostWalkMiss)->Arg(1000)->Arg(100000);
 
-// Prints the usual table, then each walk's time as a multiple of the floor.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        // With repetitions, the mean decides; otherwise the one run.
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
-                times[name] = run.GetAdjustedRealTime();
-                fromMean.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && !fromMean.count(name)) {
-                times[name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> fromMean;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -118,7 +96,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    qm::bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

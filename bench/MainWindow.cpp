@@ -11,6 +11,8 @@
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 
+#include "TimesReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -181,33 +183,6 @@ BENCHMARK(BM_MainWindowOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainWindowSwitch)->Unit(benchmark::kMillisecond);
 
-// Prints the usual table, keeping each benchmark's time for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        // With repetitions, the mean decides; otherwise the one run.
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
-                times[name] = run.GetAdjustedRealTime();
-                cpuTimes[name] = run.GetAdjustedCPUTime();
-                fromMean.insert(name);
-            } else if (run.run_type == Run::RT_Iteration && !fromMean.count(name)) {
-                times[name] = run.GetAdjustedRealTime();
-                cpuTimes[name] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-    std::set<std::string> fromMean;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -218,7 +193,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    qm::bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -12,7 +12,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/FreedesktopNotifier.h"
-#include "Platform/HostsHelperRunner.h"
+#include "Services/HostsHelperRunner.h"
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
 #include "Platform/Scheduler.h"

@@ -2,7 +2,7 @@
 
 #include "Hosts/HostsSection.h"
 #include "Platform/Defaults.h"
-#include "Platform/HostsHelperRunner.h"
+#include "Services/HostsHelperRunner.h"
 #include "Platform/Log.h"
 
 #include <QFile>

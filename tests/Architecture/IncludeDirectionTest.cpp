@@ -32,7 +32,7 @@ struct FloorRule
 const QList<FloorRule> &floorRules()
 {
     static const QList<FloorRule> rules{
-        {u"Platform"_s, QSet<QString>{u"Platform"_s, u"Hosts"_s}, {}},
+        {u"Platform"_s, QSet<QString>{u"Platform"_s}, {}},
         {u"Models"_s, QSet<QString>{u"Models"_s, u"Platform"_s}, {}},
         {u"Hosts"_s, QSet<QString>{u"Hosts"_s}, {}},
         {u"DesignSystem"_s, std::nullopt, {u"Services"_s, u"ViewModels"_s, u"Views"_s, u"App"_s}},
@@ -96,7 +96,8 @@ TEST(IncludeDirection, RulesJudgeEachInclude)
         bool refused;
     } cases[] = {
         {"platform includes platform", "Platform/Log.cpp", "#include \"Platform/Log.h\"", false},
-        {"platform includes the hosts floor", "Platform/HostsHelperRunner.h", "#include \"Hosts/HostsEditRunner.h\"",
+        {"platform reaches the hosts floor", "Platform/X.h", "#include \"Hosts/HostsEditRunner.h\"", true},
+        {"services include the hosts floor", "Services/HostsHelperRunner.h", "#include \"Hosts/HostsEditRunner.h\"",
          false},
         {"platform reaches up to services", "Platform/X.cpp", "#include \"Services/APIService.h\"", true},
         {"models include platform", "Models/QMUser.cpp", "#include \"Platform/Text.h\"", false},

@@ -1,6 +1,6 @@
 #include "Hosts/HostsSection.h"
 #include "Platform/Defaults.h"
-#include "Platform/HostsHelperRunner.h"
+#include "Services/HostsHelperRunner.h"
 #include "Services/HostsFileService.h"
 #include "support/QtPrinters.h"
 #include "support/TempEnv.h"

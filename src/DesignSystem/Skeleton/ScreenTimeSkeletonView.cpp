@@ -60,7 +60,7 @@ ScreenTimeSkeletonView::ScreenTimeSkeletonView(QWidget *parent)
     }
     listCard->addLayout(listColumn);
     stack->addWidget(listCard);
-    // Room the parts do not fill stays below them rather than opening the
+    // Room the three pieces do not fill stays below them rather than opening the
     // gaps between them.
     stack->addStretch(1);
 }

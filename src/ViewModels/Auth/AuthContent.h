@@ -16,7 +16,7 @@ struct AuthContent
 {
     enum class Block { waiting, expired, error };
 
-    // The parts of the attempt the window reads.
+    // What the window reads of the attempt.
     struct Input
     {
         bool hasCode = false;

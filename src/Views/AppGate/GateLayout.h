@@ -12,7 +12,7 @@ namespace qm {
 
 class ParagraphLabel;
 
-// The parts the windows that stand before the main window share: the
+// What the windows that stand before the main window share: the
 // aurora filling the whole view with one column on it, and a title over a
 // message, both plain text.
 namespace GateLayout {

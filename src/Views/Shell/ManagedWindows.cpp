@@ -50,18 +50,18 @@ void centreOnScreen(QWidget *window)
 
 } // namespace
 
-std::optional<ManagedWindows::Spec> ManagedWindows::specFor(const QString &id)
+std::optional<ManagedWindows::WindowLook> ManagedWindows::lookFor(const QString &id)
 {
     // Every gate window is 520 wide. The required-update window is as high
     // as its screen.
-    static const QHash<QString, Spec> specs{
+    static const QHash<QString, WindowLook> looks{
         {QString::fromLatin1(windowids::kOnboarding), {u"Quillmoor Setup"_s, {520, 680}}},
         {QString::fromLatin1(windowids::kAuth), {u"Sign In"_s, {520, 620}}},
         {QString::fromLatin1(windowids::kMaintenance), {u"Maintenance"_s, {520, 520}}},
         {QString::fromLatin1(windowids::kForceUpdate), {u"Update Required"_s, {520, 620}}},
     };
-    const auto found = specs.constFind(id);
-    if (found == specs.cend())
+    const auto found = looks.constFind(id);
+    if (found == looks.cend())
         return std::nullopt;
     return *found;
 }
@@ -91,17 +91,17 @@ ManagedWindows::Outcome ManagedWindows::open(const QString &id, bool canBuild)
     }
     if (!canBuild)
         return Outcome::Ignored;
-    const std::optional<Spec> spec = specFor(id);
+    const std::optional<WindowLook> look = lookFor(id);
     const ContentFactory factory = m_content.value(id);
-    if (!spec || !factory)
+    if (!look || !factory)
         return Outcome::Ignored;
     QWidget *content = factory();
     if (!content)
         return Outcome::Ignored;
 
     auto *window = new GateWindow(content, [this, id] { emit closed(id); });
-    window->setWindowTitle(spec->title);
-    window->resize(spec->size);
+    window->setWindowTitle(look->title);
+    window->resize(look->size);
     centreOnScreen(window);
     // The closed window this one replaces goes now; a visible one cannot be
     // here (it was raised above).

@@ -23,13 +23,13 @@ public:
     // The content of a window, built anew each time the window is built.
     using ContentFactory = std::function<QWidget *()>;
 
-    struct Spec
+    struct WindowLook
     {
         QString title;
         QSize size;
     };
     // The title and size of a known window id; none for any other id.
-    static std::optional<Spec> specFor(const QString &id);
+    static std::optional<WindowLook> lookFor(const QString &id);
 
     enum class Outcome {
         Raised,  // the window was on screen and came to the front

@@ -33,7 +33,7 @@ TEST(ManagedWindows, TitlesAndSizes)
         EXPECT_EQ(window->size(), c.size);
         EXPECT_TRUE(window->isVisible());
     }
-    EXPECT_FALSE(ManagedWindows::specFor(QStringLiteral("settings")).has_value());
+    EXPECT_FALSE(ManagedWindows::lookFor(QStringLiteral("settings")).has_value());
 }
 
 class ManagedWindowsLife : public ::testing::Test

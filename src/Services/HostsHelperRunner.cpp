@@ -1,4 +1,4 @@
-#include "Platform/HostsHelperRunner.h"
+#include "Services/HostsHelperRunner.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

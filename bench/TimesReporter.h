@@ -1,0 +1,50 @@
+#pragma once
+
+// The console table of Google Benchmark, keeping each run's time by name so
+// that a benchmark can print its ratios to its floor afterwards. With
+// repetitions the chosen aggregate (mean or median) decides; otherwise the
+// one run.
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace qm::bench {
+
+class TimesReporter : public benchmark::ConsoleReporter
+{
+public:
+    explicit TimesReporter(std::string aggregate = "mean")
+        : m_aggregate(std::move(aggregate))
+    {
+    }
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.str();
+            const bool aggregate = run.run_type == Run::RT_Aggregate && run.aggregate_name == m_aggregate;
+            if (aggregate)
+                m_fromAggregate.insert(name);
+            if (aggregate || (run.run_type == Run::RT_Iteration && !m_fromAggregate.count(name))) {
+                times[name] = run.GetAdjustedRealTime();
+                cpuTimes[name] = run.GetAdjustedCPUTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
+
+private:
+    std::string m_aggregate;
+    std::set<std::string> m_fromAggregate;
+};
+
+} // namespace qm::bench
