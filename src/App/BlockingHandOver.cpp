@@ -54,22 +54,31 @@ BlockingHandOver BlockingHandOver::make(const Input &input)
     for (const QString &domain : std::as_const(out.domains))
         out.monitor.blockedDomains.insert(domain.toLower());
 
+    // A rule's applications, by lower-cased identity, with its category and,
+    // where the rule has one, its policy.
+    const auto addApps = [&](const std::optional<AppInfoMap> &customApps, const std::optional<QString> &category,
+                             const QString *policy) {
+        const QList<AppInfo> *apps = macApps(customApps);
+        if (!apps)
+            return;
+        for (const AppInfo &app : *apps) {
+            if (!app.bundleId)
+                continue;
+            const QString id = app.bundleId->toLower();
+            out.monitor.customBlockedBundleIds.insert(id);
+            if (category)
+                out.monitor.bundleIdCategories.insert(id, *category);
+            if (policy)
+                out.monitor.bundleIdPolicies.insert(id, *policy);
+        }
+    };
+
     // Own rules: applications with their category and policy, custom domains
     // with their category. A later rule wins.
     for (const BlockRule &rule : input.blockRules) {
         if (!rule.enabled)
             continue;
-        if (const QList<AppInfo> *apps = macApps(rule.customApps)) {
-            for (const AppInfo &app : *apps) {
-                if (!app.bundleId)
-                    continue;
-                const QString id = app.bundleId->toLower();
-                out.monitor.customBlockedBundleIds.insert(id);
-                if (rule.category)
-                    out.monitor.bundleIdCategories.insert(id, *rule.category);
-                out.monitor.bundleIdPolicies.insert(id, rule.unblockPolicy);
-            }
-        }
+        addApps(rule.customApps, rule.category, &rule.unblockPolicy);
         if (rule.category) {
             for (const QString &domain : rule.customDomains)
                 out.monitor.domainCategories.insert(domain.toLower(), *rule.category);
@@ -81,16 +90,7 @@ BlockingHandOver BlockingHandOver::make(const Input &input)
     for (const GuardianBlockRule &rule : input.guardianRules) {
         if (!rule.enabled)
             continue;
-        if (const QList<AppInfo> *apps = macApps(rule.customApps)) {
-            for (const AppInfo &app : *apps) {
-                if (!app.bundleId)
-                    continue;
-                const QString id = app.bundleId->toLower();
-                out.monitor.customBlockedBundleIds.insert(id);
-                if (rule.category)
-                    out.monitor.bundleIdCategories.insert(id, *rule.category);
-            }
-        }
+        addApps(rule.customApps, rule.category, nullptr);
         if (rule.category && rule.customDomains) {
             for (const QString &domain : *rule.customDomains) {
                 const QString lower = domain.toLower();

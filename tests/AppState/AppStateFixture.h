@@ -14,6 +14,7 @@
 #include "Services/ScreenTimeTracker.h"
 
 #include "Services/BackendTestEnv.h"
+#include "support/AppStateAccess.h"
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeBrowserTabReader.h"
 #include "support/FakeNotifier.h"
@@ -70,27 +71,6 @@ public:
     DnsProxyConfiguration saved{.enabled = true, .providerProtocol = {}};
     bool failSaves = false;
     int saves = 0;
-};
-
-// The store's private steps, for tests that check one of them alone.
-struct AppStateAccess
-{
-    static void setIsAuthenticated(AppState &s, bool value) { s.setIsAuthenticated(value); }
-    static void setGuardianRulesForMe(AppState &s, QList<GuardianBlockRule> v)
-    {
-        s.setGuardianRulesForMe(std::move(v));
-    }
-    static void setDevices(AppState &s, QList<QMDevice> v) { s.setDevices(std::move(v)); }
-    static void setTasks(AppState &s, QList<QMTask> v) { s.setTasks(std::move(v)); }
-    static void setStreak(AppState &s, Streak v) { s.setStreak(std::move(v)); }
-    static void setBudget(AppState &s, std::optional<ScreenTimeBudget> v) { s.setBudget(std::move(v)); }
-    static void setConnections(AppState &s, QList<SharingConnection> v) { s.setConnections(std::move(v)); }
-    static void setSharingCode(AppState &s, std::optional<QString> v) { s.setSharingCode(std::move(v)); }
-    static void setIsMaintenanceMode(AppState &s, bool v) { s.setIsMaintenanceMode(v); }
-    static void setRequiredVersion(AppState &s, std::optional<QString> v) { s.setRequiredVersion(std::move(v)); }
-    static void setCurrentDeviceId(AppState &s, std::optional<QString> v) { s.setCurrentDeviceId(std::move(v)); }
-    static void saveToCache(AppState &s) { s.saveToCache(); }
-    static void loadFromCache(AppState &s) { s.loadFromCache(); }
 };
 
 class AppStateTest : public BackendTest

@@ -142,8 +142,9 @@ TEST_P(UsedMinutes, ReportsAtLeastFive)
     state().startHeartbeat();
     tick();
     for (const DevRequest &r : backend.requests()) {
-        if (r.path == u"/sharing/report-usage"_s)
+        if (r.path == u"/sharing/report-usage"_s) {
             EXPECT_EQ(r.jsonObject().value(u"usedMinutes"_s).toInteger(), GetParam().reported);
+        }
     }
     EXPECT_EQ(backend.requestCount("POST", u"/sharing/report-usage"_s), 1);
 }
@@ -162,7 +163,8 @@ TEST_F(HeartbeatTest, BudgetTakenOnSuccessKeptOnFailure)
                                               {u"pendingTaskCount"_s, 0},
                                               {u"completedTaskCount"_s, 0}}));
     tick();
-    ASSERT_TRUE(state().budget());
+    // The backend has seen the request; its reply is read a little later.
+    ASSERT_TRUE(spinUntil([&] { return state().budget().has_value(); }));
     EXPECT_EQ(state().budget()->dailyLimitMinutes, 60);
     EXPECT_TRUE(monitor.budgetExceeded());
 

@@ -78,8 +78,9 @@ TEST(RecordDates, ReadAndWrittenByTheCodingInUse)
         try {
             const QJsonValue written = recodeWithDate(c, &key);
             EXPECT_NE(c.written, nullptr) << label << " decoded";
-            if (c.written)
+            if (c.written) {
                 EXPECT_EQ(written, QJsonValue(QLatin1StringView(c.written))) << label;
+            }
         } catch (const DecodingError &error) {
             EXPECT_EQ(c.written, nullptr) << label << ": " << error.what();
             EXPECT_EQ(error.path().toStdString(), key) << label;

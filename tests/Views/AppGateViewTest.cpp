@@ -69,8 +69,9 @@ TEST(AppGateViews, ShowTheBackendsMessageAsPlainText)
         const ForceUpdateContent forced = update(std::nullopt, c.message);
         ForceUpdateView f(forced);
         EXPECT_EQ(child<ParagraphLabel>(f, "message")->text(), forced.message);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(child<ParagraphLabel>(f, "message")->text(), *c.message);
+        }
         // Even an empty message keeps its line.
         settle(f, ForceUpdateView::kHeight);
         EXPECT_GT(child<ParagraphLabel>(f, "message")->height(), 10);

@@ -160,8 +160,9 @@ TEST(MenuBarPopoverView, EverySymbolItDrawsIsMapped)
         symbols << r.symbol;
     symbols << c.dashboard->quitRow.symbol;
     for (const QString &s : symbols) {
-        if (!s.isEmpty())
+        if (!s.isEmpty()) {
             EXPECT_TRUE(SystemSymbol::isMapped(s)) << s.toStdString();
+        }
     }
 }
 

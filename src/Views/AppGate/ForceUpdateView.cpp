@@ -6,6 +6,7 @@
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/LocalizationManager.h"
 #include "Views/AppGate/GateLayout.h"
@@ -136,8 +137,8 @@ ForceUpdateView::ForceUpdateView(const ForceUpdateContent &content, QWidget *par
         auto *column = new QVBoxLayout(panel);
         column->setContentsMargins(16, 10, 16, 10);
         column->setSpacing(4);
-        label = GateLayout::plainLabel(SystemFont::font(12), Color::qmTextMuted(), "label");
-        version = GateLayout::plainLabel(monospaced(15, QFont::Medium), color, "version");
+        label = plainLabel(QString(), SystemFont::font(12), Color::qmTextMuted(), "label");
+        version = plainLabel(QString(), monospaced(15, QFont::Medium), color, "version");
         column->addWidget(label, 0, Qt::AlignHCenter);
         column->addWidget(version, 0, Qt::AlignHCenter);
         return panel;

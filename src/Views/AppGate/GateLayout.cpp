@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/AppGate/ParagraphLabel.h"
 
@@ -22,23 +23,11 @@ QVBoxLayout *auroraColumn(QWidget *view, QMargins margins, int spacing)
     return column;
 }
 
-QLabel *plainLabel(const QFont &font, const QColor &color, const char *objectName)
-{
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    label->setObjectName(QLatin1String(objectName));
-    return label;
-}
-
 TitleAndMessage addTitleAndMessage(QVBoxLayout *column)
 {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(12);
-    QLabel *title = plainLabel(SystemFont::font(32, QFont::Light), Color::qmTextPrimary(), "title");
+    QLabel *title = plainLabel(QString(), SystemFont::font(32, QFont::Light), Color::qmTextPrimary(), "title");
     title->setAlignment(Qt::AlignHCenter);
     title->setWordWrap(true);
     texts->addWidget(title);

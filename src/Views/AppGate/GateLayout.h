@@ -20,9 +20,6 @@ namespace GateLayout {
 // Fills `view` with the aurora and returns the column laid on it.
 QVBoxLayout *auroraColumn(QWidget *view, QMargins margins, int spacing);
 
-// A label that never reads its text as markup.
-QLabel *plainLabel(const QFont &font, const QColor &color, const char *objectName);
-
 struct TitleAndMessage
 {
     QLabel *title;

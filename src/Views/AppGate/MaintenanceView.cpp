@@ -3,6 +3,7 @@
 #include "App/AppState.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/LocalizationManager.h"
 #include "Views/AppGate/GateLayout.h"
@@ -75,7 +76,7 @@ MaintenanceView::MaintenanceView(const MaintenanceContent &content, QWidget *par
     pillRow->setContentsMargins(16 - HaloDot::kHalo, 10, 16, 10);
     pillRow->setSpacing(8 - HaloDot::kHalo);
     pillRow->addWidget(new HaloDot, 0, Qt::AlignVCenter);
-    m_pillText = GateLayout::plainLabel(SystemFont::font(12), Color::qmTextMuted(), "pillText");
+    m_pillText = plainLabel(QString(), SystemFont::font(12), Color::qmTextMuted(), "pillText");
     pillRow->addWidget(m_pillText, 0, Qt::AlignVCenter);
     stack->addWidget(pill, 0, Qt::AlignHCenter);
 

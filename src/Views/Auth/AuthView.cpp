@@ -6,6 +6,7 @@
 #include "DesignSystem/Components/QMGlassCard.h"
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/Auth/AuthModel.h"
 #include "Views/AppGate/GateLayout.h"
@@ -52,16 +53,7 @@ private:
 // read as rich text.
 QLabel *textLabel(int size, QFont::Weight weight, const QColor &color, const char *name)
 {
-    auto *label = new QLabel;
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(SystemFont::font(size, weight));
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return wrappedPlainLabel(QString(), SystemFont::font(size, weight), color, Qt::AlignHCenter, name);
 }
 
 void setSymbol(QLabel *label, const QString &symbol, const QColor &color)

@@ -3,6 +3,7 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
 #include <QAbstractButton>
@@ -88,11 +89,7 @@ void setTextColor(QWidget *widget, const QColor &color)
 // backend.
 QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
 {
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    setTextColor(label, color);
+    QLabel *label = plainLabel(text, font, color);
     // Inside a button a label would take the button's text role instead.
     label->setForegroundRole(QPalette::WindowText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -129,7 +126,21 @@ QHBoxLayout *rowLayout(QWidget *owner, int padX, int padY, int spacing)
     return layout;
 }
 
-// A rounded panel behind its children; a radius below 0 makes a capsule.
+// A rounded fill behind a widget's children; a radius below 0 makes a
+// capsule, a see-through colour draws nothing.
+void paintRoundedFill(QWidget *widget, const QColor &fill, qreal radius)
+{
+    if (fill.alpha() == 0)
+        return;
+    QPainter p(widget);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    const qreal r = radius < 0 ? widget->height() / 2.0 : radius;
+    p.drawRoundedRect(QRectF(widget->rect()), r, r);
+}
+
+// A rounded panel behind its children.
 class Panel : public QWidget
 {
 public:
@@ -140,17 +151,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (m_fill.alpha() == 0)
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        const qreal r = m_radius < 0 ? height() / 2.0 : m_radius;
-        p.drawRoundedRect(QRectF(rect()), r, r);
-    }
+    void paintEvent(QPaintEvent *) override { paintRoundedFill(this, m_fill, m_radius); }
 
 private:
     QColor m_fill;
@@ -173,17 +174,7 @@ public:
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (m_fill.alpha() == 0)
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_fill);
-        const qreal r = m_radius < 0 ? height() / 2.0 : m_radius;
-        p.drawRoundedRect(QRectF(rect()), r, r);
-    }
+    void paintEvent(QPaintEvent *) override { paintRoundedFill(this, m_fill, m_radius); }
 
 private:
     QColor m_fill;

@@ -4,6 +4,7 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Platform/Defaults.h"
 #include "Services/LocalizationManager.h"
@@ -20,15 +21,7 @@ namespace {
 
 QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setFont(SystemFont::font(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return wrappedPlainLabel(text, SystemFont::font(size, weight), color);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 
@@ -33,18 +34,6 @@ QString oneLine(QString text)
             c = u' ';
     }
     return text;
-}
-
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
 }
 
 // One tab row: symbol, label and, while selected, the faint accent fill.
@@ -215,8 +204,8 @@ SettingsSidebar::SettingsSidebar(SettingsWindowModel &model, QWidget *parent)
     headerRow->setSpacing(8);
     m_icon = headerIconWidget(model.header());
     headerRow->addWidget(m_icon, 0, Qt::AlignVCenter);
-    QLabel *name = textLabel(QLatin1String(SidebarContent::kProductName), SystemFont::font(15, QFont::DemiBold),
-                             Color::qmTextPrimary());
+    QLabel *name = plainLabel(QLatin1String(SidebarContent::kProductName), SystemFont::font(15, QFont::DemiBold),
+                              Color::qmTextPrimary());
     name->setObjectName(QStringLiteral("productName"));
     headerRow->addWidget(name, 0, Qt::AlignVCenter);
     headerRow->addStretch();
@@ -232,7 +221,7 @@ SettingsSidebar::SettingsSidebar(SettingsWindowModel &model, QWidget *parent)
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     for (const SidebarContent::Section &section : model.content().sections) {
         if (!section.heading.isEmpty()) {
-            QLabel *heading = textLabel(section.heading, headingFont, Color::qmTextMuted());
+            QLabel *heading = plainLabel(section.heading, headingFont, Color::qmTextMuted());
             heading->setObjectName(QStringLiteral("sectionHeading"));
             heading->setContentsMargins(kEdge - kRowInset, 16, kEdge - kRowInset, 4);
             column->addWidget(heading);

@@ -1,6 +1,7 @@
 #include "Views/SettingsWindow/TabPlaceholder.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
 #include <QLabel>
@@ -17,14 +18,7 @@ constexpr int kTitleSize = 28;
 TabPlaceholder::TabPlaceholder(const QString &title, QWidget *parent)
     : QWidget(parent)
 {
-    auto *label = new QLabel;
-    label->setObjectName(QStringLiteral("tabTitle"));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(title);
-    label->setFont(SystemFont::font(kTitleSize, QFont::Light));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, Color::qmTextPrimary());
-    label->setPalette(p);
+    QLabel *label = plainLabel(title, SystemFont::font(kTitleSize, QFont::Light), Color::qmTextPrimary(), "tabTitle");
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);

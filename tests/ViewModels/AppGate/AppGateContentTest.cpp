@@ -111,8 +111,9 @@ TEST(ForceUpdateContent, OnlyHttpsAddressesWithAHostAreOpened)
         SCOPED_TRACE(c.name);
         const std::optional<QUrl> target = ForceUpdateContent::openableUpdateUrl(c.url);
         ASSERT_EQ(target.has_value(), c.opened != nullptr);
-        if (target)
+        if (target) {
             EXPECT_EQ(target->toString(), QLatin1String(c.opened));
+        }
         EXPECT_EQ(ForceUpdateContent::make(std::nullopt, c.url, "1", "2", keyText).updateTarget, target);
     }
 }

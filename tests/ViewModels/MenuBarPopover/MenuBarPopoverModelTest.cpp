@@ -1,5 +1,7 @@
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 
+#include "support/AppStateAccess.h"
+#include "support/Eventually.h"
 #include "support/StoreFixture.h"
 
 #include <QClipboard>
@@ -118,6 +120,34 @@ TEST_F(MenuBarPopoverModelTest, CopiesPutOnlyTheTextOnTheClipboard)
     EXPECT_EQ(clipboard->text(), QString());
     model.perform(Action::copyInviteLink);
     EXPECT_EQ(clipboard->text(), QStringLiteral("https://app.quillmoor.example/src/pages/auth/login.html?invite="));
+    EXPECT_TRUE(requests.seen.isEmpty());
+}
+
+TEST_F(MenuBarPopoverModelTest, CopiesOfARealCodeCarryItUnchanged)
+{
+    // The code alone, and the link ending in the code as it stands.
+    const QString code = QStringLiteral("K7Q2-9XZ4");
+    AppStateAccess::setSharingCode(store.state, code);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    model.perform(Action::copyCode);
+    EXPECT_EQ(clipboard->text(), code);
+    model.perform(Action::copyInviteLink);
+    EXPECT_EQ(clipboard->text(), "https://app.quillmoor.example/src/pages/auth/login.html?invite=" + code);
+}
+
+TEST_F(MenuBarPopoverModelTest, RefreshRowLoadsOnlyForASignedInUser)
+{
+    // Signed out, the store has nothing to load: the press changes nothing.
+    model.perform(Action::refresh);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(store.state.isOffline());
+
+    // Signed in against a backend that leads nowhere, the refresh runs and
+    // its failing loads leave the store offline: only a real refresh can.
+    store.api.setTokens(QStringLiteral("access"), QStringLiteral("refresh"));
+    AppStateAccess::setIsAuthenticated(store.state, true);
+    model.perform(Action::refresh);
+    QM_EXPECT_EVENTUALLY(store.state.isOffline(), 10000);
     EXPECT_TRUE(requests.seen.isEmpty());
 }
 

@@ -86,8 +86,9 @@ TEST_P(AuthViewStateTest, ShowsTheBlockOfTheState)
     EXPECT_EQ(shown(view, "userCodeHint"), c.code);
     EXPECT_EQ(shown(view, "problemBlock"), c.problem);
     EXPECT_EQ(child(view, "openBrowser")->isEnabled(), c.openBrowser);
-    if (c.code)
+    if (c.code) {
         EXPECT_EQ(text(view, "userCode"), u"WDJB-MJHT"_s);
+    }
     if (c.problem) {
         EXPECT_EQ(text(view, "problemText"), c.message);
         EXPECT_EQ(child<QLabel>(view, "problemText")->textFormat(), Qt::PlainText);
