@@ -78,10 +78,10 @@ QWidget *centredRow(std::initializer_list<QWidget *> widgets, int spacing)
     return row;
 }
 
-// The picture cut to its frame: its own rounded corners inside the card's
-// (the card's round off its top). Cut once for each size and ratio and kept,
-// as the picture itself is: a clip along curves on every first frame costs
-// more than the picture's own drawing.
+// The picture cut to its frame: its own rounded corners, inside the card's
+// round top. Cut once for each size and ratio and kept, as the picture
+// itself is: every window's first frame then copies it as it is, instead of
+// working out an antialiased clip along its curves.
 QImage framedPicture(const QString &name, const QSize &size, qreal devicePixelRatio)
 {
     // Costs in KiB, at most 16 MiB.
@@ -258,9 +258,11 @@ protected:
         const QRectF r = rect();
         if (m_hasPicture) {
             const qreal dpr = devicePixelRatioF();
-            if (m_picture.isNull() || m_picture.devicePixelRatio() != dpr
-                || m_picture.deviceIndependentSize() != QSizeF(size()))
+            if (m_picture.isNull() || m_pictureSize != size() || m_pictureRatio != dpr) {
                 m_picture = framedPicture(m_name, size(), dpr);
+                m_pictureSize = size();
+                m_pictureRatio = dpr;
+            }
             if (!m_picture.isNull()) {
                 p.drawImage(r, m_picture);
                 return;
@@ -277,6 +279,9 @@ private:
     QString m_symbol;
     bool m_hasPicture;
     QImage m_picture;
+    // What m_picture was cut for.
+    QSize m_pictureSize;
+    qreal m_pictureRatio = 0;
 };
 
 BlockModalView::BlockModalView(const BlockScreenContent &content, const BlockScreenActions &actions, QWidget *parent)
