@@ -1,9 +1,9 @@
 // How quickly an application brought to the front reaches the process
 // monitor's decision on an X11 desktop, and how quickly the block window is
-// then on the screen: real windows under a private Xvfb and openbox, the X11
-// workspace, and the monitor with a recording block screen, a bare window,
-// or the real block window. This program's own windows are Qt windows on the
-// same display.
+// then on the screen and drawn: real windows under a private Xvfb and
+// openbox, the X11 workspace, and the monitor with a recording block screen,
+// a bare window, or the real block window. This program's own windows are Qt
+// windows on the same display.
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -20,17 +20,19 @@
 #include "support/FolderFixture.h"
 #include "support/X11Session.h"
 
+#include "TimesReporter.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTime>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -45,6 +47,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -76,8 +79,9 @@ bool runUntil(const std::function<bool()> &condition)
 
 // What another program on the display sees of our windows: a connection of
 // its own, read on a thread of its own so that the moment a window is mapped
-// and exposed is taken when the server says so, not when our busy event loop
-// gets round to it. Every top-level window is watched from its creation on.
+// and exposed, and then first drawn in (the DAMAGE extension's report), is
+// taken when the server says so, not when our busy event loop gets round to
+// it. Every top-level window is watched from its creation on.
 class ScreenWatch
 {
 public:
@@ -93,6 +97,8 @@ public:
         m_activeWindow = atom ? atom->atom : XCB_NONE;
         std::free(atom);
         m_root = root;
+        if (!openDamage())
+            return;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_generic_error_t *error = xcb_request_check(
             m_connection, xcb_change_window_attributes_checked(m_connection, root, XCB_CW_EVENT_MASK, &mask));
@@ -131,6 +137,26 @@ public:
         return std::nullopt;
     }
 
+    // When the window was first drawn in after it came on the screen at or
+    // after `since`: the first frame its program put into it; none yet.
+    std::optional<SteadyClock::time_point> drawnSince(quint32 window, SteadyClock::time_point since) const
+    {
+        std::lock_guard lock(m_mutex);
+        bool mapped = false;
+        bool onScreen = false;
+        for (const Sighting &s : m_sightings) {
+            if (s.window != window || s.at < since)
+                continue;
+            if (onScreen && s.kind == Kind::Drawn)
+                return s.at;
+            if (s.kind == Kind::Viewable || (mapped && s.kind == Kind::Exposed))
+                onScreen = true;
+            if (s.kind == Kind::Mapped)
+                mapped = true;
+        }
+        return std::nullopt;
+    }
+
     // When the window manager first changed the active window at or after
     // `since`; none yet.
     std::optional<SteadyClock::time_point> activatedSince(SteadyClock::time_point since) const
@@ -151,13 +177,28 @@ public:
     }
 
 private:
-    enum class Kind { Mapped, Exposed, Viewable, Activated };
+    enum class Kind { Mapped, Exposed, Viewable, Activated, Drawn };
     struct Sighting
     {
         xcb_window_t window;
         Kind kind;
         SteadyClock::time_point at;
     };
+
+    // Every drawing into a watched window is reported; false without the
+    // extension.
+    bool openDamage()
+    {
+        const xcb_query_extension_reply_t *extension = xcb_get_extension_data(m_connection, &xcb_damage_id);
+        if (!extension || !extension->present)
+            return false;
+        m_damageEvent = extension->first_event + XCB_DAMAGE_NOTIFY;
+        xcb_damage_query_version_reply_t *version = xcb_damage_query_version_reply(
+            m_connection, xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+            nullptr);
+        std::free(version);
+        return version != nullptr;
+    }
 
     void record(xcb_window_t window, Kind kind)
     {
@@ -177,6 +218,10 @@ private:
             const xcb_window_t window = created->window;
             const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
             xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+            // Each drawing reported as it happens (the report goes with the
+            // window when it is destroyed).
+            xcb_damage_create(m_connection, xcb_generate_id(m_connection), window,
+                              XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
             // A window mapped before the selection took effect would go
             // unseen: ask once what it is now.
             xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
@@ -199,6 +244,8 @@ private:
             record(reinterpret_cast<xcb_expose_event_t *>(event)->window, Kind::Exposed);
             break;
         default:
+            if ((event->response_type & ~0x80) == m_damageEvent)
+                record(reinterpret_cast<xcb_damage_notify_event_t *>(event)->drawable, Kind::Drawn);
             break;
         }
     }
@@ -219,6 +266,7 @@ private:
     xcb_connection_t *m_connection;
     xcb_window_t m_root = XCB_NONE;
     xcb_atom_t m_activeWindow = XCB_NONE;
+    uint8_t m_damageEvent = 0;
     QAbstractEventDispatcher *m_wakeMain = nullptr;
     std::thread m_thread;
     std::atomic<bool> m_stop = false;
@@ -270,11 +318,6 @@ struct Desktop
         }
         BlockModalWindow::prepare(text);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        // The bare window is as large as the blocked application's screen.
-        BlockScreenRequest request;
-        request.appName = u"Blocked"_s;
-        BlockModalView card(BlockScreenContent::make(request, QTime::currentTime().hour(), true, false, text), {});
-        blockWindowSize = QSize(BlockModalView::kWidth, card.fittingHeight());
     }
 
     static QString text(const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); }
@@ -303,6 +346,8 @@ struct Desktop
     std::unique_ptr<TestWindow> blocked;
     std::unique_ptr<TestWindow> neutral;
     std::unique_ptr<ScreenWatch> watch;
+    // The block window's size for the monitor's request about the blocked
+    // application (measureBlockWindow()): the bare window's too.
     QSize blockWindowSize;
     UnreadableBrowserTabReader browserTabs;
 };
@@ -336,6 +381,32 @@ struct Guard
     ProcessMonitorService monitor;
 };
 
+// Asks the monitor once for the blocked application's screen, through the
+// real controller, and keeps the size of the window it would show: the bare
+// window is that large, so that both put up as many pixels.
+void measureBlockWindow()
+{
+    if (!desktop->error.isEmpty())
+        return;
+    BlockModalWindowController controller(
+        [](const BlockScreenContent &content, const BlockScreenActions &actions) -> std::unique_ptr<BlockWindow> {
+            desktop->blockWindowSize = BlockModalWindow(content, actions).fittingSize();
+            return nullptr;
+        },
+        {}, Clock::system(), &Desktop::text, AppEvents::shared());
+    {
+        Guard guard(controller);
+        if (desktop->reset(controller)) {
+            desktop->session.activate(desktop->blocked->windows().first());
+            runUntil([] { return desktop->blockWindowSize.isValid(); });
+        }
+        desktop->reset(controller);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!desktop->blockWindowSize.isValid())
+        desktop->error = u"the monitor did not ask for the block screen"_s;
+}
+
 // The first iteration of each benchmark in this process, by benchmark: the
 // first time its window went up (later repetitions find it warmed up).
 std::map<std::string, double> firstMs;
@@ -363,7 +434,7 @@ using Arrival = std::function<std::optional<SteadyClock::time_point>()>;
 // after the deadline (with the reason).
 std::optional<double> timeOnce(BlockScreenPresenter &presenter,
                                const std::function<Arrival(SteadyClock::time_point start)> &watch, const char *failure,
-                               const char **reason)
+                               const char **reason, SteadyClock::time_point *startedAt = nullptr)
 {
     if (!desktop->reset(presenter)) {
         *reason = "the neutral window did not come to the front";
@@ -371,6 +442,8 @@ std::optional<double> timeOnce(BlockScreenPresenter &presenter,
     }
     desktop->watch->clear();
     const SteadyClock::time_point start = SteadyClock::now();
+    if (startedAt)
+        *startedAt = start;
     const Arrival arrival = watch(start);
     std::optional<SteadyClock::time_point> arrived;
     desktop->session.activate(desktop->blocked->windows().first());
@@ -451,8 +524,11 @@ void BM_FocusRequestToWindowManagerChange(benchmark::State &state)
 }
 BENCHMARK(BM_FocusRequestToWindowManagerChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// The floor of putting a window on the screen: a bare frameless Qt window,
-// made and shown when the monitor decides, as large as the block window.
+// The floor of putting a window on the screen: a bare Qt window of the block
+// window's kind (frameless, above the others, see-through where nothing is
+// drawn) and exactly its size, made when the monitor decides and shown by the
+// block window's own steps. The X server pays by the pixel for such a window,
+// so the two differ only in what is built and drawn in them.
 class BareWindowPresenter : public BlockScreenPresenter
 {
 public:
@@ -460,11 +536,9 @@ public:
     {
         takeDown();
         m_pending = std::move(onDismissAction);
-        window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        window->setFixedSize(desktop->blockWindowSize);
-        window->show();
-        window->raise();
-        window->activateWindow();
+        window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        BlockModalWindow::showAboveAll(window, desktop->blockWindowSize);
     }
 
     void dismiss() override
@@ -499,6 +573,15 @@ std::optional<SteadyClock::time_point> seenOnScreen(const QPointer<QWidget> &win
     return desktop->watch->onScreenSince(quint32(window->internalWinId()), start);
 }
 
+// When the window (once it exists) was first drawn in after it came on the
+// screen since start.
+std::optional<SteadyClock::time_point> seenDrawn(const QPointer<QWidget> &window, SteadyClock::time_point start)
+{
+    if (!window || !window->internalWinId())
+        return std::nullopt;
+    return desktop->watch->drawnSince(quint32(window->internalWinId()), start);
+}
+
 // Both of the screens below, one after the other: the monitor's presenter
 // for the benchmark's current screen.
 class ScreenSwitch : public BlockScreenPresenter
@@ -525,11 +608,50 @@ private:
     BlockScreenPresenter &m_second;
 };
 
+// One screen put up from the request to activate the blocked window: when
+// it was on the screen (mapped and exposed) and when its first frame was
+// drawn in, in seconds from the request, as another program on the display
+// saw them.
+struct ScreenTimes
+{
+    double onScreen = 0;
+    double drawn = 0;
+};
+
+std::optional<ScreenTimes> timeScreen(BlockScreenPresenter &presenter, const QPointer<QWidget> &window,
+                                      const char *name, std::string *reason)
+{
+    const auto onScreen = [&window](SteadyClock::time_point start) -> Arrival {
+        return [&window, start] { return seenOnScreen(window, start); };
+    };
+    const std::string upFailure = std::string("the ") + name + " window did not come up";
+    const char *failure = nullptr;
+    SteadyClock::time_point start;
+    const std::optional<double> up = timeOnce(presenter, onScreen, upFailure.c_str(), &failure, &start);
+    if (!up) {
+        *reason = failure;
+        return std::nullopt;
+    }
+    std::optional<SteadyClock::time_point> drawn;
+    if (!runUntil([&] { return bool(drawn = seenDrawn(window, start)); })) {
+        *reason = std::string("nothing was drawn in the ") + name + " window";
+        return std::nullopt;
+    }
+    return ScreenTimes{*up, std::chrono::duration<double>(*drawn - start).count()};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // From the request to activate the blocked window until the screen is
-// mapped and exposed, as another program on the display sees it: the real
-// block window, through its real controller, against the floor of a bare
-// window. Each iteration times one of each, so that the machine's changing
-// load falls on both alike; the iteration's time is the block window's.
+// mapped and exposed, and until its first frame is drawn in, as another
+// program on the display sees it: the real block window, through its real
+// controller, against the floor of a bare window of its kind and size. Each
+// iteration times one of each, so that the machine's changing load falls on
+// both alike; the iteration's time is the block window's on the screen.
 void BM_FocusRequestToWindowOnScreen(benchmark::State &state)
 {
     if (!desktopReady(state))
@@ -547,44 +669,45 @@ void BM_FocusRequestToWindowOnScreen(benchmark::State &state)
     ScreenSwitch screens(bare, controller);
     Guard guard(screens);
     std::vector<double> bareSamples, blockSamples, ratios;
+    std::vector<double> bareDrawn, blockDrawn, drawnRatios;
     for (auto _ : state) {
-        const char *reason = nullptr;
+        std::string reason;
         screens.useSecond = false;
-        const auto bareOnScreen = [&](SteadyClock::time_point start) -> Arrival {
-            return [&bare, start] { return seenOnScreen(bare.window, start); };
-        };
-        const std::optional<double> bareSeconds
-            = timeOnce(screens, bareOnScreen, "the bare window did not come up", &reason);
+        const std::optional<ScreenTimes> bareTimes = timeScreen(screens, bare.window, "bare", &reason);
         screens.useSecond = true;
-        const auto blockOnScreen = [&](SteadyClock::time_point start) -> Arrival {
-            return [&shown, &size, start] {
-                auto seen = seenOnScreen(shown, start);
-                if (seen)
-                    size = shown->size();
-                return seen;
-            };
-        };
-        const std::optional<double> blockSeconds = bareSeconds
-            ? timeOnce(screens, blockOnScreen, "the block window did not come up", &reason)
-            : std::nullopt;
-        if (!blockSeconds) {
-            state.SkipWithError(reason);
+        const std::optional<ScreenTimes> blockTimes
+            = bareTimes ? timeScreen(screens, shown, "block", &reason) : std::nullopt;
+        if (!blockTimes) {
+            state.SkipWithError(reason.c_str());
             return;
         }
-        bareSamples.push_back(*bareSeconds);
-        blockSamples.push_back(*blockSeconds);
-        ratios.push_back(*blockSeconds / *bareSeconds);
-        state.SetIterationTime(*blockSeconds);
+        if (shown)
+            size = shown->size();
+        bareSamples.push_back(bareTimes->onScreen);
+        blockSamples.push_back(blockTimes->onScreen);
+        ratios.push_back(blockTimes->onScreen / bareTimes->onScreen);
+        bareDrawn.push_back(bareTimes->drawn);
+        blockDrawn.push_back(blockTimes->drawn);
+        drawnRatios.push_back(blockTimes->drawn / bareTimes->drawn);
+        state.SetIterationTime(blockTimes->onScreen);
     }
     desktop->reset(screens);
     reportSamples(state, "bare", bareSamples, "bare_");
     reportSamples(state, "block", blockSamples, "block_");
+    reportSamples(state, "bare_drawn", bareDrawn, "bare_drawn_");
+    reportSamples(state, "block_drawn", blockDrawn, "block_drawn_");
     if (!ratios.empty()) {
-        std::sort(ratios.begin(), ratios.end());
-        state.counters["ratio_median"] = ratios[ratios.size() / 2];
+        state.counters["ratio_median"] = median(ratios);
+        state.counters["drawn_ratio_median"] = median(drawnRatios);
     }
+    // Both windows are this large.
     if (size.isValid())
-        state.SetLabel(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        state.SetLabel(QStringLiteral("%1x%2, bare %3x%4")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(desktop->blockWindowSize.width())
+                           .arg(desktop->blockWindowSize.height())
+                           .toStdString());
 }
 BENCHMARK(BM_FocusRequestToWindowOnScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
@@ -600,13 +723,19 @@ void BM_FrontmostApplication(benchmark::State &state)
 BENCHMARK(BM_FrontmostApplication)->Unit(benchmark::kMicrosecond);
 
 // Prints what the goals are about, from the medians: of the iterations of
-// single runs, and of the runs' medians when repeated.
-class RatioReporter : public benchmark::ConsoleReporter
+// single runs, and of the runs' medians when repeated. The table and the
+// runs' times are the shared reporter's.
+class RatioReporter : public qm::bench::TimesReporter
 {
 public:
+    RatioReporter()
+        : TimesReporter("median")
+    {
+    }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        TimesReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
@@ -618,14 +747,16 @@ public:
                     m_median[run.run_name.function_name + "/beyond"] = value.value;
                 if (counter == "ratio_median")
                     m_median[run.run_name.function_name + "/ratio"] = value.value;
+                if (counter == "drawn_ratio_median")
+                    m_median[run.run_name.function_name + "/drawn_ratio"] = value.value;
             }
         }
     }
 
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
-        const auto have = [this](const char *name) { return m_median.count(name) > 0; };
+        TimesReporter::Finalize();
+        const auto have = [this](const std::string &name) { return m_median.count(name) > 0; };
         if (have("BM_FocusRequestToMonitorDecision/") && have("BM_FocusRequestToWindowManagerChange/")) {
             const double decision = m_median["BM_FocusRequestToMonitorDecision/"];
             const double change = m_median["BM_FocusRequestToWindowManagerChange/"];
@@ -636,17 +767,29 @@ public:
             std::printf("  in the same activation, the window manager's change seen from outside: "
                         "%.3f ms beyond it (goal <= 1 ms)\n",
                         m_median["BM_FocusRequestToMonitorDecision/beyond"]);
-        if (have("BM_FocusRequestToWindowOnScreen/block_") && have("BM_FocusRequestToWindowOnScreen/bare_")) {
-            const double block = m_median["BM_FocusRequestToWindowOnScreen/block_"];
-            const double bare = m_median["BM_FocusRequestToWindowOnScreen/bare_"];
-            std::printf("block window / bare window on screen: %.2fx, %.2f ms / %.2f ms (goal <= 1.5x)\n", block / bare,
-                        block, bare);
-            if (have("BM_FocusRequestToWindowOnScreen/ratio"))
-                std::printf("  median of the iterations' own ratios: %.2fx\n",
-                            m_median["BM_FocusRequestToWindowOnScreen/ratio"]);
-            if (firstMs.count("block") && firstMs.count("bare"))
+        const std::string screen = "BM_FocusRequestToWindowOnScreen/";
+        const struct
+        {
+            const char *what;
+            std::string block, bare, ratio;
+        } figures[] = {
+            {"on screen", "block_", "bare_", "ratio"},
+            {"drawn", "block_drawn_", "bare_drawn_", "drawn_ratio"},
+        };
+        for (const auto &f : figures) {
+            if (!have(screen + f.block) || !have(screen + f.bare))
+                continue;
+            const double block = m_median[screen + f.block];
+            const double bare = m_median[screen + f.bare];
+            std::printf("block window / bare window %s: %.2fx, %.2f ms / %.2f ms (goal <= 1.5x)\n", f.what,
+                        block / bare, block, bare);
+            if (have(screen + f.ratio))
+                std::printf("  median of the iterations' own ratios: %.2fx\n", m_median[screen + f.ratio]);
+            const std::string firstBlock = f.block.substr(0, f.block.size() - 1);
+            const std::string firstBare = f.bare.substr(0, f.bare.size() - 1);
+            if (firstMs.count(firstBlock) && firstMs.count(firstBare))
                 std::printf("  first show in this process: %.2fx, %.2f ms / %.2f ms\n",
-                            firstMs["block"] / firstMs["bare"], firstMs["block"], firstMs["bare"]);
+                            firstMs[firstBlock] / firstMs[firstBare], firstMs[firstBlock], firstMs[firstBare]);
         }
     }
 
@@ -669,6 +812,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     desktop = new Desktop(*session);
+    measureBlockWindow();
     if (!desktop->error.isEmpty())
         std::fprintf(stderr, "%s\n", desktop->error.toUtf8().constData());
     RatioReporter reporter;

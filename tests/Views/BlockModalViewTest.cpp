@@ -6,6 +6,7 @@
 #include "Models/Vocabulary.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
+#include "Views/BlockModal/BlockCardFrame.h"
 #include "Views/BlockModal/BlockIllustration.h"
 #include "Views/BlockModal/BlockModalWindow.h"
 
@@ -26,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 
 using namespace qm;
@@ -155,6 +159,56 @@ TEST(BlockIllustrations, DrawnOncePerSizeAndRatio)
     EXPECT_NE(doubled.cacheKey(), first.cacheKey());
 
     EXPECT_TRUE(BlockIllustration::cached(QStringLiteral("ill-../icons/globe"), QSize(40, 20), 1).isNull());
+}
+
+// The card's frame comes from corners drawn once and stretched edges; it
+// must be the card drawn whole, pixel for pixel (give or take the rounding of
+// blending the same colours in another order), at whole and fractional
+// ratios, and for sizes whose far edges end inside a pixel there.
+TEST(BlockCardFrame, PiecesMakeTheCardDrawnWhole)
+{
+    const QSize sizes[] = {{420, 427}, {420, 396}, {421, 333}, {420, 90}};
+    for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+        for (const QSize &size : sizes) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 at %3").arg(size.width()).arg(size.height()).arg(ratio).toStdString());
+            const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
+            const auto draw = [&](const std::function<void(QPainter &)> &paint) {
+                QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::transparent);
+                QPainter p(&image);
+                paint(p);
+                return image;
+            };
+            const QImage whole = draw([&](QPainter &p) { BlockCardFrame::paintWhole(p, size); });
+            const QImage pieces = draw([&](QPainter &p) { BlockCardFrame::paint(p, size, ratio); });
+
+            int worst = 0;
+            QPoint at;
+            for (int y = 0; y < pixels.height(); ++y) {
+                const auto *a = reinterpret_cast<const QRgb *>(whole.constScanLine(y));
+                const auto *b = reinterpret_cast<const QRgb *>(pieces.constScanLine(y));
+                for (int x = 0; x < pixels.width(); ++x) {
+                    const int d
+                        = std::max({std::abs(qAlpha(a[x]) - qAlpha(b[x])), std::abs(qRed(a[x]) - qRed(b[x])),
+                                    std::abs(qGreen(a[x]) - qGreen(b[x])), std::abs(qBlue(a[x]) - qBlue(b[x]))});
+                    if (d > worst) {
+                        worst = d;
+                        at = QPoint(x, y);
+                    }
+                }
+            }
+            EXPECT_LE(worst, 2) << "at " << at.x() << "," << at.y();
+            // Both drew the card: see-through outside its corners, its fill
+            // inside, its edge along the middle of each side.
+            const int right = pixels.width() - 1, bottom = pixels.height() - 1;
+            for (const QPoint corner : {QPoint(0, 0), QPoint(right, 0), QPoint(0, bottom), QPoint(right, bottom)})
+                EXPECT_EQ(pieces.pixelColor(corner).alpha(), 0);
+            EXPECT_EQ(pieces.pixelColor(right / 2, bottom / 2), BlockCardFrame::fill());
+            EXPECT_NE(pieces.pixelColor(right / 2, 0).alpha(), 0);
+            EXPECT_NE(pieces.pixelColor(right, bottom / 2).alpha(), 0);
+        }
+    }
 }
 
 TEST(BlockModalView, SymbolsItDrawsAreMapped)

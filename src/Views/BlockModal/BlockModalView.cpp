@@ -5,9 +5,11 @@
 #include "DesignSystem/Components/QMProgressBar.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/BlockModal/BlockCardFrame.h"
 #include "Views/BlockModal/BlockIllustration.h"
 
 #include <QAbstractButton>
+#include <QCache>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,16 +25,11 @@ namespace qm {
 
 namespace {
 
-constexpr qreal kCardRadius = 20;
 constexpr qreal kPictureRadius = 16;
 constexpr int kButtonMaxWidth = 280;
 constexpr int kBudgetBarMaxWidth = 260;
 
 // The card's one-off greys and accents.
-QColor cardFill()
-{
-    return Color::hex(u"18181B");
-}
 QColor messageGrey()
 {
     return Color::hex(u"A1A1AA");
@@ -79,6 +76,40 @@ QWidget *centredRow(std::initializer_list<QWidget *> widgets, int spacing)
         layout->addWidget(w, 0, Qt::AlignVCenter);
     layout->addStretch();
     return row;
+}
+
+// The picture cut to its frame: its own rounded corners, inside the card's
+// round top. Cut once for each size and ratio and kept, as the picture
+// itself is: every window's first frame then copies it as it is, instead of
+// working out an antialiased clip along its curves.
+QImage framedPicture(const QString &name, const QSize &size, qreal devicePixelRatio)
+{
+    // Costs in KiB, at most 16 MiB.
+    static QCache<QString, QImage> cut(16 * 1024);
+    const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)),
+                       int(std::ceil(size.height() * devicePixelRatio)));
+    const QString key
+        = QStringLiteral("%1|%2x%3|%4").arg(name).arg(pixels.width()).arg(pixels.height()).arg(devicePixelRatio);
+    if (const QImage *image = cut.object(key))
+        return *image;
+    QImage picture = BlockIllustration::cached(name, pixels, devicePixelRatio);
+    if (picture.isNull())
+        return picture;
+    picture.setDevicePixelRatio(devicePixelRatio);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(QPointF(0, 0), QSizeF(size));
+    QPainterPath clip = roundedRect(r, kPictureRadius);
+    clip = clip.intersected(
+        roundedRect(QRectF(0, 0, r.width(), r.height() + BlockCardFrame::kRadius), BlockCardFrame::kRadius));
+    p.setClipPath(clip);
+    p.drawImage(r, picture);
+    p.end();
+    cut.insert(key, new QImage(image), int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
+    return image;
 }
 
 int textWidth(const QFont &font, const QString &text)
@@ -227,15 +258,12 @@ protected:
         const QRectF r = rect();
         if (m_hasPicture) {
             const qreal dpr = devicePixelRatioF();
-            const QSize pixels(int(std::ceil(r.width() * dpr)), int(std::ceil(r.height() * dpr)));
-            if (m_picture.size() != pixels)
-                m_picture = BlockIllustration::cached(m_name, pixels, dpr);
+            if (m_picture.isNull() || m_pictureSize != size() || m_pictureRatio != dpr) {
+                m_picture = framedPicture(m_name, size(), dpr);
+                m_pictureSize = size();
+                m_pictureRatio = dpr;
+            }
             if (!m_picture.isNull()) {
-                m_picture.setDevicePixelRatio(dpr);
-                // The picture's own rounded corners, inside the card's.
-                QPainterPath clip = roundedRect(r, kPictureRadius);
-                clip = clip.intersected(roundedRect(QRectF(0, 0, r.width(), r.height() + kCardRadius), kCardRadius));
-                p.setClipPath(clip);
                 p.drawImage(r, m_picture);
                 return;
             }
@@ -251,6 +279,9 @@ private:
     QString m_symbol;
     bool m_hasPicture;
     QImage m_picture;
+    // What m_picture was cut for.
+    QSize m_pictureSize;
+    qreal m_pictureRatio = 0;
 };
 
 BlockModalView::BlockModalView(const BlockScreenContent &content, const BlockScreenActions &actions, QWidget *parent)
@@ -358,11 +389,7 @@ int BlockModalView::fittingHeight() const
 void BlockModalView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    p.setPen(QPen(Color::withOpacity(Qt::white, 0.08), 0.5));
-    p.setBrush(cardFill());
-    p.drawRoundedRect(r, kCardRadius, kCardRadius);
+    BlockCardFrame::paint(p, size(), devicePixelRatioF());
 }
 
 void BlockModalView::keyPressEvent(QKeyEvent *event)

@@ -127,15 +127,33 @@ std::unique_ptr<BlockWindow> BlockModalWindow::make(const BlockScreenContent &co
 
 void BlockModalWindow::prepare(const BlockScreenContent::TextLookup &text)
 {
-    BlockScreenRequest request;
-    request.appName = QStringLiteral("Quillmoor");
-    request.allowBypass = true;
-    const BlockScreenContent content
-        = BlockScreenContent::make(request, QTime::currentTime().hour(), true, false, text);
-    BlockModalWindow sample(content, BlockScreenActions{});
-    sample.m_window->setFixedSize(sample.fittingSize());
-    sample.m_window->winId();
-    sample.m_window->grab();
+    // Every kind of row and button a screen can hold, in two samples: an
+    // application's screen with its schedule and the "continue anyway"
+    // button, and the budget screen with its bar and tasks button.
+    BlockScreenActions actions;
+    actions.onDismiss = [] {};
+    actions.onContinue = [] {};
+    actions.onOpenTasks = [] {};
+    BlockScreenRequest app;
+    app.appName = QStringLiteral("Quillmoor");
+    app.session = QStringLiteral("Quillmoor");
+    app.allowBypass = true;
+    BlockScreenRequest budget;
+    budget.variant = MacBlockVariant::Budget;
+    budget.appName = app.appName;
+    budget.budgetUsed = 30;
+    budget.budgetTotal = 60;
+    const int hour = QTime::currentTime().hour();
+    const BlockScreenContent samples[] = {
+        BlockScreenContent::make(app, hour, true, false, text),
+        BlockScreenContent::make(budget, hour, false, true, text),
+    };
+    for (const BlockScreenContent &content : samples) {
+        BlockModalWindow sample(content, actions);
+        sample.m_window->setFixedSize(sample.fittingSize());
+        sample.m_window->winId();
+        sample.m_window->grab();
+    }
 }
 
 QSize BlockModalWindow::fittingSize() const
@@ -147,25 +165,29 @@ void BlockModalWindow::present()
 {
     if (!m_window || !m_view)
         return;
-    const QSize fitting = fittingSize();
-    m_window->setFixedSize(fitting);
+    showAboveAll(m_window, fittingSize());
+}
+
+void BlockModalWindow::showAboveAll(QWidget *window, const QSize &size)
+{
+    window->setFixedSize(size);
 
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->availableGeometry();
-        m_window->move(area.center() - QPoint(fitting.width() / 2, fitting.height() / 2));
+        window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     }
 
     // The window manager reads the wanted states when it maps the window;
     // a manager that only listens to requests is asked once it is up.
-    const WId id = m_window->winId();
+    const WId id = window->winId();
     X11WindowState::setAboveOnAllDesktopsBeforeMap(id);
-    m_window->show();
+    window->show();
     X11WindowState::requestAboveOnAllDesktops(id);
-    m_window->raise();
-    m_window->activateWindow();
+    window->raise();
+    window->activateWindow();
 }
 
 void BlockModalWindow::takeDown()

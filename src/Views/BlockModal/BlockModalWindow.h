@@ -27,6 +27,14 @@ public:
     QWidget *window() const { return m_window; }
     BlockModalView *view() const { return m_view; }
 
+    // The window's size for the card it holds.
+    QSize fittingSize() const;
+
+    // Puts a frameless top-level window of that size in front of every
+    // other, on every desktop, centred on the screen under the pointer, and
+    // gives it the keyboard: how present() shows the block window.
+    static void showAboveAll(QWidget *window, const QSize &size);
+
     // Builds the real window; the controller's factory.
     static std::unique_ptr<BlockWindow> make(const BlockScreenContent &content, const BlockScreenActions &actions);
 
@@ -38,9 +46,6 @@ public:
     static void prepare(const BlockScreenContent::TextLookup &text);
 
 private:
-    // The window's size for the card it holds.
-    QSize fittingSize() const;
-
     // Lets go of the window: from now on it may close and go without a word.
     void release();
 
