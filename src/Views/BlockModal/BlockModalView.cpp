@@ -4,6 +4,7 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMProgressBar.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/BlockModal/BlockCardFrame.h"
 #include "Views/BlockModal/BlockIllustration.h"
@@ -48,21 +49,6 @@ QPainterPath roundedRect(const QRectF &rect, qreal radius)
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return path;
-}
-
-// Outside text (a guardian's message, a schedule's name) is never read as
-// markup.
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, const char *name)
-{
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    label->setObjectName(QLatin1String(name));
-    return label;
 }
 
 QWidget *centredRow(std::initializer_list<QWidget *> widgets, int spacing)
