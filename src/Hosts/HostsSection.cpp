@@ -1,7 +1,5 @@
 #include "Hosts/HostsSection.h"
 
-#include "Hosts/LargeBuffer.h"
-
 #include <QtEndian>
 
 #include <algorithm>
@@ -19,9 +17,6 @@ namespace qm {
 namespace {
 
 constexpr QByteArrayView kLoopback{"127.0.0.1"};
-
-// From this size on a section is worth huge pages (two of them at least).
-constexpr qsizetype kLargeSection = qsizetype(4) << 20;
 
 QByteArrayView view(const char *text)
 {
@@ -720,10 +715,6 @@ QByteArray HostsSection::generateHostsEntries(const QStringList &domains)
     // host lines are copied in steps of sixteen bytes, which may write up to
     // fifteen bytes past the line: the buffer has room for that at its end.
     QByteArray text(size + 16, Qt::Uninitialized);
-    // A large section lies in memory fresh from the kernel: huge pages take
-    // one fault where small ones take hundreds.
-    if (size >= kLargeSection)
-        adviseHugePages(text.data(), size);
     char *out = text.data();
     const auto put = [&out](QByteArrayView bytes) {
         std::memcpy(out, bytes.data(), size_t(bytes.size()));

@@ -22,14 +22,6 @@ uintptr_t alignUp(uintptr_t value, size_t alignment)
 
 } // namespace
 
-void adviseHugePages(void *data, qsizetype size)
-{
-    const uintptr_t begin = alignUp(reinterpret_cast<uintptr_t>(data), kHugePage);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size_t(size)) & ~uintptr_t(kHugePage - 1);
-    if (end > begin)
-        (void)::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 LargeBuffer::~LargeBuffer()
 {
     release();

@@ -52,9 +52,4 @@ private:
     size_t m_mappingSize = 0;
 };
 
-// Asks for huge pages under the 2 MiB-aligned inside of [data, data + size),
-// memory that is not yet touched (a large buffer just allocated). Only a
-// hint: nothing changes where the kernel does not take it.
-void adviseHugePages(void *data, qsizetype size);
-
 } // namespace qm
