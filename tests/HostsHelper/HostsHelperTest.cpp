@@ -457,8 +457,9 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
     auto whole = start(0);
     ASSERT_TRUE(whole->waitForFinished(60000));
     ASSERT_EQ(whole->exitCode(), 0) << whole->readAllStandardError().constData();
-    if (writePath == WritePath::BindMountedOverItself)
+    if (writePath == WritePath::BindMountedOverItself) {
         EXPECT_TRUE(whole->readAllStandardError().contains("mount point"));
+    }
     const qint64 wholeRunUs = clock.nsecsElapsed() / 1000;
 
     std::mt19937 random(std::random_device{}());
