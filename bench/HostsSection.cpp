@@ -3,7 +3,10 @@
 // of the file with a list, beside their floors: writing the same bytes to a
 // file and flushing them, and reading the file. Each write alternates between
 // two lists so that every one changes the file. At the end it prints each
-// time as a multiple of its floor.
+// time as a multiple of its floor. Beside the write floor, for information, is
+// what an atomic replacement takes at the least (a new file flushed, renamed
+// over the old one, the folder flushed): the editor must do that, the floor
+// does not.
 //
 // It also measures what every program on the machine pays once a section is
 // in place: one name look-up that the hosts file does not answer, as glibc
