@@ -3,7 +3,10 @@
 // of the file with a list, beside their floors: writing the same bytes to a
 // file and flushing them, and reading the file. Each write alternates between
 // two lists so that every one changes the file. At the end it prints each
-// time as a multiple of its floor.
+// time as a multiple of its floor. Beside the write floor, for information, is
+// what an atomic replacement takes at the least (a new file flushed, renamed
+// over the old one, the folder flushed): the editor must do that, the floor
+// does not.
 //
 // It also measures what every program on the machine pays once a section is
 // in place: one name look-up that the hosts file does not answer, as glibc
@@ -13,6 +16,7 @@
 // machine's own files are never written. Elsewhere it is skipped with a
 // message.
 #include "Hosts/HostsSection.h"
+#include "Hosts/HostsFileCheck.h"
 #include "Hosts/HostsFileEditor.h"
 
 #include <QFile>
@@ -125,6 +129,20 @@ void generateAndApply(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+bool writeBytes(int fd, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
 // The floor: the same final bytes written to a file and flushed to disk.
 void writeFloor(benchmark::State &state)
 {
@@ -134,17 +152,37 @@ void writeFloor(benchmark::State &state)
     const QByteArray file = QFile::encodeName(fixture.dir.filePath(QStringLiteral("floor")));
     for (auto _ : state) {
         const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const char *data = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t written = ::write(fd, data, size_t(left));
-            if (written <= 0)
-                break;
-            data += written;
-            left -= written;
-        }
+        writeBytes(fd, bytes);
         ::fsync(fd);
         ::close(fd);
+    }
+    state.counters["file_bytes"] = double(bytes.size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// For information beside the floor: what an atomic replacement takes at the
+// least, which the editor must do and the floor does not (a new file, its
+// bytes flushed, renamed over the old one, the folder flushed).
+void replaceFloor(benchmark::State &state)
+{
+    Fixture fixture(int(state.range(0)));
+    const QByteArray bytes
+        = HostsSection::replaceSection(realisticHostsFile(), HostsSection::generateHostsEntries(fixture.lists[0])).text;
+    const QByteArray file = QFile::encodeName(fixture.dir.filePath(QStringLiteral("floor")));
+    const QByteArray fresh = QFile::encodeName(fixture.dir.filePath(QStringLiteral("floor.new")));
+    const QByteArray folder = QFile::encodeName(fixture.dir.path());
+    for (auto _ : state) {
+        const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const bool written = fd >= 0 && writeBytes(fd, bytes) && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!written || ::rename(fresh.constData(), file.constData()) != 0) {
+            state.SkipWithError("the replacement failed");
+            break;
+        }
+        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(dir);
+        ::close(dir);
     }
     state.counters["file_bytes"] = double(bytes.size());
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -158,14 +196,14 @@ QByteArray readFile(const QString &path)
 }
 
 // The application's check whether the file already holds the section it has
-// generated (generating it is measured above): read the file, compare.
+// generated (generating it is measured above), as the service makes it.
 void compareWithFile(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
     const QByteArray wanted = HostsSection::generateHostsEntries(fixture.lists[0]);
     HostsFileEditor::apply(fixture.path, wanted);
     for (auto _ : state) {
-        if (!HostsSection::holdsSameHosts(readFile(fixture.path), wanted))
+        if (!HostsFileCheck::holdsSameHosts(fixture.path, wanted))
             state.SkipWithError("the file does not hold the list");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -276,6 +314,7 @@ BENCHMARK(readFloor) QM_SIZES;
 BENCHMARK(applyToFile) QM_SIZES;
 BENCHMARK(generateAndApply) QM_SIZES;
 BENCHMARK(writeFloor) QM_SIZES;
+BENCHMARK(replaceFloor) QM_SIZES;
 BENCHMARK(lookupUnlistedName)->Arg(0) QM_SIZES;
 
 int main(int argc, char **argv)
@@ -291,11 +330,13 @@ int main(int argc, char **argv)
     {
         const char *measured;
         const char *floor;
-        double goal;
+        double goal; // 0: for information
     };
     const Ratio ratios[] = {
         {"generateAndApply", "writeFloor", 2.0},
         {"compareWithFile", "readFloor", 1.5},
+        {"generateAndApply", "replaceFloor", 0},
+        {"replaceFloor", "writeFloor", 0},
     };
     for (const Ratio &ratio : ratios) {
         for (const char *size : {"1000", "10000", "100000"}) {
@@ -304,8 +345,11 @@ int main(int argc, char **argv)
             if (floor == reporter.times.end() || measured == reporter.times.end() || floor->second <= 0)
                 continue;
             const double value = measured->second / floor->second;
-            std::printf("%s/%s / %s/%s = %.2f (goal <= %.1f)%s\n", ratio.measured, size, ratio.floor, size, value,
-                        ratio.goal, value <= ratio.goal ? "" : "  OVER");
+            if (ratio.goal > 0)
+                std::printf("%s/%s / %s/%s = %.2f (goal <= %.1f)%s\n", ratio.measured, size, ratio.floor, size, value,
+                            ratio.goal, value <= ratio.goal ? "" : "  OVER");
+            else
+                std::printf("%s/%s / %s/%s = %.2f (for information)\n", ratio.measured, size, ratio.floor, size, value);
         }
     }
     return 0;

@@ -21,6 +21,7 @@
 
 #include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
+#include "Hosts/LargeBuffer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -110,23 +111,12 @@ void announceStart()
     (void)!::write(STDOUT_FILENO, line, sizeof line - 1);
 }
 
-// Standard input up to the section limit; false when it is larger or unreadable.
-bool readInput(QByteArray &input)
+// Standard input up to the section limit; false when it is larger or
+// unreadable. The limit is reserved at once: address space that is never
+// touched costs nothing, and the section is read without a copy.
+bool readInput(qm::LargeBuffer &input)
 {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            return true;
-        if (input.size() + got > qm::HostsSection::kMaxSectionBytes)
-            return false;
-        input.append(buffer, got);
-    }
+    return input.readAll(STDIN_FILENO, qm::HostsSection::kMaxSectionBytes, qm::HostsSection::kMaxSectionBytes);
 }
 
 // Runs a program by its absolute path, with no shell, none of our
@@ -206,18 +196,18 @@ int main(int argc, char **argv)
 
     qm::HostsFileEditor::Outcome outcome;
     if (command == "apply") {
-        QByteArray input;
+        qm::LargeBuffer input;
         if (!readInput(input)) {
             say(QStringLiteral("refused the section: unreadable or larger than %1 bytes")
                     .arg(qm::HostsSection::kMaxSectionBytes));
             return kRefused;
         }
         QString why;
-        if (!qm::HostsSection::isValidSectionInput(input, &why)) {
+        if (!qm::HostsSection::isValidSectionInput(input.view(), &why)) {
             say(QStringLiteral("refused the section: %1").arg(why));
             return kRefused;
         }
-        outcome = qm::HostsFileEditor::apply(files, input);
+        outcome = qm::HostsFileEditor::apply(files, input.view());
     } else {
         outcome = qm::HostsFileEditor::remove(files);
     }

@@ -1,12 +1,14 @@
 #include "Hosts/HostsFileEditor.h"
 
 #include "Hosts/HostsSection.h"
+#include "Hosts/LargeBuffer.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -24,17 +27,31 @@ namespace {
 
 using Outcome = HostsFileEditor::Outcome;
 
-// The new file: `edit.text` followed by `tail`. Written in two pieces, so a
-// large section is never copied into one buffer with the rest of the file.
+// The new file as the pieces it is made of: what is kept of the old file (views
+// into it) and the section. Written piece by piece, so nothing is copied into
+// one buffer with the rest of the file.
 struct NewContent
 {
-    HostsSection::Edit edit;
-    QByteArrayView tail;
+    std::vector<QByteArrayView> pieces;
+    HostsSection::Cut cut; // what the change found, for the outcome
 
-    qsizetype size() const { return edit.text.size() + tail.size(); }
+    qsizetype size() const
+    {
+        qsizetype total = 0;
+        for (const QByteArrayView piece : pieces)
+            total += piece.size();
+        return total;
+    }
     bool equals(QByteArrayView bytes) const
     {
-        return bytes.size() == size() && bytes.startsWith(edit.text) && bytes.endsWith(tail);
+        if (bytes.size() != size())
+            return false;
+        for (const QByteArrayView piece : pieces) {
+            if (!bytes.startsWith(piece))
+                return false;
+            bytes = bytes.sliced(piece.size());
+        }
+        return true;
     }
 };
 using Change = std::function<NewContent(QByteArrayView)>;
@@ -72,59 +89,37 @@ QString systemError(const QString &what, int error = errno)
     return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-bool writeAll(int fd, QByteArrayView bytes, off_t offset)
+// Writes the pieces one after the other from the file's start, as many as
+// one call takes at a time, on after a short write.
+bool writeContent(int fd, const NewContent &content)
 {
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::pwrite(fd, data, size_t(left), offset);
+    std::vector<iovec> vectors;
+    vectors.reserve(content.pieces.size());
+    for (const QByteArrayView piece : content.pieces) {
+        if (!piece.isEmpty())
+            vectors.push_back({const_cast<char *>(piece.data()), size_t(piece.size())});
+    }
+    off_t offset = 0;
+    size_t next = 0;
+    while (next < vectors.size()) {
+        const int count = int(std::min<size_t>(vectors.size() - next, IOV_MAX));
+        const ssize_t written = ::pwritev(fd, vectors.data() + next, count, offset);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        data += written;
-        left -= written;
         offset += written;
-    }
-    return true;
-}
-
-bool writeContent(int fd, const NewContent &content)
-{
-    return writeAll(fd, content.edit.text, 0) && writeAll(fd, content.tail, off_t(content.edit.text.size()));
-}
-
-// Reads straight into the buffer, sized for what fstat said and one byte
-// more, so that the end of the file is seen without growing it (a copy of the
-// whole file); a file that grew meanwhile is read on, up to the limit.
-bool readAll(int fd, QByteArray &out, qsizetype expected, qsizetype limit)
-{
-    qsizetype size = 0;
-    out.resize(std::clamp<qsizetype>(expected + 1, 4096, limit + 1));
-    for (;;) {
-        if (size == out.size()) {
-            if (size > limit) {
-                errno = EFBIG;
-                return false;
-            }
-            out.resize(std::min(size * 2, limit + 1));
+        for (size_t left = size_t(written); left > 0;) {
+            iovec &vector = vectors[next];
+            const size_t taken = std::min(left, vector.iov_len);
+            vector.iov_base = static_cast<char *>(vector.iov_base) + taken;
+            vector.iov_len -= taken;
+            left -= taken;
+            if (vector.iov_len == 0)
+                ++next;
         }
-        const ssize_t got = ::read(fd, out.data() + size, size_t(out.size() - size));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            break;
-        size += got;
     }
-    if (size > limit) {
-        errno = EFBIG;
-        return false;
-    }
-    out.truncate(size);
     return true;
 }
 
@@ -426,8 +421,10 @@ bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
         {
         };
         UniqueFd in(openRegular(journal, O_RDONLY, st, ignored, {}));
-        QByteArray bytes;
-        if (in.get() < 0 || !readAll(in.get(), bytes, qsizetype(st.st_size), HostsSection::kMaxHostsFileBytes)) {
+        LargeBuffer bytes;
+        if (in.get() < 0
+            || !bytes.readAll(in.get(), qsizetype(std::min<off_t>(st.st_size, HostsSection::kMaxHostsFileBytes)),
+                              HostsSection::kMaxHostsFileBytes)) {
             outcome.error = systemError(QStringLiteral("cannot read the copy of the new hosts file"));
             return false;
         }
@@ -443,16 +440,17 @@ bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
             dropJournal(journal);
             continue;
         }
-        QByteArray now;
-        if (!readAll(current.get(), now, qsizetype(target.st_size), HostsSection::kMaxHostsFileBytes)) {
+        LargeBuffer now;
+        if (!now.readAll(current.get(), qsizetype(std::min<off_t>(target.st_size, HostsSection::kMaxHostsFileBytes)),
+                         HostsSection::kMaxHostsFileBytes)) {
             outcome.error = systemError(QStringLiteral("cannot read the hosts file"));
             return false;
         }
-        if (now != bytes) {
+        if (now.view() != bytes.view()) {
             UniqueFd out(openForRewrite(paths, target, outcome.error));
             if (out.get() < 0)
                 return false;
-            if (!overwrite(out.get(), NewContent{{bytes, 0, {}, 0}, {}}) || ::close(out.release()) != 0) {
+            if (!overwrite(out.get(), NewContent{{bytes.view()}, {}}) || ::close(out.release()) != 0) {
                 outcome.error = systemError(QStringLiteral("cannot finish the interrupted rewrite of the hosts file"));
                 return false;
             }
@@ -527,17 +525,17 @@ bool isMountPoint(const Paths &paths)
         && file.st_dev != folder.st_dev;
 }
 
-void takeEdit(Outcome &outcome, const HostsSection::Edit &edit)
+void takeEdit(Outcome &outcome, const HostsSection::Cut &cut)
 {
-    outcome.sectionsRemoved = edit.sectionsRemoved;
-    outcome.loneMarkerLines = edit.loneMarkerLines;
-    outcome.leftoverLinesRemoved = edit.leftoverLinesRemoved;
+    outcome.sectionsRemoved = cut.sectionsRemoved;
+    outcome.loneMarkerLines = cut.loneMarkerLines;
+    outcome.leftoverLinesRemoved = cut.leftoverLinesRemoved;
 }
 
 void createFile(const Paths &paths, const Change &change, Outcome &outcome)
 {
     const NewContent content = change({});
-    takeEdit(outcome, content.edit);
+    takeEdit(outcome, content.cut);
     struct stat fresh
     {
     };
@@ -585,15 +583,15 @@ Outcome edit(const HostsFileEditor::Target &target, const Change &change, bool c
         return outcome;
     }
 
-    QByteArray before;
-    if (!readAll(in.get(), before, qsizetype(std::min<off_t>(original.st_size, HostsSection::kMaxHostsFileBytes)),
-                 HostsSection::kMaxHostsFileBytes)) {
+    LargeBuffer before;
+    if (!before.readAll(in.get(), qsizetype(std::min<off_t>(original.st_size, HostsSection::kMaxHostsFileBytes)),
+                        HostsSection::kMaxHostsFileBytes)) {
         outcome.error = systemError(QStringLiteral("cannot read the hosts file"));
         return outcome;
     }
-    const NewContent content = change(before);
-    takeEdit(outcome, content.edit);
-    if (content.equals(before)) {
+    const NewContent content = change(before.view());
+    takeEdit(outcome, content.cut);
+    if (content.equals(before.view())) {
         outcome.ok = true;
         return outcome;
     }
@@ -639,7 +637,13 @@ HostsFileEditor::Outcome HostsFileEditor::apply(const Target &target, QByteArray
     return edit(
         target,
         [section](QByteArrayView text) {
-            return NewContent{HostsSection::textBeforeSection(text), section};
+            NewContent content{{}, HostsSection::cutSections(text)};
+            content.pieces = content.cut.kept;
+            // The section's own empty line must not end the file's last line.
+            if (!content.cut.endsLine())
+                content.pieces.emplace_back("\n");
+            content.pieces.push_back(section);
+            return content;
         },
         true);
 }
@@ -649,7 +653,9 @@ HostsFileEditor::Outcome HostsFileEditor::remove(const Target &target)
     return edit(
         target,
         [](QByteArrayView text) {
-            return NewContent{HostsSection::removeSections(text), {}};
+            NewContent content{{}, HostsSection::cutSections(text)};
+            content.pieces = content.cut.kept;
+            return content;
         },
         false);
 }

@@ -1,9 +1,16 @@
 #include "Hosts/HostsSection.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace qm {
 
@@ -272,18 +279,6 @@ void forEachSectionHost(QByteArrayView text, Take take)
     }
 }
 
-// The first eight bytes of a text as one number, zeros past its end: numbers
-// of two texts order as the texts do, unless they are equal, when the rest
-// of the texts decides. Most comparisons of hosts end at this number.
-quint64 leadingBytes(const char *text, qsizetype size)
-{
-    quint64 key = 0;
-    const qsizetype n = std::min<qsizetype>(size, 8);
-    for (qsizetype i = 0; i < n; ++i)
-        key |= quint64(uchar(text[i])) << (56 - 8 * i);
-    return key;
-}
-
 int compareBytes(const char *a, qsizetype sizeA, const char *b, qsizetype sizeB)
 {
     const int order = std::memcmp(a, b, size_t(std::min(sizeA, sizeB)));
@@ -292,48 +287,152 @@ int compareBytes(const char *a, qsizetype sizeA, const char *b, qsizetype sizeB)
     return sizeA < sizeB ? -1 : (sizeA > sizeB ? 1 : 0);
 }
 
-struct KeyedHost
+// The first sixteen bytes of a host as two numbers, zeros past its end: the
+// numbers of two hosts order as the hosts do, unless they are equal, when the
+// rest decides. Nearly every comparison of hosts ends here. `text` must have
+// sixteen readable bytes.
+struct Key
 {
-    quint64 key;
-    QByteArray host;
+    quint64 high;
+    quint64 low;
 
-    bool operator<(const KeyedHost &other) const
+    static Key of(const char *text, qsizetype size)
     {
-        if (key != other.key)
-            return key < other.key;
-        return compareBytes(host.constData(), host.size(), other.host.constData(), other.host.size()) < 0;
+        char bytes[16];
+        std::memcpy(bytes, text, sizeof bytes);
+        if (size < 16)
+            std::memset(bytes + size, 0, size_t(16 - size));
+        quint64 high;
+        quint64 low;
+        std::memcpy(&high, bytes, 8);
+        std::memcpy(&low, bytes + 8, 8);
+        return {qFromBigEndian(high), qFromBigEndian(low)};
     }
-    bool operator==(const KeyedHost &other) const { return key == other.key && host == other.host; }
+    int compare(const Key &other) const
+    {
+        if (high != other.high)
+            return high < other.high ? -1 : 1;
+        if (low != other.low)
+            return low < other.low ? -1 : 1;
+        return 0;
+    }
 };
 
-// The valid domains and their related hosts, sorted, once each.
-std::vector<QByteArray> baseHosts(const QStringList &domains)
+// Nearly every domain is plain ASCII: lower-cased and trimmed straight into
+// its bytes. (Only A to Z have other lower-case forms in ASCII, and the space
+// separators in ASCII are the space; tabs are trimmed too.)
+bool isAsciiText(const QString &text)
 {
-    std::vector<KeyedHost> keyed;
-    keyed.reserve(size_t(domains.size()));
-    const auto &related = HostsSection::relatedDomains();
-    const auto add = [&keyed](QByteArray host) {
-        const quint64 key = leadingBytes(host.constData(), host.size());
-        keyed.push_back({key, std::move(host)});
-    };
-    for (const QString &domain : domains) {
-        std::optional<QByteArray> host = HostsSection::normalizedDomain(domain);
-        if (!host)
-            continue;
-        const auto found = related.constFind(*host);
-        if (found != related.constEnd()) {
-            for (const QByteArray &relatedHost : *found)
-                add(relatedHost);
-        }
-        add(std::move(*host));
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
+    return std::all_of(units, units + text.size(), [](char16_t unit) { return unit < 0x80; });
+}
+
+// The host of an ASCII domain written to `out` (room for the domain's
+// length): its size, or -1 when there is none.
+qsizetype normalizedAscii(const QString &domain, char *out)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(domain.constData());
+    qsizetype begin = 0;
+    qsizetype end = domain.size();
+    while (begin < end && (units[begin] == u' ' || units[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (units[end - 1] == u' ' || units[end - 1] == u'\t'))
+        --end;
+    if (begin == end || end - begin > HostsSection::kMaxDomainLength)
+        return -1;
+    HostRule rule;
+    for (qsizetype i = begin; i < end; ++i) {
+        char c = char(units[i]);
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (!rule.take(c))
+            return -1;
+        out[i - begin] = c;
     }
-    std::sort(keyed.begin(), keyed.end());
-    keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
-    std::vector<QByteArray> hosts;
-    hosts.reserve(keyed.size());
-    for (KeyedHost &entry : keyed)
-        hosts.push_back(std::move(entry.host));
-    return hosts;
+    return rule.complete() ? end - begin : -1;
+}
+
+// The valid domains and their related hosts, sorted, once each: their bytes
+// one after the other in one buffer (with sixteen bytes to spare at the end,
+// for the keys), and an entry for each.
+class BaseHosts
+{
+public:
+    struct Entry
+    {
+        Key key;
+        quint32 offset;
+        quint32 size;
+    };
+
+    explicit BaseHosts(const QStringList &domains)
+    {
+        const auto &related = HostsSection::relatedDomains();
+        m_entries.reserve(size_t(domains.size()));
+        m_bytes.reserve(size_t(domains.size()) * 24 + 16);
+        for (const QString &domain : domains) {
+            // Into the buffer at once, taken back when it is no host.
+            const size_t offset = m_bytes.size();
+            qsizetype size = -1;
+            if (isAsciiText(domain)) {
+                m_bytes.resize(offset + size_t(domain.size()));
+                size = normalizedAscii(domain, m_bytes.data() + offset);
+                m_bytes.resize(offset + size_t(std::max<qsizetype>(size, 0)));
+            } else if (const std::optional<QByteArray> host = HostsSection::normalizedDomain(domain)) {
+                size = host->size();
+                m_bytes.append(host->constData(), size_t(size));
+            }
+            if (size < 0)
+                continue;
+            m_entries.push_back({{}, quint32(offset), quint32(size)});
+            const auto found = related.constFind(QByteArray::fromRawData(m_bytes.data() + offset, size));
+            if (found != related.constEnd()) {
+                for (const QByteArray &relatedHost : *found)
+                    add(relatedHost);
+            }
+        }
+        m_bytes.append(16, '\0');
+        for (Entry &entry : m_entries)
+            entry.key = Key::of(m_bytes.data() + entry.offset, entry.size);
+        std::sort(m_entries.begin(), m_entries.end(),
+                  [this](const Entry &a, const Entry &b) { return compare(a, b) < 0; });
+        m_entries.erase(std::unique(m_entries.begin(), m_entries.end(),
+                                    [this](const Entry &a, const Entry &b) { return compare(a, b) == 0; }),
+                        m_entries.end());
+    }
+
+    size_t count() const { return m_entries.size(); }
+    QByteArrayView host(size_t index) const
+    {
+        const Entry &entry = m_entries[index];
+        return {m_bytes.data() + entry.offset, qsizetype(entry.size)};
+    }
+    qsizetype totalSize() const { return qsizetype(m_bytes.size()) - 16; }
+
+private:
+    void add(QByteArrayView host)
+    {
+        m_entries.push_back({{}, quint32(m_bytes.size()), quint32(host.size())});
+        m_bytes.append(host.data(), size_t(host.size()));
+    }
+    int compare(const Entry &a, const Entry &b) const
+    {
+        const int order = a.key.compare(b.key);
+        if (order != 0 || (a.size <= 16 && b.size <= 16))
+            return order;
+        return compareBytes(m_bytes.data() + a.offset, a.size, m_bytes.data() + b.offset, b.size);
+    }
+
+    std::vector<Entry> m_entries;
+    std::string m_bytes;
+};
+
+// Copies `size` bytes in steps of sixteen: up to fifteen bytes more are read
+// and written, which both sides must have room for.
+inline void copyInSteps(char *to, const char *from, qsizetype size)
+{
+    for (qsizetype done = 0; done < size; done += 16)
+        std::memcpy(to + done, from + done, 16);
 }
 
 // Calls `visit(host)` for every host of the section in ascending order, once
@@ -341,59 +440,194 @@ std::vector<QByteArray> baseHosts(const QStringList &domains)
 // of the hosts it stands before, so the section is a merge of seven sorted
 // runs and needs no sort of its own. `host` is valid during the call only.
 template <typename Visit>
-void forEachGeneratedHost(const std::vector<QByteArray> &base, Visit visit)
+void forEachGeneratedHost(const BaseHosts &base, Visit visit)
 {
     constexpr size_t runs = HostsSection::subdomainPrefixes.size() + 1;
-    // The head of each run, written out with its prefix, and its leading bytes.
+    // The head of each run, written out with its prefix, and its key.
     struct Run
     {
-        QByteArrayView prefix;
+        std::array<char, 8> prefix{}; // padded: copied eight bytes at a time
+        qsizetype prefixSize = 0;
         size_t next = 0;
-        qsizetype size = -1; // -1 once the run is used up
-        quint64 key = 0;
-        std::array<char, HostsSection::kMaxHostLength + 1> text;
+        qsizetype size = 0;
+        Key key{};
+        std::array<char, HostsSection::kMaxHostLength + 32> text;
     };
     std::array<Run, runs> heads{};
+    // Whether the run has a head now.
     const auto load = [&base](Run &run) {
-        if (run.next == base.size()) {
-            run.size = -1;
-            return;
+        if (run.next == base.count())
+            return false;
+        const QByteArrayView host = base.host(run.next++);
+        // In steps of fixed size, which need no call: the base hosts have
+        // sixteen bytes to spare after them and the text has room.
+        std::memcpy(run.text.data(), run.prefix.data(), run.prefix.size());
+        copyInSteps(run.text.data() + run.prefixSize, host.data(), host.size());
+        run.size = run.prefixSize + host.size();
+        run.key = Key::of(run.text.data(), run.size);
+        return true;
+    };
+    const auto order = [](const Run *a, const Run *b) {
+        const int byKey = a->key.compare(b->key);
+        if (byKey != 0 || (a->size <= 16 && b->size <= 16))
+            return byKey;
+        return compareBytes(a->text.data(), a->size, b->text.data(), b->size);
+    };
+
+    // The runs that have a head, the greatest head first: the last is next,
+    // and a run that moves on goes back into its place from the end. A run
+    // mostly stays next for long ("api." before all "cdn."), so that takes
+    // one comparison.
+    std::array<Run *, runs> queue{};
+    size_t queued = 0;
+    const auto enqueue = [&](Run *run) {
+        size_t at = queued++;
+        while (at > 0 && order(queue[at - 1], run) < 0) {
+            queue[at] = queue[at - 1];
+            --at;
         }
-        const QByteArray &host = base[run.next++];
-        // Related hosts are short; a caller's domain is at most the limit.
-        const qsizetype size = std::min<qsizetype>(run.prefix.size() + host.size(), run.text.size());
-        std::memcpy(run.text.data(), run.prefix.data(), size_t(run.prefix.size()));
-        std::memcpy(run.text.data() + run.prefix.size(), host.constData(), size_t(size - run.prefix.size()));
-        run.size = size;
-        run.key = leadingBytes(run.text.data(), size);
+        queue[at] = run;
     };
-    const auto order = [](const Run &a, const Run &b) {
-        if (a.key != b.key)
-            return a.key < b.key ? -1 : 1;
-        return compareBytes(a.text.data(), a.size, b.text.data(), b.size);
-    };
+    const auto dequeue = [&] { return queue[--queued]; };
     for (size_t r = 0; r < runs; ++r) {
-        if (r > 0)
-            heads[r].prefix = view(HostsSection::subdomainPrefixes[r - 1]);
-        load(heads[r]);
-    }
-    for (;;) {
-        Run *best = nullptr;
-        for (Run &run : heads) {
-            if (run.size >= 0 && (!best || order(run, *best) < 0))
-                best = &run;
+        if (r > 0) {
+            const QByteArrayView prefix(HostsSection::subdomainPrefixes[r - 1]);
+            std::memcpy(heads[r].prefix.data(), prefix.data(), size_t(prefix.size()));
+            heads[r].prefixSize = prefix.size();
         }
-        if (!best)
-            return;
+        if (load(heads[r]))
+            enqueue(&heads[r]);
+    }
+    while (queued > 0) {
+        Run *best = dequeue();
         visit(QByteArrayView(best->text.data(), best->size));
         // The same host from another run ("www." + "a.com" and "www.a.com")
-        // is at that run's head now: it goes unwritten.
-        for (Run &run : heads) {
-            if (&run != best && run.size >= 0 && order(run, *best) == 0)
-                load(run);
+        // is next in the queue now: it goes unwritten.
+        while (queued > 0 && order(queue[queued - 1], best) == 0) {
+            Run *same = dequeue();
+            if (load(*same))
+                enqueue(same);
         }
-        load(*best);
+        if (load(*best))
+            enqueue(best);
     }
+}
+
+#ifdef __SSE2__
+unsigned maskOf(__m128i bytes)
+{
+    return unsigned(_mm_movemask_epi8(bytes));
+}
+
+// Whether `host` comes surely after `previous`, deciding from their first 16
+// bytes where it can; both must have 16 readable bytes.
+bool comesAfter(const char *previous, qsizetype previousSize, const char *host, qsizetype size)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(previous));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(host));
+    const unsigned differ = ~maskOf(_mm_cmpeq_epi8(a, b)) & 0xFFFFu;
+    const qsizetype shorter = std::min(previousSize, size);
+    if (differ) {
+        const int at = __builtin_ctz(differ);
+        if (at < shorter)
+            return uchar(previous[at]) < uchar(host[at]);
+        return previousSize < size; // one begins the other
+    }
+    if (shorter <= 16)
+        return previousSize < size;
+    return compareBytes(previous, previousSize, host, size) < 0;
+}
+#endif
+
+// The helper's check of a section's lines, 16 bytes at a time: true only when
+// every line surely is "127.0.0.1 ", a host by the host rule of at most
+// kMaxHostLength characters, a line feed, and each host comes after the one
+// before. Whatever is in doubt is left to the exact check, line by line, which
+// also says what is wrong. `body` must be followed by 16 readable bytes that
+// hold a "#" (as the end marker line does), so that no line runs past it.
+bool surelyValidLines(QByteArrayView body)
+{
+#ifdef __SSE2__
+    constexpr qsizetype prefixSize = sizeof HostsSection::loopbackPrefix - 1;
+    static_assert(prefixSize == 10);
+    quint64 prefixHead;
+    quint16 prefixTail;
+    std::memcpy(&prefixHead, HostsSection::loopbackPrefix, 8);
+    std::memcpy(&prefixTail, HostsSection::loopbackPrefix + 8, 2);
+
+    const __m128i lowest = _mm_set1_epi8('a');
+    const __m128i letters = _mm_set1_epi8('z' - 'a');
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i digits = _mm_set1_epi8('9' - '0');
+    const __m128i hyphen = _mm_set1_epi8('-');
+    const __m128i dot = _mm_set1_epi8('.');
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i none = _mm_setzero_si128();
+
+    const char *pos = body.data();
+    const char *const end = pos + body.size();
+    const char *previous = nullptr;
+    qsizetype previousSize = 0;
+    while (pos < end) {
+        quint64 head;
+        quint16 tail;
+        if (end - pos < prefixSize)
+            return false;
+        std::memcpy(&head, pos, 8);
+        std::memcpy(&tail, pos + 8, 2);
+        if (head != prefixHead || tail != prefixTail)
+            return false;
+
+        const char *const host = pos + prefixSize;
+        const char *at = host;
+        // Before the host as after a dot: a label begins.
+        unsigned afterLetterOrDigit = 0;
+        unsigned afterDot = 1;
+        for (;;) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            // Unsigned ranges: a byte minus the lowest, at most the span.
+            const __m128i letter = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, lowest), letters), none);
+            const __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, zero), digits), none);
+            const unsigned alnums = maskOf(_mm_or_si128(letter, digit));
+            const unsigned hyphens = maskOf(_mm_cmpeq_epi8(bytes, hyphen));
+            const unsigned dots = maskOf(_mm_cmpeq_epi8(bytes, dot));
+            const unsigned feeds = maskOf(_mm_cmpeq_epi8(bytes, feed));
+            const int length = feeds ? __builtin_ctz(feeds) : 16;
+            const unsigned inLine = (1u << length) - 1;
+            // The host rule on every byte at once: only its characters; no
+            // label begins with a hyphen; a dot only after a letter or digit.
+            const unsigned follows = (alnums << 1) | afterLetterOrDigit;
+            const unsigned followsDot = (dots << 1) | afterDot;
+            if (((alnums | hyphens | dots) & inLine) != inLine || ((hyphens & followsDot) | (dots & ~follows)) & inLine)
+                return false;
+            if (feeds) {
+                // The last character ends a label properly (none: no host).
+                const unsigned last = length > 0 ? (alnums >> (length - 1)) & 1 : afterLetterOrDigit;
+                if (!last)
+                    return false;
+                at += length;
+                break;
+            }
+            afterLetterOrDigit = alnums >> 15;
+            afterDot = dots >> 15;
+            at += 16;
+            if (at - host > HostsSection::kMaxHostLength)
+                return false;
+        }
+        const qsizetype size = at - host;
+        if (at >= end || size > HostsSection::kMaxHostLength)
+            return false;
+        if (previous && !comesAfter(previous, previousSize, host, size))
+            return false;
+        previous = host;
+        previousSize = size;
+        pos = at + 1;
+    }
+    return true;
+#else
+    Q_UNUSED(body);
+    return false;
+#endif
 }
 
 } // namespace
@@ -431,32 +665,12 @@ bool HostsSection::matchesDomainPattern(QByteArrayView host)
 
 std::optional<QByteArray> HostsSection::normalizedDomain(const QString &domain)
 {
-    // Nearly every domain is plain ASCII: lower-cased and trimmed straight
-    // into its bytes. (Only A to Z have other lower-case forms in ASCII, and
-    // the space separators in ASCII are the space; tabs are trimmed too.)
-    const char16_t *units = reinterpret_cast<const char16_t *>(domain.constData());
-    qsizetype begin = 0;
-    qsizetype end = domain.size();
-    if (std::all_of(units, units + end, [](char16_t unit) { return unit < 0x80; })) {
-        while (begin < end && (units[begin] == u' ' || units[begin] == u'\t'))
-            ++begin;
-        while (end > begin && (units[end - 1] == u' ' || units[end - 1] == u'\t'))
-            --end;
-        if (begin == end || end - begin > kMaxDomainLength)
+    if (isAsciiText(domain)) {
+        QByteArray host(domain.size(), Qt::Uninitialized);
+        const qsizetype size = normalizedAscii(domain, host.data());
+        if (size < 0)
             return std::nullopt;
-        QByteArray host(end - begin, Qt::Uninitialized);
-        char *out = host.data();
-        HostRule rule;
-        for (qsizetype i = begin; i < end; ++i) {
-            char c = char(units[i]);
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-            if (!rule.take(c))
-                return std::nullopt;
-            *out++ = c;
-        }
-        if (!rule.complete())
-            return std::nullopt;
+        host.truncate(size);
         return host;
     }
 
@@ -478,27 +692,29 @@ std::optional<QByteArray> HostsSection::normalizedDomain(const QString &domain)
 
 QByteArrayList HostsSection::generateHosts(const QStringList &domains)
 {
-    const std::vector<QByteArray> base = baseHosts(domains);
+    const BaseHosts base(domains);
     QByteArrayList hosts;
-    hosts.reserve(qsizetype(base.size() * (subdomainPrefixes.size() + 1)));
+    hosts.reserve(qsizetype(base.count() * (subdomainPrefixes.size() + 1)));
     forEachGeneratedHost(base, [&hosts](QByteArrayView host) { hosts.append(host.toByteArray()); });
     return hosts;
 }
 
 QByteArray HostsSection::generateHostsEntries(const QStringList &domains)
 {
-    const std::vector<QByteArray> base = baseHosts(domains);
+    const BaseHosts base(domains);
     const QByteArrayView loopback = view(loopbackPrefix);
     qsizetype prefixBytes = 0;
     for (const char *prefix : subdomainPrefixes)
         prefixBytes += view(prefix).size();
     qsizetype size = 1 + view(marker).size() + 1 + view(markerEnd).size() + 1;
-    for (const QByteArray &host : base)
-        size += qsizetype(subdomainPrefixes.size() + 1) * (loopback.size() + host.size() + 1) + prefixBytes;
+    constexpr qsizetype runs = qsizetype(subdomainPrefixes.size() + 1);
+    size += qsizetype(base.count()) * (runs * (loopback.size() + 1) + prefixBytes) + runs * base.totalSize();
 
     // Written through a cursor into a buffer of the largest size it can
-    // take; the hundreds of thousands of lines of a large list add up.
-    QByteArray text(size, Qt::Uninitialized);
+    // take; the hundreds of thousands of lines of a large list add up. The
+    // host lines are copied in steps of sixteen bytes, which may write up to
+    // fifteen bytes past the line: the buffer has room for that at its end.
+    QByteArray text(size + 16, Qt::Uninitialized);
     char *out = text.data();
     const auto put = [&out](QByteArrayView bytes) {
         std::memcpy(out, bytes.data(), size_t(bytes.size()));
@@ -507,10 +723,12 @@ QByteArray HostsSection::generateHostsEntries(const QStringList &domains)
     put("\n");
     put(view(marker));
     put("\n");
-    forEachGeneratedHost(base, [&out, loopback](QByteArrayView host) {
-        std::memcpy(out, loopback.data(), size_t(loopback.size()));
+    std::array<char, 16> paddedLoopback{};
+    std::memcpy(paddedLoopback.data(), loopback.data(), size_t(loopback.size()));
+    forEachGeneratedHost(base, [&out, &paddedLoopback, loopback](QByteArrayView host) {
+        std::memcpy(out, paddedLoopback.data(), paddedLoopback.size());
         out += loopback.size();
-        std::memcpy(out, host.data(), size_t(host.size()));
+        copyInSteps(out, host.data(), host.size());
         out += host.size();
         *out++ = '\n';
     });
@@ -590,14 +808,14 @@ bool HostsSection::hasMarkers(QByteArrayView fileText)
     return false;
 }
 
-HostsSection::Edit HostsSection::removeSections(QByteArrayView fileText)
+HostsSection::Cut HostsSection::cutSections(QByteArrayView fileText)
 {
     const Scan found = scan(fileText);
     std::vector<std::pair<qsizetype, qsizetype>> drops; // byte ranges [begin, end)
     drops.reserve(found.pairs.size() + found.lone.size());
     for (const auto &[start, end] : found.pairs)
         drops.emplace_back(withEmptyLineBefore(fileText, start.begin), end.next);
-    Edit edit;
+    Cut cut;
     for (const MarkerLine &line : found.lone) {
         if (line.kind == Kind::End) {
             drops.emplace_back(line.begin, line.next);
@@ -607,23 +825,41 @@ HostsSection::Edit HostsSection::removeSections(QByteArrayView fileText)
         // section would, with its empty line and its block lines.
         const qsizetype end = endOfLeftovers(fileText, line.next);
         const QByteArrayView leftovers = fileText.sliced(line.next, end - line.next);
-        edit.leftoverLinesRemoved += int(leftovers.count('\n'));
+        cut.leftoverLinesRemoved += int(leftovers.count('\n'));
         if (!leftovers.isEmpty() && !leftovers.endsWith('\n'))
-            ++edit.leftoverLinesRemoved; // cut off where the file ends
+            ++cut.leftoverLinesRemoved; // cut off where the file ends
         drops.emplace_back(withEmptyLineBefore(fileText, line.begin), end);
     }
     std::sort(drops.begin(), drops.end());
 
-    edit.sectionsRemoved = int(found.pairs.size());
+    cut.sectionsRemoved = int(found.pairs.size());
     for (const MarkerLine &line : found.lone)
-        edit.loneMarkerLines.append(line.number);
-    edit.text.reserve(fileText.size());
+        cut.loneMarkerLines.append(line.number);
+    cut.kept.reserve(drops.size() + 1);
     qsizetype pos = 0;
     for (const auto &[begin, end] : drops) {
-        edit.text.append(fileText.sliced(pos, begin - pos));
-        pos = end;
+        if (begin > pos)
+            cut.kept.push_back(fileText.sliced(pos, begin - pos));
+        pos = std::max(pos, end);
     }
-    edit.text.append(fileText.sliced(pos));
+    if (pos < fileText.size())
+        cut.kept.push_back(fileText.sliced(pos));
+    return cut;
+}
+
+HostsSection::Edit HostsSection::removeSections(QByteArrayView fileText)
+{
+    const Cut cut = cutSections(fileText);
+    Edit edit;
+    edit.sectionsRemoved = cut.sectionsRemoved;
+    edit.loneMarkerLines = cut.loneMarkerLines;
+    edit.leftoverLinesRemoved = cut.leftoverLinesRemoved;
+    qsizetype size = 0;
+    for (const QByteArrayView piece : cut.kept)
+        size += piece.size();
+    edit.text.reserve(size);
+    for (const QByteArrayView piece : cut.kept)
+        edit.text.append(piece);
     return edit;
 }
 
@@ -660,6 +896,14 @@ bool HostsSection::isValidSectionInput(QByteArrayView input, QString *error)
         return refuse(QStringLiteral("the section does not begin and end with its marker lines"));
 
     const QByteArrayView body = input.sliced(head.size(), input.size() - head.size() - tail.size());
+    // Nearly always every line is fine, and that is found at the speed of
+    // the memory; otherwise the exact check below finds the line and why.
+    // (The end marker line after the lines is those 16 bytes: its length
+    // and its line feed.)
+    static_assert(sizeof markerEnd >= 16 && markerEnd[0] == '#');
+    if (surelyValidLines(body))
+        return true;
+
     const QByteArrayView prefix = view(loopbackPrefix);
     const char *pos = body.data();
     const char *const end = pos + body.size();

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace qm {
 
@@ -100,6 +101,21 @@ public:
     // ("127.0.0.1 " and a valid host, the last one perhaps cut off at the end
     // of the file) that follow it. Every other byte stays as it was.
     static Edit removeSections(QByteArrayView fileText);
+
+    // What removeSections() keeps, as views into the text in file order,
+    // without a copy: the editor writes them out as they are.
+    struct Cut
+    {
+        std::vector<QByteArrayView> kept;
+        int sectionsRemoved = 0;
+        QList<int> loneMarkerLines;
+        int leftoverLinesRemoved = 0;
+
+        // Whether the kept bytes end a line (or there are none), so that a
+        // section may follow them directly.
+        bool endsLine() const { return kept.empty() || kept.back().endsWith('\n'); }
+    };
+    static Cut cutSections(QByteArrayView fileText);
 
     // The file with its sections replaced by `section`, appended at the end.
     static Edit replaceSection(QByteArrayView fileText, QByteArrayView section);

@@ -1,9 +1,10 @@
 #include "Services/HostsFileService.h"
 
+#include "Hosts/HostsFileCheck.h"
 #include "Hosts/HostsSection.h"
 #include "Platform/Defaults.h"
-#include "Services/HostsHelperRunner.h"
 #include "Platform/Log.h"
+#include "Services/HostsHelperRunner.h"
 
 #include <QFile>
 #include <QPointer>
@@ -145,8 +146,7 @@ void HostsFileService::update()
         return;
     }
     const QByteArray section = HostsSection::generateHostsEntries(domains);
-    const std::optional<QByteArray> text = readHostsFile(m_hostsPath);
-    if (text && HostsSection::holdsSameHosts(*text, section)) {
+    if (HostsFileCheck::holdsSameHosts(m_hostsPath, section)) {
         m_defaults.setString(keys::kHostsHash, key);
         publish(true, count);
         return;

@@ -315,3 +315,26 @@ TEST_F(HostsFileEditorTest, InterruptedRewriteInPlaceIsFinishedByTheNextRun)
     EXPECT_EQ(readAll(real), kBase);
     EXPECT_FALSE(QFile::exists(journal));
 }
+
+// The new file is written as what is kept of the old one and the section,
+// piece by piece; more pieces than one write call takes must all arrive, in
+// their order.
+TEST_F(HostsFileEditorTest, ManyKeptPiecesAllArriveInOrder)
+{
+    QByteArray text;
+    for (int i = 0; i < 1500; ++i)
+        text += "10.0.0." + QByteArray::number(i % 250) + " own" + QByteArray::number(i) + "\n" + section;
+    text += "10.0.0.1 last";
+    writeAll(path, text);
+
+    const HostsFileEditor::Outcome applied = HostsFileEditor::apply(path, section);
+    ASSERT_TRUE(applied.ok) << applied.error.toStdString();
+    EXPECT_EQ(applied.sectionsRemoved, 1500);
+    EXPECT_EQ(readAll(path), HostsSection::replaceSection(text, section).text);
+
+    writeAll(path, text);
+    const HostsFileEditor::Outcome removed = HostsFileEditor::remove(path);
+    ASSERT_TRUE(removed.ok) << removed.error.toStdString();
+    EXPECT_EQ(readAll(path), HostsSection::removeSections(text).text);
+    EXPECT_FALSE(readAll(path).contains("# Quillmoor"));
+}

@@ -476,3 +476,84 @@ TEST(HostsSection, HelperRefusesAnythingElse)
         EXPECT_FALSE(why.isEmpty());
     }
 }
+
+namespace {
+
+// The helper's check written plainly, one line after another, for comparing
+// verdicts and reasons with the real one.
+QString plainSectionCheck(const QByteArray &input)
+{
+    const QByteArray head = "\n" + kStart + "\n";
+    const QByteArray tail = kEnd + "\n";
+    if (input.size() < head.size() + tail.size() || !input.startsWith(head) || !input.endsWith(tail))
+        return QStringLiteral("the section does not begin and end with its marker lines");
+    const QByteArray body = input.mid(head.size(), input.size() - head.size() - tail.size());
+    const QByteArray prefix = "127.0.0.1 ";
+    QByteArray previous;
+    qsizetype pos = 0;
+    for (int number = 3; pos < body.size(); ++number) {
+        const qsizetype newline = body.indexOf('\n', pos);
+        const bool ended = newline >= 0;
+        const QByteArray line = body.mid(pos, ended ? newline - pos : -1);
+        pos = ended ? newline + 1 : body.size();
+        if (!line.startsWith(prefix)) {
+            return ended ? QStringLiteral("line %1 is not a \"127.0.0.1 host\" line").arg(number)
+                         : QStringLiteral("line %1 has no line end").arg(number);
+        }
+        const QByteArray host = line.mid(prefix.size());
+        if (!ended) {
+            // Every character so far passes the rule when one more letter
+            // could complete the host.
+            return HostsSection::matchesDomainPattern(host + "a")
+                ? QStringLiteral("line %1 has no line end").arg(number)
+                : QStringLiteral("line %1 does not hold a valid host").arg(number);
+        }
+        if (!HostsSection::matchesDomainPattern(host) || host.size() > HostsSection::kMaxHostLength)
+            return QStringLiteral("line %1 does not hold a valid host").arg(number);
+        if (!previous.isNull() && !(previous < host))
+            return QStringLiteral("line %1 is out of order or repeated").arg(number);
+        previous = host;
+    }
+    return {};
+}
+
+} // namespace
+
+// The helper looks at many bytes at once and leaves any line in doubt to its
+// exact check. Thousands of one-byte changes of a section, at every place and
+// to the bytes that sit at the edges of the host rule, must each get the same
+// verdict and reason as the plain check; hosts of many lengths put the
+// changes on every position of the sixteen-byte steps.
+TEST(HostsSection, HelperCheckAgreesWithAPlainLineByLineCheck)
+{
+    QStringList domains{"a.io", "x.com", "youtube.com", "twitch.tv", QString::fromLatin1(longDomain(61))};
+    for (int length = 1; length <= 40; length += 3)
+        domains.append(QString::fromLatin1(repeated('q', length)) + QStringLiteral(".example-%1.org").arg(length));
+    const QByteArray section = HostsSection::generateHostsEntries(domains);
+    ASSERT_EQ(plainSectionCheck(section), QString());
+    ASSERT_TRUE(HostsSection::isValidSectionInput(section));
+
+    const QByteArray bytes = QByteArray("az09-.\n\r #A_`{/:@") + '\0' + '\x80' + '\xff';
+    quint32 seed = 20240611;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int refused = 0;
+    for (int round = 0; round < 6000; ++round) {
+        QByteArray changed = section;
+        const qsizetype at = qsizetype(next() % quint32(changed.size()));
+        changed[at] = bytes[qsizetype(next() % quint32(bytes.size()))];
+        if (round % 7 == 0 && at + 1 < changed.size())
+            changed[at + 1] = bytes[qsizetype(next() % quint32(bytes.size()))];
+        const QString expected = plainSectionCheck(changed);
+        QString why;
+        const bool valid = HostsSection::isValidSectionInput(changed, &why);
+        ASSERT_EQ(valid, expected.isEmpty()) << "at " << at << ": " << changed.mid(at - 20, 40).toStdString();
+        if (!valid) {
+            ++refused;
+            ASSERT_EQ(why, expected) << "at " << at;
+        }
+    }
+    EXPECT_GT(refused, 3000);
+}

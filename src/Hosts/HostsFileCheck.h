@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace qm {
+
+// The application's check whether the hosts file already holds the section it
+// has generated, with the same verdict as HostsSection::holdsSameHosts() on the
+// whole file.
+//
+// The usual case, the file ending with the section written last time byte for
+// byte and holding no other marker, is decided block by block while reading:
+// a small buffer that stays in the cache instead of a fresh one the size of
+// the file. Anything else (a section elsewhere, another order, a lone marker)
+// falls back to reading the whole file and comparing its hosts.
+class HostsFileCheck
+{
+public:
+    // The block the file is read in.
+    static constexpr qsizetype kBlockBytes = qsizetype(128) << 10;
+
+    // False too when the file cannot be read, is not a regular file or is
+    // larger than HostsSection::kMaxHostsFileBytes: then only a write can
+    // tell.
+    static bool holdsSameHosts(const QString &path, QByteArrayView section);
+};
+
+} // namespace qm
