@@ -17,8 +17,10 @@ namespace qm {
 class HostsFileCheck
 {
 public:
-    // The block the file is read in.
-    static constexpr qsizetype kBlockBytes = qsizetype(128) << 10;
+    // The block the file is read in: few reads (on a virtual machine each
+    // costs as much as copying many pages), and still small enough to stay
+    // in the cache while it is compared.
+    static constexpr qsizetype kBlockBytes = qsizetype(512) << 10;
 
     // False too when the file cannot be read, is not a regular file or is
     // larger than HostsSection::kMaxHostsFileBytes: then only a write can
