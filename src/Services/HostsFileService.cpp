@@ -2,8 +2,8 @@
 
 #include "Hosts/HostsSection.h"
 #include "Platform/Defaults.h"
-#include "Services/HostsHelperRunner.h"
 #include "Platform/Log.h"
+#include "Services/HostsHelperRunner.h"
 
 #include <QFile>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "Hosts/HostsSection.h"
 #include "Platform/Defaults.h"
-#include "Services/HostsHelperRunner.h"
 #include "Services/HostsFileService.h"
+#include "Services/HostsHelperRunner.h"
 #include "support/QtPrinters.h"
 #include "support/TempEnv.h"
 
