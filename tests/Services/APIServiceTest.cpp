@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace qm {
 namespace {
 
@@ -672,6 +676,24 @@ TEST_F(APIServiceTest, EveryReplyIsCheckedAlsoOnAReusedConnection)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), Kind::transport);
     EXPECT_EQ(pinningFailed.count(), 1);
+}
+
+// The system's authorities and the extra anchor are read off the GUI thread:
+// requests made at once, before they are in, wait for them and go out
+// trusted; a client that goes before they are read leaves nothing behind.
+TEST_F(APIServiceTest, RequestsMadeWhileTheTrustAnchorsAreReadWaitForThem)
+{
+    for (int i = 0; i < 3; ++i)
+        APIService gone(options());
+    APIService client(options());
+    std::vector<std::shared_ptr<test::TaskOutcome<QJsonValue>>> calls;
+    for (int i = 0; i < 3; ++i)
+        calls.push_back(test::start(client.request<QJsonValue>(u"GET"_s, u"/app-config"_s, std::nullopt, false)));
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); }); }));
+    for (const auto &call : calls)
+        EXPECT_NO_THROW(call->get());
+    EXPECT_EQ(pinningFailed.count(), 0);
 }
 
 TEST_F(APIServiceTest, BuildSettingsTrustTheDevelopmentBackend)
