@@ -325,9 +325,10 @@ std::optional<qint64> residentKiB(qint64 pid)
     return std::nullopt;
 }
 
-// Context switches of each thread of a process (voluntary and not), by
-// thread id, with the thread's name. A thread that sleeps and is woken
-// switches once each time.
+// Voluntary context switches of each thread of a process, by thread id, with
+// the thread's name: a thread that goes to sleep and is woken again switches
+// once each time (being preempted on a busy machine is no wake-up, and is not
+// counted).
 std::map<QString, std::pair<QString, qint64>> switchesByThread(qint64 pid)
 {
     std::map<QString, std::pair<QString, qint64>> result;
@@ -341,8 +342,8 @@ std::map<QString, std::pair<QString, qint64>> switchesByThread(qint64 pid)
         for (const QByteArray &line : file.readAll().split('\n')) {
             if (line.startsWith("Name:"))
                 name = QString::fromUtf8(line.mid(5).trimmed());
-            else if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
-                switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            else if (line.startsWith("voluntary_ctxt_switches:"))
+                switches = line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
         }
         result[task] = {name, switches};
     }
