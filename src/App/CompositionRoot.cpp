@@ -99,10 +99,11 @@ APIService::Options APIService::standardOptions()
     options.tokenStore = &KeychainService::shared();
     options.events = &AppEvents::shared();
     options.pins = PinningDelegate::pinnedHashes();
-    // Only development builds trust an extra anchor.
+    // Only development builds trust an extra anchor. The client reads it
+    // with the system's store, off the start path.
     const QString extraCa = QString::fromUtf8(build::kExtraCaFile);
     if (build::kDevelopmentBuild && !extraCa.isEmpty())
-        options.extraCaCertificates = QSslCertificate::fromPath(extraCa, QSsl::Pem);
+        options.extraCaFile = extraCa;
     return options;
 }
 

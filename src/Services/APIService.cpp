@@ -112,7 +112,7 @@ APIService::APIService(Options options, QObject *parent)
     , m_pinning(m_options.pins)
 {
     Q_ASSERT(m_options.addressSources);
-    if (!m_options.extraCaCertificates.isEmpty()) {
+    if (!m_options.extraCaCertificates.isEmpty() || !m_options.extraCaFile.isEmpty()) {
         // Reading and parsing the whole system store takes well over a tenth
         // of a second: it happens on a worker thread, started here, and the
         // first request waits for it. What is trusted stays the same: the
@@ -120,10 +120,15 @@ APIService::APIService(Options options, QObject *parent)
         auto promise = std::make_shared<QPromise<QList<QSslCertificate>>>();
         m_trustAnchors = promise->future();
         promise->start();
-        QThreadPool::globalInstance()->start([promise, extra = m_options.extraCaCertificates] {
-            promise->addResult(QSslConfiguration::systemCaCertificates() + extra);
-            promise->finish();
-        });
+        QThreadPool::globalInstance()->start(
+            [promise, extra = m_options.extraCaCertificates, file = m_options.extraCaFile] {
+                // Reading a certificate loads the TLS library too, which is
+                // then ready for the first request.
+                const QList<QSslCertificate> fromFile
+                    = file.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(file, QSsl::Pem);
+                promise->addResult(QSslConfiguration::systemCaCertificates() + extra + fromFile);
+                promise->finish();
+            });
     }
 }
 

@@ -85,8 +85,11 @@ public:
         AppEvents *events = nullptr;
         // SHA-256 pins of the backend's keys.
         QSet<QString> pins;
-        // Trust anchors beside the system's (development builds only).
+        // Trust anchors beside the system's (development builds only), given
+        // as they are or as a PEM file read with the system's store, off the
+        // GUI thread.
         QList<QSslCertificate> extraCaCertificates;
+        QString extraCaFile;
         // No data for this long fails the request...
         std::chrono::milliseconds idleTimeout{30000};
         // ...and so does a request that takes this long as a whole.
