@@ -3,7 +3,7 @@
 // The console table of Google Benchmark, keeping each run's time by name so
 // that a benchmark can print its ratios to its floor afterwards. With
 // repetitions the chosen aggregate (mean or median) decides; otherwise the
-// one run.
+// one run. The runs' own counters are kept beside their times.
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +34,8 @@ public:
             if (aggregate || (run.run_type == Run::RT_Iteration && !m_fromAggregate.count(name))) {
                 times[name] = run.GetAdjustedRealTime();
                 cpuTimes[name] = run.GetAdjustedCPUTime();
+                for (const auto &[counter, value] : run.counters)
+                    counters[name][counter] = value.value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -41,6 +43,8 @@ public:
 
     std::map<std::string, double> times;
     std::map<std::string, double> cpuTimes;
+    // The user counters of the same runs, by run and counter name.
+    std::map<std::string, std::map<std::string, double>> counters;
 
 private:
     std::string m_aggregate;

@@ -308,7 +308,7 @@ struct Desktop
 
     // Where the running application stands when its first screen is due:
     // Qt has put windows up before (the tray's, the main window), and the
-    // block window was prepared at start-up.
+    // block window was prepared when monitoring first started.
     void startApplication()
     {
         {

@@ -31,6 +31,7 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
 
@@ -82,7 +83,11 @@ AppDelegate::~AppDelegate()
 void AppDelegate::applicationDidFinishLaunching()
 {
     // The application icon; a missing or unreadable file leaves Qt's own.
-    const QImage icon(ResourceBundle::module().resourcePath(u"appicon-256.png"_s));
+    // Read as the PNG it is: guessing its format would load every image
+    // format plugin on the start path.
+    QImageReader reader(ResourceBundle::module().resourcePath(u"appicon-256.png"_s), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage icon = reader.read();
     if (!icon.isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 

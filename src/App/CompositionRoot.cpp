@@ -12,7 +12,6 @@
 #include "Platform/Defaults.h"
 #include "Platform/DesktopEntryIndex.h"
 #include "Platform/FreedesktopNotifier.h"
-#include "Services/HostsHelperRunner.h"
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
 #include "Platform/Scheduler.h"
@@ -20,6 +19,7 @@
 #include "Services/APIService.h"
 #include "Services/ApplicationCatalogue.h"
 #include "Services/HostsFileService.h"
+#include "Services/HostsHelperRunner.h"
 #include "Services/InstalledApp.h"
 #include "Services/KeychainService.h"
 #include "Services/LocalizationManager.h"
@@ -99,10 +99,11 @@ APIService::Options APIService::standardOptions()
     options.tokenStore = &KeychainService::shared();
     options.events = &AppEvents::shared();
     options.pins = PinningDelegate::pinnedHashes();
-    // Only development builds trust an extra anchor.
+    // Only development builds trust an extra anchor. The client reads it
+    // with the system's store, off the start path.
     const QString extraCa = QString::fromUtf8(build::kExtraCaFile);
     if (build::kDevelopmentBuild && !extraCa.isEmpty())
-        options.extraCaCertificates = QSslCertificate::fromPath(extraCa, QSsl::Pem);
+        options.extraCaFile = extraCa;
     return options;
 }
 

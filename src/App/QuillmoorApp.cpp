@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <memory>
+
 namespace qm {
 
 int QuillmoorApp::run(int argc, char **argv)
@@ -55,11 +57,21 @@ int QuillmoorApp::run(int argc, char **argv)
         },
         Clock::system(), [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); },
         AppEvents::shared());
-    ProcessMonitorService::shared().setPresenter(*blockWindows);
-    // The first block screen comes up as quickly as the later ones.
-    QTimer::singleShot(0, &app, [] {
-        BlockModalWindow::prepare(
-            [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); });
+    ProcessMonitorService &monitor = ProcessMonitorService::shared();
+    monitor.setPresenter(*blockWindows);
+    // The first block screen comes up as quickly as the later ones: the
+    // block window is warmed up once, when monitoring first starts, and not
+    // ahead of the tray icon (a profile that never signs in never needs it).
+    auto warmUp = std::make_shared<QMetaObject::Connection>();
+    *warmUp = QObject::connect(&monitor, &ProcessMonitorService::isMonitoringChanged, &app, [warmUp, &monitor] {
+        if (!monitor.isMonitoring())
+            return;
+        QObject::disconnect(*warmUp);
+        // After the rest of the start of the services.
+        QTimer::singleShot(0, qApp, [] {
+            BlockModalWindow::prepare(
+                [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); });
+        });
     });
 
     // A logout, a service manager or Ctrl+C ends the program like a quit.

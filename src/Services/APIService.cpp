@@ -11,8 +11,11 @@
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 
 #include <memory>
@@ -109,10 +112,23 @@ APIService::APIService(Options options, QObject *parent)
     , m_pinning(m_options.pins)
 {
     Q_ASSERT(m_options.addressSources);
-    if (!m_options.extraCaCertificates.isEmpty()) {
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + m_options.extraCaCertificates);
-        m_sslConfiguration = configuration;
+    if (!m_options.extraCaCertificates.isEmpty() || !m_options.extraCaFile.isEmpty()) {
+        // Reading and parsing the whole system store takes well over a tenth
+        // of a second: it happens on a worker thread, started here, and the
+        // first request waits for it. What is trusted stays the same: the
+        // system's authorities and the extra anchors.
+        auto promise = std::make_shared<QPromise<QList<QSslCertificate>>>();
+        m_trustAnchors = promise->future();
+        promise->start();
+        QThreadPool::globalInstance()->start(
+            [promise, extra = m_options.extraCaCertificates, file = m_options.extraCaFile] {
+                // Reading a certificate loads the TLS library too, which is
+                // then ready for the first request.
+                const QList<QSslCertificate> fromFile
+                    = file.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(file, QSsl::Pem);
+                promise->addResult(QSslConfiguration::systemCaCertificates() + extra + fromFile);
+                promise->finish();
+            });
     }
 }
 
@@ -397,9 +413,26 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
     co_return result;
 }
 
+QCoro::Task<void> APIService::trustAnchorsInPlace()
+{
+    if (!m_trustAnchors)
+        co_return;
+    QFuture<QList<QSslCertificate>> reading = *m_trustAnchors;
+    const QList<QSslCertificate> anchors = co_await reading;
+    // Callers waiting at the same time all get here; the first one sets it.
+    if (m_sslConfiguration)
+        co_return;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(anchors);
+    m_sslConfiguration = configuration;
+    m_trustAnchors.reset();
+}
+
 QCoro::Task<void> APIService::perform(QString method, QString path, std::optional<QJsonValue> body, bool authenticated,
                                       Accept accept)
 {
+    QCoro::Task<void> trust = trustAnchorsInPlace();
+    co_await std::move(trust);
     const QUrl url = makeURL(path);
     const QByteArray verb = method.toLatin1();
     const QByteArray bodyBytes = body ? jsonBytes(*body) : QByteArray();

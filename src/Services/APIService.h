@@ -38,6 +38,7 @@
 #include "Services/SecretBytes.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QJsonValue>
 #include <QList>
 #include <QNetworkRequest>
@@ -84,8 +85,11 @@ public:
         AppEvents *events = nullptr;
         // SHA-256 pins of the backend's keys.
         QSet<QString> pins;
-        // Trust anchors beside the system's (development builds only).
+        // Trust anchors beside the system's (development builds only), given
+        // as they are or as a PEM file read with the system's store, off the
+        // GUI thread.
         QList<QSslCertificate> extraCaCertificates;
+        QString extraCaFile;
         // No data for this long fails the request...
         std::chrono::milliseconds idleTimeout{30000};
         // ...and so does a request that takes this long as a whole.
@@ -234,12 +238,19 @@ private:
     // unless the session changed while the answer was on its way.
     QCoro::Task<void> renew();
     static QNetworkAccessManager &secureSession();
+    // Before the first request goes out: the trust anchors read on the
+    // worker thread are in the session's configuration.
+    QCoro::Task<void> trustAnchorsInPlace();
 
     Options m_options;
     KeychainService &m_tokenStore;
     AppEvents &m_events;
     PinningDelegate m_pinning;
     std::optional<QSslConfiguration> m_sslConfiguration;
+    // The system's authorities and the extra anchors, while they are read
+    // off the GUI thread (only with extra anchors: otherwise Qt looks up the
+    // system's authorities itself, one at a time, when a handshake needs one).
+    std::optional<QFuture<QList<QSslCertificate>>> m_trustAnchors;
     std::optional<QUrl> m_baseURL;
 
     std::optional<SecretBytes> m_accessToken;

@@ -269,7 +269,7 @@ TEST_F(ProgramEndToEnd, SignInThroughTheApprovalPageAppliesTheChoicesAndStartsTh
     ASSERT_TRUE(waitForLine("[Quillmoor] Window opened: auth")) << output.toStdString();
     ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
     ASSERT_TRUE(waitForLine("[Quillmoor] Window closed: auth")) << output.toStdString();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(openedFile), 15000);
+    QM_ASSERT_EVENTUALLY(QFile::exists(openedFile), 15000) << output.toStdString();
     QFile opened(openedFile);
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
     const QString address = QString::fromUtf8(opened.readAll()).trimmed();

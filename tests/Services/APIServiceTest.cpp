@@ -12,11 +12,16 @@
 #include "BuildConfig.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -674,14 +679,50 @@ TEST_F(APIServiceTest, EveryReplyIsCheckedAlsoOnAReusedConnection)
     EXPECT_EQ(pinningFailed.count(), 1);
 }
 
+// The system's authorities and the extra anchor are read off the GUI thread,
+// the anchor given as it is or as a file: requests made at once, before they
+// are in, wait for them and go out trusted; a client that goes before they
+// are read leaves nothing behind.
+TEST_F(APIServiceTest, RequestsMadeWhileTheTrustAnchorsAreReadWaitForThem)
+{
+    const auto asFile = [](APIService::Options o) {
+        o.extraCaCertificates.clear();
+        o.extraCaFile = QDir(DevBackend::pkiDir()).filePath(u"root.pem"_s);
+        return o;
+    };
+    const struct
+    {
+        const char *name;
+        APIService::Options options;
+    } cases[] = {
+        {"anchor given", options()},
+        {"anchor in a file", asFile(options())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i)
+            APIService gone(c.options);
+        APIService client(c.options);
+        std::vector<std::shared_ptr<test::TaskOutcome<QJsonValue>>> calls;
+        for (int i = 0; i < 3; ++i)
+            calls.push_back(test::start(client.request<QJsonValue>(u"GET"_s, u"/app-config"_s, std::nullopt, false)));
+        ASSERT_TRUE(test::spinUntil(
+            [&] { return std::all_of(calls.begin(), calls.end(), [](const auto &call) { return call->done(); }); }));
+        for (const auto &call : calls)
+            EXPECT_NO_THROW(call->get());
+        EXPECT_EQ(pinningFailed.count(), 0);
+    }
+}
+
 TEST_F(APIServiceTest, BuildSettingsTrustTheDevelopmentBackend)
 {
     APIService::Options o = APIService::standardOptions();
     if (!build::kDevelopmentBuild) {
         EXPECT_TRUE(o.extraCaCertificates.isEmpty());
+        EXPECT_TRUE(o.extraCaFile.isEmpty());
         GTEST_SKIP() << "only a development build trusts the development anchor";
     }
-    ASSERT_FALSE(o.extraCaCertificates.isEmpty());
+    ASSERT_FALSE(o.extraCaFile.isEmpty());
     o.addressSources = options().addressSources;
     o.tokenStore = &store;
     EXPECT_EQ(o.pins, PinningDelegate::pinnedHashes());
