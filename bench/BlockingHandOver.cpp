@@ -16,7 +16,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -117,14 +116,8 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     for (const char *size : {"1000", "10000", "100000"}) {
-        const auto floor = reporter.times.find(std::string("BM_QSetInsertFloor/") + size);
-        if (floor == reporter.times.end() || floor->second <= 0)
-            continue;
-        for (const char *measured : {"BM_HandOver/", "BM_HandOverWithFile/"}) {
-            const auto it = reporter.times.find(std::string(measured) + size);
-            if (it != reporter.times.end())
-                std::printf("%s%s / BM_QSetInsertFloor/%s = %.2f\n", measured, size, size, it->second / floor->second);
-        }
+        for (const char *measured : {"BM_HandOver/", "BM_HandOverWithFile/"})
+            reporter.printRatio(measured + std::string(size), "BM_QSetInsertFloor/" + std::string(size));
     }
     return 0;
 }

@@ -13,7 +13,6 @@
 #include <QSet>
 #include <QString>
 
-#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -101,14 +100,8 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     for (const char *size : {"1000", "100000"}) {
-        const auto floor = reporter.times.find(std::string("BM_SingleLookup/") + size);
-        if (floor == reporter.times.end() || floor->second <= 0)
-            continue;
-        for (const char *walk : {"BM_HostWalkMatch/", "BM_HostWalkMiss/"}) {
-            const auto it = reporter.times.find(std::string(walk) + size);
-            if (it != reporter.times.end())
-                std::printf("%s%s / BM_SingleLookup/%s = %.2f\n", walk, size, size, it->second / floor->second);
-        }
+        for (const char *walk : {"BM_HostWalkMatch/", "BM_HostWalkMiss/"})
+            reporter.printRatio(walk + std::string(size), "BM_SingleLookup/" + std::string(size));
     }
     return 0;
 }

@@ -26,7 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -340,16 +339,8 @@ int main(int argc, char **argv)
     };
     for (const Ratio &ratio : ratios) {
         for (const char *size : {"1000", "10000", "100000"}) {
-            const auto floor = reporter.times.find(std::string(ratio.floor) + '/' + size);
-            const auto measured = reporter.times.find(std::string(ratio.measured) + '/' + size);
-            if (floor == reporter.times.end() || measured == reporter.times.end() || floor->second <= 0)
-                continue;
-            const double value = measured->second / floor->second;
-            if (ratio.goal > 0)
-                std::printf("%s/%s / %s/%s = %.2f (goal <= %.1f)%s\n", ratio.measured, size, ratio.floor, size, value,
-                            ratio.goal, value <= ratio.goal ? "" : "  OVER");
-            else
-                std::printf("%s/%s / %s/%s = %.2f (for information)\n", ratio.measured, size, ratio.floor, size, value);
+            reporter.printRatio(std::string(ratio.measured) + '/' + size, std::string(ratio.floor) + '/' + size,
+                                ratio.goal, nullptr, ratio.goal > 0 ? nullptr : "for information");
         }
     }
     return 0;

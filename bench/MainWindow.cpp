@@ -204,13 +204,8 @@ int main(int argc, char **argv)
     // Real time is what a person waits; processor time is steadier on a busy
     // machine. Both are printed.
     for (const auto &[measured, floor] : pairs) {
-        for (const auto *table : {&reporter.times, &reporter.cpuTimes}) {
-            const auto m = table->find(measured);
-            const auto f = table->find(floor);
-            if (m != table->end() && f != table->end() && f->second > 0)
-                std::printf("%s / %s = %.2f (%s time)\n", measured, floor, m->second / f->second,
-                            table == &reporter.times ? "real" : "processor");
-        }
+        reporter.printRatio(measured, floor, 0, &reporter.times, "real time");
+        reporter.printRatio(measured, floor, 0, &reporter.cpuTimes, "processor time");
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,26 @@ public:
             }
         }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Prints "measured / floor = ratio" from one of the tables (`times` or
+    // `cpuTimes`), with its goal when it has one (0: for information) and an
+    // optional note after it. Nothing when either run is missing.
+    void printRatio(const std::string &measured, const std::string &floor, double goal = 0,
+                    const std::map<std::string, double> *table = nullptr, const char *note = nullptr) const
+    {
+        const std::map<std::string, double> &from = table ? *table : times;
+        const auto m = from.find(measured);
+        const auto f = from.find(floor);
+        if (m == from.end() || f == from.end() || f->second <= 0)
+            return;
+        const double ratio = m->second / f->second;
+        std::printf("%s / %s = %.2f", measured.c_str(), floor.c_str(), ratio);
+        if (goal > 0)
+            std::printf(" (goal <= %.1f)%s", goal, ratio <= goal ? "" : "  OVER");
+        if (note)
+            std::printf(" (%s)", note);
+        std::printf("\n");
     }
 
     std::map<std::string, double> times;
