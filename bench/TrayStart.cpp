@@ -27,6 +27,7 @@
 #include "Services/PinningDelegate.h"
 
 #include "TimesReporter.h"
+#include "X11Watch.h"
 #include "support/PrivateSessionBus.h"
 #include "support/RunTask.h"
 #include "support/StatusNotifierWatcher.h"
@@ -95,17 +96,7 @@ double msBetween(SteadyClock::time_point from, SteadyClock::time_point to)
 // Runs the event loop until the condition holds; false after the deadline.
 bool runUntil(const std::function<bool()> &condition, int deadlineMs = kDeadlineMs)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // Wakes the loop when nothing else does, so the deadline is noticed.
-    QTimer wake;
-    wake.start(50);
-    while (!condition()) {
-        if (elapsed.elapsed() > deadlineMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return qm::bench::runUntil(condition, deadlineMs);
 }
 
 void runFor(int ms)
@@ -115,54 +106,19 @@ void runFor(int ms)
     runUntil([&] { return elapsed.elapsed() >= ms; }, ms + 1000);
 }
 
-// What another program on the display sees of the windows that come up: a
-// connection of its own, read on a thread of its own, so that each moment is
-// taken when the server reports it, not when this program's event loop gets
-// round to it. Every top-level window is watched from its creation on, with
-// a damage object of its own: the first damage after the window is mapped is
-// the program's first drawing in it.
-class DrawWatch
+// Every top-level window, watched from its creation on with a damage object
+// of its own: the first damage after the window is mapped is the program's
+// first drawing in it.
+class DrawWatch : public qm::bench::X11Watch
 {
 public:
     explicit DrawWatch(const QByteArray &display)
-        : m_connection(xcb_connect(display.constData(), nullptr))
+        : X11Watch(display)
     {
-        if (xcb_connection_has_error(m_connection)) {
-            m_error = u"cannot connect to the display"_s;
-            return;
-        }
-        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
-        if (!damage || !damage->present) {
-            m_error = u"the X server has no DAMAGE extension"_s;
-            return;
-        }
-        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
-        // The extension answers nothing before its version is asked.
-        std::free(xcb_damage_query_version_reply(
-            m_connection, xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-            nullptr));
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_generic_error_t *error = xcb_request_check(
-            m_connection, xcb_change_window_attributes_checked(m_connection, root, XCB_CW_EVENT_MASK, &mask));
-        if (error) {
-            std::free(error);
-            m_error = u"cannot watch the root window"_s;
-            return;
-        }
-        m_wakeMain = QAbstractEventDispatcher::instance();
-        m_thread = std::thread([this] { run(); });
+        start(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     }
 
-    ~DrawWatch()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        xcb_disconnect(m_connection);
-    }
-
-    const QString &error() const { return m_error; }
+    ~DrawWatch() override { stop(); }
 
     // When a window of this size, mapped at or after `since`, was first drawn
     // into; none yet.
@@ -193,13 +149,7 @@ private:
         std::optional<SteadyClock::time_point> drawnAt;
     };
 
-    void changed()
-    {
-        if (m_wakeMain)
-            m_wakeMain->wakeUp();
-    }
-
-    void handle(xcb_generic_event_t *event)
+    void handle(xcb_generic_event_t *event) override
     {
         const SteadyClock::time_point now = SteadyClock::now();
         const uint8_t type = event->response_type & ~0x80;
@@ -271,26 +221,6 @@ private:
         changed();
     }
 
-    void run()
-    {
-        const int fd = xcb_get_file_descriptor(m_connection);
-        while (!m_stop && !xcb_connection_has_error(m_connection)) {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-                handle(event);
-                std::free(event);
-            }
-            xcb_flush(m_connection);
-            pollfd wait{fd, POLLIN, 0};
-            ::poll(&wait, 1, 50);
-        }
-    }
-
-    xcb_connection_t *m_connection;
-    QString m_error;
-    uint8_t m_damageEvent = 0;
-    QAbstractEventDispatcher *m_wakeMain = nullptr;
-    std::thread m_thread;
-    std::atomic<bool> m_stop = false;
     mutable std::mutex m_mutex;
     std::map<xcb_window_t, Window> m_windows;
 };

@@ -21,6 +21,7 @@
 #include "support/X11Session.h"
 
 #include "TimesReporter.h"
+#include "X11Watch.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -64,61 +65,30 @@ using SteadyClock = std::chrono::steady_clock;
 // Runs the event loop until the condition holds; false after the deadline.
 bool runUntil(const std::function<bool()> &condition)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // Wakes the loop when nothing else does, so the deadline is noticed.
-    QTimer wake;
-    wake.start(100);
-    while (!condition()) {
-        if (elapsed.elapsed() > kDeadlineMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return qm::bench::runUntil(condition, kDeadlineMs);
 }
 
-// What another program on the display sees of our windows: a connection of
-// its own, read on a thread of its own so that the moment a window is mapped
-// and exposed, and then first drawn in (the DAMAGE extension's report), is
-// taken when the server says so, not when our busy event loop gets round to
-// it. Every top-level window is watched from its creation on.
-class ScreenWatch
+// Our windows as another program sees them: the moment each is mapped and
+// exposed, and then first drawn in (the DAMAGE extension's report), and the
+// window manager's change of the active window. Every top-level window is
+// watched from its creation on.
+class ScreenWatch : public qm::bench::X11Watch
 {
 public:
     explicit ScreenWatch(const QByteArray &display)
-        : m_connection(xcb_connect(display.constData(), nullptr))
+        : X11Watch(display)
     {
-        if (xcb_connection_has_error(m_connection))
+        if (!error().isEmpty())
             return;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const char *name = "_NET_ACTIVE_WINDOW";
         xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
             m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
         m_activeWindow = atom ? atom->atom : XCB_NONE;
         std::free(atom);
-        m_root = root;
-        if (!openDamage())
-            return;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_generic_error_t *error = xcb_request_check(
-            m_connection, xcb_change_window_attributes_checked(m_connection, root, XCB_CW_EVENT_MASK, &mask));
-        if (error) {
-            std::free(error);
-            return;
-        }
-        m_wakeMain = QAbstractEventDispatcher::instance();
-        m_thread = std::thread([this] { run(); });
+        start(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
 
-    ~ScreenWatch()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        xcb_disconnect(m_connection);
-    }
-
-    bool isOpen() const { return m_thread.joinable(); }
+    ~ScreenWatch() override { stop(); }
 
     // When the window was first seen mapped and then exposed (or found
     // viewable) at or after `since`; none yet.
@@ -185,32 +155,16 @@ private:
         SteadyClock::time_point at;
     };
 
-    // Every drawing into a watched window is reported; false without the
-    // extension.
-    bool openDamage()
-    {
-        const xcb_query_extension_reply_t *extension = xcb_get_extension_data(m_connection, &xcb_damage_id);
-        if (!extension || !extension->present)
-            return false;
-        m_damageEvent = extension->first_event + XCB_DAMAGE_NOTIFY;
-        xcb_damage_query_version_reply_t *version = xcb_damage_query_version_reply(
-            m_connection, xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-            nullptr);
-        std::free(version);
-        return version != nullptr;
-    }
-
     void record(xcb_window_t window, Kind kind)
     {
         {
             std::lock_guard lock(m_mutex);
             m_sightings.push_back({window, kind, SteadyClock::now()});
         }
-        if (m_wakeMain)
-            m_wakeMain->wakeUp();
+        changed();
     }
 
-    void handle(xcb_generic_event_t *event)
+    void handle(xcb_generic_event_t *event) override
     {
         switch (event->response_type & ~0x80) {
         case XCB_CREATE_NOTIFY: {
@@ -250,26 +204,7 @@ private:
         }
     }
 
-    void run()
-    {
-        const int fd = xcb_get_file_descriptor(m_connection);
-        while (!m_stop && !xcb_connection_has_error(m_connection)) {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-                handle(event);
-                std::free(event);
-            }
-            pollfd wait{fd, POLLIN, 0};
-            ::poll(&wait, 1, 50);
-        }
-    }
-
-    xcb_connection_t *m_connection;
-    xcb_window_t m_root = XCB_NONE;
     xcb_atom_t m_activeWindow = XCB_NONE;
-    uint8_t m_damageEvent = 0;
-    QAbstractEventDispatcher *m_wakeMain = nullptr;
-    std::thread m_thread;
-    std::atomic<bool> m_stop = false;
     mutable std::mutex m_mutex;
     std::vector<Sighting> m_sightings;
 };
@@ -299,8 +234,8 @@ struct Desktop
             return;
         }
         watch = std::make_unique<ScreenWatch>(session.display());
-        if (!watch->isOpen()) {
-            error = u"cannot watch the display"_s;
+        if (!watch->error().isEmpty()) {
+            error = u"cannot watch the display: "_s + watch->error();
             return;
         }
         startApplication();
