@@ -269,10 +269,14 @@ TEST_F(ProgramEndToEnd, SignInThroughTheApprovalPageAppliesTheChoicesAndStartsTh
     ASSERT_TRUE(waitForLine("[Quillmoor] Window opened: auth")) << output.toStdString();
     ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
     ASSERT_TRUE(waitForLine("[Quillmoor] Window closed: auth")) << output.toStdString();
-    QM_ASSERT_EVENTUALLY(QFile::exists(openedFile), 15000) << output.toStdString();
-    QFile opened(openedFile);
-    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-    const QString address = QString::fromUtf8(opened.readAll()).trimmed();
+    // The stand-in's shell makes the file before it writes the line: the
+    // address is there once its line has ended.
+    const auto opened = [&openedFile] {
+        QFile file(openedFile);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QM_ASSERT_EVENTUALLY(opened().endsWith(u'\n'), 15000) << output.toStdString();
+    const QString address = opened().trimmed();
     EXPECT_TRUE(address.startsWith(backend.verificationUrl() + u"?user_code="_s)) << address.toStdString();
 
     KeychainService store{DataPaths(dataHome())};
