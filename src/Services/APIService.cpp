@@ -6,6 +6,7 @@
 #include "Services/BearerToken.h"
 #include "Services/KeychainService.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -136,10 +137,13 @@ APIService::~APIService() = default;
 
 QNetworkAccessManager &APIService::secureSession()
 {
-    // One session for the life of the process: connections are reused, and
-    // tearing one down right after an abort would stall.
+    // One session for the life of the application: connections are reused,
+    // and tearing one down right after an abort would stall. It goes with the
+    // application object, so that its connection thread has stopped before
+    // the process's globals (the TLS library's among them) are torn down at
+    // exit.
     static QNetworkAccessManager *session = [] {
-        auto *manager = new QNetworkAccessManager();
+        auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
         manager->setCookieJar(new RefusingCookieJar(manager));
         manager->setCache(nullptr);
         manager->setStrictTransportSecurityEnabled(false);
