@@ -30,6 +30,7 @@
 #include "X11Watch.h"
 #include "support/PrivateSessionBus.h"
 #include "support/RunTask.h"
+#include "support/ScratchProfile.h"
 #include "support/StatusNotifierWatcher.h"
 #include "support/X11Session.h"
 
@@ -42,7 +43,6 @@
 #include <QProcess>
 #include <QSize>
 #include <QSslCertificate>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -175,20 +175,12 @@ private:
                 window.width = created->width;
                 window.height = created->height;
             }
-            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(m_connection, id, XCB_CW_EVENT_MASK, &mask);
-            xcb_damage_create(m_connection, xcb_generate_id(m_connection), id, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-            // A window mapped before the selection took effect would go
-            // unseen: ask once what it is now.
-            xcb_get_window_attributes_reply_t *attributes
-                = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, id), nullptr);
-            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+            if (watchWindow(id, XCB_EVENT_MASK_STRUCTURE_NOTIFY, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY)) {
                 std::lock_guard lock(m_mutex);
                 Window &window = m_windows[id];
                 if (!window.mappedAt)
                     window.mappedAt = now;
             }
-            std::free(attributes);
             break;
         }
         case XCB_CONFIGURE_NOTIFY: {
@@ -426,10 +418,6 @@ public:
     }
 
 private:
-    QString dataHome() const { return m_home.filePath(u"data"_s); }
-    QString configHome() const { return m_home.filePath(u"config"_s); }
-    QString hostsFile() const { return m_home.filePath(u"hosts"_s); }
-
     bool startBackend()
     {
         m_backend.setProcessChannelMode(QProcess::MergedChannels);
@@ -454,13 +442,13 @@ private:
     // API, so that the blocking engine runs as it does for a user.
     bool makeProfile()
     {
-        QFile hosts(hostsFile());
+        QFile hosts(m_profile.hostsFile());
         if (!hosts.open(QIODevice::WriteOnly) || hosts.write("127.0.0.1 localhost\n") < 0) {
             m_error = u"cannot write the scratch hosts file"_s;
             return false;
         }
         hosts.close();
-        KeychainService tokens{DataPaths(dataHome())};
+        KeychainService tokens{DataPaths(m_profile.dataHome())};
         APIService::Options options;
         const QString baseUrl = m_baseUrl;
         options.addressSources = [baseUrl] { return BackendAddress::Candidates{baseUrl, std::nullopt, std::nullopt}; };
@@ -487,24 +475,14 @@ private:
             m_error = u"cannot make the signed-in profile: "_s + QString::fromUtf8(error.what());
             return false;
         }
-        Defaults defaults(configHome() + u"/quillmoor/quillmoor.ini"_s);
+        Defaults defaults(m_profile.settingsFile());
         defaults.setBool(keys::kOnboardingComplete, true);
         return true;
     }
 
     void launch(QProcess &process, const QString &program)
     {
-        QProcessEnvironment environment = m_x11.environment();
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_bus.address());
-        environment.insert(u"HOME"_s, m_home.path());
-        environment.insert(u"XDG_DATA_HOME"_s, dataHome());
-        environment.insert(u"XDG_CONFIG_HOME"_s, configHome());
-        environment.insert(u"XDG_CACHE_HOME"_s, m_home.filePath(u"cache"_s));
-        environment.insert(u"QUILLMOOR_API_BASE_URL"_s, m_baseUrl);
-        environment.insert(u"QM_TEST_HOSTS_FILE"_s, hostsFile());
-        environment.remove(u"QT_LOGGING_RULES"_s);
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(m_profile.environment(m_x11, m_bus, m_baseUrl));
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, {});
     }
@@ -539,7 +517,7 @@ private:
     std::unique_ptr<DrawWatch> m_draws;
     QProcess m_backend;
     QString m_baseUrl;
-    QTemporaryDir m_home;
+    ScratchProfile m_profile;
     QString m_error;
 };
 

@@ -170,19 +170,11 @@ private:
         case XCB_CREATE_NOTIFY: {
             const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
             const xcb_window_t window = created->window;
-            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
-            xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
             // Each drawing reported as it happens (the report goes with the
             // window when it is destroyed).
-            xcb_damage_create(m_connection, xcb_generate_id(m_connection), window,
-                              XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-            // A window mapped before the selection took effect would go
-            // unseen: ask once what it is now.
-            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-                m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
-            if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            if (watchWindow(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE,
+                            XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES))
                 record(window, Kind::Viewable);
-            std::free(attributes);
             break;
         }
         case XCB_MAP_NOTIFY:

@@ -108,6 +108,20 @@ protected:
     // One event, on the reading thread.
     virtual void handle(xcb_generic_event_t *event) = 0;
 
+    // Watches a window just created: `mask` selected on it and its drawing
+    // reported at `level`. True when it is on the screen already: a window
+    // mapped before the selection took effect would otherwise go unseen.
+    bool watchWindow(xcb_window_t window, uint32_t mask, uint8_t level)
+    {
+        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+        xcb_damage_create(m_connection, xcb_generate_id(m_connection), window, level);
+        xcb_get_window_attributes_reply_t *attributes
+            = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        return viewable;
+    }
+
     // Wakes the benchmark's event loop, so that it looks again.
     void changed()
     {

@@ -18,8 +18,6 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <memory>
-
 namespace qm {
 
 int QuillmoorApp::run(int argc, char **argv)
@@ -48,6 +46,8 @@ int QuillmoorApp::run(int argc, char **argv)
     // Block screens go to the real floating window from the start. A bypass
     // is told to the guardian's side through the backend client; nobody
     // waits for that report.
+    const BlockScreenContent::TextLookup text
+        = [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); };
     // Kept for the life of the process, like the monitor it serves.
     static auto *blockWindows = new BlockModalWindowController(
         &BlockModalWindow::make,
@@ -55,28 +55,24 @@ int QuillmoorApp::run(int argc, char **argv)
             detach(APIService::shared().reportTampering(eventType, details),
                    QStringLiteral("[BlockModal] Tamper report failed: "));
         },
-        Clock::system(), [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); },
-        AppEvents::shared());
+        Clock::system(), text, AppEvents::shared());
     ProcessMonitorService &monitor = ProcessMonitorService::shared();
     monitor.setPresenter(*blockWindows);
     // The first block screen comes up as quickly as the later ones: the
-    // block window is warmed up once, when monitoring first starts, and not
-    // ahead of the tray icon (a profile that never signs in never needs it).
-    auto warmUp = std::make_shared<QMetaObject::Connection>();
-    *warmUp = QObject::connect(&monitor, &ProcessMonitorService::isMonitoringChanged, &app, [warmUp, &monitor] {
-        if (!monitor.isMonitoring())
-            return;
-        QObject::disconnect(*warmUp);
-        // After the rest of the start of the services.
-        QTimer::singleShot(0, qApp, [] {
-            BlockModalWindow::prepare(
-                [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); });
-        });
-    });
+    // block window is warmed up once, when monitoring first starts (its
+    // first change, from off), and not ahead of the tray icon (a profile that
+    // never signs in never needs it).
+    QObject::connect(
+        &monitor, &ProcessMonitorService::isMonitoringChanged, &app,
+        [text] {
+            // After the rest of the start of the services.
+            QTimer::singleShot(0, qApp, [text] { BlockModalWindow::prepare(text); });
+        },
+        Qt::SingleShotConnection);
 
     // A logout, a service manager or Ctrl+C ends the program like a quit.
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &app, [] { QApplication::quit(); });
+    QObject::connect(&termination, &TerminationSignals::received, &app, [] { leaveApplication(); });
 
     AppDelegate delegate(AppDelegate::Deps::shared());
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::present);

@@ -2,6 +2,7 @@
 
 #include "Hosts/HostsSection.h"
 #include "Hosts/LargeBuffer.h"
+#include "Hosts/UniqueFd.h"
 
 #include <QFile>
 
@@ -17,26 +18,6 @@
 namespace qm {
 
 namespace {
-
-class Fd
-{
-public:
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Reads [offset, offset + size) whole; false when the file ends first.
 bool readAt(int fd, char *into, qsizetype size, off_t offset)
@@ -56,27 +37,6 @@ bool readAt(int fd, char *into, qsizetype size, off_t offset)
 
 // The longest marker line text a start position must see.
 constexpr qsizetype kMarkerReach = std::max(sizeof HostsSection::marker, sizeof HostsSection::markerEnd) - 1;
-
-// Whether a marker begins at one of the first `starts` bytes of `text`; its
-// text may reach up to `size`.
-bool markerStartsIn(const char *text, qsizetype starts, qsizetype size)
-{
-    const QByteArrayView start(HostsSection::marker);
-    const QByteArrayView end(HostsSection::markerEnd);
-    const char *at = text;
-    const char *const stop = text + starts;
-    while (at < stop) {
-        // Both markers begin with "#".
-        const char *hash = static_cast<const char *>(std::memchr(at, '#', size_t(stop - at)));
-        if (!hash)
-            return false;
-        const QByteArrayView rest(hash, text + size - hash);
-        if (rest.startsWith(start) || rest.startsWith(end))
-            return true;
-        at = hash + 1;
-    }
-    return false;
-}
 
 // The usual case, decided while reading: the file is some text without any
 // marker, ending a line (or empty), then the section without its empty line,
@@ -101,7 +61,7 @@ bool endsWithWrittenSection(int fd, qsizetype fileSize, QByteArrayView section)
             return false;
         if (offset + starts == before && block[size - 1] != '\n')
             return false;
-        if (markerStartsIn(block, starts, size))
+        if (HostsSection::hasMarkers(QByteArrayView(block, size), starts))
             return false;
     }
 
@@ -126,7 +86,7 @@ bool HostsFileCheck::holdsSameHosts(const QString &path, QByteArrayView section)
 {
     // Without waiting: a FIFO in the file's place would hold an open for
     // reading until someone writes to it.
-    const Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat st
     {
     };

@@ -2,6 +2,7 @@
 
 #include "Hosts/HostsSection.h"
 #include "Hosts/LargeBuffer.h"
+#include "Hosts/UniqueFd.h"
 
 #include <QFile>
 
@@ -55,34 +56,6 @@ struct NewContent
     }
 };
 using Change = std::function<NewContent(QByteArrayView)>;
-
-class UniqueFd
-{
-public:
-    explicit UniqueFd(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~UniqueFd() { reset(); }
-    UniqueFd(const UniqueFd &) = delete;
-    UniqueFd &operator=(const UniqueFd &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 QString systemError(const QString &what, int error = errno)
 {

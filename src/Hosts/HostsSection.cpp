@@ -793,14 +793,20 @@ bool HostsSection::holdsSameHosts(QByteArrayView fileText, QByteArrayView sectio
 
 bool HostsSection::hasMarkers(QByteArrayView fileText)
 {
+    return hasMarkers(fileText, fileText.size());
+}
+
+bool HostsSection::hasMarkers(QByteArrayView text, qsizetype starts)
+{
     // Both markers begin with "#": memchr() finds every place one could stand.
-    const char *at = fileText.data();
-    const char *const stop = at + fileText.size();
+    const char *at = text.data();
+    const char *const stop = at + std::min(starts, text.size());
+    const char *const end = text.data() + text.size();
     while (at < stop) {
         const char *hash = static_cast<const char *>(std::memchr(at, '#', size_t(stop - at)));
         if (!hash)
             return false;
-        const QByteArrayView rest(hash, stop - hash);
+        const QByteArrayView rest(hash, end - hash);
         if (rest.startsWith(view(marker)) || rest.startsWith(view(markerEnd)))
             return true;
         at = hash + 1;

@@ -85,6 +85,10 @@ public:
 
     // Whether the file holds any marker line at all, paired or not.
     static bool hasMarkers(QByteArrayView fileText);
+    // Whether a marker begins at one of the first `starts` bytes of `text`
+    // (its text may run on past them): a file read block by block, each
+    // block with a marker's reach of the next one.
+    static bool hasMarkers(QByteArrayView text, qsizetype starts);
 
     struct Edit
     {

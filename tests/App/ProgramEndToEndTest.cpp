@@ -11,6 +11,7 @@
 #include "DevBackend.h"
 #include "support/Eventually.h"
 #include "support/PrivateSessionBus.h"
+#include "support/ScratchProfile.h"
 #include "support/StatusNotifierWatcher.h"
 #include "support/TempEnv.h"
 #include "support/X11Session.h"
@@ -21,7 +22,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -94,11 +94,10 @@ protected:
         QDBusConnection::disconnectFromBus(u"panel"_s);
     }
 
-    QString dataHome() const { return home.filePath(u"data"_s); }
-    QString configHome() const { return home.filePath(u"config"_s); }
-    QString hostsFile() const { return home.filePath(u"hosts"_s); }
+    QString dataHome() const { return profile.dataHome(); }
+    QString hostsFile() const { return profile.hostsFile(); }
 
-    Defaults defaults() const { return Defaults(configHome() + u"/quillmoor/quillmoor.ini"_s); }
+    Defaults defaults() const { return Defaults(profile.settingsFile()); }
 
     void storeTokens()
     {
@@ -111,19 +110,10 @@ protected:
     // extraPath: a folder searched before the usual ones for programs.
     void start(const QString &extraPath = {})
     {
-        QProcessEnvironment environment = x11.environment();
+        QProcessEnvironment environment = profile.environment(x11, bus, backend.baseUrl());
         if (!extraPath.isEmpty())
             environment.insert(u"PATH"_s,
                                extraPath + u':' + environment.value(u"PATH"_s, qEnvironmentVariable("PATH")));
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
-        environment.insert(u"HOME"_s, home.path());
-        environment.insert(u"XDG_DATA_HOME"_s, dataHome());
-        environment.insert(u"XDG_CONFIG_HOME"_s, configHome());
-        environment.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
-        environment.insert(u"QUILLMOOR_API_BASE_URL"_s, backend.baseUrl());
-        environment.insert(u"QM_TEST_HOSTS_FILE"_s, hostsFile());
-        environment.remove(u"QT_LOGGING_RULES"_s);
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&program, &QProcess::readyRead, [this] { output += program.readAll(); });
@@ -158,7 +148,7 @@ protected:
     QDBusConnection watcherBus{u"unconnected"_s};
     std::unique_ptr<StatusNotifierWatcher> watcher;
     dev::DevBackend backend;
-    QTemporaryDir home;
+    ScratchProfile profile;
     QProcess program;
     QByteArray output;
 };
@@ -256,8 +246,8 @@ TEST_F(ProgramEndToEnd, SignInThroughTheApprovalPageAppliesTheChoicesAndStartsTh
     backend.setApproveAtOnce(true);
     backend.recordRequests();
     // The browser: a stand-in that writes down the address it is given.
-    const QString bin = home.filePath(u"bin"_s);
-    const QString openedFile = home.filePath(u"opened.txt"_s);
+    const QString bin = profile.filePath(u"bin"_s);
+    const QString openedFile = profile.filePath(u"opened.txt"_s);
     ASSERT_TRUE(QDir().mkpath(bin));
     QFile opener(bin + u"/xdg-open"_s);
     ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
