@@ -1,5 +1,6 @@
 #include "Platform/TerminationSignals.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -10,6 +11,11 @@
 #include <unistd.h>
 
 namespace qm {
+
+void leaveApplication()
+{
+    QCoreApplication::exit(0);
+}
 
 namespace {
 

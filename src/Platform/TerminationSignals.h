@@ -6,6 +6,12 @@ class QSocketNotifier;
 
 namespace qm {
 
+// Ends the program through its orderly way out (the main loop returns, and
+// what hangs on aboutToQuit runs), whatever its windows say: a plain quit()
+// lets every window turn the quit down, and the block window turns down the
+// closes it did not ask for. The user's quit and a logout both come here.
+void leaveApplication();
+
 // SIGTERM, SIGINT and SIGHUP as a Qt signal on the main thread, so that a
 // logout, a service manager or Ctrl+C ends the program through the same
 // orderly quit as the user does. Installed once per process.

@@ -135,25 +135,38 @@ APIService::APIService(Options options, QObject *parent)
 
 APIService::~APIService() = default;
 
+namespace {
+
+QNetworkAccessManager *g_session = nullptr;
+
+// Called by the application object's destructor while it is still the
+// application: the session's connection thread stops, and its TLS
+// connections close, before the application and the process's globals (the
+// TLS library's among them) are gone.
+void endSession()
+{
+    delete g_session;
+    g_session = nullptr;
+}
+
+} // namespace
+
 QNetworkAccessManager &APIService::secureSession()
 {
     // One session for the life of the application: connections are reused,
-    // and tearing one down right after an abort would stall. It goes with the
-    // application object, so that its connection thread has stopped before
-    // the process's globals (the TLS library's among them) are torn down at
-    // exit.
-    static QNetworkAccessManager *session = [] {
-        auto *manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setCookieJar(new RefusingCookieJar(manager));
-        manager->setCache(nullptr);
-        manager->setStrictTransportSecurityEnabled(false);
-        manager->setAutoDeleteReplies(false);
+    // and tearing one down right after an abort would stall.
+    if (!g_session) {
+        g_session = new QNetworkAccessManager();
+        g_session->setCookieJar(new RefusingCookieJar(g_session));
+        g_session->setCache(nullptr);
+        g_session->setStrictTransportSecurityEnabled(false);
+        g_session->setAutoDeleteReplies(false);
         // Every redirect is looked at: none may carry the token or the body
         // to another server.
-        manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
-        return manager;
-    }();
-    return *session;
+        g_session->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+        qAddPostRoutine(endSession);
+    }
+    return *g_session;
 }
 
 // --- tokens ------------------------------------------------------------------

@@ -4,11 +4,11 @@
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
+#include "Platform/TerminationSignals.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QMetaProperty>
@@ -104,7 +104,7 @@ void MenuBarPopoverModel::perform(MenuBarPopoverContent::Action action)
         return;
     case Action::quit:
         // The application's own way out, so its termination work runs.
-        QCoreApplication::quit();
+        leaveApplication();
         return;
     }
 }

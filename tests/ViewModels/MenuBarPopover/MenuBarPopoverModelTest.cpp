@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -173,8 +174,27 @@ TEST_F(MenuBarPopoverModelTest, ContentFollowsThePublishedValues)
     EXPECT_FALSE(content.dashboard);
 }
 
+// A window that turns down every close, as the block window turns down
+// those it did not ask for.
+class StubbornWindow : public QWindow
+{
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QWindow::event(event);
+    }
+};
+
 TEST_F(MenuBarPopoverModelTest, QuitLeavesThroughTheApplicationsOwnExit)
 {
+    // No window can hold the program: a block screen on show included.
+    StubbornWindow stubborn;
+    stubborn.resize(100, 100);
+    stubborn.show();
     QSignalSpy aboutToQuit(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
     QTimer::singleShot(0, &model, [this] { model.perform(Action::quit); });
     // Should the quit not come, the loop still ends, with another code.
