@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "DefaultFlags.h"
 #include "TimesReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -39,6 +40,7 @@
 #include <unistd.h>
 
 using namespace qm;
+using qm::bench::DefaultFlags;
 
 namespace {
 
@@ -318,8 +320,16 @@ BENCHMARK(lookupUnlistedName)->Arg(0) QM_SIZES;
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Every write and its floors meet the disk in whatever state the one
+    // before left it in, and its flushes take longer or shorter from one
+    // second to the next: each is measured nine times for a fifth of a second,
+    // the repetitions of all of them in random turns, and the medians
+    // compared.
+    DefaultFlags flags(argc, argv,
+                       {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=9",
+                        "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=true"});
+    benchmark::Initialize(&flags.argc(), flags.argv());
+    if (benchmark::ReportUnrecognizedArguments(flags.argc(), flags.argv()))
         return 1;
     qm::bench::TimesReporter reporter{"median"};
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -26,6 +26,7 @@
 #include "Services/KeychainService.h"
 #include "Services/PinningDelegate.h"
 
+#include "DefaultFlags.h"
 #include "TimesReporter.h"
 #include "X11Watch.h"
 #include "support/PrivateSessionBus.h"
@@ -575,19 +576,10 @@ int main(int argc, char **argv)
 {
     // Repetitions of both programs take turns at random unless told
     // otherwise.
-    std::vector<char *> arguments(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    const bool chosen = std::any_of(arguments.begin(), arguments.end(), [](const char *argument) {
-        return std::strncmp(argument, "--benchmark_enable_random_interleaving", 38) == 0;
-    });
-    if (!chosen)
-        arguments.insert(arguments.begin() + 1, interleave);
-    int count = int(arguments.size());
-    arguments.push_back(nullptr);
-
-    QCoreApplication app(count, arguments.data());
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+    qm::bench::DefaultFlags flags(argc, argv, {"--benchmark_enable_random_interleaving=true"});
+    QCoreApplication app(flags.argc(), flags.argv());
+    benchmark::Initialize(&flags.argc(), flags.argv());
+    if (benchmark::ReportUnrecognizedArguments(flags.argc(), flags.argv()))
         return 1;
     rig = new Rig;
     if (!rig->error().isEmpty())

@@ -79,6 +79,76 @@ private:
     Class m_last = Dot;
 };
 
+#ifdef __SSE2__
+unsigned maskOf(__m128i bytes)
+{
+    return unsigned(_mm_movemask_epi8(bytes));
+}
+
+// The host rule sixteen bytes at a time, with the same verdict as HostRule
+// taking them one by one: a mask of each kind of byte, and the rule on all
+// of them at once.
+class HostRuleBlocks
+{
+public:
+    // The first `length` (0 to 16) of the bytes, after those taken before.
+    bool take(__m128i bytes, int length) { return take(Masks::of(bytes), length); }
+    // The first `length` (0 to 32) of the 32 bytes `low` then `high`.
+    bool take(__m128i low, __m128i high, int length)
+    {
+        const Masks first = Masks::of(low);
+        const Masks second = Masks::of(high);
+        return take({first.alnums | (second.alnums << 16), first.hyphens | (second.hyphens << 16),
+                     first.dots | (second.dots << 16)},
+                    length);
+    }
+    // At least one character, and the last one ends a label properly.
+    bool complete() const { return m_afterLetterOrDigit != 0; }
+
+private:
+    // Where the bytes are letters or digits, hyphens and dots.
+    struct Masks
+    {
+        quint64 alnums;
+        quint64 hyphens;
+        quint64 dots;
+
+        static Masks of(__m128i bytes)
+        {
+            // Unsigned ranges: a byte minus the lowest, at most the span.
+            const __m128i none = _mm_setzero_si128();
+            const __m128i letter = _mm_cmpeq_epi8(
+                _mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('a')), _mm_set1_epi8('z' - 'a')), none);
+            const __m128i digit = _mm_cmpeq_epi8(
+                _mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8('9' - '0')), none);
+            return {maskOf(_mm_or_si128(letter, digit)), maskOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))),
+                    maskOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))};
+        }
+    };
+
+    bool take(const Masks &masks, int length)
+    {
+        if (length == 0)
+            return true;
+        const quint64 taken = (quint64(1) << length) - 1;
+        // Only the rule's characters; no label begins with a hyphen; a dot
+        // only after a letter or digit.
+        const quint64 follows = (masks.alnums << 1) | m_afterLetterOrDigit;
+        const quint64 followsDot = (masks.dots << 1) | m_afterDot;
+        if (((masks.alnums | masks.hyphens | masks.dots) & taken) != taken
+            || (((masks.hyphens & followsDot) | (masks.dots & ~follows)) & taken))
+            return false;
+        m_afterLetterOrDigit = (masks.alnums >> (length - 1)) & 1;
+        m_afterDot = (masks.dots >> (length - 1)) & 1;
+        return true;
+    }
+
+    // Before the first character as after a dot: a label begins.
+    quint64 m_afterLetterOrDigit = 0;
+    quint64 m_afterDot = 1;
+};
+#endif
+
 enum class Kind : quint8 { Start, End };
 
 // One marker line of the file: its bytes [begin, end) without the line feed
@@ -320,18 +390,22 @@ struct Key
 
 // Nearly every domain is plain ASCII: lower-cased and trimmed straight into
 // its bytes. (Only A to Z have other lower-case forms in ASCII, and the space
-// separators in ASCII are the space; tabs are trimmed too.)
-bool isAsciiText(const QString &text)
+// separators in ASCII are the space; tabs are trimmed too.) Text with any
+// other character takes the general way.
+constexpr qsizetype kNotAscii = -2;
+
+bool isAsciiText(const char16_t *units, qsizetype size)
 {
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
-    return std::all_of(units, units + text.size(), [](char16_t unit) { return unit < 0x80; });
+    return std::all_of(units, units + size, [](char16_t unit) { return unit < 0x80; });
 }
 
-// The host of an ASCII domain written to `out` (room for the domain's
-// length): its size, or -1 when there is none.
+// The host of a domain written to `out` (room for the domain's length and
+// sixteen bytes more): its size, -1 when there is none, or kNotAscii.
 qsizetype normalizedAscii(const QString &domain, char *out)
 {
     const char16_t *units = reinterpret_cast<const char16_t *>(domain.constData());
+    // A verdict of the ASCII way holds only for ASCII text.
+    const auto noHost = [units, &domain] { return isAsciiText(units, domain.size()) ? qsizetype(-1) : kNotAscii; };
     qsizetype begin = 0;
     qsizetype end = domain.size();
     while (begin < end && (units[begin] == u' ' || units[begin] == u'\t'))
@@ -339,17 +413,50 @@ qsizetype normalizedAscii(const QString &domain, char *out)
     while (end > begin && (units[end - 1] == u' ' || units[end - 1] == u'\t'))
         --end;
     if (begin == end || end - begin > HostsSection::kMaxDomainLength)
-        return -1;
+        return noHost();
+#ifdef __SSE2__
+    // Sixteen characters at a time: narrowed to bytes, lower-cased, the
+    // host rule on all of them.
+    HostRuleBlocks rule;
+    const __m128i wide = _mm_set1_epi16(qint16(0xff80));
+    const __m128i none = _mm_setzero_si128();
+    for (qsizetype at = begin; at < end; at += 16) {
+        const qsizetype length = std::min<qsizetype>(end - at, 16);
+        __m128i low;
+        __m128i high;
+        if (length == 16) {
+            low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
+            high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 8));
+        } else {
+            alignas(16) char16_t padded[16] = {};
+            std::memcpy(padded, units + at, size_t(length) * sizeof(char16_t));
+            low = _mm_load_si128(reinterpret_cast<const __m128i *>(padded));
+            high = _mm_load_si128(reinterpret_cast<const __m128i *>(padded + 8));
+        }
+        if (maskOf(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(low, high), wide), none)) != 0xFFFFu)
+            return kNotAscii;
+        __m128i bytes = _mm_packus_epi16(low, high);
+        const __m128i upper
+            = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('A')), _mm_set1_epi8('Z' - 'A')), none);
+        bytes = _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
+        if (!rule.take(bytes, int(length)))
+            return noHost();
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + (at - begin)), bytes);
+    }
+#else
     HostRule rule;
     for (qsizetype i = begin; i < end; ++i) {
+        if (units[i] >= 0x80)
+            return kNotAscii;
         char c = char(units[i]);
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
         if (!rule.take(c))
-            return -1;
+            return noHost();
         out[i - begin] = c;
     }
-    return rule.complete() ? end - begin : -1;
+#endif
+    return rule.complete() ? end - begin : noHost();
 }
 
 // The valid domains and their related hosts, sorted, once each: their bytes
@@ -373,14 +480,14 @@ public:
         for (const QString &domain : domains) {
             // Into the buffer at once, taken back when it is no host.
             const size_t offset = m_bytes.size();
-            qsizetype size = -1;
-            if (isAsciiText(domain)) {
-                m_bytes.resize(offset + size_t(domain.size()));
-                size = normalizedAscii(domain, m_bytes.data() + offset);
-                m_bytes.resize(offset + size_t(std::max<qsizetype>(size, 0)));
-            } else if (const std::optional<QByteArray> host = HostsSection::normalizedDomain(domain)) {
-                size = host->size();
-                m_bytes.append(host->constData(), size_t(size));
+            m_bytes.resize(offset + size_t(domain.size()) + 16);
+            qsizetype size = normalizedAscii(domain, m_bytes.data() + offset);
+            m_bytes.resize(offset + size_t(std::max<qsizetype>(size, 0)));
+            if (size == kNotAscii) {
+                if (const std::optional<QByteArray> host = HostsSection::normalizedDomain(domain)) {
+                    size = host->size();
+                    m_bytes.append(host->constData(), size_t(size));
+                }
             }
             if (size < 0)
                 continue;
@@ -394,8 +501,7 @@ public:
         m_bytes.append(16, '\0');
         for (Entry &entry : m_entries)
             entry.key = Key::of(m_bytes.data() + entry.offset, entry.size);
-        std::sort(m_entries.begin(), m_entries.end(),
-                  [this](const Entry &a, const Entry &b) { return compare(a, b) < 0; });
+        sortEntries();
         m_entries.erase(std::unique(m_entries.begin(), m_entries.end(),
                                     [this](const Entry &a, const Entry &b) { return compare(a, b) == 0; }),
                         m_entries.end());
@@ -414,6 +520,48 @@ private:
     {
         m_entries.push_back({{}, quint32(m_bytes.size()), quint32(host.size())});
         m_bytes.append(host.data(), size_t(host.size()));
+    }
+    // By the first eight bytes first, one byte at a time from the last
+    // (a radix sort: hosts are many and alike, comparisons would be many),
+    // then hosts alike in those bytes by the whole comparison.
+    void sortEntries()
+    {
+        const size_t count = m_entries.size();
+        const auto less = [this](const Entry &a, const Entry &b) { return compare(a, b) < 0; };
+        if (count < 64) {
+            std::sort(m_entries.begin(), m_entries.end(), less);
+            return;
+        }
+        std::array<std::array<quint32, 256>, 8> counts{};
+        for (const Entry &entry : m_entries) {
+            for (size_t digit = 0; digit < 8; ++digit)
+                ++counts[digit][(entry.key.high >> (8 * digit)) & 0xFF];
+        }
+        std::vector<Entry> spare(count);
+        Entry *from = m_entries.data();
+        Entry *to = spare.data();
+        for (size_t digit = 0; digit < 8; ++digit) {
+            std::array<quint32, 256> &starts = counts[digit];
+            // A byte that every host has in common orders nothing.
+            if (starts[(from[0].key.high >> (8 * digit)) & 0xFF] == count)
+                continue;
+            quint32 start = 0;
+            for (quint32 &bucket : starts)
+                start += std::exchange(bucket, start);
+            for (size_t i = 0; i < count; ++i)
+                to[starts[(from[i].key.high >> (8 * digit)) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != m_entries.data())
+            m_entries.swap(spare);
+        for (auto run = m_entries.begin(); run != m_entries.end();) {
+            const auto alike = std::find_if(run + 1, m_entries.end(), [high = run->key.high](const Entry &entry) {
+                return entry.key.high != high;
+            });
+            if (alike - run > 1)
+                std::sort(run, alike, less);
+            run = alike;
+        }
     }
     int compare(const Entry &a, const Entry &b) const
     {
@@ -435,89 +583,85 @@ inline void copyInSteps(char *to, const char *from, qsizetype size)
         std::memcpy(to + done, from + done, 16);
 }
 
-// Calls `visit(host)` for every host of the section in ascending order, once
-// each: every base host bare and after each prefix. A prefix keeps the order
-// of the hosts it stands before, so the section is a merge of seven sorted
-// runs and needs no sort of its own. `host` is valid during the call only.
+// The prefixes in byte order, each with eight readable bytes (padded with
+// zeros), so that it can be copied in one step.
+struct SortedPrefixes
+{
+    static constexpr size_t count = HostsSection::subdomainPrefixes.size();
+    std::array<std::array<char, 8>, count> padded{};
+    std::array<QByteArrayView, count> views;
+    // No prefix, readable all the same.
+    std::array<char, 8> zeros{};
+    QByteArrayView none{zeros.data(), 0};
+
+    SortedPrefixes()
+    {
+        std::array<QByteArrayView, count> sorted;
+        std::transform(HostsSection::subdomainPrefixes.begin(), HostsSection::subdomainPrefixes.end(), sorted.begin(),
+                       [](const char *prefix) { return QByteArrayView(prefix); });
+        std::sort(sorted.begin(), sorted.end(), [](QByteArrayView a, QByteArrayView b) {
+            return compareBytes(a.data(), a.size(), b.data(), b.size()) < 0;
+        });
+        for (size_t i = 0; i < count; ++i) {
+            Q_ASSERT(sorted[i].size() < qsizetype(padded[i].size()));
+            std::memcpy(padded[i].data(), sorted[i].data(), size_t(sorted[i].size()));
+            views[i] = QByteArrayView(padded[i].data(), sorted[i].size());
+        }
+    }
+};
+
+// Calls `visit(prefix, rest)` for every host of the section (the two parts
+// one after the other) in ascending order, once each: every base host bare
+// and after each prefix.
+//
+// Every host that begins with a prefix sorts among the hosts that begin with
+// it, and no other host sorts between them; no host begins with two of the
+// prefixes ("m." and "mobile." part at their second byte). So the section is
+// the bare hosts up to the first prefix's hosts, then the base hosts after
+// that prefix, merged with those bare hosts that begin with it (nearly
+// always none), then the bare hosts up to the next prefix's hosts, and so
+// on. Bare hosts that begin with a prefix keep their order without it.
+//
+// `prefix` is empty or has eight readable bytes; both parts are valid during
+// the call only.
 template <typename Visit>
 void forEachGeneratedHost(const BaseHosts &base, Visit visit)
 {
-    constexpr size_t runs = HostsSection::subdomainPrefixes.size() + 1;
-    // The head of each run, written out with its prefix, and its key.
-    struct Run
-    {
-        std::array<char, 8> prefix{}; // padded: copied eight bytes at a time
-        qsizetype prefixSize = 0;
-        size_t next = 0;
-        qsizetype size = 0;
-        Key key{};
-        std::array<char, HostsSection::kMaxHostLength + 32> text;
-    };
-    std::array<Run, runs> heads{};
-    // Whether the run has a head now.
-    const auto load = [&base](Run &run) {
-        if (run.next == base.count())
-            return false;
-        const QByteArrayView host = base.host(run.next++);
-        // In steps of fixed size, which need no call: the base hosts have
-        // sixteen bytes to spare after them and the text has room.
-        std::memcpy(run.text.data(), run.prefix.data(), run.prefix.size());
-        copyInSteps(run.text.data() + run.prefixSize, host.data(), host.size());
-        run.size = run.prefixSize + host.size();
-        run.key = Key::of(run.text.data(), run.size);
-        return true;
-    };
-    const auto order = [](const Run *a, const Run *b) {
-        const int byKey = a->key.compare(b->key);
-        if (byKey != 0 || (a->size <= 16 && b->size <= 16))
-            return byKey;
-        return compareBytes(a->text.data(), a->size, b->text.data(), b->size);
-    };
-
-    // The runs that have a head, the greatest head first: the last is next,
-    // and a run that moves on goes back into its place from the end. A run
-    // mostly stays next for long ("api." before all "cdn."), so that takes
-    // one comparison.
-    std::array<Run *, runs> queue{};
-    size_t queued = 0;
-    const auto enqueue = [&](Run *run) {
-        size_t at = queued++;
-        while (at > 0 && order(queue[at - 1], run) < 0) {
-            queue[at] = queue[at - 1];
-            --at;
+    static const SortedPrefixes sorted;
+    const size_t count = base.count();
+    const auto less
+        = [](QByteArrayView a, QByteArrayView b) { return compareBytes(a.data(), a.size(), b.data(), b.size()) < 0; };
+    size_t next = 0; // the next bare host
+    for (const QByteArrayView prefix : sorted.views) {
+        for (; next < count && less(base.host(next), prefix); ++next)
+            visit(sorted.none, base.host(next));
+        size_t bareEnd = next;
+        while (bareEnd < count && base.host(bareEnd).startsWith(prefix))
+            ++bareEnd;
+        // Merged: the prefixed base hosts and what follows the prefix in
+        // the bare hosts that begin with it, a host found in both once.
+        size_t prefixed = 0;
+        while (prefixed < count || next < bareEnd) {
+            if (next == bareEnd) {
+                visit(prefix, base.host(prefixed++));
+                continue;
+            }
+            const QByteArrayView bare = base.host(next).sliced(prefix.size());
+            if (prefixed == count || less(bare, base.host(prefixed))) {
+                visit(prefix, bare);
+                ++next;
+                continue;
+            }
+            if (!less(base.host(prefixed), bare))
+                ++next;
+            visit(prefix, base.host(prefixed++));
         }
-        queue[at] = run;
-    };
-    const auto dequeue = [&] { return queue[--queued]; };
-    for (size_t r = 0; r < runs; ++r) {
-        if (r > 0) {
-            const QByteArrayView prefix(HostsSection::subdomainPrefixes[r - 1]);
-            std::memcpy(heads[r].prefix.data(), prefix.data(), size_t(prefix.size()));
-            heads[r].prefixSize = prefix.size();
-        }
-        if (load(heads[r]))
-            enqueue(&heads[r]);
     }
-    while (queued > 0) {
-        Run *best = dequeue();
-        visit(QByteArrayView(best->text.data(), best->size));
-        // The same host from another run ("www." + "a.com" and "www.a.com")
-        // is next in the queue now: it goes unwritten.
-        while (queued > 0 && order(queue[queued - 1], best) == 0) {
-            Run *same = dequeue();
-            if (load(*same))
-                enqueue(same);
-        }
-        if (load(*best))
-            enqueue(best);
-    }
+    for (; next < count; ++next)
+        visit(sorted.none, base.host(next));
 }
 
 #ifdef __SSE2__
-unsigned maskOf(__m128i bytes)
-{
-    return unsigned(_mm_movemask_epi8(bytes));
-}
 
 // Whether `host` comes surely after `previous`, deciding from their first 16
 // bytes where it can; both must have 16 readable bytes.
@@ -555,14 +699,7 @@ bool surelyValidLines(QByteArrayView body)
     std::memcpy(&prefixHead, HostsSection::loopbackPrefix, 8);
     std::memcpy(&prefixTail, HostsSection::loopbackPrefix + 8, 2);
 
-    const __m128i lowest = _mm_set1_epi8('a');
-    const __m128i letters = _mm_set1_epi8('z' - 'a');
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i digits = _mm_set1_epi8('9' - '0');
-    const __m128i hyphen = _mm_set1_epi8('-');
-    const __m128i dot = _mm_set1_epi8('.');
     const __m128i feed = _mm_set1_epi8('\n');
-    const __m128i none = _mm_setzero_si128();
 
     const char *pos = body.data();
     const char *const end = pos + body.size();
@@ -580,36 +717,35 @@ bool surelyValidLines(QByteArrayView body)
 
         const char *const host = pos + prefixSize;
         const char *at = host;
-        // Before the host as after a dot: a label begins.
-        unsigned afterLetterOrDigit = 0;
-        unsigned afterDot = 1;
-        for (;;) {
+        HostRuleBlocks rule;
+        bool ended = false;
+        // Nearly every host and its line feed are in the next 32 bytes:
+        // taken in one step, which leaves little for the branches to guess.
+        if (end + 16 - at >= 32) {
+            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 16));
+            const unsigned feeds = maskOf(_mm_cmpeq_epi8(low, feed)) | (maskOf(_mm_cmpeq_epi8(high, feed)) << 16);
+            if (feeds) {
+                const int length = __builtin_ctz(feeds);
+                if (!rule.take(low, high, length) || !rule.complete())
+                    return false;
+                at += length;
+                ended = true;
+            }
+        }
+        while (!ended) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            // Unsigned ranges: a byte minus the lowest, at most the span.
-            const __m128i letter = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, lowest), letters), none);
-            const __m128i digit = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, zero), digits), none);
-            const unsigned alnums = maskOf(_mm_or_si128(letter, digit));
-            const unsigned hyphens = maskOf(_mm_cmpeq_epi8(bytes, hyphen));
-            const unsigned dots = maskOf(_mm_cmpeq_epi8(bytes, dot));
             const unsigned feeds = maskOf(_mm_cmpeq_epi8(bytes, feed));
             const int length = feeds ? __builtin_ctz(feeds) : 16;
-            const unsigned inLine = (1u << length) - 1;
-            // The host rule on every byte at once: only its characters; no
-            // label begins with a hyphen; a dot only after a letter or digit.
-            const unsigned follows = (alnums << 1) | afterLetterOrDigit;
-            const unsigned followsDot = (dots << 1) | afterDot;
-            if (((alnums | hyphens | dots) & inLine) != inLine || ((hyphens & followsDot) | (dots & ~follows)) & inLine)
+            if (!rule.take(bytes, length))
                 return false;
             if (feeds) {
                 // The last character ends a label properly (none: no host).
-                const unsigned last = length > 0 ? (alnums >> (length - 1)) & 1 : afterLetterOrDigit;
-                if (!last)
+                if (!rule.complete())
                     return false;
                 at += length;
                 break;
             }
-            afterLetterOrDigit = alnums >> 15;
-            afterDot = dots >> 15;
             at += 16;
             if (at - host > HostsSection::kMaxHostLength)
                 return false;
@@ -665,20 +801,20 @@ bool HostsSection::matchesDomainPattern(QByteArrayView host)
 
 std::optional<QByteArray> HostsSection::normalizedDomain(const QString &domain)
 {
-    if (isAsciiText(domain)) {
-        QByteArray host(domain.size(), Qt::Uninitialized);
-        const qsizetype size = normalizedAscii(domain, host.data());
-        if (size < 0)
-            return std::nullopt;
+    QByteArray host(domain.size() + 16, Qt::Uninitialized);
+    const qsizetype size = normalizedAscii(domain, host.data());
+    if (size >= 0) {
         host.truncate(size);
         return host;
     }
+    if (size != kNotAscii)
+        return std::nullopt;
 
     const QString lower = domain.toLower();
     const QStringView trimmed = trimSpaces(lower);
     if (trimmed.isEmpty() || trimmed.size() > kMaxDomainLength)
         return std::nullopt;
-    QByteArray host(trimmed.size(), Qt::Uninitialized);
+    host.resize(trimmed.size());
     for (qsizetype i = 0; i < trimmed.size(); ++i) {
         const char16_t unit = trimmed[i].unicode();
         if (unit >= 0x80)
@@ -695,7 +831,12 @@ QByteArrayList HostsSection::generateHosts(const QStringList &domains)
     const BaseHosts base(domains);
     QByteArrayList hosts;
     hosts.reserve(qsizetype(base.count() * (subdomainPrefixes.size() + 1)));
-    forEachGeneratedHost(base, [&hosts](QByteArrayView host) { hosts.append(host.toByteArray()); });
+    forEachGeneratedHost(base, [&hosts](QByteArrayView prefix, QByteArrayView rest) {
+        QByteArray host(prefix.size() + rest.size(), Qt::Uninitialized);
+        std::memcpy(host.data(), prefix.data(), size_t(prefix.size()));
+        std::memcpy(host.data() + prefix.size(), rest.data(), size_t(rest.size()));
+        hosts.append(std::move(host));
+    });
     return hosts;
 }
 
@@ -725,11 +866,13 @@ QByteArray HostsSection::generateHostsEntries(const QStringList &domains)
     put("\n");
     std::array<char, 16> paddedLoopback{};
     std::memcpy(paddedLoopback.data(), loopback.data(), size_t(loopback.size()));
-    forEachGeneratedHost(base, [&out, &paddedLoopback, loopback](QByteArrayView host) {
+    forEachGeneratedHost(base, [&out, &paddedLoopback, loopback](QByteArrayView prefix, QByteArrayView rest) {
         std::memcpy(out, paddedLoopback.data(), paddedLoopback.size());
         out += loopback.size();
-        copyInSteps(out, host.data(), host.size());
-        out += host.size();
+        std::memcpy(out, prefix.data(), 8);
+        out += prefix.size();
+        copyInSteps(out, rest.data(), rest.size());
+        out += rest.size();
         *out++ = '\n';
     });
     put(view(markerEnd));

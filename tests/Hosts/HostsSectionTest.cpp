@@ -86,6 +86,49 @@ TEST(HostsSection, DomainsBecomeHostsByTheHostRule)
     }
 }
 
+// Domains are read sixteen characters at a time: whatever stands where, at
+// the edges of those blocks too, the host is the one the regular expression
+// finds in the lower-cased, trimmed text.
+TEST(HostsSection, DomainsGiveTheSameHostWhereverACharacterStands)
+{
+    const QRegularExpression domainRegex(QRegularExpression::anchoredPattern(
+        QStringLiteral("^[a-z0-9]([a-z0-9\\-]*[a-z0-9])?(\\.[a-z0-9]([a-z0-9\\-]*[a-z0-9])?)*$")));
+    const auto expected = [&domainRegex](const QString &domain) -> std::optional<QByteArray> {
+        QString host = domain.toLower();
+        while (!host.isEmpty() && (host.front() == u'\t' || host.front().category() == QChar::Separator_Space))
+            host.remove(0, 1);
+        while (!host.isEmpty() && (host.back() == u'\t' || host.back().category() == QChar::Separator_Space))
+            host.chop(1);
+        if (host.isEmpty() || host.size() > HostsSection::kMaxDomainLength || !domainRegex.match(host).hasMatch())
+            return std::nullopt;
+        return host.toLatin1();
+    };
+    const QString characters = QStringLiteral("a9-.Z_ \t\n\u00E9\u212A\u3000");
+    int checked = 0;
+    // Labels of three and of four characters: dots right before and right
+    // after the edges of the blocks.
+    for (int length = 1; length <= 40; ++length) {
+        for (const int period : {4, 5}) {
+            QString valid;
+            for (int i = 0; i < length; ++i)
+                valid += (i % period == period - 1 && i + 1 < length) ? u'.' : QChar(u'a' + i % 3);
+            for (int at = 0; at < length; ++at) {
+                for (const QChar c : characters) {
+                    QString domain = valid;
+                    domain[at] = c;
+                    ASSERT_EQ(HostsSection::normalizedDomain(domain), expected(domain)) << domain.toStdString();
+                    ++checked;
+                }
+            }
+        }
+    }
+    // Spaces past a block's end, then a space separator: trimmed, both.
+    const QString spaced = QStringLiteral("a.com") + QString(20, u' ') + QStringLiteral("\u3000");
+    EXPECT_EQ(HostsSection::normalizedDomain(spaced), QByteArray("a.com"));
+    EXPECT_EQ(HostsSection::generateHosts({spaced}).value(0), QByteArray("a.com"));
+    EXPECT_GT(checked, 18000);
+}
+
 // The one-pass check must say exactly what the regular expression says, for
 // every text over letters, digits, hyphens, dots and characters that fail.
 TEST(HostsSection, HostRuleMatchesItsRegularExpression)
@@ -157,24 +200,12 @@ TEST(HostsSection, GeneratedHosts)
 // must come out as a plain sort of every host would, overlaps included.
 TEST(HostsSection, GenerationEqualsAPlainSortOfEveryHost)
 {
-    QStringList domains{"a.com",
-                        "www.a.com",
-                        "m.www.a.com",
-                        "www.www.a.com",
-                        "api.a.com",
-                        "x.com",
-                        "twitter.com",
-                        "t.co",
-                        "m.a.com",
-                        "mobile.m.a.com",
-                        "b.org",
-                        "static.b.org",
-                        "cdn.static.b.org",
-                        "Z.com",
-                        "0.net",
-                        "a-b.c",
-                        "m",
-                        "www"};
+    QStringList domains{"a.com", "www.a.com", "m.www.a.com", "www.www.a.com", "api.a.com", "x.com", "twitter.com",
+                        "t.co", "m.a.com", "mobile.m.a.com", "b.org", "static.b.org", "cdn.static.b.org", "Z.com",
+                        "0.net", "a-b.c", "m", "www",
+                        // Right before and after the hosts that begin with
+                        // a prefix: '-' sorts before '.', '0' after it.
+                        "m-x.com", "m0.com", "api-x.com", "apia.com", "ww.com", "wwwx.com", "static", "staticx.com"};
     for (int i = 0; i < 300; ++i)
         domains.append(QStringLiteral("%1%2.%3")
                            .arg(QLatin1String(HostsSection::subdomainPrefixes[i % 6]))
@@ -556,4 +587,44 @@ TEST(HostsSection, HelperCheckAgreesWithAPlainLineByLineCheck)
         }
     }
     EXPECT_GT(refused, 3000);
+
+    // Every byte of hosts of every length up to 40, its line feed included,
+    // changed to what may end a label, a host or a line: the check takes
+    // lines in blocks of 16 and 32 bytes, and a fault at their edges counts.
+    // Labels of any length, and of three and four letters: dots right before
+    // and right after the edges. Each host begins with its own three
+    // letters, so that a change further on leaves the order alone.
+    QByteArrayList hosts;
+    for (int length = 3; length <= 40; ++length) {
+        for (const int period : {0, 4, 5}) {
+            QByteArray host = repeated('q', length);
+            const int index = int(hosts.size());
+            host[1] = char('a' + index / 26);
+            host[2] = char('a' + index % 26);
+            for (int i = period - 1; period > 0 && i + 1 < length; i += period) {
+                if (i >= 3)
+                    host[i] = '.';
+            }
+            hosts.append(host);
+        }
+    }
+    const QByteArray lines = sectionOf(hosts);
+    ASSERT_TRUE(HostsSection::isValidSectionInput(lines));
+    int swept = 0;
+    for (qsizetype line = lines.indexOf("127.0.0.1 "); line >= 0; line = lines.indexOf("127.0.0.1 ", line + 1)) {
+        const qsizetype lineEnd = lines.indexOf('\n', line);
+        for (qsizetype at = line + 13; at <= lineEnd; ++at) {
+            for (const char c : QByteArray(".-\nA_")) {
+                QByteArray changed = lines;
+                changed[at] = c;
+                QString why;
+                const bool valid = HostsSection::isValidSectionInput(changed, &why);
+                const QString expected = plainSectionCheck(changed);
+                ASSERT_EQ(valid, expected.isEmpty()) << changed.mid(line, lineEnd - line).toStdString();
+                ASSERT_EQ(why, expected);
+                ++swept;
+            }
+        }
+    }
+    EXPECT_GT(swept, 10000);
 }
