@@ -19,20 +19,22 @@ namespace qm {
 
 namespace {
 
-// Reads [offset, offset + size) whole; false when the file ends first.
-bool readAt(int fd, char *into, qsizetype size, off_t offset)
+// Reads up to `size` bytes at `offset`: fewer only where the file ends. -1
+// when reading fails.
+qsizetype readAt(int fd, char *into, qsizetype size, off_t offset)
 {
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, into, size_t(size), offset);
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, into + done, size_t(size - done), offset + off_t(done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return false;
-        into += got;
-        size -= got;
-        offset += got;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += got;
     }
-    return true;
+    return done;
 }
 
 // The longest marker line text a start position must see.
@@ -48,36 +50,35 @@ bool endsWithWrittenSection(int fd, qsizetype fileSize, QByteArrayView section)
         return false;
     const qsizetype before = fileSize - written.size();
 
-    // A marker may stand across the edge of two blocks: each block is read
-    // with the reach of a marker beyond it, and only the marker starts inside
-    // it are looked at.
+    // One pass of blocks over the whole file, as few reads as can be: each
+    // read costs much more than copying a page. A block is read with the
+    // reach of a marker beyond it, so that a marker across the edge of two
+    // blocks is seen, and the last one with a byte more, which must not come.
     // On the stack: its pages stay in place from one check to the next.
     std::array<char, HostsFileCheck::kBlockBytes + kMarkerReach> buffer;
     char *const block = buffer.data();
-    for (qsizetype offset = 0; offset < before; offset += HostsFileCheck::kBlockBytes) {
-        const qsizetype starts = std::min(HostsFileCheck::kBlockBytes, before - offset);
-        const qsizetype size = std::min(starts + kMarkerReach, before - offset);
-        if (!readAt(fd, block, size, off_t(offset)))
-            return false;
-        if (offset + starts == before && block[size - 1] != '\n')
-            return false;
-        if (HostsSection::hasMarkers(QByteArrayView(block, size), starts))
+    for (qsizetype offset = 0; offset < fileSize; offset += HostsFileCheck::kBlockBytes) {
+        const qsizetype inBlock = std::min(HostsFileCheck::kBlockBytes, fileSize - offset);
+        const qsizetype wanted = std::min<qsizetype>(qsizetype(buffer.size()), fileSize - offset + 1);
+        const qsizetype got = readAt(fd, block, wanted, off_t(offset));
+        if (got != std::min(wanted, fileSize - offset))
+            return false; // unreadable, shorter or longer than it was
+        // The text before the section: no marker starts in it, and it ends
+        // a line.
+        if (offset < before) {
+            const qsizetype starts = std::min(inBlock, before - offset);
+            if (HostsSection::hasMarkers(QByteArrayView(block, std::min(got, before - offset)), starts))
+                return false;
+            if (offset + starts == before && block[starts - 1] != '\n')
+                return false;
+        }
+        // The section, byte for byte.
+        const qsizetype from = std::clamp<qsizetype>(before - offset, 0, inBlock);
+        if (from < inBlock
+            && std::memcmp(block + from, written.data() + (offset + from - before), size_t(inBlock - from)) != 0)
             return false;
     }
-
-    // The section itself, byte for byte, and then the end of the file.
-    for (qsizetype done = 0; done < written.size(); done += HostsFileCheck::kBlockBytes) {
-        const qsizetype size = std::min(HostsFileCheck::kBlockBytes, written.size() - done);
-        if (!readAt(fd, block, size, off_t(before + done))
-            || std::memcmp(block, written.data() + done, size_t(size)) != 0)
-            return false;
-    }
-    char more;
-    ssize_t got;
-    do
-        got = ::pread(fd, &more, 1, off_t(fileSize));
-    while (got < 0 && errno == EINTR);
-    return got == 0;
+    return true;
 }
 
 } // namespace
