@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,27 +82,51 @@ bool endsWithWrittenSection(int fd, qsizetype fileSize, QByteArrayView section)
     return true;
 }
 
-} // namespace
-
-bool HostsFileCheck::holdsSameHosts(const QString &path, QByteArrayView section)
+// The file opened for reading when it is a regular file within the limit,
+// its size in `size`; without waiting: a FIFO in its place would hold an open
+// for reading until someone writes to it.
+int openRegular(const QString &path, qsizetype &size)
 {
-    // Without waiting: a FIFO in the file's place would hold an open for
-    // reading until someone writes to it.
-    const UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat st
     {
     };
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)
         || st.st_size > HostsSection::kMaxHostsFileBytes)
-        return false;
-    if (endsWithWrittenSection(fd.get(), qsizetype(st.st_size), section))
-        return true;
+        return -1;
+    size = qsizetype(st.st_size);
+    return fd.release();
+}
 
+std::optional<LargeBuffer> readWhole(int fd, qsizetype size)
+{
     LargeBuffer text;
-    if (::lseek(fd.get(), 0, SEEK_SET) != 0
-        || !text.readAll(fd.get(), qsizetype(st.st_size), HostsSection::kMaxHostsFileBytes))
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !text.readAll(fd, size, HostsSection::kMaxHostsFileBytes))
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+bool HostsFileCheck::holdsSameHosts(const QString &path, QByteArrayView section)
+{
+    qsizetype size = 0;
+    const UniqueFd fd(openRegular(path, size));
+    if (fd.get() < 0)
         return false;
-    return HostsSection::holdsSameHosts(text.view(), section);
+    if (endsWithWrittenSection(fd.get(), size, section))
+        return true;
+    const std::optional<LargeBuffer> text = readWhole(fd.get(), size);
+    return text && HostsSection::holdsSameHosts(text->view(), section);
+}
+
+std::optional<LargeBuffer> HostsFileCheck::readText(const QString &path)
+{
+    qsizetype size = 0;
+    const UniqueFd fd(openRegular(path, size));
+    if (fd.get() < 0)
+        return std::nullopt;
+    return readWhole(fd.get(), size);
 }
 
 } // namespace qm

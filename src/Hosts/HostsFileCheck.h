@@ -1,13 +1,18 @@
 #pragma once
 
+#include "Hosts/LargeBuffer.h"
+
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 namespace qm {
 
-// The application's check whether the hosts file already holds the section it
-// has generated, with the same verdict as HostsSection::holdsSameHosts() on the
-// whole file.
+// The application's reads of the hosts file: the check whether it already holds
+// the section the application has generated, with the same verdict as
+// HostsSection::holdsSameHosts() on the whole file, and the file's text. Both
+// open only regular files, without waiting on anything else in its place.
 //
 // The usual case, the file ending with the section written last time byte for
 // byte and holding no other marker, is decided block by block while reading:
@@ -26,6 +31,10 @@ public:
     // larger than HostsSection::kMaxHostsFileBytes: then only a write can
     // tell.
     static bool holdsSameHosts(const QString &path, QByteArrayView section);
+
+    // The whole file, read the same way: nothing when it cannot be read, is
+    // not a regular file or is larger than HostsSection::kMaxHostsFileBytes.
+    static std::optional<LargeBuffer> readText(const QString &path);
 };
 
 } // namespace qm

@@ -6,7 +6,6 @@
 #include "Platform/Log.h"
 #include "Services/HostsHelperRunner.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QSet>
 
@@ -37,14 +36,6 @@ QString keyFor(const QStringList &domains)
     return sorted.join(u',');
 }
 
-std::optional<QByteArray> readHostsFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > HostsSection::kMaxHostsFileBytes)
-        return std::nullopt;
-    return file.readAll();
-}
-
 } // namespace
 
 HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, QObject *parent)
@@ -57,8 +48,8 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
 
 QStringList HostsFileService::getBlockedDomains() const
 {
-    const std::optional<QByteArray> text = readHostsFile(m_hostsPath);
-    return text ? HostsSection::parseHosts(*text) : QStringList();
+    const std::optional<LargeBuffer> text = HostsFileCheck::readText(m_hostsPath);
+    return text ? HostsSection::parseHosts(text->view()) : QStringList();
 }
 
 QString HostsFileService::generateHostsEntries(const QStringList &domains) const
@@ -130,8 +121,8 @@ void HostsFileService::update()
     if (domains.isEmpty()) {
         // The next list is compared with the file again, never taken as written.
         m_defaults.setString(keys::kHostsHash, QString());
-        const std::optional<QByteArray> text = readHostsFile(m_hostsPath);
-        if (text && !HostsSection::hasMarkers(*text)) {
+        const std::optional<LargeBuffer> text = HostsFileCheck::readText(m_hostsPath);
+        if (text && !HostsSection::hasMarkers(text->view())) {
             publish(false, 0);
             return;
         }

@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qm;
 
@@ -320,6 +327,42 @@ TEST_F(HostsFileServiceTest, UnreadableFileIsWrittenAndReadsAsNoHosts)
     EXPECT_TRUE(service.getBlockedDomains().isEmpty());
     service.applyBlocks({"a.com"});
     EXPECT_EQ(runner.calls.size(), 1);
+}
+
+// A FIFO in the file's place would hold a read until someone writes to it:
+// the service does not wait on it, and does not take it for a file without a
+// section either, so the helper is asked and says what is wrong.
+TEST_F(HostsFileServiceTest, AFifoInPlaceOfTheFileIsNotWaitedOn)
+{
+    service.applyBlocks({"a.com"});
+    runner.finish(true);
+    ASSERT_TRUE(QFile::remove(hostsPath));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(hostsPath).constData(), 0600), 0);
+
+    // Should a read wait all the same, from five seconds on a writer comes
+    // and goes every tenth of a second, which ends it, and says so.
+    std::atomic<bool> finished{false};
+    std::atomic<bool> hadToEndARead{false};
+    std::thread watchdog([&] {
+        for (int i = 0; !finished; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (i < 50)
+                continue;
+            const int fd = ::open(QFile::encodeName(hostsPath).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+                hadToEndARead = true;
+            }
+        }
+    });
+
+    EXPECT_TRUE(service.getBlockedDomains().isEmpty());
+    service.applyBlocks({});
+    finished = true;
+    watchdog.join();
+    EXPECT_FALSE(hadToEndARead);
+    ASSERT_EQ(runner.calls.size(), 1);
+    EXPECT_EQ(runner.calls[0].command, HostsEditRunner::Command::Remove);
 }
 
 TEST_F(HostsFileServiceTest, PublishedValuesAreWritableAndSignalChangesOnly)
