@@ -62,6 +62,22 @@ QString systemError(const QString &what, int error = errno)
     return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(error)));
 }
 
+// A hosts file (or the copy of one) read whole into `into`, sized from what
+// fstat said, up to the limit.
+bool readWhole(int fd, const struct stat &st, LargeBuffer &into)
+{
+    return into.readAll(fd, qsizetype(std::min<off_t>(st.st_size, HostsSection::kMaxHostsFileBytes)),
+                        HostsSection::kMaxHostsFileBytes);
+}
+
+// The file without its sections, and what was found on the way.
+NewContent keptOf(QByteArrayView text)
+{
+    NewContent content{{}, HostsSection::cutSections(text)};
+    content.pieces = content.cut.kept;
+    return content;
+}
+
 // Writes the pieces one after the other from the file's start, as many as
 // one call takes at a time, on after a short write.
 bool writeContent(int fd, const NewContent &content)
@@ -395,9 +411,7 @@ bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
         };
         UniqueFd in(openRegular(journal, O_RDONLY, st, ignored, {}));
         LargeBuffer bytes;
-        if (in.get() < 0
-            || !bytes.readAll(in.get(), qsizetype(std::min<off_t>(st.st_size, HostsSection::kMaxHostsFileBytes)),
-                              HostsSection::kMaxHostsFileBytes)) {
+        if (in.get() < 0 || !readWhole(in.get(), st, bytes)) {
             outcome.error = systemError(QStringLiteral("cannot read the copy of the new hosts file"));
             return false;
         }
@@ -414,8 +428,7 @@ bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
             continue;
         }
         LargeBuffer now;
-        if (!now.readAll(current.get(), qsizetype(std::min<off_t>(target.st_size, HostsSection::kMaxHostsFileBytes)),
-                         HostsSection::kMaxHostsFileBytes)) {
+        if (!readWhole(current.get(), target, now)) {
             outcome.error = systemError(QStringLiteral("cannot read the hosts file"));
             return false;
         }
@@ -557,8 +570,7 @@ Outcome edit(const HostsFileEditor::Target &target, const Change &change, bool c
     }
 
     LargeBuffer before;
-    if (!before.readAll(in.get(), qsizetype(std::min<off_t>(original.st_size, HostsSection::kMaxHostsFileBytes)),
-                        HostsSection::kMaxHostsFileBytes)) {
+    if (!readWhole(in.get(), original, before)) {
         outcome.error = systemError(QStringLiteral("cannot read the hosts file"));
         return outcome;
     }
@@ -610,8 +622,7 @@ HostsFileEditor::Outcome HostsFileEditor::apply(const Target &target, QByteArray
     return edit(
         target,
         [section](QByteArrayView text) {
-            NewContent content{{}, HostsSection::cutSections(text)};
-            content.pieces = content.cut.kept;
+            NewContent content = keptOf(text);
             // The section's own empty line must not end the file's last line.
             if (!content.cut.endsLine())
                 content.pieces.emplace_back("\n");
@@ -623,14 +634,7 @@ HostsFileEditor::Outcome HostsFileEditor::apply(const Target &target, QByteArray
 
 HostsFileEditor::Outcome HostsFileEditor::remove(const Target &target)
 {
-    return edit(
-        target,
-        [](QByteArrayView text) {
-            NewContent content{{}, HostsSection::cutSections(text)};
-            content.pieces = content.cut.kept;
-            return content;
-        },
-        false);
+    return edit(target, keptOf, false);
 }
 
 HostsFileEditor::Outcome HostsFileEditor::recover(const Target &target)
