@@ -3,17 +3,23 @@
 #include "DesignSystem/Components/CategoryIcon.h"
 #include "DesignSystem/Components/PolicyBadge.h"
 #include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMDaySelector.h"
 #include "DesignSystem/Components/QMGlassCard.h"
 #include "DesignSystem/Components/QMPillPicker.h"
 #include "DesignSystem/Components/QMProgressBar.h"
 #include "DesignSystem/Components/QMSectionLabel.h"
+#include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/QMLabelStyle.h"
+#include "DesignSystem/Typography/SystemFont.h"
 #include "Platform/ResourceBundle.h"
+#include "support/Eventually.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -213,6 +219,113 @@ TEST(QMButton, ClicksRunTheActionWithinTheCapsuleOnly)
     EXPECT_EQ(withSymbol.sizeHint().width(), button.sizeHint().width() + 14 + 8);
     EXPECT_EQ(QMButton(QStringLiteral("Save"), {}, QMButton::Style::ghost, true).sizePolicy().horizontalPolicy(),
               QSizePolicy::Expanding);
+}
+
+TEST(QMCapsuleChip, AnExclusiveGroupKeepsOneChipCheckedByClickOrSpace)
+{
+    QWidget row;
+    auto *layout = new QHBoxLayout(&row);
+    QButtonGroup group;
+    QList<QMCapsuleChip *> chips;
+    for (const char *title : {"1h", "8h", "24h"}) {
+        auto *chip = new QMCapsuleChip(QLatin1String(title));
+        group.addButton(chip);
+        layout->addWidget(chip);
+        chips << chip;
+    }
+    chips.at(2)->setChecked(true);
+    row.show();
+    QSignalSpy toggled(chips.at(0), &QAbstractButton::toggled);
+
+    QTest::mouseClick(chips.at(0), Qt::LeftButton);
+    EXPECT_TRUE(chips.at(0)->isChecked());
+    EXPECT_FALSE(chips.at(2)->isChecked());
+    ASSERT_EQ(toggled.size(), 1);
+    // The checked chip again stays checked: a group always holds one choice.
+    QTest::mouseClick(chips.at(0), Qt::LeftButton);
+    EXPECT_TRUE(chips.at(0)->isChecked());
+    EXPECT_EQ(toggled.size(), 1);
+    // Space checks the chip that has the focus.
+    chips.at(1)->setFocus();
+    QTest::keyClick(chips.at(1), Qt::Key_Space);
+    EXPECT_TRUE(chips.at(1)->isChecked());
+    EXPECT_FALSE(chips.at(0)->isChecked());
+    EXPECT_EQ(group.checkedButton(), chips.at(1));
+    // Clicks count inside the capsule only, not in its corners.
+    QTest::mouseClick(chips.at(2), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(chips.at(1)->isChecked());
+    chips.at(2)->setEnabled(false);
+    QTest::mouseClick(chips.at(2), Qt::LeftButton);
+    EXPECT_TRUE(chips.at(1)->isChecked());
+}
+
+TEST(QMCapsuleChip, SizeFollowsTitleSymbolAndPaddingAndTitlesShrinkBeforeTheyAreCut)
+{
+    QMCapsuleChip chip(QStringLiteral("Until end of day"));
+    const QFont font = chip.font();
+    EXPECT_EQ(font.pixelSize(), 13);
+    EXPECT_EQ(font.weight(), QFont::Medium);
+    const int title = int(std::ceil(QFontMetricsF(font).horizontalAdvance(chip.title())));
+    EXPECT_EQ(chip.sizeHint(), QSize(title + 28, QFontMetrics(font).height() + 16));
+    EXPECT_EQ(chip.sizePolicy().horizontalPolicy(), QSizePolicy::Maximum);
+
+    QMCapsuleChip tab(QStringLiteral("Websites"), QStringLiteral("globe"), QMCapsuleChip::accentTint(), 12);
+    const int tabTitle = int(std::ceil(QFontMetricsF(tab.font()).horizontalAdvance(tab.title())));
+    EXPECT_EQ(tab.sizeHint().width(), 12 + 6 + tabTitle + 28);
+    tab.setPadding(12, 3);
+    EXPECT_EQ(tab.sizeHint().width(), 12 + 6 + tabTitle + 24);
+    EXPECT_EQ(tab.sizeHint().height(), QFontMetrics(tab.font()).height() + 6);
+
+    // Without a minimum scale the size never changes; with 0.8 it goes down
+    // to 80 % of 13 (rounded up to 11) and no further.
+    EXPECT_EQ(chip.fittedFontSize(chip.sizeHint().width()), 13);
+    EXPECT_EQ(chip.fittedFontSize(40), 13);
+    chip.setMinimumScaleFactor(0.8);
+    EXPECT_EQ(chip.fittedFontSize(chip.sizeHint().width()), 13);
+    EXPECT_EQ(chip.fittedFontSize(40), 11);
+    const int at12 = int(std::ceil(QFontMetricsF(SystemFont::font(12, QFont::Medium)).horizontalAdvance(chip.title())));
+    EXPECT_EQ(chip.fittedFontSize(at12 + 28), 12);
+
+    chip.setFullWidth(true);
+    EXPECT_EQ(chip.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    EXPECT_EQ(QMCapsuleChip::status(Color::qmWarning()).fill, Color::withOpacity(Color::qmWarning(), 0.15));
+}
+
+TEST(QMSwitch, ClickAndSpaceFlipItAndTheKnobFollows)
+{
+    QMSwitch sw(QStringLiteral("Proof required"));
+    EXPECT_EQ(sw.accessibleName(), QStringLiteral("Proof required"));
+    EXPECT_EQ(sw.tint(), Color::qmAccent());
+    EXPECT_FALSE(sw.isChecked());
+    EXPECT_EQ(sw.sizeHint(), QSize(32, 21));
+
+    // Hidden, a change lands at once.
+    sw.setChecked(true);
+    EXPECT_DOUBLE_EQ(sw.knobPosition(), 1.0);
+
+    sw.show();
+    QSignalSpy toggled(&sw, &QAbstractButton::toggled);
+    QTest::mouseClick(&sw, Qt::LeftButton);
+    EXPECT_FALSE(sw.isChecked());
+    // Shown, the knob slides to the off end.
+    EXPECT_GT(sw.knobPosition(), 0.0);
+    QM_EXPECT_EVENTUALLY(sw.knobPosition() == 0.0, 2000);
+    sw.setFocus();
+    QTest::keyClick(&sw, Qt::Key_Space);
+    EXPECT_TRUE(sw.isChecked());
+    ASSERT_EQ(toggled.size(), 2);
+    EXPECT_EQ(toggled.at(0).at(0).toBool(), false);
+    EXPECT_EQ(toggled.at(1).at(0).toBool(), true);
+    // Hiding it mid-slide puts the knob where the state says.
+    sw.hide();
+    EXPECT_DOUBLE_EQ(sw.knobPosition(), 1.0);
+
+    sw.setEnabled(false);
+    sw.show();
+    QTest::mouseClick(&sw, Qt::LeftButton);
+    EXPECT_TRUE(sw.isChecked());
+    EXPECT_EQ(QMSwitch({}, true, Color::qmSuccess()).tint(), Color::qmSuccess());
+    EXPECT_TRUE(QMSwitch({}, true).isChecked());
 }
 
 TEST(QMGlassCard, ChildrenSitOnTheLeadingEdgeUnlessTheyStretch)

@@ -6,12 +6,14 @@
 #include "DesignSystem/Components/CategoryIcon.h"
 #include "DesignSystem/Components/PolicyBadge.h"
 #include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMDaySelector.h"
 #include "DesignSystem/Components/QMGlassCard.h"
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "DesignSystem/Components/QMPillPicker.h"
 #include "DesignSystem/Components/QMProgressBar.h"
 #include "DesignSystem/Components/QMSectionLabel.h"
+#include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Skeleton/ConnectionsSkeletonView.h"
 #include "DesignSystem/Skeleton/GuardianSkeletonView.h"
 #include "DesignSystem/Skeleton/NotificationsSkeletonView.h"
@@ -24,7 +26,10 @@
 
 #include "support/RendersFolder.h"
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QCoreApplication>
+#include <QTest>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
@@ -172,6 +177,87 @@ QWidget *progressBars()
     return w;
 }
 
+// A row of chips of one look in an exclusive group, the one at checked chosen.
+QWidget *chips(const QStringList &titles, int checked, const QMCapsuleChip::Colors &colors, int fontSize,
+               const QStringList &symbols = {})
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    auto *group = new QButtonGroup(w);
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *chip = new QMCapsuleChip(titles.at(i), symbols.value(i), colors, fontSize);
+        chip->setChecked(i == checked);
+        group->addButton(chip);
+        l->addWidget(chip);
+    }
+    return w;
+}
+
+// Duration cells: fixed cells the titles fill, shrinking before they are cut.
+QWidget *durationCells()
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    auto *group = new QButtonGroup(w);
+    const QStringList titles{"15m", "30m", "1h", "2h", "End of day"};
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *chip = new QMCapsuleChip(titles.at(i));
+        chip->setPadding(12, 8);
+        chip->setFullWidth(true);
+        chip->setMinimumScaleFactor(0.8);
+        chip->setFixedWidth(70);
+        chip->setChecked(i == 1);
+        group->addButton(chip);
+        l->addWidget(chip);
+    }
+    return w;
+}
+
+QWidget *statusChips()
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    for (const auto &[title, color] : {std::pair{"In progress", Color::qmWarning()}, {"Approved", Color::qmSuccess()}}) {
+        auto *chip = new QMCapsuleChip(QLatin1String(title), {}, QMCapsuleChip::status(color), 11);
+        chip->setPadding(8, 3);
+        chip->setCheckable(false);
+        chip->setFocusPolicy(Qt::NoFocus);
+        l->addWidget(chip);
+    }
+    return w;
+}
+
+QWidget *switches()
+{
+    auto *on = new QMSwitch(QStringLiteral("On"), true);
+    auto *off = new QMSwitch(QStringLiteral("Off"), false);
+    auto *green = new QMSwitch(QStringLiteral("Green"), true, Color::qmSuccess());
+    return row({on, off, green, disabled(new QMSwitch(QStringLiteral("Disabled on"), true)),
+                disabled(new QMSwitch(QStringLiteral("Disabled off")))});
+}
+
+// Gives the first button in w the keyboard focus, as Tab would, for a look
+// at its focus ring.
+void focusFirstButton(QWidget *w)
+{
+    auto *button = qobject_cast<QAbstractButton *>(w);
+    if (!button)
+        button = w->findChild<QAbstractButton *>();
+    ASSERT_NE(button, nullptr);
+    QWidget *window = w->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000));
+    button->setFocus(Qt::TabFocusReason);
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    button->update();
+    QCoreApplication::processEvents();
+}
+
 const Render kRenders[] = {
     {"button_primary", [] { return new QMButton("Start blocking", "shield.checkered"); }, {}},
     {"button_secondary", [] { return new QMButton("Later", {}, QMButton::Style::secondary); }, {}},
@@ -238,6 +324,48 @@ const Render kRenders[] = {
     {"skeleton_connections", [] { return new ConnectionsSkeletonView; }, QSize(480, 180)},
     {"skeleton_notifications", [] { return new NotificationsSkeletonView; }, QSize(480, 260)},
     {"skeleton_screen_time", [] { return new ScreenTimeSkeletonView; }, QSize(560, 520)},
+    {"capsule_chips_cooldown",
+     [] {
+         return chips({"1h", "4h", "8h", "24h", "48h", "72h"}, 3, QMCapsuleChip::accentSolid(), 13);
+     },
+     {}},
+    {"capsule_chips_tabs",
+     [] {
+         return chips({"Apps", "Websites"}, 0, QMCapsuleChip::accentTint(), 12, {"lock.fill", "globe"});
+     },
+     {}},
+    {"capsule_chips_schedule_type",
+     [] {
+         return chips({"Always on", "Recurring"}, 1, QMCapsuleChip::whiteSolid(), 14);
+     },
+     {}},
+    {"capsule_chips_duration", [] { return durationCells(); }, {}},
+    {"capsule_chips_status", [] { return statusChips(); }, {}},
+    {"capsule_chips_disabled",
+     [] {
+         return disabled(chips({"8h", "24h"}, 1, QMCapsuleChip::accentSolid(), 13));
+     },
+     {}},
+    {"switches", [] { return switches(); }, {}},
+    {"focus_button_primary", [] { return new QMButton("Start blocking", "shield.checkered"); }, {}, focusFirstButton},
+    {"focus_button_outline", [] { return new QMButton("Edit", {}, QMButton::Style::outline); }, {}, focusFirstButton},
+    {"focus_gradient_button", [] { return new QMGradientButton("Get started"); }, {}, focusFirstButton},
+    {"focus_pill_picker", [] { return new QMPillPicker({"Today", "Week"}, 0); }, {}, focusFirstButton},
+    {"focus_day_selector", [] { return new QMDaySelector({0}); }, {}, focusFirstButton},
+    {"focus_chip_checked",
+     [] {
+         return chips({"24h", "48h"}, 0, QMCapsuleChip::accentSolid(), 13);
+     },
+     {},
+     focusFirstButton},
+    {"focus_chip_tab",
+     [] {
+         return chips({"Apps", "Websites"}, 0, QMCapsuleChip::accentTint(), 12, {"lock.fill", "globe"});
+     },
+     {},
+     focusFirstButton},
+    {"focus_switch_on", [] { return new QMSwitch("On", true); }, {}, focusFirstButton},
+    {"focus_switch_off", [] { return new QMSwitch("Off"); }, {}, focusFirstButton},
 };
 
 } // namespace

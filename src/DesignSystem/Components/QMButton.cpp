@@ -61,6 +61,7 @@ void QMButton::paintEvent(QPaintEvent *)
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     }
     paintLabel(p, ink);
+    p.drawFocusRing(r, radius);
 }
 
 } // namespace qm

@@ -5,7 +5,9 @@
 #include "DesignSystem/Typography/SystemFont.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLocale>
 
 namespace qm {
 
@@ -23,11 +25,15 @@ public:
         setFont(SystemFont::font(14, QFont::Medium));
         setFixedSize(kEdge, kEdge);
         setCursor(Qt::PointingHandCursor);
+        // Checkable so that assistive technology reads a day as on or off;
+        // the selector alone decides what is chosen.
+        setCheckable(true);
     }
 
     void setChosen(bool chosen)
     {
         m_chosen = chosen;
+        setChecked(chosen);
         update();
     }
 
@@ -36,6 +42,12 @@ protected:
     {
         const QPointF d = QPointF(pos) - QRectF(rect()).center();
         return d.x() * d.x() + d.y() * d.y() <= (kEdge / 2.0) * (kEdge / 2.0);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ControlPainter::pointerPressed(this);
+        QAbstractButton::mousePressEvent(event);
     }
 
     void paintEvent(QPaintEvent *) override
@@ -53,6 +65,7 @@ protected:
         p.setPen(m_chosen ? QColor(Qt::black) : Color::qmTextSecondary());
         p.setFont(font());
         p.drawText(r, Qt::AlignCenter, text());
+        p.drawFocusRing(r, kEdge / 2.0);
     }
 
 private:
@@ -86,6 +99,13 @@ QMDaySelector::QMDaySelector(const QSet<int> &selectedDays, const QStringList &d
     refresh();
 }
 
+void QMDaySelector::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        refresh();
+    QWidget::changeEvent(event);
+}
+
 QSet<int> QMDaySelector::toggled(QSet<int> days, int index)
 {
     if (!days.remove(index))
@@ -114,6 +134,9 @@ void QMDaySelector::refresh()
         auto *button = static_cast<DayButton *>(m_buttons.at(day));
         // Fewer than seven labels leave the remaining days blank.
         button->setText(m_dayLabels.value(day));
+        // A one-letter label says little when read aloud: the name is the
+        // whole day in the selector's language (Qt counts Monday as 1).
+        button->setAccessibleName(locale().standaloneDayName(day + 1, QLocale::LongFormat));
         button->setChosen(m_selectedDays.contains(day));
     }
 }

@@ -10,7 +10,8 @@ namespace qm {
 
 // Seven round day buttons, Monday (index 0) to Sunday (index 6). Clicking a
 // day adds it to the chosen set or takes it out, and reports the new set
-// through selectedDaysChanged.
+// through selectedDaysChanged. Each day is read aloud by its full name in
+// the selector's language.
 class QMDaySelector : public QWidget
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
 
 signals:
     void selectedDaysChanged(const QSet<int> &days);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();

@@ -49,6 +49,7 @@ void QMGradientButton::paintEvent(QPaintEvent *)
     p.setBrush(gradient);
     p.drawRoundedRect(r, kRadius, kRadius);
     paintLabel(p, Qt::white);
+    p.drawFocusRing(r, kRadius);
 }
 
 } // namespace qm

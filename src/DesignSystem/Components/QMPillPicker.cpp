@@ -80,6 +80,12 @@ protected:
         QAbstractButton::hideEvent(event);
     }
 
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ControlPainter::pointerPressed(this);
+        QAbstractButton::mousePressEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         ControlPainter p(this);
@@ -92,6 +98,7 @@ protected:
         p.setPen(mix(Color::qmTextSecondary(), Qt::white, m_highlight));
         p.setFont(font());
         p.drawText(r, Qt::AlignCenter, text());
+        p.drawFocusRing(r, r.height() / 2);
     }
 
 private:

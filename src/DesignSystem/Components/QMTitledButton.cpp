@@ -1,5 +1,6 @@
 #include "DesignSystem/Components/QMTitledButton.h"
 
+#include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
@@ -92,6 +93,12 @@ void QMTitledButton::paintLabel(QPainter &p, const QColor &ink) const
     p.setPen(ink);
     p.setFont(font());
     p.drawText(QRectF(x, r.top(), textWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+}
+
+void QMTitledButton::mousePressEvent(QMouseEvent *event)
+{
+    ControlPainter::pointerPressed(this);
+    QAbstractButton::mousePressEvent(event);
 }
 
 bool QMTitledButton::hitButton(const QPoint &pos) const

@@ -10,7 +10,10 @@ namespace qm {
 // an optional symbol before it, both centred; a natural size from the title
 // and the padding; optionally stretched over the layout's width; clicks count
 // only inside the rounded shape. Subclasses paint the background and choose
-// the colour of the title.
+// the colour of the title. The button takes Tab focus and shows a focus ring
+// when reached by the keyboard; its title is its accessible name, so a button
+// with a symbol and no title must be named by its caller (setAccessibleName
+// with the translated text of its key): a symbol says nothing when read aloud.
 class QMTitledButton : public QAbstractButton
 {
     Q_OBJECT
@@ -43,6 +46,7 @@ protected:
 
     // Only the button's shape reacts to clicks, not the corners outside it.
     bool hitButton(const QPoint &pos) const override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QString m_symbol;
