@@ -1,7 +1,7 @@
 #pragma once
 
-#include "App/AppState.h"
-#include "App/WindowChoice.h"
+#include "State/AppState.h"
+#include "ViewModels/Shell/WindowChoice.h"
 #include "Views/ShellContext.h"
 
 #include <QObject>

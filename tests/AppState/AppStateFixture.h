@@ -4,7 +4,7 @@
 // fakes: a hosts file in the test's folder edited as the helper would, a DNS
 // proxy facility that can be made to fail, a manual clock and scheduler.
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
 #include "Hosts/HostsFileEditor.h"
 #include "Platform/AppEvents.h"

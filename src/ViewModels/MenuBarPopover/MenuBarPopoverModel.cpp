@@ -1,6 +1,6 @@
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"

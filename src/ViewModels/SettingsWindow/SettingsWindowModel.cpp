@@ -1,6 +1,6 @@
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 
 #include <climits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 #include "Hosts/HostsEditRunner.h"
 #include "Platform/AppEvents.h"
 #include "Platform/UnavailableDnsProxyBackend.h"

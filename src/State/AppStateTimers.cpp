@@ -1,6 +1,6 @@
 // The heartbeat and the configuration check.
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
 #include "Platform/Async.h"
 #include "Platform/Log.h"

@@ -1,6 +1,6 @@
 // The start-up load.
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
 #include "Models/Vocabulary.h"
 #include "Platform/Log.h"

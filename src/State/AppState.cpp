@@ -1,4 +1,4 @@
-#include "App/AppState.h"
+#include "State/AppState.h"
 
 #include "Models/Json.h"
 #include "Platform/AppEvents.h"

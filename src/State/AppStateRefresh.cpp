@@ -1,6 +1,6 @@
 // Refresh and sign-out.
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
 #include "Platform/Async.h"
 #include "Platform/Log.h"

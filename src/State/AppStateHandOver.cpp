@@ -1,8 +1,8 @@
 // The hand-over of the rules to the blocking engine.
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
-#include "App/BlockingHandOver.h"
+#include "State/BlockingHandOver.h"
 #include "Platform/DataPaths.h"
 #include "Platform/Files.h"
 #include "Services/HostsFileService.h"
