@@ -83,7 +83,7 @@ TEST(SidebarContent, SectionsHeadingsAndLabels)
     const struct
     {
         const char *name;
-        SidebarContent::TextLookup t;
+        TextLookup t;
         QLocale casing;
         QStringList headings;
         QStringList firstLabels; // the first row of each section
