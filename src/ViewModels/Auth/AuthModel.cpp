@@ -1,6 +1,6 @@
 #include "ViewModels/Auth/AuthModel.h"
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 #include "Models/Vocabulary.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
