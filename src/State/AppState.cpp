@@ -133,11 +133,7 @@ void AppState::setRequiredVersion(std::optional<QString> value)
 
 QString AppState::userMessage(const std::exception &error)
 {
-    if (const auto *api = dynamic_cast<const APIError *>(&error))
-        return api->errorDescription();
-    if (const auto *coding = dynamic_cast<const DecodingError *>(&error))
-        return coding->message();
-    return QString::fromUtf8(error.what());
+    return userFacingDescription(error);
 }
 
 void AppState::setCurrentDeviceId(std::optional<QString> value)

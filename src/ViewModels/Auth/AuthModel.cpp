@@ -287,13 +287,7 @@ void AuthModel::openBrowser(const DeviceCodeResponse &code)
 
 QString AuthModel::failureText(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &e) {
-        return e.errorDescription();
-    } catch (...) {
-        return errorText(error);
-    }
+    return userFacingDescription(error);
 }
 
 } // namespace qm
