@@ -466,6 +466,7 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<qint64> moment(0, wholeRunUs * 11 / 10);
     int cutShort = 0;
+    int editedOverAJournal = 0;
     const int rounds = 40;
     for (int round = 0; round < rounds; ++round) {
         const int which = (round + 1) % 2;
@@ -481,9 +482,15 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
         if (process->exitStatus() == QProcess::CrashExit)
             ++cutShort;
 
-        // Every other round the administrator adds a line before the next
-        // run: whatever the killed run left, the next run keeps that edit.
-        const bool administratorEdits = round % 2 == 1;
+        // Every other round, and every round whose rewrite in place was cut
+        // short (its journal is still there), the administrator adds a line
+        // before the next run: whatever the killed run left, the next run
+        // keeps that edit.
+        const bool journalLeft
+            = !QDir(dir.path()).entryList({QStringLiteral("*.quillmoor-journal")}, QDir::Hidden | QDir::Files).isEmpty();
+        const bool administratorEdits = round % 2 == 1 || journalLeft;
+        if (administratorEdits && journalLeft)
+            ++editedOverAJournal;
         QByteArray edit;
         if (administratorEdits) {
             edit = readAll(path) + "10.9.8." + QByteArray::number(round) + " added-by-hand.lan\n";
@@ -505,6 +512,7 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
     }
     EXPECT_GT(cutShort, 0);
     RecordProperty("rounds_cut_short", cutShort);
+    RecordProperty("rounds_edited_over_a_journal", editedOverAJournal);
 }
 
 INSTANTIATE_TEST_SUITE_P(WritePaths, HostsHelperKillTest,
