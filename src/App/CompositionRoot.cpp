@@ -55,6 +55,7 @@ public:
         if (action)
             action();
     }
+    void bringToFront() override {}
 
 private:
     std::function<void()> m_pending;

@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "Hosts/HostsEditRunner.h"
+#include "Hosts/HostsFileEditor.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/FreedesktopNotifier.h"
@@ -46,25 +47,29 @@ namespace {
 using Order = QStringList;
 
 // The privileged hosts edit: refused the first time (a dismissed password
-// prompt), done after that.
+// prompt), done after that, to the file as the helper does it.
 class RecordingHostsRunner : public HostsEditRunner
 {
 public:
-    explicit RecordingHostsRunner(Order &order)
+    RecordingHostsRunner(Order &order, QString path)
         : m_order(order)
+        , m_path(std::move(path))
     {
     }
-    void run(Command, const QByteArray &section, Completion done) override
+    void run(Command command, const QByteArray &section, Completion done) override
     {
         m_order << u"hosts"_s;
         sections << section;
-        const bool ok = sections.size() > 1;
+        const bool ok = sections.size() > 1
+            && (command == Command::Apply ? HostsFileEditor::apply(m_path, section) : HostsFileEditor::remove(m_path))
+                   .ok;
         QTimer::singleShot(0, [done, ok] { done({ok, {}}); });
     }
     QList<QByteArray> sections;
 
 private:
     Order &m_order;
+    QString m_path;
 };
 
 // A DNS-proxy facility that asks the user to approve the extension and never
@@ -164,7 +169,7 @@ protected:
     ManualScheduler scheduler{clock};
     UnreadableBrowserTabReader tabReader;
     ProcessMonitorService monitor{workspace, presenter, monitorNotifier, {}, clock, scheduler, tabReader};
-    RecordingHostsRunner hostsRunner{order};
+    RecordingHostsRunner hostsRunner{order, env.path(u"hosts"_s)};
     HostsFileService hosts{hostsRunner, env.defaults(), env.path(u"hosts"_s)};
     WaitingDnsBackend dnsBackend{order};
     DNSProxyManager dnsProxy{dnsBackend};

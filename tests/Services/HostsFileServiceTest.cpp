@@ -159,6 +159,50 @@ TEST_F(HostsFileServiceTest, ListAlreadyInTheFileIsNotWrittenAgain)
     EXPECT_EQ(hash(), QStringLiteral(" B.com,A.COM ,bad_one"));
 }
 
+// The stored list names what was written last; the file may have changed
+// since. A section removed or edited by hand is written again, also by a
+// service that starts with the stored list already matching.
+TEST_F(HostsFileServiceTest, ASectionChangedByHandIsWrittenAgain)
+{
+    service.applyBlocks({"a.com", "b.com"});
+    runner.finish(true);
+    const QByteArray written = fileText();
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+    };
+    QByteArray edited = written;
+    edited.replace("a.com", "x.com");
+    const Case cases[] = {
+        {"section removed", kBase},
+        {"a host changed", edited},
+        {"the file emptied", QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(hostsPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.text);
+        }
+        ASSERT_EQ(hash(), QStringLiteral("a.com,b.com"));
+        // The next start: a new service with the same stored list.
+        FakeRunner nextRunner{hostsPath};
+        HostsFileService next{nextRunner, env.defaults(), hostsPath};
+        next.applyBlocks({"a.com", "b.com"});
+        ASSERT_EQ(nextRunner.calls.size(), 1);
+        EXPECT_EQ(nextRunner.calls[0].command, HostsEditRunner::Command::Apply);
+        nextRunner.finish(true);
+        EXPECT_EQ(fileText(), c.text.isEmpty() ? HostsSection::generateHostsEntries({"a.com", "b.com"}) : written);
+    }
+    // Once in place, nothing more is written.
+    FakeRunner lastRunner{hostsPath};
+    HostsFileService last{lastRunner, env.defaults(), hostsPath};
+    last.applyBlocks({"b.com", "a.com"});
+    EXPECT_EQ(lastRunner.started, 0);
+}
+
 TEST_F(HostsFileServiceTest, SectionGrowsAndShrinksWithTheList)
 {
     service.applyBlocks({"a.com", "b.com"});
