@@ -417,7 +417,7 @@ ProcessLimit descriptorLimitOf(qint64 pid)
     return {};
 }
 
-TEST_F(ConnectionTest, ProgramRaisesItsDescriptorLimitAndAnswersTheGivenAppConfig)
+TEST_F(ConnectionTest, ProgramRaisesItsDescriptorLimitAndMergesTheGivenAppConfig)
 {
     const QJsonObject config{
         {u"maintenanceMode"_s, true}, {u"maintenanceMessage"_s, u"Back soon"_s}, {u"minVersion"_s, u"99.0.0"_s}};
@@ -444,6 +444,18 @@ TEST_F(ConnectionTest, ProgramRaisesItsDescriptorLimitAndAnswersTheGivenAppConfi
     EXPECT_EQ(QJsonDocument::fromJson(reply.body).object(), config);
     program.kill();
     program.waitForFinished();
+
+    // Only some fields given: the rest keep their defaults, so the answer is
+    // still one the client takes (it refuses one without maintenanceMode).
+    QProcess partial;
+    partial.start(QStringLiteral(QM_DEVBACKEND_BINARY), {u"--app-config"_s, u"{\"minVersion\":\"99.0.0\"}"_s});
+    ASSERT_TRUE(partial.waitForReadyRead(20000));
+    const QString partialUrl = QString::fromUtf8(partial.readLine().trimmed());
+    const HttpReply merged = getWithin(partialUrl + u"/app-config"_s, 20s);
+    EXPECT_EQ(QJsonDocument::fromJson(merged.body).object(),
+              (QJsonObject{{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"99.0.0"_s}}));
+    partial.kill();
+    partial.waitForFinished();
 
     for (const QString &bad : {u"[1, 2]"_s, u"{not json"_s, u""_s}) {
         SCOPED_TRACE(bad.toStdString());

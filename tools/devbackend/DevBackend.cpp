@@ -88,6 +88,12 @@ DevBackend::DevBackend(Identity identity, Options options, QObject *parent)
 
 DevBackend::~DevBackend() = default;
 
+void DevBackend::mergeAppConfig(const QJsonObject &fields)
+{
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        m_appConfig.insert(it.key(), it.value());
+}
+
 bool DevBackend::listen(quint16 port)
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();

@@ -149,7 +149,11 @@ public:
     bool denyDeviceCode(const QString &userCode);
     void setApproveAtOnce(bool approve) { m_options.approveAtOnce = approve; }
 
+    // What GET /app-config answers, as it stands.
     void setAppConfig(const QJsonObject &config) { m_appConfig = config; }
+    // The given fields over what GET /app-config answers now: a partial
+    // object (only a minimum version, say) still makes a whole answer.
+    void mergeAppConfig(const QJsonObject &fields);
 
     DevState &state() { return m_state; }
     const Options &options() const { return m_options; }
