@@ -104,6 +104,7 @@ bool DevBackend::listen(quint16 port)
     settings.tls = configuration;
     settings.limits.maxBodyBytes = kMaxBodyBytes;
     settings.limits.idleTimeout = m_options.idleTimeout;
+    settings.limits.headTimeout = m_options.headTimeout;
     settings.maxConnections
         = m_options.maxConnections > 0 ? m_options.maxConnections : DevListener::connectionCapForDescriptorLimit();
     delete m_listener;

@@ -50,6 +50,9 @@ public:
         const Clock *clock = nullptr;
         // A connection without traffic for this long is closed.
         std::chrono::milliseconds idleTimeout{30000};
+        // A request head not whole this long after its first byte is
+        // answered 408 and its connection closed.
+        std::chrono::milliseconds headTimeout{10000};
         // Open connections served at once; more are refused with 503.
         // Zero: derived from the descriptor limit when listening starts.
         int maxConnections = 0;
