@@ -10,11 +10,13 @@
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
 #include "Platform/Scheduler.h"
+#include "Platform/TerminationSignals.h"
 #include "Services/APIService.h"
 #include "Services/DNSProxyManager.h"
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/Auth/AuthModel.h"
 #include "Views/AppGate/ForceUpdateView.h"
 #include "Views/AppGate/MaintenanceView.h"
@@ -278,7 +280,13 @@ void AppDelegate::setupGlobalShortcuts()
                                 [self] {
                                     if (self && self->m_state)
                                         detach(self->m_state->refreshData(), u"[AppState] Refresh failed: "_s);
-                                }});
+                                },
+                                [self] {
+                                    if (self)
+                                        self->openQuickBlock();
+                                },
+                                // The application's own way out, so its termination work runs.
+                                [] { leaveApplication(); }});
     qApp->installEventFilter(m_shortcuts.get());
 }
 
@@ -308,6 +316,14 @@ void AppDelegate::openSettingsToTab(int tab)
     // The window first, so that a window that was closed follows the tab too.
     showSettingsWindow(tab);
     emit m_deps.events.qmNavigateToTab(tab);
+}
+
+void AppDelegate::openQuickBlock()
+{
+    openSettingsToTab(MenuBarPopoverModel::kProtectionTab);
+    // A new request replaces one still waiting: one sheet, not two.
+    m_quickBlockSheet = m_deps.scheduler.after(MenuBarPopoverModel::kQuickBlockSheetDelay,
+                                               [this] { emit m_deps.events.qmShowQuickBlock(); });
 }
 
 void AppDelegate::openWindow(const QString &id)

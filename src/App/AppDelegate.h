@@ -2,6 +2,7 @@
 
 #include "App/AppState.h"
 #include "App/WindowChoice.h"
+#include "Platform/Scheduler.h"
 #include "Views/ShellContext.h"
 
 #include <QObject>
@@ -98,6 +99,8 @@ public:
     void observeWindowRequests();
     // Opens the main window (building it when needed), then shows the tab.
     void openSettingsToTab(int tab);
+    // The protection tab, then its quick-block sheet, as the popover's row.
+    void openQuickBlock();
     // Brings the gate window forward, or builds it.
     void openWindow(const QString &id);
     // A later launch asked this one to show itself.
@@ -141,6 +144,8 @@ private:
     std::unique_ptr<ManagedWindows> m_windows;
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<ShortcutFilter> m_shortcuts;
+    // The quick-block sheet asked for once its tab is up.
+    Scheduler::TimerPtr m_quickBlockSheet;
     QPointer<QWidget> m_settings;
 
     WindowMemory m_memory;

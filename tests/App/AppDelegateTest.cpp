@@ -11,11 +11,13 @@
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/Shell/ManagedWindows.h"
 
 #include "Services/BackendTestEnv.h"
 #include "support/Eventually.h"
+
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
@@ -339,10 +341,30 @@ TEST_F(Shell, ShortcutsReachTheMainWindowFromAnyWindow)
     QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(mainWindow()->shownTabs.last(), 7);
 
+    // Ctrl+B: the protection tab, then the quick-block sheet once it is up.
+    QSignalSpy sheet(&AppEvents::shared(), &AppEvents::qmShowQuickBlock);
+    QTest::keyClick(&field, Qt::Key_B, Qt::ControlModifier);
+    QM_ASSERT_EVENTUALLY(mainWindow()->shownTabs.last() == MenuBarPopoverModel::kProtectionTab, 5000);
+    EXPECT_EQ(sheet.count(), 0);
+    scheduler.advance(MenuBarPopoverModel::kQuickBlockSheetDelay.count());
+    EXPECT_EQ(sheet.count(), 1);
+    EXPECT_TRUE(field.text().isEmpty());
+
+    // Ctrl+Q leaves through the application's own exit.
+    QSignalSpy aboutToQuit(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
+    QTimer::singleShot(0, &field, [&field] { QTest::keyClick(&field, Qt::Key_Q, Qt::ControlModifier); });
+    // Should the quit not come, the loop still ends, with another code.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(aboutToQuit.count(), 1);
+
     // Gone at termination.
     delegate->applicationWillTerminate();
     QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(mainWindow()->shownTabs.last(), 7);
+    EXPECT_EQ(mainWindow()->shownTabs.last(), MenuBarPopoverModel::kProtectionTab);
 }
 
 TEST_F(Shell, ATappedNotificationOpensTheTabOfItsType)
