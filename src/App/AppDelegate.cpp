@@ -198,7 +198,17 @@ void AppDelegate::openFirstWindow()
     tick();
     const WindowStateSnapshot state = snapshot();
     m_stoppedAtGate = state.isMaintenanceMode || state.requiresForceUpdate;
-    carryOut(WindowChoice::firstWindow(state));
+    const WindowStep first = WindowChoice::firstWindow(state);
+    if (first.kind == WindowStep::Kind::StartServices) {
+        // The load signed in part-way, and the tick that followed (or the one
+        // just above) started the services already: a second start would set
+        // everything up, and log it, twice.
+        if (m_memory.wasAuthenticated)
+            return;
+        // Started here: no later tick starts them again for this sign-in.
+        m_memory.wasAuthenticated = true;
+    }
+    carryOut(first);
 }
 
 void AppDelegate::carryOut(const WindowStep &step)

@@ -234,6 +234,19 @@ TEST_F(Shell, StartServicesSwitchesApplicationBlockingOnFirstAndRepeatsHarmlessl
     EXPECT_TRUE(monitor.isMonitoring());
 }
 
+TEST_F(Shell, ASignedInStartStartsTheServicesOnce)
+{
+    env.defaults().setBool(keys::kOnboardingComplete, true);
+    launched();
+    // The load signs in part-way and goes on; its end starts the tracker, and
+    // the first-window decision comes right after it.
+    QM_ASSERT_EVENTUALLY(tracker.isTracking(), 20000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logs.count(u"[Quillmoor] Services started"_s), 1);
+    EXPECT_EQ(order.count(u"dns"_s), 1);
+    EXPECT_EQ(delegate->managedWindows().window(u"auth"_s), nullptr);
+}
+
 TEST_F(Shell, StartServicesWithoutAStoreDoesNothing)
 {
     makeDelegate().startServices();
