@@ -12,12 +12,15 @@
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
 #include "State/AppState.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/Shell/ManagedWindows.h"
 
 #include "Services/BackendTestEnv.h"
 #include "support/EmptyCatalogue.h"
 #include "support/Eventually.h"
+
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeDesktopActions.h"
 #include "support/FakeNotifier.h"
@@ -244,6 +247,19 @@ TEST_F(Shell, StartServicesSwitchesApplicationBlockingOnFirstAndRepeatsHarmlessl
     EXPECT_TRUE(monitor.isMonitoring());
 }
 
+TEST_F(Shell, ASignedInStartStartsTheServicesOnce)
+{
+    env.defaults().setBool(keys::kOnboardingComplete, true);
+    launched();
+    // The load signs in part-way and goes on; its end starts the tracker, and
+    // the first-window decision comes right after it.
+    QM_ASSERT_EVENTUALLY(tracker.isTracking(), 20000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logs.count(u"[Quillmoor] Services started"_s), 1);
+    EXPECT_EQ(order.count(u"dns"_s), 1);
+    EXPECT_EQ(delegate->managedWindows().window(u"auth"_s), nullptr);
+}
+
 TEST_F(Shell, StartServicesWithoutAStoreDoesNothing)
 {
     makeDelegate().startServices();
@@ -351,10 +367,30 @@ TEST_F(Shell, ShortcutsReachTheMainWindowFromAnyWindow)
     QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(mainWindow()->shownTabs.last(), 7);
 
+    // Ctrl+B: the protection tab, then the quick-block sheet once it is up.
+    QSignalSpy sheet(&AppEvents::shared(), &AppEvents::qmShowQuickBlock);
+    QTest::keyClick(&field, Qt::Key_B, Qt::ControlModifier);
+    QM_ASSERT_EVENTUALLY(mainWindow()->shownTabs.last() == int(SettingsTab::Protection), 5000);
+    EXPECT_EQ(sheet.count(), 0);
+    scheduler.advance(MenuBarPopoverModel::kQuickBlockSheetDelay.count());
+    EXPECT_EQ(sheet.count(), 1);
+    EXPECT_TRUE(field.text().isEmpty());
+
+    // Ctrl+Q leaves through the application's own exit.
+    QSignalSpy aboutToQuit(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
+    QTimer::singleShot(0, &field, [&field] { QTest::keyClick(&field, Qt::Key_Q, Qt::ControlModifier); });
+    // Should the quit not come, the loop still ends, with another code.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(aboutToQuit.count(), 1);
+
     // Gone at termination.
     delegate->applicationWillTerminate();
     QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(mainWindow()->shownTabs.last(), 7);
+    EXPECT_EQ(mainWindow()->shownTabs.last(), int(SettingsTab::Protection));
 }
 
 TEST_F(Shell, ATappedNotificationOpensTheTabOfItsType)
