@@ -17,11 +17,14 @@
 #include "Services/BackendTestEnv.h"
 #include "support/Eventually.h"
 #include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeDnsBackend.h"
+#include "support/FakeHostsRunner.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/LogCapture.h"
 #include "support/ManualScheduler.h"
 #include "support/RendersFolder.h"
+#include "support/RunTask.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -42,51 +45,6 @@ namespace {
 
 // Records the order in which the engine is switched on.
 using Order = QStringList;
-
-// The privileged hosts edit: refused the first time (a dismissed password
-// prompt), done after that.
-class RecordingHostsRunner : public HostsEditRunner
-{
-public:
-    explicit RecordingHostsRunner(Order &order)
-        : m_order(order)
-    {
-    }
-    void run(Command, const QByteArray &section, Completion done) override
-    {
-        m_order << u"hosts"_s;
-        sections << section;
-        const bool ok = sections.size() > 1;
-        QTimer::singleShot(0, [done, ok] { done({ok, {}}); });
-    }
-    QList<QByteArray> sections;
-
-private:
-    Order &m_order;
-};
-
-// A DNS-proxy facility that asks the user to approve the extension and never
-// hears back, as on a first launch.
-class WaitingDnsBackend : public DnsProxyBackend
-{
-public:
-    explicit WaitingDnsBackend(Order &order)
-        : m_order(order)
-    {
-    }
-    QString unavailableReason() const override { return {}; }
-    void submitActivationRequest(const QString &, ExtensionActivationDelegate &) override
-    {
-        m_order << u"dns"_s;
-        ++requests;
-    }
-    QCoro::Task<DnsProxyConfiguration> loadConfiguration() override { co_return DnsProxyConfiguration{}; }
-    QCoro::Task<void> saveConfiguration(DnsProxyConfiguration) override { co_return; }
-    int requests = 0;
-
-private:
-    Order &m_order;
-};
 
 // The main window as the delegate sees it: built on a tab, then told tabs.
 class FakeMainWindow : public QWidget
@@ -112,6 +70,13 @@ protected:
         BackendTest::SetUp();
         // After the backend listens: the client reads its address now.
         client = signedInClient();
+        // The privileged hosts edit is refused the first time (a dismissed
+        // password prompt) and done after that; the DNS-proxy facility asks
+        // the user to approve the extension and never hears back, as on a
+        // first launch.
+        hostsRunner.refusals = 1;
+        hostsRunner.onRun = [this] { order << u"hosts"_s; };
+        dnsBackend.onSubmit = [this] { order << u"dns"_s; };
     }
     void TearDown() override
     {
@@ -148,6 +113,10 @@ protected:
         makeDelegate().applicationDidFinishLaunching();
         return *delegate;
     }
+    // One completed request first: the certificate store has been read and a
+    // TLS session stands, so the bounded report at termination is not spent
+    // on the client's own start-up.
+    void warmClient() { ASSERT_NO_THROW(test::run(client->getMe())); }
     FakeMainWindow *mainWindow() const { return static_cast<FakeMainWindow *>(delegate->settingsWindow()); }
 
     Order order;
@@ -159,9 +128,9 @@ protected:
     ManualScheduler scheduler{clock};
     UnreadableBrowserTabReader tabReader;
     ProcessMonitorService monitor{workspace, presenter, monitorNotifier, {}, clock, scheduler, tabReader};
-    RecordingHostsRunner hostsRunner{order};
+    FakeHostsRunner hostsRunner{FakeHostsRunner::Answer::NextTurn};
     HostsFileService hosts{hostsRunner, env.defaults(), env.path(u"hosts"_s)};
-    WaitingDnsBackend dnsBackend{order};
+    FakeDnsBackend dnsBackend;
     DNSProxyManager dnsProxy{dnsBackend};
     ScreenTimeTracker tracker{workspace,   clock,          scheduler,
                               env.paths(), env.defaults(), [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
@@ -241,6 +210,7 @@ TEST_F(Shell, StartServicesWithoutAStoreDoesNothing)
 
 TEST_F(Shell, TerminationInPermanentModeSendsOneTamperReport)
 {
+    warmClient();
     monitor.startMonitoring();
     tracker.startTracking();
     monitor.setGuardianFlexibilityMode(u"permanent"_s);
@@ -256,6 +226,7 @@ TEST_F(Shell, TerminationInPermanentModeSendsOneTamperReport)
 
 TEST_F(Shell, TerminationWaitsForAHeldReportAtMostTwoSeconds)
 {
+    warmClient();
     monitor.setGuardianFlexibilityMode(u"permanent"_s);
     backend.script("POST", u"/guardian/tampering"_s, dev::DevReply::json(QJsonObject()).heldBack());
     QElapsedTimer waited;

@@ -15,6 +15,7 @@
 #include "support/ManualClock.h"
 
 #include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeHostsRunner.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/ManualScheduler.h"
@@ -44,19 +45,13 @@ private:
         return options;
     }
 
-    class NoHostsEdits : public HostsEditRunner
-    {
-    public:
-        void run(Command, const QByteArray &, Completion done) override { done(Result{true, {}}); }
-    };
-
     TempEnv m_env;
     ManualClock m_clock;
     ManualScheduler m_scheduler{m_clock};
     FakeWorkspace m_workspace;
     FakeBlockScreenPresenter m_presenter;
     FakeNotifier m_notifier;
-    NoHostsEdits m_hostsRunner;
+    FakeHostsRunner m_hostsRunner;
     UnavailableDnsProxyBackend m_dnsBackend;
     UnreadableBrowserTabReader m_browserTabs;
     KeychainService m_tokens{m_env.paths()};
