@@ -1,5 +1,10 @@
 // The endpoint operations of the backend client: one call of the request
 // pipeline each, with its method, path, query, body and result.
+//
+// An operation that only forwards hands back request()'s task: it needs no
+// coroutine of its own. One that puts an identifier into its path stays a
+// coroutine, so an identifier that is no path segment fails the task, as every
+// other error does, rather than the call.
 
 #include "Services/APIService.h"
 

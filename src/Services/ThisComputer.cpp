@@ -27,8 +27,8 @@ QCoro::Task<QString> ThisComputer::name()
             = QDBusMessage::createMethodCall(u"org.freedesktop.hostname1"_s, u"/org/freedesktop/hostname1"_s,
                                              u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
         call << u"org.freedesktop.hostname1"_s << u"PrettyHostname"_s;
-        auto asyncCallTask = bus.asyncCall(call, kHostnameCallTimeoutMs);
-        const QDBusMessage reply = co_await std::move(asyncCallTask);
+        QDBusPendingCall pending = bus.asyncCall(call, kHostnameCallTimeoutMs);
+        const QDBusMessage reply = co_await std::move(pending);
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
             const QString pretty = reply.arguments().constFirst().value<QDBusVariant>().variant().toString().trimmed();
             if (!pretty.isEmpty())

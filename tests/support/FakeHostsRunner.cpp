@@ -27,11 +27,12 @@ void FakeHostsRunner::run(Command command, const QByteArray &section, Completion
     }
     const bool refused = started <= refusals;
     if (m_answer == Answer::AtOnce) {
-        done(Result{!refused && edit(command, section), {}});
+        done(Result{!refused && edit(m_hostsFile, command, section), {}});
         return;
     }
-    QTimer::singleShot(0, [this, command, section, refused, done = std::move(done)] {
-        done(Result{!refused && edit(command, section), {}});
+    // Holds nothing of this runner: the answer may come after it is gone.
+    QTimer::singleShot(0, [file = m_hostsFile, command, section, refused, done = std::move(done)] {
+        done(Result{!refused && edit(file, command, section), {}});
     });
 }
 
@@ -40,17 +41,17 @@ void FakeHostsRunner::finish(bool ok, const QStringList &messages)
     ASSERT_FALSE(calls.isEmpty());
     const Call call = calls.takeFirst();
     if (ok) {
-        ASSERT_TRUE(edit(call.command, call.section));
+        ASSERT_TRUE(edit(m_hostsFile, call.command, call.section));
     }
     call.done(Result{ok, messages});
 }
 
-bool FakeHostsRunner::edit(Command command, const QByteArray &section) const
+bool FakeHostsRunner::edit(const QString &hostsFile, Command command, const QByteArray &section)
 {
-    if (m_hostsFile.isEmpty())
+    if (hostsFile.isEmpty())
         return true;
-    const auto outcome = command == Command::Apply ? HostsFileEditor::apply(m_hostsFile, section)
-                                                   : HostsFileEditor::remove(m_hostsFile);
+    const auto outcome
+        = command == Command::Apply ? HostsFileEditor::apply(hostsFile, section) : HostsFileEditor::remove(hostsFile);
     return outcome.ok;
 }
 

@@ -50,7 +50,7 @@ public:
 
 private:
     // The edit made to the scratch file, if any; false when it failed.
-    bool edit(Command command, const QByteArray &section) const;
+    static bool edit(const QString &hostsFile, Command command, const QByteArray &section);
 
     Answer m_answer;
     QString m_hostsFile;
