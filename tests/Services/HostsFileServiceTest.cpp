@@ -341,7 +341,7 @@ TEST(HostsFileServiceLifetime, AWriteEndingAfterTheServiceIsGoneOnlyLogs)
 {
     test::TempEnv env;
     const QString path = env.path(QStringLiteral("hosts"));
-    FakeRunner runner{path};
+    test::FakeHostsRunner runner{test::FakeHostsRunner::Answer::WhenFinished, path};
     LogCapture log;
     auto service = std::make_unique<HostsFileService>(runner, env.defaults(), path);
     service->applyBlocks({"a.com"});
