@@ -140,7 +140,8 @@ void AppDelegate::applicationDidFinishLaunching()
 QCoro::Task<> AppDelegate::startUp()
 {
     QPointer<AppDelegate> self(this);
-    co_await m_state->bootstrap();
+    auto bootstrapTask = m_state->bootstrap();
+    co_await std::move(bootstrapTask);
     if (self)
         self->openFirstWindow();
 }

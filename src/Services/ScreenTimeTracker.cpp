@@ -298,7 +298,8 @@ QCoro::Task<void> ScreenTimeTracker::reportToBackend()
     }
     std::optional<QString> failure;
     try {
-        co_await m_reporter(std::move(report));
+        auto reporting = m_reporter(std::move(report));
+        co_await std::move(reporting);
     } catch (const APIError &error) {
         failure = error.errorDescription();
     } catch (const std::exception &error) {

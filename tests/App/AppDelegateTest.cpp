@@ -23,11 +23,14 @@
 
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeDesktopActions.h"
+#include "support/FakeDnsBackend.h"
+#include "support/FakeHostsRunner.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/LogCapture.h"
 #include "support/ManualScheduler.h"
 #include "support/RendersFolder.h"
+#include "support/RunTask.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -48,55 +51,6 @@ namespace {
 
 // Records the order in which the engine is switched on.
 using Order = QStringList;
-
-// The privileged hosts edit: refused the first time (a dismissed password
-// prompt), done after that, to the file as the helper does it.
-class RecordingHostsRunner : public HostsEditRunner
-{
-public:
-    RecordingHostsRunner(Order &order, QString path)
-        : m_order(order)
-        , m_path(std::move(path))
-    {
-    }
-    void run(Command command, const QByteArray &section, Completion done) override
-    {
-        m_order << u"hosts"_s;
-        sections << section;
-        const bool ok = sections.size() > 1
-            && (command == Command::Apply ? HostsFileEditor::apply(m_path, section) : HostsFileEditor::remove(m_path))
-                   .ok;
-        QTimer::singleShot(0, [done, ok] { done({ok, {}}); });
-    }
-    QList<QByteArray> sections;
-
-private:
-    Order &m_order;
-    QString m_path;
-};
-
-// A DNS-proxy facility that asks the user to approve the extension and never
-// hears back, as on a first launch.
-class WaitingDnsBackend : public DnsProxyBackend
-{
-public:
-    explicit WaitingDnsBackend(Order &order)
-        : m_order(order)
-    {
-    }
-    QString unavailableReason() const override { return {}; }
-    void submitActivationRequest(const QString &, ExtensionActivationDelegate &) override
-    {
-        m_order << u"dns"_s;
-        ++requests;
-    }
-    QCoro::Task<DnsProxyConfiguration> loadConfiguration() override { co_return DnsProxyConfiguration{}; }
-    QCoro::Task<void> saveConfiguration(DnsProxyConfiguration) override { co_return; }
-    int requests = 0;
-
-private:
-    Order &m_order;
-};
 
 // The main window as the delegate sees it: built on a tab, then told tabs.
 class FakeMainWindow : public QWidget
@@ -122,6 +76,13 @@ protected:
         BackendTest::SetUp();
         // After the backend listens: the client reads its address now.
         client = signedInClient();
+        // The privileged hosts edit is refused the first time (a dismissed
+        // password prompt) and done after that; the DNS-proxy facility asks
+        // the user to approve the extension and never hears back, as on a
+        // first launch.
+        hostsRunner.refusals = 1;
+        hostsRunner.onRun = [this] { order << u"hosts"_s; };
+        dnsBackend.onSubmit = [this] { order << u"dns"_s; };
     }
     void TearDown() override
     {
@@ -161,6 +122,10 @@ protected:
         makeDelegate().applicationDidFinishLaunching();
         return *delegate;
     }
+    // One completed request first: the certificate store has been read and a
+    // TLS session stands, so the bounded report at termination is not spent
+    // on the client's own start-up.
+    void warmClient() { ASSERT_NO_THROW(test::run(client->getMe())); }
     FakeMainWindow *mainWindow() const { return static_cast<FakeMainWindow *>(delegate->settingsWindow()); }
 
     Order order;
@@ -172,9 +137,9 @@ protected:
     ManualScheduler scheduler{clock};
     UnreadableBrowserTabReader tabReader;
     ProcessMonitorService monitor{workspace, presenter, monitorNotifier, {}, clock, scheduler, tabReader};
-    RecordingHostsRunner hostsRunner{order, env.path(u"hosts"_s)};
+    FakeHostsRunner hostsRunner{FakeHostsRunner::Answer::NextTurn, env.path(u"hosts"_s)};
     HostsFileService hosts{hostsRunner, env.defaults(), env.path(u"hosts"_s)};
-    WaitingDnsBackend dnsBackend{order};
+    FakeDnsBackend dnsBackend;
     DNSProxyManager dnsProxy{dnsBackend};
     ScreenTimeTracker tracker{workspace,   clock,          scheduler,
                               env.paths(), env.defaults(), [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
@@ -269,6 +234,7 @@ TEST_F(Shell, StartServicesWithoutAStoreDoesNothing)
 
 TEST_F(Shell, TerminationInPermanentModeSendsOneTamperReport)
 {
+    warmClient();
     monitor.startMonitoring();
     tracker.startTracking();
     monitor.setGuardianFlexibilityMode(u"permanent"_s);
@@ -284,6 +250,7 @@ TEST_F(Shell, TerminationInPermanentModeSendsOneTamperReport)
 
 TEST_F(Shell, TerminationWaitsForAHeldReportAtMostTwoSeconds)
 {
+    warmClient();
     monitor.setGuardianFlexibilityMode(u"permanent"_s);
     backend.script("POST", u"/guardian/tampering"_s, dev::DevReply::json(QJsonObject()).heldBack());
     QElapsedTimer waited;

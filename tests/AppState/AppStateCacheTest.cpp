@@ -182,7 +182,7 @@ TEST_P(SnapshotRestore, RestoresWholeOrNothing)
 
     EXPECT_EQ(logs.countContaining(u"[AppState] Cache read failed: "_s), GetParam().readFailureLogged ? 1 : 0);
     EXPECT_EQ(state().blockRules().size(), GetParam().restored ? 1 : 0);
-    EXPECT_EQ(hostsRunner.runs, GetParam().restored ? 1 : 0) << "a restore hands the rules over once";
+    EXPECT_EQ(hostsRunner.started, GetParam().restored ? 1 : 0) << "a restore hands the rules over once";
     if (GetParam().check)
         GetParam().check(state());
 }
@@ -198,7 +198,7 @@ TEST_F(SnapshotTest, MissingFileChangesNothingAndHandsNothingOver)
     settle();
     EXPECT_EQ(rules.count(), 0);
     EXPECT_FALSE(QFile::exists(blockedConfigPath()));
-    EXPECT_EQ(hostsRunner.runs, 0);
+    EXPECT_EQ(hostsRunner.started, 0);
     EXPECT_FALSE(logs.contains(u"[AppState]"_s));
 }
 

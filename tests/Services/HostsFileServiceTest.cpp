@@ -1,6 +1,7 @@
 #include "Services/HostsFileService.h"
 #include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
+#include "support/FakeHostsRunner.h"
 #include "support/TempEnv.h"
 
 #include <QFile>
@@ -41,48 +42,6 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-// Stands in for the helper: remembers each edit until the test ends it, and
-// on success makes the change to the file as the helper would.
-class FakeRunner : public HostsEditRunner
-{
-public:
-    struct Call
-    {
-        Command command;
-        QByteArray section;
-        Completion done;
-    };
-
-    explicit FakeRunner(QString path)
-        : m_path(std::move(path))
-    {
-    }
-
-    void run(Command command, const QByteArray &section, Completion done) override
-    {
-        calls.append({command, section, std::move(done)});
-        ++started;
-    }
-
-    void finish(bool ok, const QStringList &messages = {})
-    {
-        ASSERT_FALSE(calls.isEmpty());
-        const Call call = calls.takeFirst();
-        if (ok) {
-            const auto outcome = call.command == Command::Apply ? HostsFileEditor::apply(m_path, call.section)
-                                                                : HostsFileEditor::remove(m_path);
-            ASSERT_TRUE(outcome.ok);
-        }
-        call.done({ok, messages});
-    }
-
-    QList<Call> calls;
-    int started = 0;
-
-private:
-    QString m_path;
-};
-
 class HostsFileServiceTest : public ::testing::Test
 {
 protected:
@@ -118,7 +77,7 @@ protected:
 
     test::TempEnv env;
     QString hostsPath = env.path(QStringLiteral("hosts"));
-    FakeRunner runner{hostsPath};
+    test::FakeHostsRunner runner{test::FakeHostsRunner::Answer::WhenFinished, hostsPath};
     HostsFileService service{runner, env.defaults(), hostsPath};
 };
 
@@ -426,7 +385,7 @@ TEST(HostsFileServiceLifetime, AWriteEndingAfterTheServiceIsGoneOnlyLogs)
 {
     test::TempEnv env;
     const QString path = env.path(QStringLiteral("hosts"));
-    FakeRunner runner{path};
+    test::FakeHostsRunner runner{test::FakeHostsRunner::Answer::WhenFinished, path};
     LogCapture log;
     auto service = std::make_unique<HostsFileService>(runner, env.defaults(), path);
     service->applyBlocks({"a.com"});
