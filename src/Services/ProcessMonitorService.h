@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace qm {
@@ -118,6 +119,8 @@ signals:
 
 private:
     void pollFrontApplication();
+    void decideUnannouncedLaunches(const RunningApplicationPtr &front);
+    void noteDecided(const RunningApplicationPtr &app);
     void checkQuickBlockExpiry();
     void appDidLaunch(const RunningApplicationPtr &app);
     void appDidActivate(const RunningApplicationPtr &app);
@@ -171,6 +174,13 @@ private:
 
     // Whether the quick block's domains are in the hosts section now.
     bool m_sessionDomainsHanded = false;
+    // Applications the launch or activation rule has looked at, and those the
+    // workspace listed at the last poll, each held weakly: a poll decides an
+    // application that is in neither, so a launch whose event never came is
+    // still caught.
+    using ApplicationSet = std::map<const RunningApplication *, std::weak_ptr<RunningApplication>>;
+    ApplicationSet m_decidedApplications;
+    ApplicationSet m_listedAtLastPoll;
     QMetaObject::Connection m_launchConnection;
     QMetaObject::Connection m_activateConnection;
     // Forced terminations waiting for their half second.

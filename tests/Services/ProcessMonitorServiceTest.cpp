@@ -542,6 +542,63 @@ TEST_F(ProcessMonitorTest, NothingIsBlockedWhileNotMonitoring)
     EXPECT_EQ(chat->calls, QStringList());
 }
 
+TEST_F(ProcessMonitorTest, APollDecidesLaunchesWhoseEventNeverCame)
+{
+    handOver({"com.example.chat"}, {{"com.example.game", "permanent"}});
+    // Running before monitoring starts: not a launch, and not in front.
+    const FakeApplicationPtr earlier = FakeApplication::make("com.example.chat", "Chat", "chat");
+    workspace.setRunning({earlier, editor});
+    workspace.setFrontmost(editor);
+    monitor.startMonitoring();
+    scheduler.advance(2000 * 2);
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(earlier->calls, QStringList());
+
+    // A window that never takes the focus, its launch event lost: the next
+    // poll runs the launch rule for it, once.
+    workspace.launchUnannounced(chat);
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    scheduler.advance(2000);
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].appName, "Chat");
+    EXPECT_EQ(chat->calls, QStringList{"hide"});
+    presenter.dismiss();
+    chat->hidden = false;
+    scheduler.advance(2000 * 3);
+    EXPECT_EQ(presenter.shown.size(), 1);
+
+    // One the launch or activation rule has decided already is not decided
+    // again by the poll.
+    presenter.shown.clear();
+    const FakeApplicationPtr other = FakeApplication::make("com.example.chat", "Chat", "chat");
+    workspace.launchUnannounced(other);
+    workspace.activate(other);
+    ASSERT_EQ(presenter.shown.size(), 1);
+    presenter.dismiss();
+    workspace.setFrontmost(editor);
+    scheduler.advance(2000 * 2);
+    EXPECT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(other->count("hide"), 1);
+
+    // The permanent policy ends one the poll finds, as a launch would.
+    const FakeApplicationPtr game = FakeApplication::make("com.example.game", "Game", "game");
+    handOver({"com.example.chat", "com.example.game"}, {{"com.example.game", "permanent"}});
+    workspace.launchUnannounced(game);
+    scheduler.advance(2000);
+    EXPECT_EQ(game->count("terminate"), 1);
+    EXPECT_TRUE(game->terminated);
+
+    // After a restart of monitoring, what runs already is no launch.
+    monitor.stopMonitoring();
+    presenter.shown.clear();
+    const FakeApplicationPtr late = FakeApplication::make("com.example.chat", "Chat", "chat");
+    workspace.launchUnannounced(late);
+    monitor.startMonitoring();
+    scheduler.advance(2000 * 2);
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(late->calls, QStringList());
+}
+
 // --- Budget ---------------------------------------------------------------
 
 TEST_F(ProcessMonitorTest, UpdateBudgetTable)
