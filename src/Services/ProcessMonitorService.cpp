@@ -174,6 +174,8 @@ void ProcessMonitorService::checkQuickBlockExpiry()
         .identifier = newUuidString(),
         .title = u"Quillmoor"_s,
         .body = u"Quick block session ended."_s,
+        // Nothing to open: a tap does nothing.
+        .type = std::nullopt,
     });
 }
 
@@ -273,16 +275,29 @@ void ProcessMonitorService::decideUnannouncedLaunches(const RunningApplicationPt
             // that has gone.
             return it != set.end() && it->second.lock() == app;
         };
-        if (!known(listedBefore) && !known(m_decidedApplications))
+        if (known(m_launchesPassedOver)) {
+            if (isScreenUpFor(*app))
+                continue;
+            // Hidden by its identity's block meanwhile: it is where that
+            // block left it.
+            if (app->isHidden()) {
+                noteDecided(app);
+                continue;
+            }
             undecided << app;
+        } else if (!known(listedBefore) && !known(m_decidedApplications)) {
+            undecided << app;
+        }
     }
     // Forgets what is no longer listed, so the sets stay as small as the
     // running list.
-    for (auto it = m_decidedApplications.begin(); it != m_decidedApplications.end();) {
-        if (m_listedAtLastPoll.count(it->first) && !it->second.expired())
-            ++it;
-        else
-            it = m_decidedApplications.erase(it);
+    for (ApplicationSet *set : {&m_decidedApplications, &m_launchesPassedOver}) {
+        for (auto it = set->begin(); it != set->end();) {
+            if (m_listedAtLastPoll.count(it->first) && !it->second.expired())
+                ++it;
+            else
+                it = set->erase(it);
+        }
     }
     for (const RunningApplicationPtr &app : std::as_const(undecided)) {
         // A screen put up for one of them may run the event loop; monitoring
@@ -295,14 +310,27 @@ void ProcessMonitorService::decideUnannouncedLaunches(const RunningApplicationPt
 
 void ProcessMonitorService::noteDecided(const RunningApplicationPtr &app)
 {
+    m_launchesPassedOver.erase(app.get());
     m_decidedApplications.insert_or_assign(app.get(), std::weak_ptr<RunningApplication>(app));
+}
+
+bool ProcessMonitorService::isScreenUpFor(const RunningApplication &app) const
+{
+    return m_currentlyBlockingBundleId && *m_currentlyBlockingBundleId == app.identity().toLower();
 }
 
 void ProcessMonitorService::appDidLaunch(const RunningApplicationPtr &app)
 {
     if (!app)
         return;
-    noteDecided(app);
+    // A second process of an identity whose screen is up (a window told
+    // again once its process was known) is passed over by the rule unless
+    // hidden; a poll decides it once that screen has gone, or it would stay
+    // usable.
+    if (!isOwnProcess(*app) && isScreenUpFor(*app))
+        m_launchesPassedOver.insert_or_assign(app.get(), std::weak_ptr<RunningApplication>(app));
+    else
+        noteDecided(app);
     handleBlockedApp(app);
 }
 

@@ -588,6 +588,19 @@ TEST_F(ProcessMonitorTest, APollDecidesLaunchesWhoseEventNeverCame)
     EXPECT_EQ(game->count("terminate"), 1);
     EXPECT_TRUE(game->terminated);
 
+    // A launch met while its identity's screen is up is passed over, and
+    // decided by the first poll after that screen: ended here, as the
+    // permanent policy asks.
+    const FakeApplicationPtr secondGame = FakeApplication::make("com.example.game", "Game", "game");
+    workspace.launch(secondGame);
+    scheduler.advance(2000);
+    EXPECT_EQ(secondGame->calls, QStringList());
+    presenter.dismiss();
+    scheduler.advance(2000);
+    EXPECT_EQ(secondGame->count("terminate"), 1);
+    scheduler.advance(2000 * 2);
+    EXPECT_EQ(secondGame->count("terminate"), 1);
+
     // After a restart of monitoring, what runs already is no launch.
     monitor.stopMonitoring();
     presenter.shown.clear();
