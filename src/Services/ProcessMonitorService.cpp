@@ -314,6 +314,12 @@ void ProcessMonitorService::noteDecided(const RunningApplicationPtr &app)
     m_decidedApplications.insert_or_assign(app.get(), std::weak_ptr<RunningApplication>(app));
 }
 
+bool ProcessMonitorService::isDecided(const RunningApplication &app) const
+{
+    auto it = m_decidedApplications.find(&app);
+    return it != m_decidedApplications.end() && it->second.lock().get() == &app;
+}
+
 bool ProcessMonitorService::isScreenUpFor(const RunningApplication &app) const
 {
     return m_currentlyBlockingBundleId && *m_currentlyBlockingBundleId == app.identity().toLower();
@@ -322,6 +328,13 @@ bool ProcessMonitorService::isScreenUpFor(const RunningApplication &app) const
 void ProcessMonitorService::appDidLaunch(const RunningApplicationPtr &app)
 {
     if (!app)
+        return;
+    // Its launch may be told after a poll or its coming to the front has
+    // already decided it (a workspace tells a launch only once it has
+    // identified the window). The block it met then may have hidden it: run
+    // again, the rule would take it for an application started hidden and
+    // end it, though its block only asked to hide it.
+    if (isDecided(*app))
         return;
     // A second process of an identity whose screen is up (a window told
     // again once its process was known) is passed over by the rule unless

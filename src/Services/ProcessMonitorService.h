@@ -121,6 +121,8 @@ private:
     void pollFrontApplication();
     void decideUnannouncedLaunches(const RunningApplicationPtr &front);
     void noteDecided(const RunningApplicationPtr &app);
+    // A poll or an activation has run the rule for it already.
+    bool isDecided(const RunningApplication &app) const;
     bool isScreenUpFor(const RunningApplication &app) const;
     void checkQuickBlockExpiry();
     void appDidLaunch(const RunningApplicationPtr &app);

@@ -501,8 +501,13 @@ TEST_F(ProcessMonitorTest, StartingTwiceKeepsOneTimerAndOneSubscription)
     monitor.stopMonitoring();
     monitor.startMonitoring();
     chat->calls.clear();
-    workspace.launch(chat);
+    workspace.activate(chat);
     EXPECT_EQ(chat->count("terminate"), 1);
+    // Launches are heard again too.
+    const FakeApplicationPtr relaunched = FakeApplication::make("com.example.chat", "Chat", "chat");
+    relaunched->hidden = true;
+    workspace.launch(relaunched);
+    EXPECT_EQ(relaunched->count("terminate"), 1);
     EXPECT_EQ(scheduler.activeTimers(), 1);
 }
 
@@ -610,6 +615,54 @@ TEST_F(ProcessMonitorTest, APollDecidesLaunchesWhoseEventNeverCame)
     scheduler.advance(2000 * 2);
     EXPECT_TRUE(presenter.shown.isEmpty());
     EXPECT_EQ(late->calls, QStringList());
+}
+
+TEST_F(ProcessMonitorTest, ALaunchToldAfterItWasDecidedIsNotDecidedAgain)
+{
+    // A workspace tells a launch only once it has identified the window; a
+    // poll, or the application coming to the front, may have decided it
+    // before. The flexible block hid it then: the late launch must not take
+    // it for one started hidden and end it.
+    handOver({"com.example.chat"}, {});
+    workspace.setRunning({editor});
+    workspace.setFrontmost(editor);
+    monitor.startMonitoring();
+
+    struct Case
+    {
+        const char *name;
+        bool activatedFirst;
+        bool screenDismissed;
+    };
+    const Case cases[] = {
+        {"found by a poll, told while its screen is up", false, false},
+        {"found by a poll, told after its screen was dismissed", false, true},
+        {"came to the front, told while its screen is up", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.shown.clear();
+        const FakeApplicationPtr app = FakeApplication::make("com.example.chat", "Chat", "chat");
+        if (c.activatedFirst) {
+            workspace.activate(app);
+        } else {
+            workspace.launchUnannounced(app);
+            scheduler.advance(2000);
+        }
+        ASSERT_EQ(presenter.shown.size(), 1);
+        ASSERT_TRUE(app->hidden);
+        if (c.screenDismissed)
+            presenter.dismiss();
+        workspace.launch(app);
+        workspace.setFrontmost(editor);
+        scheduler.advance(2000 * 2);
+        EXPECT_EQ(app->calls, QStringList{"hide"});
+        EXPECT_FALSE(app->terminated);
+        EXPECT_EQ(presenter.shown.size(), 1);
+        if (!c.screenDismissed)
+            presenter.dismiss();
+        workspace.quit(app);
+    }
 }
 
 // --- Budget ---------------------------------------------------------------
