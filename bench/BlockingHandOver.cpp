@@ -6,7 +6,7 @@
 // copy for the monitor, the ordered list for the file). The second figure adds
 // the JSON text of the DNS proxy's file.
 
-#include "App/BlockingHandOver.h"
+#include "State/BlockingHandOver.h"
 
 #include "TimesReporter.h"
 

@@ -1,12 +1,20 @@
 // The hosts section at scale: generating it in the application, the helper's
 // check of it, the replacement in the file, and the application's comparison
-// of the file with a list, beside their floors: writing the same bytes to a
-// file and flushing them, and reading the file. Each write alternates between
-// two lists so that every one changes the file. At the end it prints each
-// time as a multiple of its floor. Beside the write floor, for information, is
-// what an atomic replacement takes at the least (a new file flushed, renamed
-// over the old one, the folder flushed): the editor must do that, the floor
-// does not.
+// of the file with a list, beside their floors: an atomic replacement of the
+// file by the same bytes (a new file flushed, renamed over the old one, the
+// folder flushed), which the editor must do at the least, and reading the
+// file. Each write alternates between two lists so that every one changes the
+// file.
+//
+// The goal of a change end to end is the processor time that generating,
+// checking and applying it take beyond the floor's: the floor's time on the
+// clock is mostly the disk's flushes, which vary by more from one second to
+// the next than all of our work takes, so a ratio of times on the clock would
+// measure the disk. At most 1 ms and 0.5 µs per domain at 1 000 and 10 000
+// domains; at 100 000 it is reported only (there every name look-up on the
+// machine already pays far more for the size of the file, see below). For
+// information beside it, on the clock: the same as a multiple of the floor,
+// and a plain write of the bytes, flushed, without the replacement.
 //
 // It also measures what every program on the machine pays once a section is
 // in place: one name look-up that the hosts file does not answer, as glibc
@@ -144,7 +152,8 @@ bool writeBytes(int fd, const QByteArray &bytes)
     return true;
 }
 
-// The floor: the same final bytes written to a file and flushed to disk.
+// For information: the same final bytes written to a file and flushed to
+// disk, without the replacement.
 void writeFloor(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
@@ -161,9 +170,9 @@ void writeFloor(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// For information beside the floor: what an atomic replacement takes at the
-// least, which the editor must do and the floor does not (a new file, its
-// bytes flushed, renamed over the old one, the folder flushed).
+// The floor: what an atomic replacement of the file by the same bytes takes at
+// the least, which the editor must do (a new file, its bytes flushed, renamed
+// over the old one, the folder flushed).
 void replaceFloor(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
@@ -335,6 +344,24 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    std::FILE *out = reporter.figures();
+    for (const int domains : {1000, 10000, 100000}) {
+        const std::string size = std::to_string(domains);
+        const auto change = reporter.cpuTimes.find("generateAndApply/" + size);
+        const auto floor = reporter.cpuTimes.find("replaceFloor/" + size);
+        if (change == reporter.cpuTimes.end() || floor == reporter.cpuTimes.end())
+            continue;
+        // Both in milliseconds (the benchmarks' unit).
+        const double beyond = change->second - floor->second;
+        std::fprintf(out, "generateAndApply/%s beyond replaceFloor/%s: %.3f ms processor time", size.c_str(),
+                     size.c_str(), beyond);
+        if (domains <= 10000) {
+            const double goal = 1.0 + 0.0005 * domains;
+            std::fprintf(out, " (goal <= %.1f ms)%s\n", goal, beyond <= goal ? "" : "  OVER");
+        } else {
+            std::fprintf(out, " (reported, not judged)\n");
+        }
+    }
     struct Ratio
     {
         const char *measured;
@@ -342,15 +369,14 @@ int main(int argc, char **argv)
         double goal; // 0: for information
     };
     const Ratio ratios[] = {
-        {"generateAndApply", "writeFloor", 2.0},
         {"compareWithFile", "readFloor", 1.5},
         {"generateAndApply", "replaceFloor", 0},
-        {"replaceFloor", "writeFloor", 0},
+        {"writeFloor", "replaceFloor", 0},
     };
     for (const Ratio &ratio : ratios) {
         for (const char *size : {"1000", "10000", "100000"}) {
             reporter.printRatio(std::string(ratio.measured) + '/' + size, std::string(ratio.floor) + '/' + size,
-                                ratio.goal, nullptr, ratio.goal > 0 ? nullptr : "for information");
+                                ratio.goal, nullptr, ratio.goal > 0 ? nullptr : "for information, real time");
         }
     }
     return 0;

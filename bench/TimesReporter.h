@@ -1,9 +1,14 @@
 #pragma once
 
-// The console table of Google Benchmark, keeping each run's time by name so
-// that a benchmark can print its ratios to its floor afterwards. With
+// Google Benchmark's own output, in the format its --benchmark_format flag
+// asks for (the console table by default), keeping each run's time by name so
+// that a benchmark can print its figures against its floor afterwards. With
 // repetitions the chosen aggregate (mean or median) decides; otherwise the
-// one run. The runs' own counters are kept beside their times.
+// one run. The runs' own counters are kept beside their times. The figures go
+// to standard output beside the console table, and to standard error when
+// standard output carries JSON or CSV, which they would spoil.
+//
+// Made after benchmark::Initialize(), which reads the flag.
 
 #include <benchmark/benchmark.h>
 
@@ -15,12 +20,30 @@
 
 namespace qm::bench {
 
-class TimesReporter : public benchmark::ConsoleReporter
+class TimesReporter : public benchmark::BenchmarkReporter
 {
 public:
     explicit TimesReporter(std::string aggregate = "mean")
-        : m_aggregate(std::move(aggregate))
+        : m_display(benchmark::CreateDefaultDisplayReporter())
+        , m_aggregate(std::move(aggregate))
     {
+    }
+
+    bool ReportContext(const Context &context) override
+    {
+        // The streams are given to this reporter only; the one that writes
+        // the output takes them from here.
+        m_display->SetOutputStream(&GetOutputStream());
+        m_display->SetErrorStream(&GetErrorStream());
+        return m_display->ReportContext(context);
+    }
+
+    void Finalize() override { m_display->Finalize(); }
+
+    // Where figures printed after the runs go.
+    std::FILE *figures() const
+    {
+        return dynamic_cast<benchmark::ConsoleReporter *>(m_display) ? stdout : stderr;
     }
 
     void ReportRuns(const std::vector<Run> &runs) override
@@ -39,7 +62,7 @@ public:
                     counters[name][counter] = value.value;
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        m_display->ReportRuns(runs);
     }
 
     // Prints "measured / floor = ratio" from one of the tables (`times` or
@@ -54,12 +77,13 @@ public:
         if (m == from.end() || f == from.end() || f->second <= 0)
             return;
         const double ratio = m->second / f->second;
-        std::printf("%s / %s = %.2f", measured.c_str(), floor.c_str(), ratio);
+        std::FILE *out = figures();
+        std::fprintf(out, "%s / %s = %.2f", measured.c_str(), floor.c_str(), ratio);
         if (goal > 0)
-            std::printf(" (goal <= %.1f)%s", goal, ratio <= goal ? "" : "  OVER");
+            std::fprintf(out, " (goal <= %.1f)%s", goal, ratio <= goal ? "" : "  OVER");
         if (note)
-            std::printf(" (%s)", note);
-        std::printf("\n");
+            std::fprintf(out, " (%s)", note);
+        std::fprintf(out, "\n");
     }
 
     std::map<std::string, double> times;
@@ -68,6 +92,9 @@ public:
     std::map<std::string, std::map<std::string, double>> counters;
 
 private:
+    // Google Benchmark's own, made from the flags; it lives as long as the
+    // program.
+    benchmark::BenchmarkReporter *m_display;
     std::string m_aggregate;
     std::set<std::string> m_fromAggregate;
 };

@@ -12,8 +12,8 @@
 #include "Platform/X11Workspace.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
+#include "ViewModels/BlockModal/BlockModalWindowController.h"
 #include "Views/BlockModal/BlockModalWindow.h"
-#include "Views/BlockModal/BlockModalWindowController.h"
 
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeNotifier.h"

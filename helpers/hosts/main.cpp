@@ -21,7 +21,7 @@
 
 #include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
-#include "Hosts/LargeBuffer.h"
+#include "Hosts/ReadBuffer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -112,11 +112,12 @@ void announceStart()
 }
 
 // Standard input up to the section limit; false when it is larger or
-// unreadable. The limit is reserved at once: address space that is never
-// touched costs nothing, and the section is read without a copy.
-bool readInput(qm::LargeBuffer &input)
+// unreadable. A shipped list makes a section of a few tens of kilobytes: room
+// for that at first, more as it comes.
+bool readInput(qm::ReadBuffer &input)
 {
-    return input.readAll(STDIN_FILENO, qm::HostsSection::kMaxSectionBytes, qm::HostsSection::kMaxSectionBytes);
+    constexpr qsizetype kUsualSectionBytes = qsizetype(64) << 10;
+    return input.readAll(STDIN_FILENO, kUsualSectionBytes, qm::HostsSection::kMaxSectionBytes);
 }
 
 // Runs a program by its absolute path, with no shell, none of our
@@ -196,7 +197,7 @@ int main(int argc, char **argv)
 
     qm::HostsFileEditor::Outcome outcome;
     if (command == "apply") {
-        qm::LargeBuffer input;
+        qm::ReadBuffer input;
         if (!readInput(input)) {
             say(QStringLiteral("refused the section: unreadable or larger than %1 bytes")
                     .arg(qm::HostsSection::kMaxSectionBytes));

@@ -1,6 +1,5 @@
 #include "App/AppDelegate.h"
 
-#include "App/AppState.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
@@ -10,12 +9,15 @@
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
 #include "Platform/Scheduler.h"
+#include "Platform/SystemDesktopActions.h"
 #include "Services/APIService.h"
 #include "Services/DNSProxyManager.h"
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "State/AppState.h"
 #include "ViewModels/Auth/AuthModel.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/AppGate/ForceUpdateView.h"
 #include "Views/AppGate/MaintenanceView.h"
 #include "Views/Auth/AuthView.h"
@@ -97,12 +99,12 @@ void AppDelegate::applicationDidFinishLaunching()
 
     m_state = std::make_unique<AppState>(stateDeps(m_deps));
     // The sign-in registers this computer under the name the store uses.
-    m_signIn
-        = std::make_unique<AuthModel>(AuthModel::Deps{m_deps.api, m_deps.defaults, m_deps.scheduler, m_deps.clock,
-                                                      AuthModel::Store::of(*m_state), stateDeps(m_deps).computerName});
+    const EngineServices &services = m_deps.services;
+    m_signIn = std::make_unique<AuthModel>(AuthModel::Deps{services.api, services.defaults, services.scheduler,
+                                                           services.clock, AuthModel::Store::of(*m_state),
+                                                           stateDeps(m_deps).computerName});
     m_context = std::make_unique<ShellContext>(
-        ShellContext{*m_state, m_deps.api, m_deps.monitor, m_deps.hosts, m_deps.dnsProxy, m_deps.tracker, m_deps.events,
-                     [this](int tab) { openSettingsToTab(tab); }, m_signIn.get()});
+        ShellContext{*m_state, services, m_deps.desktop, [this](int tab) { openSettingsToTab(tab); }, m_signIn.get()});
     const auto content = [this](std::function<QWidget *(ShellContext &)> make) -> ManagedWindows::ContentFactory {
         return [this, make] { return make ? make(*m_context) : nullptr; };
     };
@@ -114,7 +116,8 @@ void AppDelegate::applicationDidFinishLaunching()
     setupMenuBar();
     setupGlobalShortcuts();
     observeWindowRequests();
-    connect(&m_deps.events, &AppEvents::showSettingsWindow, this, [this] { showSettingsWindow(0); });
+    connect(&m_deps.services.events, &AppEvents::showSettingsWindow, this,
+            [this] { showSettingsWindow(SettingsTab::Dashboard); });
 
     // The start-up load, then the first window; the load the store runs
     // when a gate it stopped at clears picks the window again.
@@ -142,23 +145,14 @@ QCoro::Task<> AppDelegate::startUp()
 
 AppState::Deps AppDelegate::stateDeps(const Deps &deps)
 {
-    return AppState::Deps{deps.api,      deps.monitor, deps.hosts,     deps.dnsProxy, deps.tracker,
-                          deps.defaults, deps.events,  deps.scheduler, deps.clock,    deps.paths};
+    return AppState::Deps{deps.services};
 }
 
 AppDelegate::Deps AppDelegate::Deps::shared()
 {
-    return Deps{APIService::shared(),
-                ProcessMonitorService::shared(),
-                HostsFileService::shared(),
-                DNSProxyManager::shared(),
-                ScreenTimeTracker::shared(),
-                AppEvents::shared(),
-                FreedesktopNotifier::shared(),
-                Defaults::shared(),
-                Scheduler::main(),
-                Clock::system(),
-                DataPaths::standard(),
+    // The desktop's browser and clipboard, for the life of the process.
+    static SystemDesktopActions desktop;
+    return Deps{EngineServices::shared(), FreedesktopNotifier::shared(), desktop,
                 Screens::standard(Defaults::shared())};
 }
 
@@ -222,7 +216,7 @@ void AppDelegate::applicationWillTerminate()
     // Nothing moves windows or starts services while the process ends.
     m_tracking = false;
 
-    if (m_deps.monitor.guardianFlexibilityMode() == kPermanentMode) {
+    if (m_deps.services.monitor.guardianFlexibilityMode() == kPermanentMode) {
         // The report needs the event loop, so the wait is one of its own,
         // bounded all the same; the outcome does not matter.
         QEventLoop wait;
@@ -231,16 +225,17 @@ void AppDelegate::applicationWillTerminate()
             done = true;
             wait.quit();
         };
-        launch(&wait,
-               m_deps.api.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s),
-               finish, [finish](const std::exception_ptr &) { finish(); });
+        launch(
+            &wait,
+            m_deps.services.api.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s),
+            finish, [finish](const std::exception_ptr &) { finish(); });
         if (!done) {
             QTimer::singleShot(2000, &wait, &QEventLoop::quit);
             wait.exec();
         }
     }
-    m_deps.monitor.stopMonitoring();
-    m_deps.tracker.stopTracking();
+    m_deps.services.monitor.stopMonitoring();
+    m_deps.services.tracker.stopTracking();
     if (m_shortcuts) {
         qApp->removeEventFilter(m_shortcuts.get());
         m_shortcuts.reset();
@@ -285,7 +280,7 @@ void AppDelegate::setupGlobalShortcuts()
 void AppDelegate::observeWindowRequests()
 {
     connect(
-        &m_deps.events, &AppEvents::qmOpenAuthWindow, this,
+        &m_deps.services.events, &AppEvents::qmOpenAuthWindow, this,
         [this] { openWindow(QString::fromLatin1(windowids::kAuth)); }, Qt::QueuedConnection);
 }
 
@@ -307,7 +302,7 @@ void AppDelegate::openSettingsToTab(int tab)
 {
     // The window first, so that a window that was closed follows the tab too.
     showSettingsWindow(tab);
-    emit m_deps.events.qmNavigateToTab(tab);
+    emit m_deps.services.events.qmNavigateToTab(tab);
 }
 
 void AppDelegate::openWindow(const QString &id)
@@ -352,9 +347,12 @@ void AppDelegate::handleNotificationAction(const QString &type, const QVariantMa
 std::optional<int> AppDelegate::tabForNotificationType(const QString &type)
 {
     static const QHash<QString, int> tabs{
-        {u"block_alert"_s, 0},     {u"streak_milestone"_s, 0},  {u"streak_risk"_s, 0},   {u"daily_summary"_s, 0},
-        {u"unblock_request"_s, 0}, {u"authority_request"_s, 0}, {u"limit_warning"_s, 0}, {u"budget_warning"_s, 0},
-        {u"task_completed"_s, 6},  {u"task_approved"_s, 6},     {u"task_assigned"_s, 6},
+        {u"block_alert"_s, SettingsTab::Dashboard},     {u"streak_milestone"_s, SettingsTab::Dashboard},
+        {u"streak_risk"_s, SettingsTab::Dashboard},     {u"daily_summary"_s, SettingsTab::Dashboard},
+        {u"unblock_request"_s, SettingsTab::Dashboard}, {u"authority_request"_s, SettingsTab::Dashboard},
+        {u"limit_warning"_s, SettingsTab::Dashboard},   {u"budget_warning"_s, SettingsTab::Dashboard},
+        {u"task_completed"_s, SettingsTab::Tasks},      {u"task_approved"_s, SettingsTab::Tasks},
+        {u"task_assigned"_s, SettingsTab::Tasks},
     };
     const auto found = tabs.constFind(type);
     return found == tabs.cend() ? std::nullopt : std::optional<int>(*found);
@@ -365,16 +363,16 @@ void AppDelegate::startServices()
     if (!m_state)
         return;
     // Application blocking first: nothing after it can keep it off.
-    m_deps.monitor.startMonitoring();
+    m_deps.services.monitor.startMonitoring();
     // The section gets the list the store's last hand-over gave it (rules'
     // domains and their categories' lists), never a shorter one of its own;
     // a write that failed then (a dismissed password prompt) is tried again.
-    const QStringList domains = m_deps.hosts.ruleDomains();
+    const QStringList domains = m_deps.services.hosts.ruleDomains();
     if (!domains.isEmpty())
-        m_deps.hosts.applyBlocks(domains);
+        m_deps.services.hosts.applyBlocks(domains);
     m_state->markBlockingActive();
     // Waits for the user's approval of the extension on a first launch.
-    detach(m_deps.dnsProxy.fullSetup(), u"[DNSProxy] Setup failed: "_s);
+    detach(m_deps.services.dnsProxy.fullSetup(), u"[DNSProxy] Setup failed: "_s);
     log(u"[Quillmoor] Services started"_s);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "App/AppState.h"
-#include "App/WindowChoice.h"
+#include "Services/EngineServices.h"
+#include "State/AppState.h"
+#include "ViewModels/Shell/WindowChoice.h"
 #include "Views/ShellContext.h"
 
 #include <QObject>
@@ -22,6 +23,7 @@ class AppState;
 class Clock;
 class DNSProxyManager;
 class DataPaths;
+class DesktopActions;
 class Defaults;
 class Scheduler;
 class FreedesktopNotifier;
@@ -60,17 +62,11 @@ public:
 
     struct Deps
     {
-        APIService &api;
-        ProcessMonitorService &monitor;
-        HostsFileService &hosts;
-        DNSProxyManager &dnsProxy;
-        ScreenTimeTracker &tracker;
-        AppEvents &events;
+        EngineServices services;
+        // Our notifications and clicks on them.
         FreedesktopNotifier &notifier;
-        Defaults &defaults;
-        Scheduler &scheduler;
-        const Clock &clock;
-        const DataPaths &paths;
+        // Opening addresses and copying text, for the windows' models.
+        DesktopActions &desktop;
         Screens screens;
 
         // The process's own services.

@@ -18,6 +18,8 @@
 #include "Platform/Workspace.h"
 #include "Services/APIService.h"
 #include "Services/ApplicationCatalogue.h"
+#include "Services/DNSProxyManager.h"
+#include "Services/EngineServices.h"
 #include "Services/HostsFileService.h"
 #include "Services/HostsHelperRunner.h"
 #include "Services/InstalledApp.h"
@@ -152,6 +154,18 @@ ApplicationCatalogue &ApplicationCatalogue::shared()
 QList<InstalledApp> InstalledApp::scan()
 {
     return ApplicationCatalogue::shared().scan();
+}
+
+// --- the bundle every window and the store get ---------------------------------------
+
+EngineServices EngineServices::shared()
+{
+    return EngineServices{APIService::shared(),        ProcessMonitorService::shared(),
+                          HostsFileService::shared(),  DNSProxyManager::shared(),
+                          ScreenTimeTracker::shared(), ApplicationCatalogue::shared(),
+                          AppEvents::shared(),         Defaults::shared(),
+                          Scheduler::main(),           Clock::system(),
+                          DataPaths::standard()};
 }
 
 // --- texts -------------------------------------------------------------------------

@@ -12,8 +12,8 @@
 #include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
+#include "ViewModels/BlockModal/BlockModalWindowController.h"
 #include "Views/BlockModal/BlockModalWindow.h"
-#include "Views/BlockModal/BlockModalWindowController.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -46,8 +46,7 @@ int QuillmoorApp::run(int argc, char **argv)
     // Block screens go to the real floating window from the start. A bypass
     // is told to the guardian's side through the backend client; nobody
     // waits for that report.
-    const BlockScreenContent::TextLookup text
-        = [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); };
+    const TextLookup text = [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); };
     // Kept for the life of the process, like the monitor it serves.
     static auto *blockWindows = new BlockModalWindowController(
         &BlockModalWindow::make,

@@ -1,7 +1,7 @@
 #include "Hosts/HostsFileCheck.h"
 
 #include "Hosts/HostsSection.h"
-#include "Hosts/LargeBuffer.h"
+#include "Hosts/ReadBuffer.h"
 #include "Hosts/UniqueFd.h"
 
 #include <QFile>
@@ -98,9 +98,9 @@ int openRegular(const QString &path, qsizetype &size)
     return fd.release();
 }
 
-std::optional<LargeBuffer> readWhole(int fd, qsizetype size)
+std::optional<ReadBuffer> readWhole(int fd, qsizetype size)
 {
-    LargeBuffer text;
+    ReadBuffer text;
     if (::lseek(fd, 0, SEEK_SET) != 0 || !text.readAll(fd, size, HostsSection::kMaxHostsFileBytes))
         return std::nullopt;
     return text;
@@ -116,11 +116,11 @@ bool HostsFileCheck::holdsSameHosts(const QString &path, QByteArrayView section)
         return false;
     if (endsWithWrittenSection(fd.get(), size, section))
         return true;
-    const std::optional<LargeBuffer> text = readWhole(fd.get(), size);
+    const std::optional<ReadBuffer> text = readWhole(fd.get(), size);
     return text && HostsSection::holdsSameHosts(text->view(), section);
 }
 
-std::optional<LargeBuffer> HostsFileCheck::readText(const QString &path)
+std::optional<ReadBuffer> HostsFileCheck::readText(const QString &path)
 {
     qsizetype size = 0;
     const UniqueFd fd(openRegular(path, size));

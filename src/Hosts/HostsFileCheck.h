@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Hosts/LargeBuffer.h"
+#include "Hosts/ReadBuffer.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -34,7 +34,7 @@ public:
 
     // The whole file, read the same way: nothing when it cannot be read, is
     // not a regular file or is larger than HostsSection::kMaxHostsFileBytes.
-    static std::optional<LargeBuffer> readText(const QString &path);
+    static std::optional<ReadBuffer> readText(const QString &path);
 };
 
 } // namespace qm

@@ -1,7 +1,7 @@
 #include "Hosts/HostsFileEditor.h"
 
 #include "Hosts/HostsSection.h"
-#include "Hosts/LargeBuffer.h"
+#include "Hosts/ReadBuffer.h"
 #include "Hosts/UniqueFd.h"
 
 #include <QFile>
@@ -64,7 +64,7 @@ QString systemError(const QString &what, int error = errno)
 
 // A hosts file (or the copy of one) read whole into `into`, sized from what
 // fstat said, up to the limit.
-bool readWhole(int fd, const struct stat &st, LargeBuffer &into)
+bool readWhole(int fd, const struct stat &st, ReadBuffer &into)
 {
     return into.readAll(fd, qsizetype(std::min<off_t>(st.st_size, HostsSection::kMaxHostsFileBytes)),
                         HostsSection::kMaxHostsFileBytes);
@@ -410,7 +410,7 @@ bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
         {
         };
         UniqueFd in(openRegular(journal, O_RDONLY, st, ignored, {}));
-        LargeBuffer bytes;
+        ReadBuffer bytes;
         if (in.get() < 0 || !readWhole(in.get(), st, bytes)) {
             outcome.error = systemError(QStringLiteral("cannot read the copy of the new hosts file"));
             return false;
@@ -427,7 +427,7 @@ bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
             dropJournal(journal);
             continue;
         }
-        LargeBuffer now;
+        ReadBuffer now;
         if (!readWhole(current.get(), target, now)) {
             outcome.error = systemError(QStringLiteral("cannot read the hosts file"));
             return false;
@@ -569,7 +569,7 @@ Outcome edit(const HostsFileEditor::Target &target, const Change &change, bool c
         return outcome;
     }
 
-    LargeBuffer before;
+    ReadBuffer before;
     if (!readWhole(in.get(), original, before)) {
         outcome.error = systemError(QStringLiteral("cannot read the hosts file"));
         return outcome;

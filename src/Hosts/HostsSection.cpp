@@ -6,11 +6,8 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace qm {
 
@@ -78,76 +75,6 @@ private:
     // Before the first character as after a dot: a label begins.
     Class m_last = Dot;
 };
-
-#ifdef __SSE2__
-unsigned maskOf(__m128i bytes)
-{
-    return unsigned(_mm_movemask_epi8(bytes));
-}
-
-// The host rule sixteen bytes at a time, with the same verdict as HostRule
-// taking them one by one: a mask of each kind of byte, and the rule on all
-// of them at once.
-class HostRuleBlocks
-{
-public:
-    // The first `length` (0 to 16) of the bytes, after those taken before.
-    bool take(__m128i bytes, int length) { return take(Masks::of(bytes), length); }
-    // The first `length` (0 to 32) of the 32 bytes `low` then `high`.
-    bool take(__m128i low, __m128i high, int length)
-    {
-        const Masks first = Masks::of(low);
-        const Masks second = Masks::of(high);
-        return take({first.alnums | (second.alnums << 16), first.hyphens | (second.hyphens << 16),
-                     first.dots | (second.dots << 16)},
-                    length);
-    }
-    // At least one character, and the last one ends a label properly.
-    bool complete() const { return m_afterLetterOrDigit != 0; }
-
-private:
-    // Where the bytes are letters or digits, hyphens and dots.
-    struct Masks
-    {
-        quint64 alnums;
-        quint64 hyphens;
-        quint64 dots;
-
-        static Masks of(__m128i bytes)
-        {
-            // Unsigned ranges: a byte minus the lowest, at most the span.
-            const __m128i none = _mm_setzero_si128();
-            const __m128i letter = _mm_cmpeq_epi8(
-                _mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('a')), _mm_set1_epi8('z' - 'a')), none);
-            const __m128i digit = _mm_cmpeq_epi8(
-                _mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('0')), _mm_set1_epi8('9' - '0')), none);
-            return {maskOf(_mm_or_si128(letter, digit)), maskOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))),
-                    maskOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))};
-        }
-    };
-
-    bool take(const Masks &masks, int length)
-    {
-        if (length == 0)
-            return true;
-        const quint64 taken = (quint64(1) << length) - 1;
-        // Only the rule's characters; no label begins with a hyphen; a dot
-        // only after a letter or digit.
-        const quint64 follows = (masks.alnums << 1) | m_afterLetterOrDigit;
-        const quint64 followsDot = (masks.dots << 1) | m_afterDot;
-        if (((masks.alnums | masks.hyphens | masks.dots) & taken) != taken
-            || (((masks.hyphens & followsDot) | (masks.dots & ~follows)) & taken))
-            return false;
-        m_afterLetterOrDigit = (masks.alnums >> (length - 1)) & 1;
-        m_afterDot = (masks.dots >> (length - 1)) & 1;
-        return true;
-    }
-
-    // Before the first character as after a dot: a label begins.
-    quint64 m_afterLetterOrDigit = 0;
-    quint64 m_afterDot = 1;
-};
-#endif
 
 enum class Kind : quint8 { Start, End };
 
@@ -399,8 +326,8 @@ bool isAsciiText(const char16_t *units, qsizetype size)
     return std::all_of(units, units + size, [](char16_t unit) { return unit < 0x80; });
 }
 
-// The host of a domain written to `out` (room for the domain's length and
-// sixteen bytes more): its size, -1 when there is none, or kNotAscii.
+// The host of a domain written to `out` (room for the domain's length): its
+// size, -1 when there is none, or kNotAscii.
 qsizetype normalizedAscii(const QString &domain, char *out)
 {
     const char16_t *units = reinterpret_cast<const char16_t *>(domain.constData());
@@ -414,36 +341,6 @@ qsizetype normalizedAscii(const QString &domain, char *out)
         --end;
     if (begin == end || end - begin > HostsSection::kMaxDomainLength)
         return noHost();
-#ifdef __SSE2__
-    // Sixteen characters at a time: narrowed to bytes, lower-cased, the
-    // host rule on all of them.
-    HostRuleBlocks rule;
-    const __m128i wide = _mm_set1_epi16(qint16(0xff80));
-    const __m128i none = _mm_setzero_si128();
-    for (qsizetype at = begin; at < end; at += 16) {
-        const qsizetype length = std::min<qsizetype>(end - at, 16);
-        __m128i low;
-        __m128i high;
-        if (length == 16) {
-            low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at));
-            high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + at + 8));
-        } else {
-            alignas(16) char16_t padded[16] = {};
-            std::memcpy(padded, units + at, size_t(length) * sizeof(char16_t));
-            low = _mm_load_si128(reinterpret_cast<const __m128i *>(padded));
-            high = _mm_load_si128(reinterpret_cast<const __m128i *>(padded + 8));
-        }
-        if (maskOf(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(low, high), wide), none)) != 0xFFFFu)
-            return kNotAscii;
-        __m128i bytes = _mm_packus_epi16(low, high);
-        const __m128i upper
-            = _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('A')), _mm_set1_epi8('Z' - 'A')), none);
-        bytes = _mm_or_si128(bytes, _mm_and_si128(upper, _mm_set1_epi8(0x20)));
-        if (!rule.take(bytes, int(length)))
-            return noHost();
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + (at - begin)), bytes);
-    }
-#else
     HostRule rule;
     for (qsizetype i = begin; i < end; ++i) {
         if (units[i] >= 0x80)
@@ -455,7 +352,6 @@ qsizetype normalizedAscii(const QString &domain, char *out)
             return noHost();
         out[i - begin] = c;
     }
-#endif
     return rule.complete() ? end - begin : noHost();
 }
 
@@ -480,7 +376,7 @@ public:
         for (const QString &domain : domains) {
             // Into the buffer at once, taken back when it is no host.
             const size_t offset = m_bytes.size();
-            m_bytes.resize(offset + size_t(domain.size()) + 16);
+            m_bytes.resize(offset + size_t(domain.size()));
             qsizetype size = normalizedAscii(domain, m_bytes.data() + offset);
             m_bytes.resize(offset + size_t(std::max<qsizetype>(size, 0)));
             if (size == kNotAscii) {
@@ -583,6 +479,30 @@ inline void copyInSteps(char *to, const char *from, qsizetype size)
         std::memcpy(to + done, from + done, 16);
 }
 
+// What the merge below relies on, checked wherever the prefixes change:
+// none is empty, none begins with another (so no host begins with two of
+// them, and the hosts that begin with one are a single run of the sorted
+// section, apart from every other prefix's run), and each fits the eight
+// bytes it is copied in, and the seven that the longest host the helper
+// takes allows beyond a domain.
+constexpr bool prefixesSuitTheMerge()
+{
+    constexpr auto &prefixes = HostsSection::subdomainPrefixes;
+    for (size_t i = 0; i < prefixes.size(); ++i) {
+        const std::string_view prefix = prefixes[i];
+        if (prefix.empty() || prefix.size() >= 8
+            || qsizetype(prefix.size()) > HostsSection::kMaxHostLength - HostsSection::kMaxDomainLength)
+            return false;
+        for (size_t j = 0; j < prefixes.size(); ++j) {
+            if (j != i && std::string_view(prefixes[j]).starts_with(prefix))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(prefixesSuitTheMerge(),
+              "every sub-domain prefix must be non-empty, at most seven bytes and begin no other prefix");
+
 // The prefixes in byte order, each with eight readable bytes (padded with
 // zeros), so that it can be copied in one step.
 struct SortedPrefixes
@@ -603,7 +523,6 @@ struct SortedPrefixes
             return compareBytes(a.data(), a.size(), b.data(), b.size()) < 0;
         });
         for (size_t i = 0; i < count; ++i) {
-            Q_ASSERT(sorted[i].size() < qsizetype(padded[i].size()));
             std::memcpy(padded[i].data(), sorted[i].data(), size_t(sorted[i].size()));
             views[i] = QByteArrayView(padded[i].data(), sorted[i].size());
         }
@@ -661,111 +580,6 @@ void forEachGeneratedHost(const BaseHosts &base, Visit visit)
         visit(sorted.none, base.host(next));
 }
 
-#ifdef __SSE2__
-
-// Whether `host` comes surely after `previous`, deciding from their first 16
-// bytes where it can; both must have 16 readable bytes.
-bool comesAfter(const char *previous, qsizetype previousSize, const char *host, qsizetype size)
-{
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(previous));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(host));
-    const unsigned differ = ~maskOf(_mm_cmpeq_epi8(a, b)) & 0xFFFFu;
-    const qsizetype shorter = std::min(previousSize, size);
-    if (differ) {
-        const int at = __builtin_ctz(differ);
-        if (at < shorter)
-            return uchar(previous[at]) < uchar(host[at]);
-        return previousSize < size; // one begins the other
-    }
-    if (shorter <= 16)
-        return previousSize < size;
-    return compareBytes(previous, previousSize, host, size) < 0;
-}
-#endif
-
-// The helper's check of a section's lines, 16 bytes at a time: true only when
-// every line surely is "127.0.0.1 ", a host by the host rule of at most
-// kMaxHostLength characters, a line feed, and each host comes after the one
-// before. Whatever is in doubt is left to the exact check, line by line, which
-// also says what is wrong. `body` must be followed by 16 readable bytes that
-// hold a "#" (as the end marker line does), so that no line runs past it.
-bool surelyValidLines(QByteArrayView body)
-{
-#ifdef __SSE2__
-    constexpr qsizetype prefixSize = sizeof HostsSection::loopbackPrefix - 1;
-    static_assert(prefixSize == 10);
-    quint64 prefixHead;
-    quint16 prefixTail;
-    std::memcpy(&prefixHead, HostsSection::loopbackPrefix, 8);
-    std::memcpy(&prefixTail, HostsSection::loopbackPrefix + 8, 2);
-
-    const __m128i feed = _mm_set1_epi8('\n');
-
-    const char *pos = body.data();
-    const char *const end = pos + body.size();
-    const char *previous = nullptr;
-    qsizetype previousSize = 0;
-    while (pos < end) {
-        quint64 head;
-        quint16 tail;
-        if (end - pos < prefixSize)
-            return false;
-        std::memcpy(&head, pos, 8);
-        std::memcpy(&tail, pos + 8, 2);
-        if (head != prefixHead || tail != prefixTail)
-            return false;
-
-        const char *const host = pos + prefixSize;
-        const char *at = host;
-        HostRuleBlocks rule;
-        bool ended = false;
-        // Nearly every host and its line feed are in the next 32 bytes:
-        // taken in one step, which leaves little for the branches to guess.
-        if (end + 16 - at >= 32) {
-            const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at + 16));
-            const unsigned feeds = maskOf(_mm_cmpeq_epi8(low, feed)) | (maskOf(_mm_cmpeq_epi8(high, feed)) << 16);
-            if (feeds) {
-                const int length = __builtin_ctz(feeds);
-                if (!rule.take(low, high, length) || !rule.complete())
-                    return false;
-                at += length;
-                ended = true;
-            }
-        }
-        while (!ended) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-            const unsigned feeds = maskOf(_mm_cmpeq_epi8(bytes, feed));
-            const int length = feeds ? __builtin_ctz(feeds) : 16;
-            if (!rule.take(bytes, length))
-                return false;
-            if (feeds) {
-                // The last character ends a label properly (none: no host).
-                if (!rule.complete())
-                    return false;
-                at += length;
-                break;
-            }
-            at += 16;
-            if (at - host > HostsSection::kMaxHostLength)
-                return false;
-        }
-        const qsizetype size = at - host;
-        if (at >= end || size > HostsSection::kMaxHostLength)
-            return false;
-        if (previous && !comesAfter(previous, previousSize, host, size))
-            return false;
-        previous = host;
-        previousSize = size;
-        pos = at + 1;
-    }
-    return true;
-#else
-    Q_UNUSED(body);
-    return false;
-#endif
-}
-
 } // namespace
 
 const QHash<QByteArray, QByteArrayList> &HostsSection::relatedDomains()
@@ -801,7 +615,7 @@ bool HostsSection::matchesDomainPattern(QByteArrayView host)
 
 std::optional<QByteArray> HostsSection::normalizedDomain(const QString &domain)
 {
-    QByteArray host(domain.size() + 16, Qt::Uninitialized);
+    QByteArray host(domain.size(), Qt::Uninitialized);
     const qsizetype size = normalizedAscii(domain, host.data());
     if (size >= 0) {
         host.truncate(size);
@@ -1045,14 +859,6 @@ bool HostsSection::isValidSectionInput(QByteArrayView input, QString *error)
         return refuse(QStringLiteral("the section does not begin and end with its marker lines"));
 
     const QByteArrayView body = input.sliced(head.size(), input.size() - head.size() - tail.size());
-    // Nearly always every line is fine, and that is found at the speed of
-    // the memory; otherwise the exact check below finds the line and why.
-    // (The end marker line after the lines is those 16 bytes: its length
-    // and its line feed.)
-    static_assert(sizeof markerEnd >= 16 && markerEnd[0] == '#');
-    if (surelyValidLines(body))
-        return true;
-
     const QByteArrayView prefix = view(loopbackPrefix);
     const char *pos = body.data();
     const char *const end = pos + body.size();

@@ -34,4 +34,34 @@ QString firstGraphemeUpperCased(const QString &text, const QLocale &locale)
     return locale.toUpper(text.left(end));
 }
 
+namespace {
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+} // namespace
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString capitalizeWords(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool wordStart = true;
+    for (const QChar c : text) {
+        out.append(wordStart ? c.toUpper() : c.toLower());
+        wordStart = c.isSpace();
+    }
+    return out;
+}
+
 } // namespace qm

@@ -25,4 +25,13 @@ QString deviceTokenText(const QByteArray &token);
 // the initial on an avatar. Empty text gives empty text.
 QString firstGraphemeUpperCased(const QString &text, const QLocale &locale = QLocale::c());
 
+// text without the blanks at either end: spaces of every kind (U+0020,
+// U+00A0, the other space separators) and tabs, never line breaks, so that a
+// line break typed into a one-line field still counts as content.
+QString trimBlanks(const QString &text);
+
+// Each word's first letter upper-cased and the rest lower-cased, words being
+// separated by white space: "late shift" -> "Late Shift".
+QString capitalizeWords(const QString &text);
+
 } // namespace qm

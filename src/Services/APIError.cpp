@@ -1,5 +1,7 @@
 #include "Services/APIError.h"
 
+#include "Models/Json.h"
+
 namespace qm {
 
 APIError::APIError(Kind kind, int statusCode, QString message)
@@ -77,6 +79,27 @@ QString APIError::errorDescription() const
         return QStringLiteral("Session expired");
     }
     return {};
+}
+
+QString userFacingDescription(const std::exception &error)
+{
+    if (const auto *api = dynamic_cast<const APIError *>(&error))
+        return api->errorDescription();
+    if (const auto *coding = dynamic_cast<const DecodingError *>(&error))
+        return coding->message();
+    return QString::fromUtf8(error.what());
+}
+
+QString userFacingDescription(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return userFacingDescription(e);
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
 }
 
 } // namespace qm

@@ -62,4 +62,10 @@ private:
     QByteArray m_what;
 };
 
+// The text a failure is shown to the user with: the client's own text for a
+// backend error, the coding error's message, else what the error says of
+// itself ("unknown error" for one that says nothing).
+QString userFacingDescription(const std::exception_ptr &error);
+QString userFacingDescription(const std::exception &error);
+
 } // namespace qm

@@ -48,7 +48,7 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
 
 QStringList HostsFileService::getBlockedDomains() const
 {
-    const std::optional<LargeBuffer> text = HostsFileCheck::readText(m_hostsPath);
+    const std::optional<ReadBuffer> text = HostsFileCheck::readText(m_hostsPath);
     return text ? HostsSection::parseHosts(text->view()) : QStringList();
 }
 
@@ -121,7 +121,7 @@ void HostsFileService::update()
     if (domains.isEmpty()) {
         // The next list is compared with the file again, never taken as written.
         m_defaults.setString(keys::kHostsHash, QString());
-        const std::optional<LargeBuffer> text = HostsFileCheck::readText(m_hostsPath);
+        const std::optional<ReadBuffer> text = HostsFileCheck::readText(m_hostsPath);
         if (text && !HostsSection::hasMarkers(text->view())) {
             publish(false, 0);
             return;

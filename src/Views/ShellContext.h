@@ -1,33 +1,29 @@
 #pragma once
 
+#include "Services/EngineServices.h"
+
 #include <functional>
 
 namespace qm {
 
-class APIService;
-class AppEvents;
 class AppState;
 class AuthModel;
-class DNSProxyManager;
-class HostsFileService;
-class ProcessMonitorService;
-class ScreenTimeTracker;
+class DesktopActions;
 
 // What the application delegate hands to every window it builds: the one
-// store, the backend client and the engine services, and the way to open the
-// main window on a tab. Views take what they need from here and never reach
-// for a service on their own, so a test can hand a window its own fakes.
+// store, the engine's services (backend client, blocking services, tracker,
+// catalogue, events, settings, clock, scheduler), the desktop's effects and
+// the way to open the main window on a tab. Views take what they need from
+// here and never reach for a service on their own, so a test can hand a
+// window its own fakes.
 struct ShellContext
 {
     AppState &state;
-    APIService &api;
-    ProcessMonitorService &monitor;
-    HostsFileService &hosts;
-    DNSProxyManager &dnsProxy;
-    ScreenTimeTracker &tracker;
-    AppEvents &events;
+    EngineServices services;
+    // Opening addresses and copying text, for the models' effects.
+    DesktopActions &desktop;
     // Opens the main window (building it when closed) and then selects the
-    // tab with this tag.
+    // tab with this tag (SettingsTab::Tag).
     std::function<void(int tab)> openSettingsToTab;
     // The sign-in under way. It outlives the sign-in window, so that an
     // approval completes also when the window closes halfway.

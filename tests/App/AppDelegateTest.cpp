@@ -1,6 +1,5 @@
 #include "App/AppDelegate.h"
 
-#include "App/AppState.h"
 #include "Hosts/HostsEditRunner.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
@@ -11,12 +10,15 @@
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "State/AppState.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/Shell/ManagedWindows.h"
 
 #include "Services/BackendTestEnv.h"
+#include "support/EmptyCatalogue.h"
 #include "support/Eventually.h"
 #include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeDesktopActions.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/LogCapture.h"
@@ -131,17 +133,20 @@ protected:
         s.forceUpdate = gate("force-update");
         s.settings = [this](ShellContext &context, int startTab) {
             ++mainWindowsBuilt;
-            return new FakeMainWindow(context.events, startTab);
+            return new FakeMainWindow(context.services.events, startTab);
         };
         return s;
     }
 
     AppDelegate &makeDelegate()
     {
-        delegate = std::make_unique<AppDelegate>(AppDelegate::Deps{*client, monitor, hosts, dnsProxy, tracker,
-                                                                   AppEvents::shared(), notifier, env.defaults(),
-                                                                   scheduler, clock, env.paths(), screens()});
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Deps{services(), notifier, desktop, screens()});
         return *delegate;
+    }
+    EngineServices services()
+    {
+        return EngineServices{*client,        monitor,   hosts, dnsProxy,   tracker, catalogue, AppEvents::shared(),
+                              env.defaults(), scheduler, clock, env.paths()};
     }
     AppDelegate &launched()
     {
@@ -168,6 +173,8 @@ protected:
     // No notification service answers under this name.
     FreedesktopNotifier notifier{QDBusConnection::sessionBus(),
                                  u"org.quillmoor.TestNobody.P%1"_s.arg(QCoreApplication::applicationPid())};
+    ApplicationCatalogue catalogue = emptyCatalogue(workspace);
+    FakeDesktopActions desktop;
     std::unique_ptr<AppDelegate> delegate;
     int mainWindowsBuilt = 0;
     LogCapture logs;
@@ -390,9 +397,7 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
     // The real onboarding screen: its sign-in shortcut ends onboarding.
     AppDelegate::Screens withOnboarding = screens();
     withOnboarding.onboarding = AppDelegate::Screens::standard(env.defaults()).onboarding;
-    delegate = std::make_unique<AppDelegate>(AppDelegate::Deps{*client, monitor, hosts, dnsProxy, tracker,
-                                                               AppEvents::shared(), notifier, env.defaults(), scheduler,
-                                                               clock, env.paths(), withOnboarding});
+    delegate = std::make_unique<AppDelegate>(AppDelegate::Deps{services(), notifier, desktop, withOnboarding});
     delegate->applicationDidFinishLaunching();
     ASSERT_TRUE(delegate->appState()->isOnboarding());
     QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"onboarding"_s) != nullptr, 5000);

@@ -4,7 +4,7 @@
 // fakes: a hosts file in the test's folder edited as the helper would, a DNS
 // proxy facility that can be made to fail, a manual clock and scheduler.
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
 #include "Hosts/HostsFileEditor.h"
 #include "Platform/AppEvents.h"
@@ -15,6 +15,7 @@
 
 #include "Services/BackendTestEnv.h"
 #include "support/AppStateAccess.h"
+#include "support/EmptyCatalogue.h"
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeBrowserTabReader.h"
 #include "support/FakeNotifier.h"
@@ -100,16 +101,17 @@ protected:
     AppState::Deps deps()
     {
         return AppState::Deps{
-            .api = *api,
-            .monitor = monitor,
-            .hosts = hosts,
-            .dnsProxy = dnsProxy,
-            .tracker = tracker,
-            .defaults = env.defaults(),
-            .events = AppEvents::shared(),
-            .scheduler = scheduler,
-            .clock = clock,
-            .paths = env.paths(),
+            .services = EngineServices{.api = *api,
+                                       .monitor = monitor,
+                                       .hosts = hosts,
+                                       .dnsProxy = dnsProxy,
+                                       .tracker = tracker,
+                                       .catalogue = catalogue,
+                                       .events = AppEvents::shared(),
+                                       .defaults = env.defaults(),
+                                       .scheduler = scheduler,
+                                       .clock = clock,
+                                       .paths = env.paths()},
             .blockListFolders = {lists.root()},
             .appVersion = QStringLiteral("1.4.0"),
             .computerName = []() -> QCoro::Task<QString> { co_return QStringLiteral("Ada's desk"); },
@@ -156,6 +158,7 @@ protected:
     ScreenTimeTracker tracker{
         workspace,   clock,          scheduler,
         env.paths(), env.defaults(), [this](DailyScreenTime day) { return api->sendDailyScreenTime(std::move(day)); }};
+    ApplicationCatalogue catalogue = emptyCatalogue(workspace);
     // The category lists the store reads.
     FolderFixture lists;
 

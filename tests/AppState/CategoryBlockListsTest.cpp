@@ -1,4 +1,4 @@
-#include "App/CategoryBlockLists.h"
+#include "State/CategoryBlockLists.h"
 
 #include "support/FolderFixture.h"
 #include "support/QtPrinters.h"

@@ -35,9 +35,11 @@ const QList<FloorRule> &floorRules()
         {u"Platform"_s, QSet<QString>{u"Platform"_s}, {}},
         {u"Models"_s, QSet<QString>{u"Models"_s, u"Platform"_s}, {}},
         {u"Hosts"_s, QSet<QString>{u"Hosts"_s}, {}},
-        {u"DesignSystem"_s, std::nullopt, {u"Services"_s, u"ViewModels"_s, u"Views"_s, u"App"_s}},
-        {u"Services"_s, std::nullopt, {u"App"_s, u"ViewModels"_s, u"Views"_s, u"DesignSystem"_s}},
-        {u"ViewModels"_s, std::nullopt, {u"Views"_s}, true},
+        {u"DesignSystem"_s, std::nullopt, {u"Services"_s, u"State"_s, u"ViewModels"_s, u"Views"_s, u"App"_s}},
+        {u"Services"_s, std::nullopt, {u"State"_s, u"App"_s, u"ViewModels"_s, u"Views"_s, u"DesignSystem"_s}},
+        {u"State"_s, QSet<QString>{u"State"_s, u"Services"_s, u"Models"_s, u"Platform"_s, u"Hosts"_s}, {}, true},
+        {u"ViewModels"_s, std::nullopt, {u"Views"_s, u"App"_s, u"DesignSystem"_s}, true},
+        {u"Views"_s, std::nullopt, {u"App"_s}},
     };
     return rules;
 }
@@ -105,7 +107,7 @@ TEST(IncludeDirection, RulesJudgeEachInclude)
         {"hosts include only hosts", "Hosts/HostsSection.cpp", "#include \"Hosts/HostsSection.h\"", false},
         {"hosts reach platform", "Hosts/HostsFileEditor.cpp", "#include \"Platform/Files.h\"", true},
         {"services include models", "Services/APIService.h", "#include \"Models/QMUser.h\"", false},
-        {"services reach the application", "Services/X.cpp", "#include \"App/AppState.h\"", true},
+        {"services reach the application", "Services/X.cpp", "#include \"App/AppDelegate.h\"", true},
         {"services reach a view model", "Services/X.cpp", "#include \"ViewModels/X/XContent.h\"", true},
         {"services reach the design system", "Services/X.cpp", "#include \"DesignSystem/Colors/Color.h\"", true},
         {"design system reaches services", "DesignSystem/X.cpp", "#include \"Services/LocalizationManager.h\"", true},
@@ -115,7 +117,17 @@ TEST(IncludeDirection, RulesJudgeEachInclude)
         {"view model includes a widget", "ViewModels/BlockModal/X.h", "#include <QWidget>", true},
         {"view model includes the widgets module", "ViewModels/BlockModal/X.h", "#include <QtWidgets/QLabel>", true},
         {"view model includes core Qt", "ViewModels/BlockModal/X.h", "#include <QObject>", false},
-        {"views include anything of ours", "Views/BlockModal/X.cpp", "#include \"App/AppState.h\"", false},
+        {"services reach the store", "Services/X.cpp", "#include \"State/AppState.h\"", true},
+        {"the store includes services", "State/AppState.h", "#include \"Services/APIService.h\"", false},
+        {"the store includes the hosts floor", "State/X.cpp", "#include \"Hosts/HostsSection.h\"", false},
+        {"the store reaches a view model", "State/X.cpp", "#include \"ViewModels/Auth/AuthModel.h\"", true},
+        {"the store reaches the application", "State/X.cpp", "#include \"App/AppDelegate.h\"", true},
+        {"the store includes a widget", "State/X.h", "#include <QWidget>", true},
+        {"view model includes the store", "ViewModels/Auth/X.cpp", "#include \"State/AppState.h\"", false},
+        {"view model reaches the application", "ViewModels/Auth/X.cpp", "#include \"App/AppDelegate.h\"", true},
+        {"views include the store", "Views/BlockModal/X.cpp", "#include \"State/AppState.h\"", false},
+        {"views include view models", "Views/Auth/X.cpp", "#include \"ViewModels/Auth/AuthModel.h\"", false},
+        {"views reach the application", "Views/BlockModal/X.cpp", "#include \"App/AppDelegate.h\"", true},
         {"an indented include counts", "Platform/X.cpp", "  #  include \"Services/X.h\"", true},
     };
     for (const auto &c : cases) {

@@ -86,9 +86,9 @@ TEST(HostsSection, DomainsBecomeHostsByTheHostRule)
     }
 }
 
-// Domains are read sixteen characters at a time: whatever stands where, at
-// the edges of those blocks too, the host is the one the regular expression
-// finds in the lower-cased, trimmed text.
+// Domains are read by a way of their own for plain ASCII text and the
+// general one for the rest: whatever character stands where, the host is the
+// one the regular expression finds in the lower-cased, trimmed text.
 TEST(HostsSection, DomainsGiveTheSameHostWhereverACharacterStands)
 {
     const QRegularExpression domainRegex(QRegularExpression::anchoredPattern(
@@ -105,8 +105,8 @@ TEST(HostsSection, DomainsGiveTheSameHostWhereverACharacterStands)
     };
     const QString characters = QStringLiteral("a9-.Z_ \t\n\u00E9\u212A\u3000");
     int checked = 0;
-    // Labels of three and of four characters: dots right before and right
-    // after the edges of the blocks.
+    // Labels of three and of four characters: a dot at every distance from
+    // the changed character.
     for (int length = 1; length <= 40; ++length) {
         for (const int period : {4, 5}) {
             QString valid;
@@ -122,7 +122,8 @@ TEST(HostsSection, DomainsGiveTheSameHostWhereverACharacterStands)
             }
         }
     }
-    // Spaces past a block's end, then a space separator: trimmed, both.
+    // ASCII spaces, then a space separator that only the general way knows:
+    // trimmed, both.
     const QString spaced = QStringLiteral("a.com") + QString(20, u' ') + QStringLiteral("\u3000");
     EXPECT_EQ(HostsSection::normalizedDomain(spaced), QByteArray("a.com"));
     EXPECT_EQ(HostsSection::generateHosts({spaced}).value(0), QByteArray("a.com"));
@@ -550,11 +551,11 @@ QString plainSectionCheck(const QByteArray &input)
 
 } // namespace
 
-// The helper looks at many bytes at once and leaves any line in doubt to its
-// exact check. Thousands of one-byte changes of a section, at every place and
-// to the bytes that sit at the edges of the host rule, must each get the same
-// verdict and reason as the plain check; hosts of many lengths put the
-// changes on every position of the sixteen-byte steps.
+// The helper's check runs as root on input from the user it holds back, so
+// it must decide exactly as a plain reading of each line does. Thousands of
+// one-byte changes of a section, at every place and to the bytes that sit at
+// the edges of the host rule, must each get the same verdict and reason as
+// the plain check; hosts of many lengths put the changes at every position.
 TEST(HostsSection, HelperCheckAgreesWithAPlainLineByLineCheck)
 {
     QStringList domains{"a.io", "x.com", "youtube.com", "twitch.tv", QString::fromLatin1(longDomain(61))};
@@ -589,8 +590,7 @@ TEST(HostsSection, HelperCheckAgreesWithAPlainLineByLineCheck)
     EXPECT_GT(refused, 3000);
 
     // Every byte of hosts of every length up to 40, its line feed included,
-    // changed to what may end a label, a host or a line: the check takes
-    // lines in blocks of 16 and 32 bytes, and a fault at their edges counts.
+    // changed to what may end a label, a host or a line.
     // Labels of any length, and of three and four letters: dots right before
     // and right after the edges. Each host begins with its own three
     // letters, so that a change further on leaves the order alone.

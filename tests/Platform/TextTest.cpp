@@ -33,3 +33,46 @@ TEST(FirstGraphemeUpperCased, TakesOneWholeCharacter)
         EXPECT_EQ(firstGraphemeUpperCased(c.text, c.locale), c.initial);
     }
 }
+
+TEST(TrimBlanks, TakesBlanksAndTabsButNeverLineBreaks)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString trimmed;
+    } cases[] = {
+        {"spaces both ends", QStringLiteral("  ab12 "), QStringLiteral("ab12")},
+        {"tab", QStringLiteral("\tab12\t"), QStringLiteral("ab12")},
+        {"no-break space", QString::fromUtf8("\u00a0ab12\u00a0"), QStringLiteral("ab12")},
+        {"ideographic and thin spaces", QString::fromUtf8("\u3000\u2009ab12"), QStringLiteral("ab12")},
+        {"inner blanks stay", QStringLiteral(" a b "), QStringLiteral("a b")},
+        {"line break stays", QStringLiteral(" \n "), QStringLiteral("\n")},
+        {"carriage return stays", QStringLiteral("ab\r"), QStringLiteral("ab\r")},
+        {"blanks only", QString::fromUtf8(" \t\u00a0"), QString()},
+        {"empty", QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(trimBlanks(c.text), c.trimmed);
+    }
+}
+
+TEST(CapitalizeWords, UpperCasesEachWordsFirstLetter)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString words;
+    } cases[] = {
+        {"two words", QStringLiteral("late shift"), QStringLiteral("Late Shift")},
+        {"rest lower-cased", QStringLiteral("wEEK END"), QStringLiteral("Week End")},
+        {"double space", QStringLiteral("a  b"), QStringLiteral("A  B")},
+        {"empty", QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(capitalizeWords(c.text), c.words);
+    }
+}

@@ -484,7 +484,7 @@ TEST(BlockModalRenders, EachVariantDraws)
         BlockScreenRequest request;
         bool withContinue, withTasks;
         int hour;
-        BlockScreenContent::TextLookup text = translated;
+        TextLookup text = translated;
     };
     // The Turkish table, whatever language this machine runs in.
     const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),

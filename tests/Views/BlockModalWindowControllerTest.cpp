@@ -1,4 +1,4 @@
-#include "Views/BlockModal/BlockModalWindowController.h"
+#include "ViewModels/BlockModal/BlockModalWindowController.h"
 
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"

@@ -214,7 +214,7 @@ TEST(MenuBarPopoverRenders, EachStateDraws)
     {
         const char *file;
         MenuBarPopoverInput input;
-        Content::TextLookup text;
+        TextLookup text;
         // Tall enough to show every child without scrolling.
         bool full;
     };

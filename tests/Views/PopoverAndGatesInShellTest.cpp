@@ -8,6 +8,7 @@
 #include "BuildConfig.h"
 #include "Services/LocalizationManager.h"
 
+#include "support/FakeDesktopActions.h"
 #include "support/StoreFixture.h"
 
 #include <QAbstractButton>
@@ -30,8 +31,12 @@ class ShellScreensTest : public ::testing::Test
 protected:
     StoreFixture store;
     QList<int> openedTabs;
-    ShellContext context{store.state,    store.api,     store.monitor,       store.hosts,
-                         store.dnsProxy, store.tracker, AppEvents::shared(), [this](int tab) { openedTabs << tab; }};
+    FakeDesktopActions desktop;
+    ShellContext context{store.state,
+                         EngineServices{store.api, store.monitor, store.hosts, store.dnsProxy, store.tracker,
+                                        store.catalogue, AppEvents::shared(), store.env.defaults(), store.scheduler,
+                                        store.clock, store.env.paths()},
+                         desktop, [this](int tab) { openedTabs << tab; }};
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
 #include <optional>
 

@@ -22,8 +22,9 @@ StoreFixture::StoreFixture()
     : api(unreachableBackend(tokenStore))
     , tracker(workspace, clock, scheduler, env.paths(), env.defaults(),
               [](DailyScreenTime) -> QCoro::Task<void> { co_return; })
-    , state(AppState::Deps{api, monitor, hosts, dnsProxy, tracker, env.defaults(), AppEvents::shared(), scheduler,
-                           clock, env.paths()})
+    , catalogue(emptyCatalogue(workspace))
+    , state(AppState::Deps{EngineServices{api, monitor, hosts, dnsProxy, tracker, catalogue, AppEvents::shared(),
+                                          env.defaults(), scheduler, clock, env.paths()}})
 {
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "App/AppState.h"
 #include "Hosts/HostsEditRunner.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
@@ -12,7 +11,9 @@
 #include "Services/KeychainService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "State/AppState.h"
 
+#include "support/EmptyCatalogue.h"
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
@@ -58,6 +59,7 @@ struct StoreFixture
     ProcessMonitorService monitor{workspace, presenter, notifier,   [](const QStringList &) {},
                                   clock,     scheduler, browserTabs};
     ScreenTimeTracker tracker;
+    ApplicationCatalogue catalogue;
     AppState state;
 };
 

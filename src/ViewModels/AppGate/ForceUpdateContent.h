@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/TextLookup.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -13,8 +15,6 @@ class AppState;
 // What the required-update window says and where its button leads.
 struct ForceUpdateContent
 {
-    using TextLookup = std::function<QString(const QString &key)>;
-
     struct VersionPill
     {
         QString label;

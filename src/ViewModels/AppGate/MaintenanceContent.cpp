@@ -1,6 +1,6 @@
 #include "ViewModels/AppGate/MaintenanceContent.h"
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 #include "Services/LocalizationManager.h"
 
 namespace qm {

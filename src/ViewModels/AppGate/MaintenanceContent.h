@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/TextLookup.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,8 +15,6 @@ class AppState;
 // one (shown as plain text, an empty one included), else ours.
 struct MaintenanceContent
 {
-    using TextLookup = std::function<QString(const QString &key)>;
-
     QString symbol;
     QString title;
     QString message;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/TextLookup.h"
+
 #include <QString>
 
 #include <functional>
@@ -56,7 +58,6 @@ struct AuthContent
     QString alertButton;
 
     // Looks a text key up; the application's language unless told otherwise.
-    using TextLookup = std::function<QString(const QString &key)>;
     static QString translated(const QString &key);
 
     static AuthContent make(const Input &input, const TextLookup &text = translated);

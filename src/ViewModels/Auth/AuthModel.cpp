@@ -1,6 +1,6 @@
 #include "ViewModels/Auth/AuthModel.h"
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 #include "Models/Vocabulary.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
@@ -287,13 +287,7 @@ void AuthModel::openBrowser(const DeviceCodeResponse &code)
 
 QString AuthModel::failureText(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &e) {
-        return e.errorDescription();
-    } catch (...) {
-        return errorText(error);
-    }
+    return userFacingDescription(error);
 }
 
 } // namespace qm

@@ -15,20 +15,6 @@ namespace qm {
 
 namespace {
 
-// A type the wizard does not know becomes the schedule's name as words:
-// "late shift" -> "Late Shift".
-QString wordsCapitalised(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    bool wordStart = true;
-    for (const QChar c : text) {
-        out.append(wordStart ? c.toUpper() : c.toLower());
-        wordStart = c.isSpace();
-    }
-    return out;
-}
-
 QList<QString> days(qsizetype count)
 {
     QList<QString> out;
@@ -76,7 +62,7 @@ BlockSchedule OnboardingSetupReplay::scheduleFor(const OnboardingSetup &setup, c
         schedule.startTime = setup.startTime;
         schedule.endTime = setup.endTime;
     } else {
-        schedule.name = wordsCapitalised(setup.scheduleType);
+        schedule.name = capitalizeWords(setup.scheduleType);
     }
     schedule.timezone = timeZoneId;
     schedule.enabled = true;

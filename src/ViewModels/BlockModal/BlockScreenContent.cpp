@@ -57,7 +57,7 @@ bool isNonEmpty(const std::optional<QString> &text)
     return text && !text->isEmpty();
 }
 
-QString titleFor(const BlockScreenRequest &r, const BlockScreenContent::TextLookup &t)
+QString titleFor(const BlockScreenRequest &r, const TextLookup &t)
 {
     switch (r.variant) {
     case MacBlockVariant::App:
@@ -74,7 +74,7 @@ QString titleFor(const BlockScreenRequest &r, const BlockScreenContent::TextLook
     return {};
 }
 
-QString subtitleFor(const BlockScreenRequest &r, const BlockScreenContent::TextLookup &t)
+QString subtitleFor(const BlockScreenRequest &r, const TextLookup &t)
 {
     const auto text = [&t](const char *key) { return t(QString::fromLatin1(key), {}); };
     if (isNonEmpty(r.guardianMessage))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Services/BlockScreenRequest.h"
+#include "Services/TextLookup.h"
 
 #include <QHash>
 #include <QString>
@@ -17,9 +18,6 @@ namespace qm {
 // made (and tested) here.
 struct BlockScreenContent
 {
-    // Key plus parameters to text; the screen passes the shared translations.
-    using TextLookup = std::function<QString(const QString &key, const QHash<QString, QString> &params)>;
-
     // The budget bar and its caption.
     struct BudgetRow
     {

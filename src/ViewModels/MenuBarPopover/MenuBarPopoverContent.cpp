@@ -20,7 +20,7 @@ const QString kLogo = QStringLiteral("\U0001FAB6");
 // The web sign-in page of the front end; the invitation follows "?invite=".
 const QString kInvitePath = QStringLiteral("/src/pages/auth/login.html?invite=");
 
-QString text(const Content::TextLookup &t, const char *key)
+QString text(const TextLookup &t, const char *key)
 {
     return t(QString::fromLatin1(key));
 }
@@ -38,7 +38,7 @@ Content::ActionRow actionRow(Action action, const char *symbol, const QString &l
     return {action, QString::fromLatin1(symbol), label, hintFor(key), isDanger};
 }
 
-Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const Content::TextLookup &t)
+Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const TextLookup &t)
 {
     Content::Dashboard d;
     d.streakValue = QString::number(in.streakDays);

@@ -2,6 +2,7 @@
 
 #include "Models/ScreenTimeBudget.h"
 #include "Services/QuickBlockSession.h"
+#include "Services/TextLookup.h"
 
 #include <QDateTime>
 #include <QList>
@@ -38,8 +39,6 @@ struct MenuBarPopoverInput
 // decided (and tested) here.
 struct MenuBarPopoverContent
 {
-    using TextLookup = std::function<QString(const QString &key)>;
-
     // The palette colour a row, dot or symbol is drawn in.
     enum class Tint { white, accent, success, warning, danger };
 

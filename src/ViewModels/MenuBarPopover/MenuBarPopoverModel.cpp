@@ -1,12 +1,13 @@
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 
-#include "App/AppState.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
 #include "Platform/TerminationSignals.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
+#include "State/AppState.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -89,13 +90,13 @@ void MenuBarPopoverModel::perform(MenuBarPopoverContent::Action action)
         startQuickBlock();
         return;
     case Action::openDashboard:
-        m_deps.openSettingsToTab(kDashboardTab);
+        m_deps.openSettingsToTab(SettingsTab::Dashboard);
         return;
     case Action::openTasks:
-        m_deps.openSettingsToTab(kTasksTab);
+        m_deps.openSettingsToTab(SettingsTab::Tasks);
         return;
     case Action::openConnections:
-        m_deps.openSettingsToTab(kConnectionsTab);
+        m_deps.openSettingsToTab(SettingsTab::Groups);
         return;
     case Action::refresh:
         // The press returns at once: the refresh goes on by itself and
@@ -114,7 +115,7 @@ void MenuBarPopoverModel::startQuickBlock()
     // The main window first, then its protection tab, then (once the tab is
     // up to hear it) the quick-block sheet.
     emit m_deps.events.showSettingsWindow();
-    emit m_deps.events.qmNavigateToTab(kProtectionTab);
+    emit m_deps.events.qmNavigateToTab(SettingsTab::Protection);
     const quint64 id = m_nextPending++;
     m_pending[id] = m_deps.scheduler.after(kQuickBlockSheetDelay, [this, id] {
         emit m_deps.events.qmShowQuickBlock();

@@ -35,11 +35,6 @@ public:
         QString webAppUrl;
     };
 
-    // The tabs the rows open.
-    static constexpr int kDashboardTab = 0;
-    static constexpr int kProtectionTab = 3;
-    static constexpr int kTasksTab = 6;
-    static constexpr int kConnectionsTab = 7;
     // How long the quick-block row waits after choosing the protection tab
     // before asking for the quick-block sheet, so the tab is up to hear it.
     static constexpr std::chrono::milliseconds kQuickBlockSheetDelay{300};

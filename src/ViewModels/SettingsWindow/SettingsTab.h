@@ -10,8 +10,24 @@ namespace qm {
 // pairs each tag with the maker of its tab.
 struct SettingsTab
 {
-    // The tab shown first, and for every tag that no row has.
-    static constexpr int kDashboard = 0;
+    // Every tab of the main window, named once: the window, the popover,
+    // the shortcuts and the notifications open tabs by these tags.
+    enum Tag : int {
+        // The tab shown first, and for every tag that no row has.
+        Dashboard = 0,
+        Streak = 1,
+        ScreenTime = 2,
+        Protection = 3,
+        Schedule = 4,
+        Guardian = 5,
+        Tasks = 6,
+        Groups = 7,
+        Devices = 8,
+        Notifications = 9,
+        Account = 10,
+        About = 11,
+    };
+    static constexpr int kDashboard = Dashboard;
 
     int tag;
     // Translation key of the section's title; nullptr for the first section,

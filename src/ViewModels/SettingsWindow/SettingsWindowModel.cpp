@@ -1,6 +1,6 @@
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 
 #include <climits>
@@ -22,8 +22,8 @@ bool sameCard(const std::optional<SidebarContent::UserCard> &a, const std::optio
 
 } // namespace
 
-SettingsWindowModel::SettingsWindowModel(int startTab, SidebarContent::Header header, SidebarContent::TextLookup t,
-                                         QLocale casing, QObject *parent)
+SettingsWindowModel::SettingsWindowModel(int startTab, SidebarContent::Header header, TextLookup t, QLocale casing,
+                                         QObject *parent)
     : QObject(parent)
     , m_selectedTab(startTab)
     , m_header(std::move(header))

@@ -15,7 +15,7 @@ class SettingsWindowModel : public QObject
 {
     Q_OBJECT
 public:
-    SettingsWindowModel(int startTab, SidebarContent::Header header, SidebarContent::TextLookup t, QLocale casing,
+    SettingsWindowModel(int startTab, SidebarContent::Header header, TextLookup t, QLocale casing,
                         QObject *parent = nullptr);
 
     int selectedTab() const { return m_selectedTab; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/QMUser.h"
+#include "Services/TextLookup.h"
 
 #include <QImage>
 #include <QList>
@@ -19,9 +20,6 @@ class ResourceBundle;
 // The sidebar draws exactly this.
 struct SidebarContent
 {
-    // Translation key to text.
-    using TextLookup = std::function<QString(const QString &key)>;
-
     static constexpr const char *kProductName = "Quillmoor";
     // Drawn in the header when the bundle has no usable application icon.
     static constexpr const char *kFallbackSymbol = "shield.checkered";

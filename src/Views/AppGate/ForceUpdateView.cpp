@@ -1,6 +1,6 @@
 #include "Views/AppGate/ForceUpdateView.h"
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 #include "BuildConfig.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"

@@ -1,6 +1,6 @@
 #include "Views/AppGate/MaintenanceView.h"
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Typography/PlainLabel.h"

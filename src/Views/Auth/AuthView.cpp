@@ -63,7 +63,7 @@ void setSymbol(QLabel *label, const QString &symbol, const QColor &color)
 
 } // namespace
 
-AuthView::AuthView(AuthModel &model, AuthContent::TextLookup text, QWidget *parent)
+AuthView::AuthView(AuthModel &model, TextLookup text, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_text(std::move(text))

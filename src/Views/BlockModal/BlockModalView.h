@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ViewModels/BlockModal/BlockScreenContent.h"
-#include "Views/BlockModal/BlockWindow.h"
+#include "ViewModels/BlockModal/BlockWindow.h"
 
 #include <QMessageBox>
 #include <QPointer>

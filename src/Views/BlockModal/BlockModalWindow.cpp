@@ -125,7 +125,7 @@ std::unique_ptr<BlockWindow> BlockModalWindow::make(const BlockScreenContent &co
     return std::make_unique<BlockModalWindow>(content, actions);
 }
 
-void BlockModalWindow::prepare(const BlockScreenContent::TextLookup &text)
+void BlockModalWindow::prepare(const TextLookup &text)
 {
     // Every kind of row and button a screen can hold, in two samples: an
     // application's screen with its schedule and the "continue anyway"

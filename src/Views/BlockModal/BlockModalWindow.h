@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ViewModels/BlockModal/BlockWindow.h"
 #include "Views/BlockModal/BlockModalView.h"
-#include "Views/BlockModal/BlockWindow.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -43,7 +43,7 @@ public:
     // otherwise pays for loading the card's fonts, symbols, texts and picture
     // code, several times what putting a window up costs; done at start-up,
     // the first real screen comes up as quickly as any later one.
-    static void prepare(const BlockScreenContent::TextLookup &text);
+    static void prepare(const TextLookup &text);
 
 private:
     // Lets go of the window: from now on it may close and go without a word.

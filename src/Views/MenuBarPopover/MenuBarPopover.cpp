@@ -1,7 +1,6 @@
 #include "Views/MenuBarPopover/MenuBarPopover.h"
 
 #include "BuildConfig.h"
-#include "Platform/Clock.h"
 #include "Views/MenuBarPopover/MenuBarPopoverView.h"
 #include "Views/ShellContext.h"
 
@@ -10,9 +9,9 @@
 namespace qm {
 
 MenuBarPopover::MenuBarPopover(ShellContext &context, QWidget *parent)
-    : MenuBarPopover(MenuBarPopoverModel::Deps{context.state, context.monitor, context.events,
-                                               context.openSettingsToTab, Clock::system(), Scheduler::main(),
-                                               QString::fromLatin1(build::kWebAppUrl)},
+    : MenuBarPopover(MenuBarPopoverModel::Deps{context.state, context.services.monitor, context.services.events,
+                                               context.openSettingsToTab, context.services.clock,
+                                               context.services.scheduler, QString::fromLatin1(build::kWebAppUrl)},
                      parent)
 {
 }

@@ -50,7 +50,7 @@ protected:
 SettingsWindow::Deps shellDeps(ShellContext &context)
 {
     return SettingsWindow::Deps{
-        context.events,
+        context.services.events,
         SettingsPages::standard(context),
         SidebarContent::headerFor(ResourceBundle::module()),
         [](const QString &key) { return L.t(key); },

@@ -31,7 +31,7 @@ public:
         AppEvents &events;
         SettingsPages pages;
         SidebarContent::Header header;
-        SidebarContent::TextLookup text;
+        TextLookup text;
         // The language whose rules upper-case headings and the initial.
         QLocale casing;
         // The store whose signed-in user the card shows; none: no card

@@ -1,6 +1,6 @@
 #include "Views/Shell/ManagedWindows.h"
 
-#include "App/WindowChoice.h"
+#include "ViewModels/Shell/WindowChoice.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

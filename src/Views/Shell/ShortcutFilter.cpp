@@ -1,17 +1,11 @@
 #include "Views/Shell/ShortcutFilter.h"
 
+#include "ViewModels/SettingsWindow/SettingsTab.h"
+
 #include <QKeyEvent>
 #include <QTimer>
 
 namespace qm {
-
-namespace {
-
-constexpr int kDashboardTab = 0;
-constexpr int kTasksTab = 6;
-constexpr int kGroupsTab = 7;
-
-} // namespace
 
 std::optional<ShortcutFilter::Shortcut> ShortcutFilter::shortcutFor(int key, Qt::KeyboardModifiers modifiers)
 {
@@ -19,11 +13,11 @@ std::optional<ShortcutFilter::Shortcut> ShortcutFilter::shortcutFor(int key, Qt:
         return std::nullopt;
     switch (key) {
     case Qt::Key_D:
-        return Shortcut{kDashboardTab};
+        return Shortcut{SettingsTab::Dashboard};
     case Qt::Key_T:
-        return Shortcut{kTasksTab};
+        return Shortcut{SettingsTab::Tasks};
     case Qt::Key_L:
-        return Shortcut{kGroupsTab};
+        return Shortcut{SettingsTab::Groups};
     case Qt::Key_R:
         return Shortcut{std::nullopt};
     default:

@@ -65,6 +65,37 @@ TEST(SettingsTab, TwelveTagsInSidebarOrder)
     EXPECT_STREQ(SettingsTab::withTag(6)->labelKey, "tasks.title");
 }
 
+// Each named tag is the row that shows its tab: the popover, the shortcuts and
+// the notifications open tabs by these names.
+TEST(SettingsTab, EachNamedTagIsItsTabsRow)
+{
+    const struct
+    {
+        SettingsTab::Tag tag;
+        int value;
+        const char *labelKey;
+    } cases[] = {
+        {SettingsTab::Dashboard, 0, "nav.dashboard"},
+        {SettingsTab::Streak, 1, "streak.title"},
+        {SettingsTab::ScreenTime, 2, "screenTimeAnalytics.title"},
+        {SettingsTab::Protection, 3, "desktop.protection.title"},
+        {SettingsTab::Schedule, 4, "schedule.title"},
+        {SettingsTab::Guardian, 5, "desktop.guardian.title"},
+        {SettingsTab::Tasks, 6, "tasks.title"},
+        {SettingsTab::Groups, 7, "groups.title"},
+        {SettingsTab::Devices, 8, "devices.title"},
+        {SettingsTab::Notifications, 9, "settings.notifications"},
+        {SettingsTab::Account, 10, "account.title"},
+        {SettingsTab::About, 11, "account.about"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.labelKey);
+        EXPECT_EQ(int(c.tag), c.value);
+        ASSERT_NE(SettingsTab::withTag(c.tag), nullptr);
+        EXPECT_STREQ(SettingsTab::withTag(c.tag)->labelKey, c.labelKey);
+    }
+}
+
 TEST(SettingsTab, EverySymbolIsInTheIconMap)
 {
     QFile file(ResourceBundle::module().resourcePath(QStringLiteral("icons/symbols.json")));
@@ -83,7 +114,7 @@ TEST(SidebarContent, SectionsHeadingsAndLabels)
     const struct
     {
         const char *name;
-        SidebarContent::TextLookup t;
+        TextLookup t;
         QLocale casing;
         QStringList headings;
         QStringList firstLabels; // the first row of each section

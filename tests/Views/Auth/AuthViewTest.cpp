@@ -187,7 +187,7 @@ TEST_P(AuthViewRenderTest, Draws)
     const RenderCase &c = GetParam();
     // The Turkish table, whatever language this machine runs in.
     static const LocalizationManager turkish(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c());
-    AuthContent::TextLookup lookup = AuthContent::translated;
+    TextLookup lookup = AuthContent::translated;
     if (c.turkish)
         lookup = [](const QString &key) { return turkish.t(key); };
     AuthView view(model(), lookup);

@@ -53,7 +53,7 @@ struct CountingPages
 };
 
 SettingsWindow::Deps deps(
-    SettingsPages pages, SidebarContent::TextLookup text = [](const QString &k) { return L.t(k); },
+    SettingsPages pages, TextLookup text = [](const QString &k) { return L.t(k); },
     QLocale casing = QLocale(QLocale::English))
 {
     return SettingsWindow::Deps{AppEvents::shared(), std::move(pages),
@@ -233,7 +233,7 @@ TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
         int tab;
         QSize size;
         std::optional<QMUser> user;
-        SidebarContent::TextLookup text;
+        TextLookup text;
         QLocale casing;
         bool scrolledToEnd = false;
     } renders[] = {
@@ -260,7 +260,7 @@ TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
     };
     for (const auto &r : renders) {
         SCOPED_TRACE(r.file);
-        const SidebarContent::TextLookup text = r.text;
+        const TextLookup text = r.text;
         SettingsWindow window(deps(SettingsPages([text](int tag) -> QWidget * {
                                        return new TabPlaceholder(
                                            text(QLatin1String(SettingsTab::withTag(tag)->labelKey)));

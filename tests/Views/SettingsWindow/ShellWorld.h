@@ -1,6 +1,5 @@
 #pragma once
 
-#include "App/AppState.h"
 #include "Hosts/HostsEditRunner.h"
 #include "Platform/AppEvents.h"
 #include "Platform/UnavailableDnsProxyBackend.h"
@@ -11,10 +10,13 @@
 #include "Services/KeychainService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "State/AppState.h"
 #include "Views/ShellContext.h"
 #include "support/ManualClock.h"
 
+#include "support/EmptyCatalogue.h"
 #include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeDesktopActions.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/ManualScheduler.h"
@@ -68,9 +70,13 @@ private:
     ScreenTimeTracker m_tracker{m_workspace,      m_clock,
                                 m_scheduler,      m_env.paths(),
                                 m_env.defaults(), [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
-    AppState m_state{AppState::Deps{m_api, m_monitor, m_hosts, m_dnsProxy, m_tracker, m_env.defaults(),
-                                    AppEvents::shared(), m_scheduler, m_clock, m_env.paths()}};
-    ShellContext m_context{m_state, m_api, m_monitor, m_hosts, m_dnsProxy, m_tracker, AppEvents::shared(), [](int) {}};
+    ApplicationCatalogue m_catalogue = emptyCatalogue(m_workspace);
+    EngineServices m_services{m_api,        m_monitor,           m_hosts,          m_dnsProxy,  m_tracker,
+                              m_catalogue,  AppEvents::shared(), m_env.defaults(), m_scheduler, m_clock,
+                              m_env.paths()};
+    AppState m_state{AppState::Deps{m_services}};
+    FakeDesktopActions m_desktop;
+    ShellContext m_context{m_state, m_services, m_desktop, [](int) {}};
 };
 
 } // namespace qm::test

@@ -1,4 +1,4 @@
-#include "App/CachedState.h"
+#include "State/CachedState.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "App/CategoryBlockLists.h"
+#include "State/CategoryBlockLists.h"
 
 #include "Models/Vocabulary.h"
 #include "Platform/ResourceBundle.h"

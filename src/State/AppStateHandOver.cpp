@@ -1,12 +1,12 @@
 // The hand-over of the rules to the blocking engine.
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
-#include "App/BlockingHandOver.h"
 #include "Platform/DataPaths.h"
 #include "Platform/Files.h"
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
+#include "State/BlockingHandOver.h"
 
 #include <QDir>
 
@@ -33,16 +33,16 @@ void AppState::applyHandOver(const BlockingHandOver &handOver)
 {
     // The DNS proxy reads its list from the shared container. A failed write
     // leaves the previous list; the other paths still get the new rules.
-    const QString container = m_deps.paths.groupContainer();
+    const QString container = m_deps.services.paths.groupContainer();
     if (!container.isEmpty())
         writeFileAtomically(QDir(container).filePath(QStringLiteral("blocked-config.json")),
                             handOver.configFileBytes());
 
     // The section follows the list, an empty one included: a rule switched
     // off or deleted stops blocking its sites.
-    m_deps.hosts.applyBlocks(handOver.domains);
+    m_deps.services.hosts.applyBlocks(handOver.domains);
 
-    ProcessMonitorService &monitor = m_deps.monitor;
+    ProcessMonitorService &monitor = m_deps.services.monitor;
     monitor.configure(handOver.monitor);
     monitor.setGuardianMessage(handOver.guardianMessage);
     monitor.setGuardianIllustrationKey(handOver.guardianIllustrationKey);

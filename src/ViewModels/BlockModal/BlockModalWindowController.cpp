@@ -1,4 +1,4 @@
-#include "Views/BlockModal/BlockModalWindowController.h"
+#include "ViewModels/BlockModal/BlockModalWindowController.h"
 
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
@@ -9,8 +9,8 @@
 namespace qm {
 
 BlockModalWindowController::BlockModalWindowController(BlockWindowFactory windowFactory, TamperReporter reportTampering,
-                                                       const Clock &clock, BlockScreenContent::TextLookup text,
-                                                       AppEvents &events, QObject *parent)
+                                                       const Clock &clock, TextLookup text, AppEvents &events,
+                                                       QObject *parent)
     : QObject(parent)
     , m_windowFactory(std::move(windowFactory))
     , m_reportTampering(std::move(reportTampering))

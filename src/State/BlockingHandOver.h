@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/CategoryBlockLists.h"
+#include "State/CategoryBlockLists.h"
 #include "Models/BlockRule.h"
 #include "Models/BlockSchedule.h"
 #include "Models/GuardianBlockRule.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "App/CategoryBlockLists.h"
 #include "Models/BlockRule.h"
 #include "Models/BlockSchedule.h"
 #include "Models/GuardianBlockRule.h"
@@ -11,6 +10,8 @@
 #include "Models/SharingConnection.h"
 #include "Models/Streak.h"
 #include "Platform/Scheduler.h"
+#include "Services/EngineServices.h"
+#include "State/CategoryBlockLists.h"
 
 #include "BuildConfig.h"
 
@@ -81,18 +82,10 @@ public:
     // from the process's shared services; tests pass their own.
     struct Deps
     {
-        APIService &api;
-        ProcessMonitorService &monitor;
-        HostsFileService &hosts;
-        DNSProxyManager &dnsProxy;
-        ScreenTimeTracker &tracker;
-        Defaults &defaults;
-        AppEvents &events;
-        Scheduler &scheduler;
-        const Clock &clock;
-        // The data folder (snapshot in its "cache" sub-folder) and the
-        // container shared with the DNS proxy.
-        const DataPaths &paths;
+        // The engine: backend client, blocking services, tracker, events,
+        // settings, scheduler, clock and data folders (the snapshot lives in
+        // the data folder's "cache" sub-folder).
+        EngineServices services;
         // Folders searched, in order, for a category's block list
         // ("<folder>/<stem>.json"). Empty: the installation's own folders.
         QStringList blockListFolders = {};

@@ -1,4 +1,4 @@
-#include "App/BlockingHandOver.h"
+#include "State/BlockingHandOver.h"
 
 #include "Models/Vocabulary.h"
 

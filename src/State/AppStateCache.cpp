@@ -1,8 +1,8 @@
 // The snapshot of the user's last known data.
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
-#include "App/CachedState.h"
+#include "State/CachedState.h"
 #include "Models/Vocabulary.h"
 #include "Platform/Files.h"
 #include "Platform/Log.h"

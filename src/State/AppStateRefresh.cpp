@@ -1,6 +1,6 @@
 // Refresh and sign-out.
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
 #include "Platform/Async.h"
 #include "Platform/Log.h"
@@ -42,7 +42,7 @@ QCoro::Task<> AppState::refreshData()
     // A sign-out (or the end of the store) while a reply was awaited: nothing
     // of the old session is written back.
     const auto overtaken = [&] { return !self || m_session != session; };
-    APIService &api = m_deps.api;
+    APIService &api = m_deps.services.api;
 
     // The three core loads go out together. When one fails the others are
     // no longer awaited: their replies are dropped when they come.
@@ -112,15 +112,15 @@ void AppState::logout()
 
     m_heartbeatTimer.reset();
     m_configCheckTimer.reset();
-    m_deps.monitor.stopMonitoring();
-    m_deps.tracker.stopTracking();
-    m_deps.hosts.removeBlocks();
+    m_deps.services.monitor.stopMonitoring();
+    m_deps.services.tracker.stopTracking();
+    m_deps.services.hosts.removeBlocks();
 
     // The tokens go at once, from memory and disk: no request after this
     // point carries the old session.
-    m_deps.api.clearTokens();
+    m_deps.services.api.clearTokens();
     // Runs on after this returns; nobody waits for it.
-    detach(disableProxyQuietly(m_deps.dnsProxy), u"[AppState] DNS proxy disable failed: "_s);
+    detach(disableProxyQuietly(m_deps.services.dnsProxy), u"[AppState] DNS proxy disable failed: "_s);
 
     setCurrentUser(std::nullopt);
     setIsAuthenticated(false);

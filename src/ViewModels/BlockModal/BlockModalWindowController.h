@@ -2,7 +2,7 @@
 
 #include "Services/BlockScreenPresenter.h"
 #include "ViewModels/BlockModal/BlockScreenContent.h"
-#include "Views/BlockModal/BlockWindow.h"
+#include "ViewModels/BlockModal/BlockWindow.h"
 
 #include <QObject>
 
@@ -26,7 +26,7 @@ public:
     using TamperReporter = std::function<void(const QString &eventType, const QString &details)>;
 
     BlockModalWindowController(BlockWindowFactory windowFactory, TamperReporter reportTampering, const Clock &clock,
-                               BlockScreenContent::TextLookup text, AppEvents &events, QObject *parent = nullptr);
+                               TextLookup text, AppEvents &events, QObject *parent = nullptr);
     ~BlockModalWindowController() override;
 
     void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override;
@@ -45,7 +45,7 @@ private:
     BlockWindowFactory m_windowFactory;
     TamperReporter m_reportTampering;
     const Clock &m_clock;
-    BlockScreenContent::TextLookup m_text;
+    TextLookup m_text;
     AppEvents &m_events;
 
     std::unique_ptr<BlockWindow> m_window;

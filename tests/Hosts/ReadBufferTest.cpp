@@ -1,4 +1,4 @@
-#include "Hosts/LargeBuffer.h"
+#include "Hosts/ReadBuffer.h"
 
 #include <QByteArray>
 
@@ -29,7 +29,7 @@ QByteArray pattern(qsizetype size)
 // One read loop serves the editor (a file, its size known) and the helper (a
 // pipe, its size not): whatever is expected, it reads the source whole, up
 // to the limit, and refuses a byte more.
-TEST(LargeBuffer, ReadsTheWholeSourceUpToItsLimit)
+TEST(ReadBuffer, ReadsTheWholeSourceUpToItsLimit)
 {
     constexpr qsizetype MiB = qsizetype(1) << 20;
     struct Case
@@ -69,7 +69,7 @@ TEST(LargeBuffer, ReadsTheWholeSourceUpToItsLimit)
             }
             ::close(fd);
         });
-        LargeBuffer buffer;
+        ReadBuffer buffer;
         errno = 0;
         const bool ok = buffer.readAll(ends[0], c.expected, c.limit);
         const int error = errno;
@@ -83,21 +83,41 @@ TEST(LargeBuffer, ReadsTheWholeSourceUpToItsLimit)
     }
 }
 
-TEST(LargeBuffer, GrowingKeepsTheBytesAndMovingHandsThemOver)
+// A buffer read again holds the new source only; a source that cannot be
+// read leaves it empty and says why.
+TEST(ReadBuffer, ReadingAgainReplacesTheBytesAndAFailedReadSaysWhy)
 {
-    LargeBuffer buffer;
-    ASSERT_TRUE(buffer.reserve(10));
-    std::memcpy(buffer.data(), "0123456789", 10);
-    buffer.resize(10);
-    const qsizetype first = buffer.capacity();
-    ASSERT_TRUE(buffer.reserve(first + 1));
-    EXPECT_GT(buffer.capacity(), first);
-    EXPECT_EQ(buffer.view(), QByteArrayView("0123456789"));
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const QByteArray bytes = pattern(70000);
+    ASSERT_EQ(::write(ends[1], "first read", 10), 10);
+    ::close(ends[1]);
+    ReadBuffer buffer;
+    ASSERT_TRUE(buffer.readAll(ends[0], 100000, 1000000));
+    EXPECT_EQ(buffer.view(), QByteArrayView("first read"));
+    ::close(ends[0]);
 
-    LargeBuffer moved(std::move(buffer));
-    EXPECT_EQ(moved.view(), QByteArrayView("0123456789"));
-    EXPECT_EQ(buffer.size(), 0);
-    EXPECT_EQ(buffer.data(), nullptr);
-    buffer = std::move(moved);
-    EXPECT_EQ(buffer.view(), QByteArrayView("0123456789"));
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&bytes, fd = ends[1]] {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (written <= 0)
+                break;
+            done += written;
+        }
+        ::close(fd);
+    });
+    ASSERT_TRUE(buffer.readAll(ends[0], 0, 1000000));
+    writer.join();
+    ::close(ends[0]);
+    EXPECT_TRUE(buffer.view() == QByteArrayView(bytes));
+
+    ASSERT_EQ(::pipe(ends), 0);
+    errno = 0;
+    // The end that is written to cannot be read from.
+    EXPECT_FALSE(buffer.readAll(ends[1], 10, 100));
+    EXPECT_EQ(errno, EBADF);
+    EXPECT_TRUE(buffer.view().isEmpty());
+    ::close(ends[0]);
+    ::close(ends[1]);
 }

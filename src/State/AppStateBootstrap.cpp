@@ -1,6 +1,6 @@
 // The start-up load.
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
 #include "Models/Vocabulary.h"
 #include "Platform/Log.h"
@@ -21,7 +21,7 @@ QCoro::Task<> AppState::bootstrap()
     QPointer<AppState> self(this);
     const quint64 session = m_session;
     const auto overtaken = [&] { return !self || m_session != session; };
-    APIService &api = m_deps.api;
+    APIService &api = m_deps.services.api;
 
     co_await checkAppConfig();
     if (overtaken())
@@ -82,7 +82,7 @@ QCoro::Task<> AppState::bootstrap()
         log(u"[AppState] Bootstrap failed (offline): "_s + userMessage(error));
         startHeartbeat();
         startConfigCheckTimer();
-        m_deps.tracker.startTracking();
+        m_deps.services.tracker.startTracking();
         co_return;
     }
 
@@ -136,7 +136,7 @@ QCoro::Task<> AppState::bootstrap()
     saveToCache();
     startHeartbeat();
     startConfigCheckTimer();
-    m_deps.tracker.startTracking();
+    m_deps.services.tracker.startTracking();
 }
 
 } // namespace qm

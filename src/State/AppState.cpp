@@ -1,4 +1,4 @@
-#include "App/AppState.h"
+#include "State/AppState.h"
 
 #include "Models/Json.h"
 #include "Platform/AppEvents.h"
@@ -18,14 +18,15 @@ AppState::AppState(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
-    m_cacheFolder = m_deps.paths.appSupportSubfolder(QStringLiteral("cache"));
-    m_isOnboarding = !m_deps.defaults.boolValue(keys::kOnboardingComplete);
+    m_cacheFolder = m_deps.services.paths.appSupportSubfolder(QStringLiteral("cache"));
+    m_isOnboarding = !m_deps.services.defaults.boolValue(keys::kOnboardingComplete);
 
     // Queued, so that the sign-out runs after whoever emitted has returned.
-    connect(&m_deps.events, &AppEvents::qmForceLogout, this, &AppState::logout, Qt::QueuedConnection);
-    connect(&m_deps.events, &AppEvents::qmCertificatePinningFailed, this,
+    connect(&m_deps.services.events, &AppEvents::qmForceLogout, this, &AppState::logout, Qt::QueuedConnection);
+    connect(&m_deps.services.events, &AppEvents::qmCertificatePinningFailed, this,
             [] { log(QStringLiteral("[AppState] Certificate pinning failed — forcing logout for safety")); });
-    connect(&m_deps.events, &AppEvents::qmCertificatePinningFailed, this, &AppState::logout, Qt::QueuedConnection);
+    connect(&m_deps.services.events, &AppEvents::qmCertificatePinningFailed, this, &AppState::logout,
+            Qt::QueuedConnection);
 }
 
 AppState::~AppState() = default;
@@ -132,20 +133,16 @@ void AppState::setRequiredVersion(std::optional<QString> value)
 
 QString AppState::userMessage(const std::exception &error)
 {
-    if (const auto *api = dynamic_cast<const APIError *>(&error))
-        return api->errorDescription();
-    if (const auto *coding = dynamic_cast<const DecodingError *>(&error))
-        return coding->message();
-    return QString::fromUtf8(error.what());
+    return userFacingDescription(error);
 }
 
 void AppState::setCurrentDeviceId(std::optional<QString> value)
 {
     // The screen-time report names the device it comes from by this key.
     if (value)
-        m_deps.defaults.setString(keys::kCurrentDeviceId, *value);
+        m_deps.services.defaults.setString(keys::kCurrentDeviceId, *value);
     else
-        m_deps.defaults.remove(keys::kCurrentDeviceId);
+        m_deps.services.defaults.remove(keys::kCurrentDeviceId);
     QM_ASSIGN(m_currentDeviceId, currentDeviceIdChanged);
 }
 
@@ -172,7 +169,7 @@ QCoro::Task<> AppState::registerThisComputerIfMissing()
             name = co_await ThisComputer::name();
         if (!self || m_session != session)
             co_return;
-        QMDevice device = co_await ThisComputer::registerDevice(m_deps.api, name);
+        QMDevice device = co_await ThisComputer::registerDevice(m_deps.services.api, name);
         if (!self || m_session != session)
             co_return;
         QList<QMDevice> devices = m_devices;

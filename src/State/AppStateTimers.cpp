@@ -1,6 +1,6 @@
 // The heartbeat and the configuration check.
 
-#include "App/AppState.h"
+#include "State/AppState.h"
 
 #include "Platform/Async.h"
 #include "Platform/Log.h"
@@ -58,14 +58,15 @@ void AppState::startHeartbeat()
     m_heartbeatTimer.reset();
     // The timer belongs to the store, so the store is there at every tick.
     // Each tick runs its own sequence; a slow one does not hold up the next.
-    m_heartbeatTimer = m_deps.scheduler.every(std::chrono::seconds(kHeartbeatIntervalSeconds),
-                                              [this] { detach(sendHeartbeat(), u"[AppState] Heartbeat failed: "_s); });
+    m_heartbeatTimer = m_deps.services.scheduler.every(std::chrono::seconds(kHeartbeatIntervalSeconds), [this] {
+        detach(sendHeartbeat(), u"[AppState] Heartbeat failed: "_s);
+    });
 }
 
 void AppState::startConfigCheckTimer()
 {
     m_configCheckTimer.reset();
-    m_configCheckTimer = m_deps.scheduler.every(std::chrono::seconds(kConfigCheckIntervalSeconds), [this] {
+    m_configCheckTimer = m_deps.services.scheduler.every(std::chrono::seconds(kConfigCheckIntervalSeconds), [this] {
         detach(checkConfigAndResume(), u"[AppState] Config check failed: "_s);
     });
 }
@@ -73,10 +74,10 @@ void AppState::startConfigCheckTimer()
 QCoro::Task<> AppState::sendHeartbeat()
 {
     QPointer<AppState> self(this);
-    APIService &api = m_deps.api;
+    APIService &api = m_deps.services.api;
 
     const std::optional<QString> deviceId = m_currentDeviceId;
-    const qint64 attempts = m_deps.monitor.blockedAppAttempts();
+    const qint64 attempts = m_deps.services.monitor.blockedAppAttempts();
     if (deviceId) {
         try {
             co_await api.sendHeartbeat(*deviceId, attempts);
@@ -87,13 +88,13 @@ QCoro::Task<> AppState::sendHeartbeat()
     }
 
     try {
-        co_await api.reportUsage(std::max<qint64>(m_deps.tracker.todayTotal(), kLowestReportedUsage));
+        co_await api.reportUsage(std::max<qint64>(m_deps.services.tracker.todayTotal(), kLowestReportedUsage));
     } catch (...) {
     }
     if (!self)
         co_return;
 
-    co_await m_deps.tracker.reportToBackend();
+    co_await m_deps.services.tracker.reportToBackend();
     if (!self)
         co_return;
 
@@ -107,7 +108,7 @@ QCoro::Task<> AppState::sendHeartbeat()
     if (!self)
         co_return;
     setBudget(budget);
-    m_deps.monitor.updateBudget(budget);
+    m_deps.services.monitor.updateBudget(budget);
 }
 
 QCoro::Task<> AppState::checkAppConfig()
@@ -115,7 +116,7 @@ QCoro::Task<> AppState::checkAppConfig()
     QPointer<AppState> self(this);
     AppConfig config;
     try {
-        config = co_await m_deps.api.getAppConfig();
+        config = co_await m_deps.services.api.getAppConfig();
     } catch (const std::exception &error) {
         if (self)
             log(u"[AppState] App config check failed (continuing): "_s + userMessage(error));

@@ -1,4 +1,4 @@
-#include "App/WindowChoice.h"
+#include "ViewModels/Shell/WindowChoice.h"
 
 #include <QStringList>
 

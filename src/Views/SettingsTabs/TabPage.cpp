@@ -1,0 +1,85 @@
+#include "Views/SettingsTabs/TabPage.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/SystemFont.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace qm {
+
+TabPage::TabPage(const QString &title, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("tabPage"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(true);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("tabContent"));
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    m_column->setSpacing(kSpacing);
+    m_column->setAlignment(Qt::AlignTop);
+
+    m_title = plainLabel(title, SystemFont::font(kTitleSize, QFont::Light), Color::qmTextPrimary(), "tabTitle");
+    m_subtitle = plainLabel(QString(), SystemFont::font(14), Color::qmTextSecondary(), "tabSubtitle");
+    m_subtitle->hide();
+
+    auto *titles = new QVBoxLayout;
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(4);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+
+    auto *header = new QWidget;
+    header->setObjectName(QStringLiteral("tabHeader"));
+    m_header = new QHBoxLayout(header);
+    m_header->setContentsMargins(0, 0, 0, 0);
+    m_header->setSpacing(8);
+    m_header->addLayout(titles);
+    m_header->addStretch(1);
+    m_column->addWidget(header);
+    m_column->addStretch(1);
+
+    setWidget(content);
+    // The main window's content area shows through: the scroll area would
+    // otherwise paint the palette's window colour (setting its widget turned
+    // filling on).
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+}
+
+void TabPage::setSubtitle(const QString &subtitle)
+{
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+}
+
+void TabPage::addHeaderAction(QWidget *action)
+{
+    m_header->addWidget(action, 0, Qt::AlignVCenter);
+}
+
+void TabPage::addWidget(QWidget *child, int stretch)
+{
+    // Before the closing stretch.
+    m_column->insertWidget(m_column->count() - 1, child, stretch);
+}
+
+void TabPage::insertWidget(int index, QWidget *child)
+{
+    m_column->insertWidget(qBound(1, index, m_column->count() - 1), child);
+}
+
+QString TabPage::title() const
+{
+    return m_title->text();
+}
+
+} // namespace qm

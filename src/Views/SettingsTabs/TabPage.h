@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QScrollArea>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+namespace qm {
+
+// The frame every tab of the main window draws in: a vertical scroll area
+// (indicator shown when the content is taller) holding one leading-aligned
+// column, its children 24 apart, 32 of padding on every side, opened by a
+// header row: the title at 28 light with an optional subtitle under it, a
+// flexible space, then the tab's header actions.
+//
+// A tab adds its children with addWidget() in their order; the column ends
+// in a stretch so that short content stays at the top.
+class TabPage : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPadding = 32;
+    static constexpr int kSpacing = 24;
+    static constexpr int kTitleSize = 28;
+
+    explicit TabPage(const QString &title, QWidget *parent = nullptr);
+
+    // The line under the title (14 regular, secondary colour); hidden while empty.
+    void setSubtitle(const QString &subtitle);
+    // A control at the header's trailing end, after those added before.
+    void addHeaderAction(QWidget *action);
+
+    // The next child of the column.
+    void addWidget(QWidget *child, int stretch = 0);
+    // A child placed before the child at index (0 is the header).
+    void insertWidget(int index, QWidget *child);
+    // The column itself, for tabs that lay out more than a list of children.
+    QVBoxLayout *column() const { return m_column; }
+
+    QString title() const;
+    QLabel *titleLabel() const { return m_title; }
+    QLabel *subtitleLabel() const { return m_subtitle; }
+
+private:
+    QVBoxLayout *m_column = nullptr;
+    QHBoxLayout *m_header = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_subtitle = nullptr;
+};
+
+} // namespace qm
