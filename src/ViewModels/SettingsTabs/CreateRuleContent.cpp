@@ -86,7 +86,7 @@ bool isAppsMode(const CreateRuleInput &input)
 
 } // namespace
 
-bool CreateRuleContent::contentNextEnabled(const CreateRuleInput &input)
+bool CreateRuleContent::mayLeaveContentStep(const CreateRuleInput &input)
 {
     if (isAppsMode(input))
         return !input.selectedApps.isEmpty();

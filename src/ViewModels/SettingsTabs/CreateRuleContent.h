@@ -139,7 +139,7 @@ struct CreateRuleContent
     // Whether step 2 may go on: the current mode alone decides. "apps" needs
     // an application; "domains" needs every line to be a website (no line
     // at all keeps the category's own list).
-    static bool contentNextEnabled(const CreateRuleInput &input);
+    static bool mayLeaveContentStep(const CreateRuleInput &input);
 
     // The rule Create saves, with the id and time given.
     static BlockRule rule(const CreateRuleInput &input, const QString &id, const QDateTime &now);

@@ -17,7 +17,7 @@ namespace {
 
 using Content = CreateRuleContent;
 
-const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1714557600, QTimeZone::UTC);
+const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1714557600, Qt::UTC);
 
 InstalledApp app(const QString &id, const QString &name)
 {
@@ -135,7 +135,7 @@ TEST_P(CreateRuleContentNext, LooksAtTheCurrentModeOnly)
     in.customDomains = QString::fromUtf8(c.websites);
     const Content content = make(in);
     EXPECT_EQ(content.contentNextEnabled, c.enabled);
-    EXPECT_EQ(Content::contentNextEnabled(in), c.enabled);
+    EXPECT_EQ(Content::mayLeaveContentStep(in), c.enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CreateRuleContentNext, testing::ValuesIn(kNextCases),

@@ -101,7 +101,7 @@ TEST(QuickBlockContent, StartSendsBothSetsWithDuplicatesCollapsed)
     in.selectedApps = {u"org.mozilla.firefox"_s};
     in.domainInput = u"\n  News.example \r\n\tnews.example\nhttps://video.example/watch\n"_s;
     in.selectedDuration = 120;
-    const Content::Start start = Content::start(in, QDateTime::currentDateTimeUtc(), QTimeZone::UTC);
+    const Content::Start start = Content::start(in, QDateTime::currentDateTimeUtc(), QTimeZone::utc());
     EXPECT_EQ(start.bundleIds, QSet<QString>{u"org.mozilla.firefox"_s});
     EXPECT_EQ(start.domains, (QSet<QString>{u"news.example"_s, u"video.example"_s}));
     EXPECT_EQ(start.minutes, 120);
