@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 using namespace qm;
 using namespace qm::test;
 using namespace Qt::Literals::StringLiterals;
@@ -29,7 +31,8 @@ class ScheduleFlow : public RuleSheetShellTest
 
 TEST_F(ScheduleFlow, NewScheduleIsListedWithItsSubtitleAndDeletedAfterTheQuestion)
 {
-    SettingsWindow window(context(), 4);
+    std::unique_ptr<SettingsWindow> owned(SettingsWindow::forShell(context(), 4));
+    SettingsWindow &window = *owned;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto *tab = qobject_cast<ScheduleTab *>(window.shownTab());
