@@ -2,7 +2,11 @@
 
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "ViewModels/SettingsTabs/ScheduleTabModel.h"
+#include "Views/SettingsTabs/CreateScheduleSheet.h"
+#include "Views/SettingsTabs/ScheduleTab.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
+#include "Views/ShellContext.h"
 
 #include <array>
 
@@ -17,6 +21,15 @@ QWidget *placeholder(ShellContext &, int tag)
     return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
 }
 
+QWidget *schedules(ShellContext &context, int)
+{
+    auto *model = new ScheduleTabModel({context.state});
+    auto *view = new ScheduleTab(*model, [&context](QWidget *over) { CreateScheduleSheet::present(context, over); });
+    // The window retires the view; the model goes with it.
+    model->setParent(view);
+    return view;
+}
+
 // One slot per tag. A tab fills its own slot when it is built; until then the
 // placeholder shows the tab's title. Each tab starts from its initial state
 // at every visit; the notes say what that state is.
@@ -25,7 +38,7 @@ constexpr std::array<TabMaker, 12> kSlots{
     placeholder, // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
     placeholder, // 2 screen time: no report yet, loading, first period of "week" and "month"
     placeholder, // 3 protection
-    placeholder, // 4 schedules: the create sheet closed
+    schedules,   // 4 schedules: the create sheet closed
     placeholder, // 5 guardian: no controlled users, loading, empty link code
     placeholder, // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed
     placeholder, // 7 groups: no members, loading

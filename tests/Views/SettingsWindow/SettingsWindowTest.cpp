@@ -5,6 +5,7 @@
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
+#include "Views/SettingsTabs/TabPage.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/Shell/ScreenHost.h"
@@ -213,9 +214,15 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
         window.sidebar()->sectionList()->ensureWidgetVisible(row);
         QTest::mouseClick(row, Qt::LeftButton);
         retireOldTabs();
-        auto *shown = qobject_cast<TabPlaceholder *>(window.shownTab());
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->title(), L.t(QLatin1String(tab.labelKey)));
+        // A built tab draws on the tab frame; the others are still placeholders.
+        QString title;
+        if (auto *page = qobject_cast<TabPage *>(window.shownTab()))
+            title = page->title();
+        else if (auto *placeholder = qobject_cast<TabPlaceholder *>(window.shownTab()))
+            title = placeholder->title();
+        else
+            ADD_FAILURE() << "neither a tab page nor a placeholder";
+        EXPECT_EQ(title, L.t(QLatin1String(tab.labelKey)));
         EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
     }
 
