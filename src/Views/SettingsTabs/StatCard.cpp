@@ -30,11 +30,6 @@ int lineHeight(const QFont &font)
     return int(std::ceil(QFontMetricsF(font).height()));
 }
 
-int textWidth(const QFont &font, const QString &text)
-{
-    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
-}
-
 } // namespace
 
 StatCard::StatCard(const QString &title, const QString &value, const QString &icon, const QColor &color,
@@ -84,8 +79,9 @@ void StatCard::setColor(const QColor &color)
 
 QSize StatCard::sizeHint() const
 {
-    const int width = std::max(textWidth(valueFont(), m_value), textWidth(titleFont(), m_title));
-    return {std::max(width, kIconSize) + 2 * kPadding, minimumSizeHint().height()};
+    // One width whatever the texts say, so that cards sharing a row share it
+    // equally; a text wider than its card is cut.
+    return {kPreferredWidth, minimumSizeHint().height()};
 }
 
 QSize StatCard::minimumSizeHint() const

@@ -16,6 +16,7 @@ class StatCard : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kPreferredWidth = 160;
     static constexpr int kPadding = 16;
     static constexpr int kSpacing = 8;
     static constexpr int kIconSize = 14;
