@@ -205,9 +205,11 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
         window.sidebar()->sectionList()->ensureWidgetVisible(row);
         QTest::mouseClick(row, Qt::LeftButton);
         retireOldTabs();
-        auto *shown = qobject_cast<TabPlaceholder *>(window.shownTab());
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->title(), L.t(QLatin1String(tab.labelKey)));
+        ASSERT_NE(window.shownTab(), nullptr);
+        // A tab not built yet shows its title on the placeholder.
+        if (auto *placeholder = qobject_cast<TabPlaceholder *>(window.shownTab())) {
+            EXPECT_EQ(placeholder->title(), L.t(QLatin1String(tab.labelKey)));
+        }
         EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
     }
 
