@@ -99,8 +99,10 @@ void BM_TabNewReport(benchmark::State &state)
     QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         shown.model.loadReport();
+        // The new widgets are shown and laid out, the old ones freed, as the
+        // event loop would before the next frame.
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         image.fill(Color::qmBgPrimary());
         shown.tab.render(&image);
     }
@@ -247,9 +249,12 @@ int main(int argc, char **argv)
     reporter.printRatio("BM_TabRepaint", "BM_BareRepaint", 0, &reporter.cpuTimes, "processor time");
     reporter.printRatio("BM_TabNewReport", "BM_BareRepaint", 0, &reporter.times, "real time");
     std::FILE *out = reporter.figures();
-    const auto repaint = reporter.times.find("BM_TabRepaint");
-    if (repaint != reporter.times.end())
-        std::fprintf(out, "BM_TabRepaint: %.2f ms real time (goal <= 16 ms)%s\n", repaint->second,
-                     repaint->second <= 16 ? "" : "  OVER");
+    for (const auto &[table, note] : {std::pair{&reporter.times, "real time"},
+                                      std::pair{&reporter.cpuTimes, "processor time"}}) {
+        const auto repaint = table->find("BM_TabRepaint");
+        if (repaint != table->end())
+            std::fprintf(out, "BM_TabRepaint: %.2f ms %s (goal <= 16 ms, one frame)%s\n", repaint->second, note,
+                         repaint->second <= 16 ? "" : "  OVER");
+    }
     return 0;
 }
