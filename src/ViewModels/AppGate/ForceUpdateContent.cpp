@@ -1,7 +1,6 @@
 #include "ViewModels/AppGate/ForceUpdateContent.h"
 
 #include "Platform/DesktopActions.h"
-#include "State/AppState.h"
 #include "Services/LocalizationManager.h"
 
 namespace qm {
@@ -24,14 +23,6 @@ ForceUpdateContent ForceUpdateContent::make(const std::optional<QString> &messag
     c.buttonSymbol = QStringLiteral("arrow.down.circle.fill");
     c.updateTarget = openableUpdateUrl(updateUrl);
     return c;
-}
-
-ForceUpdateContent ForceUpdateContent::fromStore(const AppState &state, const QString &buildVersion,
-                                                 const TextLookup &t)
-{
-    const QString zero = QStringLiteral("0.0.0");
-    return make(state.forceUpdateMessage(), state.forceUpdateUrl(), buildVersion.isEmpty() ? zero : buildVersion,
-                state.requiredVersion().value_or(zero), t);
 }
 
 std::optional<QUrl> ForceUpdateContent::openableUpdateUrl(const std::optional<QString> &updateUrl)
