@@ -1,10 +1,22 @@
 #include "Views/SettingsWindow/SettingsPages.h"
 
+#include "BuildConfig.h"
+#include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
+#include "State/AppState.h"
+#include "ViewModels/SettingsTabs/StreakTabModel.h"
+#include "ViewModels/SettingsWindow/AboutTabModel.h"
+#include "ViewModels/SettingsWindow/DevicesTabModel.h"
+#include "ViewModels/SettingsWindow/ScreenTimeTabModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "ViewModels/SettingsTabs/ScheduleTabModel.h"
 #include "Views/SettingsTabs/CreateScheduleSheet.h"
 #include "Views/SettingsTabs/ScheduleTab.h"
+#include "ViewModels/SettingsWindow/SidebarContent.h"
+#include "Views/SettingsTabs/StreakTab.h"
+#include "Views/SettingsWindow/AboutTab.h"
+#include "Views/SettingsWindow/DevicesTab.h"
+#include "Views/SettingsWindow/ScreenTimeTab.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/ShellContext.h"
 
@@ -21,6 +33,40 @@ QWidget *placeholder(ShellContext &, int tag)
     return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
 }
 
+// Each maker gives the model to its view: the window retires the view and
+// the model goes with it.
+QWidget *streak(ShellContext &context, int)
+{
+    auto *model = new StreakTabModel({context.state, context.services.clock});
+    auto *view = new StreakTab(*model);
+    model->setParent(view);
+    return view;
+}
+
+QWidget *screenTime(ShellContext &context, int)
+{
+    auto *model = new ScreenTimeTabModel({ScreenTimeTabModel::fromApi(context.services.api)});
+    auto *view = new ScreenTimeTab(*model);
+    model->setParent(view);
+    return view;
+}
+
+QWidget *devices(ShellContext &context, int)
+{
+    auto *model = new DevicesTabModel({context.state});
+    auto *view = new DevicesTab(*model);
+    model->setParent(view);
+    return view;
+}
+
+QWidget *about(ShellContext &context, int)
+{
+    auto *model = new AboutTabModel({context.desktop, QString::fromUtf8(build::kWebsiteUrl)});
+    auto *view = new AboutTab(*model, SidebarContent::headerFor(ResourceBundle::module()).icon);
+    model->setParent(view);
+    return view;
+}
+
 QWidget *schedules(ShellContext &context, int)
 {
     auto *model = new ScheduleTabModel({context.state});
@@ -35,17 +81,17 @@ QWidget *schedules(ShellContext &context, int)
 // at every visit; the notes say what that state is.
 constexpr std::array<TabMaker, 12> kSlots{
     placeholder, // 0 dashboard: refreshes the application state at every visit
-    placeholder, // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
-    placeholder, // 2 screen time: no report yet, loading, first period of "week" and "month"
+    streak,      // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
+    screenTime,  // 2 screen time: no report yet, loading, first period of "week" and "month"
     placeholder, // 3 protection
     schedules,   // 4 schedules: the create sheet closed
     placeholder, // 5 guardian: no controlled users, loading, empty link code
     placeholder, // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed
     placeholder, // 7 groups: no members, loading
-    placeholder, // 8 devices: nothing of its own
+    devices,     // 8 devices: nothing of its own
     placeholder, // 9 notifications: all six preferences on, loading, not saving
     placeholder, // 10 account: no confirmation, export or deletion under way, no error
-    placeholder, // 11 about
+    about,       // 11 about
 };
 
 } // namespace

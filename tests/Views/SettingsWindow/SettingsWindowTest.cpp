@@ -214,15 +214,13 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
         window.sidebar()->sectionList()->ensureWidgetVisible(row);
         QTest::mouseClick(row, Qt::LeftButton);
         retireOldTabs();
-        // A built tab draws on the tab frame; the others are still placeholders.
-        QString title;
+        ASSERT_NE(window.shownTab(), nullptr);
+        // A tab built on the tab frame or a placeholder shows its title; other
+        // built tabs draw their own header.
         if (auto *page = qobject_cast<TabPage *>(window.shownTab()))
-            title = page->title();
+            EXPECT_EQ(page->title(), L.t(QLatin1String(tab.labelKey)));
         else if (auto *placeholder = qobject_cast<TabPlaceholder *>(window.shownTab()))
-            title = placeholder->title();
-        else
-            ADD_FAILURE() << "neither a tab page nor a placeholder";
-        EXPECT_EQ(title, L.t(QLatin1String(tab.labelKey)));
+            EXPECT_EQ(placeholder->title(), L.t(QLatin1String(tab.labelKey)));
         EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
     }
 
