@@ -1,7 +1,10 @@
 #include "Views/SettingsWindow/SettingsPages.h"
 
 #include "Services/LocalizationManager.h"
+#include "ViewModels/SettingsTabs/ProtectionTabModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "Views/SettingsTabs/ProtectionTab.h"
+#include "Views/ShellContext.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 
 #include <array>
@@ -17,6 +20,18 @@ QWidget *placeholder(ShellContext &, int tag)
     return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
 }
 
+QWidget *protection(ShellContext &context, int)
+{
+    const EngineServices &services = context.services;
+    auto *model = new ProtectionTabModel(
+        {context.state, services.monitor, services.events, services.clock, services.scheduler});
+    // The rule editor and the quick-block sheet plug in here.
+    auto *view = new ProtectionTab(*model, ProtectionTab::Sheets{});
+    // The window retires the view; the model goes with it.
+    model->setParent(view);
+    return view;
+}
+
 // One slot per tag. A tab fills its own slot when it is built; until then the
 // placeholder shows the tab's title. Each tab starts from its initial state
 // at every visit; the notes say what that state is.
@@ -24,7 +39,7 @@ constexpr std::array<TabMaker, 12> kSlots{
     placeholder, // 0 dashboard: refreshes the application state at every visit
     placeholder, // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
     placeholder, // 2 screen time: no report yet, loading, first period of "week" and "month"
-    placeholder, // 3 protection
+    protection,  // 3 protection: both sheets closed
     placeholder, // 4 schedules: the create sheet closed
     placeholder, // 5 guardian: no controlled users, loading, empty link code
     placeholder, // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed

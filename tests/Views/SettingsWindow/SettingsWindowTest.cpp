@@ -5,6 +5,7 @@
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
+#include "Views/SettingsTabs/TabPage.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 
@@ -79,6 +80,16 @@ QString shownName(const SettingsWindow &window)
 void retireOldTabs()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The title of the tab shown: a built tab's frame, or a placeholder.
+QString shownTitle(const SettingsWindow &window)
+{
+    if (auto *page = qobject_cast<TabPage *>(window.shownTab()))
+        return page->title();
+    if (auto *placeholder = qobject_cast<TabPlaceholder *>(window.shownTab()))
+        return placeholder->title();
+    return QStringLiteral("(no tab)");
 }
 
 QMUser signedIn(std::optional<QString> displayName, const QString &email = QStringLiteral("ada@example.com"))
@@ -205,9 +216,7 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
         window.sidebar()->sectionList()->ensureWidgetVisible(row);
         QTest::mouseClick(row, Qt::LeftButton);
         retireOldTabs();
-        auto *shown = qobject_cast<TabPlaceholder *>(window.shownTab());
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->title(), L.t(QLatin1String(tab.labelKey)));
+        EXPECT_EQ(shownTitle(window), L.t(QLatin1String(tab.labelKey)));
         EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
     }
 
