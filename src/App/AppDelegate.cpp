@@ -10,12 +10,14 @@
 #include "Platform/ResourceBundle.h"
 #include "Platform/Scheduler.h"
 #include "Platform/SystemDesktopActions.h"
+#include "Platform/TerminationSignals.h"
 #include "Services/APIService.h"
 #include "Services/DNSProxyManager.h"
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
 #include "State/AppState.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/Auth/AuthModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/AppGate/ForceUpdateView.h"
@@ -138,7 +140,8 @@ void AppDelegate::applicationDidFinishLaunching()
 QCoro::Task<> AppDelegate::startUp()
 {
     QPointer<AppDelegate> self(this);
-    co_await m_state->bootstrap();
+    auto bootstrapTask = m_state->bootstrap();
+    co_await std::move(bootstrapTask);
     if (self)
         self->openFirstWindow();
 }
@@ -190,7 +193,17 @@ void AppDelegate::openFirstWindow()
     tick();
     const WindowStateSnapshot state = snapshot();
     m_stoppedAtGate = state.isMaintenanceMode || state.requiresForceUpdate;
-    carryOut(WindowChoice::firstWindow(state));
+    const WindowStep first = WindowChoice::firstWindow(state);
+    if (first.kind == WindowStep::Kind::StartServices) {
+        // The load signed in part-way, and the tick that followed (or the one
+        // just above) started the services already: a second start would set
+        // everything up, and log it, twice.
+        if (m_memory.wasAuthenticated)
+            return;
+        // Started here: no later tick starts them again for this sign-in.
+        m_memory.wasAuthenticated = true;
+    }
+    carryOut(first);
 }
 
 void AppDelegate::carryOut(const WindowStep &step)
@@ -273,7 +286,13 @@ void AppDelegate::setupGlobalShortcuts()
                                 [self] {
                                     if (self && self->m_state)
                                         detach(self->m_state->refreshData(), u"[AppState] Refresh failed: "_s);
-                                }});
+                                },
+                                [self] {
+                                    if (self)
+                                        self->openQuickBlock();
+                                },
+                                // The application's own way out, so its termination work runs.
+                                [] { leaveApplication(); }});
     qApp->installEventFilter(m_shortcuts.get());
 }
 
@@ -303,6 +322,14 @@ void AppDelegate::openSettingsToTab(int tab)
     // The window first, so that a window that was closed follows the tab too.
     showSettingsWindow(tab);
     emit m_deps.services.events.qmNavigateToTab(tab);
+}
+
+void AppDelegate::openQuickBlock()
+{
+    openSettingsToTab(SettingsTab::Protection);
+    // A new request replaces one still waiting: one sheet, not two.
+    m_quickBlockSheet = m_deps.services.scheduler.after(MenuBarPopoverModel::kQuickBlockSheetDelay,
+                                                        [this] { emit m_deps.services.events.qmShowQuickBlock(); });
 }
 
 void AppDelegate::openWindow(const QString &id)

@@ -122,6 +122,21 @@ TEST(AppGateViews, UpdateButtonOpensOnlyHttpsAddressesWithAHost)
     }
 }
 
+TEST(AppGateViews, UpdateButtonTakesTheFullWidthUpTo280)
+{
+    for (const int width : {520, 800}) {
+        SCOPED_TRACE(width);
+        ForceUpdateView view(update(QStringLiteral("https://quillmoor.example/download")));
+        view.resize(width, ForceUpdateView::kHeight);
+        view.show();
+        QCoreApplication::processEvents();
+        const auto *button = child<QAbstractButton>(view, "updateButton");
+        EXPECT_EQ(button->width(), 280);
+        // Centred in the column.
+        EXPECT_EQ(button->geometry().center().x(), view.rect().center().x());
+    }
+}
+
 TEST(AppGateViews, IllustrationAndItsFallbackTakeTheSameSquare)
 {
     ForceUpdateView found(update(std::nullopt));

@@ -159,9 +159,18 @@ ForceUpdateView::ForceUpdateView(const ForceUpdateContent &content, QWidget *par
 
     auto *button = new QMGradientButton(QString(), QString(), true);
     button->setObjectName(QStringLiteral("updateButton"));
+    // The column's full width, but never wider than 280, centred: an
+    // aligned widget would keep its natural width, so the row's stretches
+    // take only what the cap leaves over.
+    button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());
     button->setMaximumWidth(280);
     connect(button, &QAbstractButton::clicked, this, &ForceUpdateView::openUpdate);
-    stack->addWidget(button, 0, Qt::AlignHCenter);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(0);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(button, 1000);
+    buttonRow->addStretch(1);
+    stack->addLayout(buttonRow);
     m_button = button;
 
     stack->addStretch();
