@@ -6,10 +6,10 @@
 // into view, so the tab's goals are: build within 5 times the bare list,
 // losing one rule within 2 times its reset.
 
+#include "Views/SettingsTabs/ProtectionTab.h"
 #include "Platform/AppEvents.h"
 #include "State/AppState.h"
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
-#include "Views/SettingsTabs/ProtectionTab.h"
 
 #include "DefaultFlags.h"
 #include "TimesReporter.h"

@@ -96,10 +96,7 @@ public:
 
     // The applications blocked now: the process rows and the identities of
     // the rules (before the first hand-over, the default rows).
-    int blockedApplicationCount() const
-    {
-        return int(m_blockedProcesses.size() + m_customBlockedBundleIds.size());
-    }
+    int blockedApplicationCount() const { return int(m_blockedProcesses.size() + m_customBlockedBundleIds.size()); }
 
     // Takes today's budget (none: no budget applies). When it has just run
     // out while monitoring, the front application is checked at once.

@@ -32,14 +32,18 @@ TEST(BlockListPreview, FirstFolderWhoseFilePassesGivesTheDomains)
          R"({"domains": [{"domain": "a.example", "note": 3}, {"name": "x"}, {"domain": 7}, {"domain": "B.example "}]})",
          kOther,
          {"a.example", "B.example "}},
-        {"duplicates stay", R"({"domains": [{"domain": "a.example"}, {"domain": "a.example"}]})", std::nullopt,
+        {"duplicates stay",
+         R"({"domains": [{"domain": "a.example"}, {"domain": "a.example"}]})",
+         std::nullopt,
          {"a.example", "a.example"}},
         {"missing first file", std::nullopt, kOther, {"beside.example"}},
         {"broken JSON", "{\"domains\": [", kOther, {"beside.example"}},
         {"another top level", R"([{"domain": "a.example"}])", kOther, {"beside.example"}},
         {"no domains key", R"({"sites": []})", kOther, {"beside.example"}},
         {"domains not an array", R"({"domains": "a.example"})", kOther, {"beside.example"}},
-        {"an entry that is no object", R"({"domains": [{"domain": "a.example"}, "b.example"]})", kOther,
+        {"an entry that is no object",
+         R"({"domains": [{"domain": "a.example"}, "b.example"]})",
+         kOther,
          {"beside.example"}},
         {"nothing passes", "nonsense", "{}", {}},
         {"no files", std::nullopt, std::nullopt, {}},
@@ -64,7 +68,8 @@ TEST(BlockListPreview, FileNamesComeFromTheCategory)
     folders.write(QStringLiteral("secret.json"), kOther);
     const QStringList searched{folders.path(QStringLiteral("lists"))};
 
-    EXPECT_EQ(BlockListPreview::read(QStringLiteral("social_media"), searched), (QStringList{"a.example", "b.example"}));
+    EXPECT_EQ(BlockListPreview::read(QStringLiteral("social_media"), searched),
+              (QStringList{"a.example", "b.example"}));
     // A key outside the vocabulary reads its own file, but only as a plain
     // name: the key comes from the backend.
     EXPECT_EQ(BlockListPreview::read(QStringLiteral("hobbies"), searched), QStringList{"beside.example"});

@@ -25,21 +25,21 @@ ProtectionTabContent ProtectionTabContent::make(const ProtectionTabInput &in, co
     c.addRuleTitle = text(t, trKey("desktop.protection.addRule"));
 
     const QString apps = text(t, trKey("desktop.quickBlock.apps")).toLower();
-    c.status = StatusCard{
-        QStringLiteral("terminal"), text(t, trKey("desktop.protection.processMonitor")),
-        QString::number(in.blockedApplications) + u' ' + apps + kSeparator + QString::number(in.blockedAttempts)
-            + u' ' + text(t, trKey("desktop.menuBar.sitesShielded")).toLower(),
-        in.isMonitoring ? Tint::success : Tint::muted};
+    c.status = StatusCard{QStringLiteral("terminal"), text(t, trKey("desktop.protection.processMonitor")),
+                          QString::number(in.blockedApplications) + u' ' + apps + kSeparator
+                              + QString::number(in.blockedAttempts) + u' '
+                              + text(t, trKey("desktop.menuBar.sitesShielded")).toLower(),
+                          in.isMonitoring ? Tint::success : Tint::muted};
 
     // A session past its end that the monitor has not cleared yet is over.
     if (in.quickBlock && in.now < in.quickBlock->expiresAt) {
         const qint64 minutes = MenuBarPopoverContent::quickBlockMinutesLeft(*in.quickBlock, in.now);
         // Only applications are counted: the session's sites are not.
-        c.quickBlock = QuickBlockCard{
-            QStringLiteral("bolt.fill"), text(t, trKey("desktop.quickBlock.active")),
-            QString::number(in.quickBlock->bundleIds.size()) + u' ' + apps + kSeparator + QString::number(minutes)
-                + QStringLiteral("m ") + text(t, trKey("controller.remaining")).toLower(),
-            text(t, trKey("desktop.quickBlock.end")), minutes};
+        c.quickBlock = QuickBlockCard{QStringLiteral("bolt.fill"), text(t, trKey("desktop.quickBlock.active")),
+                                      QString::number(in.quickBlock->bundleIds.size()) + u' ' + apps + kSeparator
+                                          + QString::number(minutes) + QStringLiteral("m ")
+                                          + text(t, trKey("controller.remaining")).toLower(),
+                                      text(t, trKey("desktop.quickBlock.end")), minutes};
     }
 
     if (in.ruleCount == 0)

@@ -20,10 +20,13 @@ ProtectionTabModel::ProtectionTabModel(Deps deps, QObject *parent)
             return BlockListPreview::cached(category, folders);
         };
     }
-    new StoreFollower(m_deps.state, {&AppState::blockRulesChanged}, [this] {
-        reloadRows();
-        reloadContent();
-    }, this);
+    new StoreFollower(
+        m_deps.state, {&AppState::blockRulesChanged},
+        [this] {
+            reloadRows();
+            reloadContent();
+        },
+        this);
     ProcessMonitorService &monitor = m_deps.monitor;
     for (auto signal : {&ProcessMonitorService::blockedAppAttemptsChanged, &ProcessMonitorService::isMonitoringChanged,
                         &ProcessMonitorService::activeQuickBlockChanged, &ProcessMonitorService::configurationChanged})
@@ -76,8 +79,7 @@ void ProtectionTabModel::reloadRows()
 void ProtectionTabModel::deleteRule(const QString &id)
 {
     const QList<BlockRule> &rules = m_deps.state.blockRules();
-    const auto found
-        = std::find_if(rules.begin(), rules.end(), [&id](const BlockRule &rule) { return rule.id == id; });
+    const auto found = std::find_if(rules.begin(), rules.end(), [&id](const BlockRule &rule) { return rule.id == id; });
     if (found == rules.end())
         return;
     if (m_deleteError) {

@@ -113,8 +113,8 @@ QString RuleRowContent::ruleSubtitle(const BlockRule &rule, const TextLookup &t)
     return parts.join(kSeparator);
 }
 
-RuleRowContent::Section RuleRowContent::section(const QString &symbol, const QStringList &entries,
-                                                const QString &noun, bool monospaced)
+RuleRowContent::Section RuleRowContent::section(const QString &symbol, const QStringList &entries, const QString &noun,
+                                                bool monospaced)
 {
     Section s;
     s.symbol = symbol;

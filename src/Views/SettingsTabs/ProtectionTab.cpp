@@ -106,8 +106,8 @@ ProtectionTab::ProtectionTab(ProtectionTabModel &model, Sheets sheets, QWidget *
     m_countLine = plainLabel(QString(), SystemFont::font(12), Color::qmTextSecondary(), "countLine");
     auto *dot = new Dot;
     m_dot = dot;
-    m_statusCard = cardRow("statusCard", symbolLabel(c.status.symbol, 16, Color::qmAccent()), m_statusTitle,
-                           m_countLine, dot);
+    m_statusCard
+        = cardRow("statusCard", symbolLabel(c.status.symbol, 16, Color::qmAccent()), m_statusTitle, m_countLine, dot);
     addWidget(m_statusCard);
 
     m_quickBlockTitle
@@ -161,7 +161,7 @@ void ProtectionTab::redraw()
     m_statusTitle->setText(c.status.title);
     m_countLine->setText(c.status.countLine);
     static_cast<Dot *>(m_dot)->setColor(c.status.dot == ProtectionTabContent::Tint::success ? Color::qmSuccess()
-                                                                                             : Color::qmTextMuted());
+                                                                                            : Color::qmTextMuted());
     if (c.quickBlock) {
         m_quickBlockTitle->setText(c.quickBlock->title);
         m_remainingLine->setText(c.quickBlock->remainingLine);

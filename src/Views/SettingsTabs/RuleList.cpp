@@ -4,8 +4,8 @@
 
 #include <QAbstractScrollArea>
 #include <QEvent>
-#include <QScrollBar>
 #include <QHash>
+#include <QScrollBar>
 
 #include <deque>
 

@@ -140,8 +140,7 @@ protected:
         p.setBrush(Color::withOpacity(tint, m_tile.fillOpacity));
         p.drawRoundedRect(tile, kCorner, kCorner);
         const qreal symbol = 16;
-        SystemSymbol::paint(p,
-                            QRectF(tile.center().x() - symbol / 2, tile.center().y() - symbol / 2, symbol, symbol),
+        SystemSymbol::paint(p, QRectF(tile.center().x() - symbol / 2, tile.center().y() - symbol / 2, symbol, symbol),
                             m_tile.symbol, tint);
 
         const int left = kPadding + kTile + kSpacing;
@@ -262,6 +261,7 @@ void RuleRow::setContent(const RuleRowContent &content)
         m_delete->setAccessibleName(content.deleteTitle);
     if (m_detail && detailChanged) {
         m_layout->removeWidget(m_detail);
+        m_detail->hide();
         m_detail->deleteLater();
         m_detail = nullptr;
         if (m_expanded)

@@ -4,8 +4,8 @@
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/SettingsTabs/ProtectionTab.h"
-#include "Views/ShellContext.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
+#include "Views/ShellContext.h"
 
 #include <array>
 

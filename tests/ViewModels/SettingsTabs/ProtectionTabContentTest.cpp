@@ -39,7 +39,9 @@ TEST(ProtectionTabContent, StatusCardCountsBlockedApplicationsAndAttempts)
         Content::Tint dot;
     };
     const Case cases[] = {
-        {"defaults, not monitoring", {.blockedApplications = 8}, "8 desktop.quickblock.apps \u00B7 0 desktop.menubar.sitesshielded",
+        {"defaults, not monitoring",
+         {.blockedApplications = 8},
+         "8 desktop.quickblock.apps \u00B7 0 desktop.menubar.sitesshielded",
          Content::Tint::muted},
         {"monitoring with attempts",
          {.isMonitoring = true, .blockedAttempts = 12, .blockedApplications = 3},
@@ -90,8 +92,8 @@ TEST(ProtectionTabContent, EmptyStateOnlyWithoutRules)
 {
     const Content none = make({.ruleCount = 0});
     ASSERT_TRUE(none.empty);
-    EXPECT_EQ(*none.empty, (Content::EmptyState{"shield.slash", "desktop.protection.noRules",
-                                                 "desktop.protection.noRulesDesc"}));
+    EXPECT_EQ(*none.empty,
+              (Content::EmptyState{"shield.slash", "desktop.protection.noRules", "desktop.protection.noRulesDesc"}));
     EXPECT_FALSE(make({.ruleCount = 1}).empty);
     EXPECT_EQ(none.title, QLatin1String("desktop.protection.title"));
     EXPECT_EQ(none.subtitle, QLatin1String("desktop.protection.subtitle"));

@@ -36,9 +36,9 @@ protected:
     ProtectionTabModel &model()
     {
         if (!m_model)
-            m_model = std::make_unique<ProtectionTabModel>(ProtectionTabModel::Deps{
-                store.state, store.monitor, AppEvents::shared(), store.clock, store.scheduler,
-                [](const QString &) { return QStringList{}; }, TextLookup::keys()});
+            m_model = std::make_unique<ProtectionTabModel>(
+                ProtectionTabModel::Deps{store.state, store.monitor, AppEvents::shared(), store.clock, store.scheduler,
+                                         [](const QString &) { return QStringList{}; }, TextLookup::keys()});
         return *m_model;
     }
     const ProtectionTabContent &content() { return model().content(); }

@@ -164,8 +164,9 @@ TEST(RuleRowContent, PolicyNameAndItsDetailLines)
                   (Content::DetailLine{"lock.fill", "blockMode.title", QString::fromLatin1(c.value)}));
         if (c.cooldown) {
             ASSERT_EQ(content.detailLines.size(), 2);
-            EXPECT_EQ(content.detailLines[1],
-                      (Content::DetailLine{"clock.fill", "blockMode.cooldownPeriod", QString::fromLatin1(*c.cooldown)}));
+            EXPECT_EQ(
+                content.detailLines[1],
+                (Content::DetailLine{"clock.fill", "blockMode.cooldownPeriod", QString::fromLatin1(*c.cooldown)}));
         } else {
             EXPECT_EQ(content.detailLines.size(), 1);
         }
@@ -184,7 +185,8 @@ TEST(RuleRowContent, SubtitleCountsApplicationsFirstThenWebsites)
     const Case cases[] = {
         {"two applications", "custom", 2, 0, "2 desktop.quickblock.apps"},
         {"three websites", "custom", 0, 3, "3 desktop.quickblock.websites"},
-        {"both, applications first", "custom", 1, 12, "1 desktop.quickblock.apps \u00B7 12 desktop.quickblock.websites"},
+        {"both, applications first", "custom", 1, 12,
+         "1 desktop.quickblock.apps \u00B7 12 desktop.quickblock.websites"},
         {"neither", "custom", 0, 0, "onboarding.categories.custom"},
         {"a category plays no part", "news", 0, 0, "onboarding.categories.custom"},
     };
@@ -276,7 +278,12 @@ TEST(RuleRowContent, DetailSectionsAndTheEmptyText)
          {"app.fill 2 desktop.quickblock.apps", "globe 20 desktop.quickblock.websites"},
          false,
          {"gaming"}},
-        {"an unknown category has no empty text", "hobbies", 0, 0, {"globe 20 desktop.quickblock.websites"}, false,
+        {"an unknown category has no empty text",
+         "hobbies",
+         0,
+         0,
+         {"globe 20 desktop.quickblock.websites"},
+         false,
          {"hobbies"}},
     };
     for (const Case &c : cases) {
@@ -305,8 +312,8 @@ TEST(RuleRowContent, SectionsListEightEntriesAndCountTheRest)
         int lines;
         std::optional<QString> overflow;
     };
-    const Case cases[] = {{1, 1, std::nullopt}, {8, 8, std::nullopt}, {9, 8, "+1 more"}, {11, 8, "+3 more"},
-                          {20, 8, "+12 more"}};
+    const Case cases[]
+        = {{1, 1, std::nullopt}, {8, 8, std::nullopt}, {9, 8, "+1 more"}, {11, 8, "+3 more"}, {20, 8, "+12 more"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.count);
         const Content websites = make(rule("custom", 0, c.count));

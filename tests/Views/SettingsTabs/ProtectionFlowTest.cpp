@@ -1,12 +1,12 @@
 // The protection tab on real widgets over the store and the development
 // backend: what a user does with their rules, and what the engine then holds.
 
+#include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Components/QMCapsuleChip.h"
 #include "Models/Json.h"
 #include "Platform/AppEvents.h"
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
-#include "DesignSystem/Components/QMButton.h"
-#include "DesignSystem/Components/QMCapsuleChip.h"
 #include "Views/SettingsTabs/ProtectionTab.h"
 #include "Views/SettingsTabs/RuleList.h"
 #include "Views/SettingsTabs/RuleRow.h"
@@ -189,7 +189,8 @@ TEST_F(ProtectionFlow, AFailedDeletionPutsTheRuleBackWithTheError)
     EXPECT_EQ(tab->ruleList()->ids(), (QStringList{u"r-a"_s, u"r-b"_s, u"r-c"_s}));
     EXPECT_TRUE(monitor.customBlockedBundleIds().contains(u"org.example.beta"_s));
     EXPECT_TRUE(tab->errorLabel()->isVisible());
-    EXPECT_TRUE(tab->errorLabel()->text().contains(u"Database unavailable"_s)) << tab->errorLabel()->text().toStdString();
+    EXPECT_TRUE(tab->errorLabel()->text().contains(u"Database unavailable"_s))
+        << tab->errorLabel()->text().toStdString();
     EXPECT_EQ(tab->errorLabel()->textFormat(), Qt::PlainText);
     EXPECT_EQ(rulesOnBackend(), (QStringList{u"r-a"_s, u"r-b"_s, u"r-c"_s}));
 
@@ -205,8 +206,8 @@ TEST_F(ProtectionFlow, AFailedDeletionPutsTheRuleBackWithTheError)
 
 TEST_F(ProtectionFlow, ADeletionHeldWhileTheTabIsLeftStillCompletes)
 {
-    haveRules({appRule(u"r-a"_s, u"Alpha"_s, u"org.example.alpha"_s),
-               appRule(u"r-b"_s, u"Beta"_s, u"org.example.beta"_s)});
+    haveRules(
+        {appRule(u"r-a"_s, u"Alpha"_s, u"org.example.alpha"_s), appRule(u"r-b"_s, u"Beta"_s, u"org.example.beta"_s)});
     SettingsWindow window(*m_context, SettingsTab::Protection);
     window.resize(900, 640);
     window.show();
@@ -237,15 +238,14 @@ TEST_F(ProtectionFlow, ADeletionHeldWhileTheTabIsLeftStillCompletes)
 TEST_F(ProtectionFlow, QuickBlockRequestsOpenOneSheetOnlyWhileTheTabExists)
 {
     int made = 0;
-    ProtectionTabModel *model = new ProtectionTabModel(
-        {state(), monitor, AppEvents::shared(), clock, scheduler});
-    auto tab = std::make_unique<ProtectionTab>(
-        *model, ProtectionTab::Sheets{{}, [&made](QWidget *parent) {
-                                          ++made;
-                                          auto *sheet = new QDialog(parent);
-                                          sheet->setObjectName(u"quickBlockSheet"_s);
-                                          return sheet;
-                                      }});
+    ProtectionTabModel *model = new ProtectionTabModel({state(), monitor, AppEvents::shared(), clock, scheduler});
+    auto tab
+        = std::make_unique<ProtectionTab>(*model, ProtectionTab::Sheets{{}, [&made](QWidget *parent) {
+                                                                            ++made;
+                                                                            auto *sheet = new QDialog(parent);
+                                                                            sheet->setObjectName(u"quickBlockSheet"_s);
+                                                                            return sheet;
+                                                                        }});
     model->setParent(tab.get());
     tab->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(tab.get()));

@@ -71,13 +71,12 @@ struct TabWorld
 {
     explicit TabWorld(TextLookup text = {})
     {
-        auto *model = new ProtectionTabModel({store.state, store.monitor, AppEvents::shared(), store.clock,
-                                              store.scheduler,
-                                              [](const QString &category) {
-                                                  return category == u"social_media"_s ? domains(20, u"social"_s)
-                                                                                       : QStringList{};
-                                              },
-                                              std::move(text)});
+        auto *model = new ProtectionTabModel(
+            {store.state, store.monitor, AppEvents::shared(), store.clock, store.scheduler,
+             [](const QString &category) {
+                 return category == u"social_media"_s ? domains(20, u"social"_s) : QStringList{};
+             },
+             std::move(text)});
         // Sheets that are never opened here: the header's buttons show enabled.
         const auto none = [](QWidget *) -> QDialog * { return nullptr; };
         tab = std::make_unique<ProtectionTab>(*model, ProtectionTab::Sheets{none, none});
@@ -135,8 +134,8 @@ TEST(RuleRow, OpensWithItsHeaderAndOffersDeletionOnlyWhenAsked)
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         entries << label->text();
     }
-    EXPECT_EQ(entries, (QStringList{u"site1.example"_s, u"site2.example"_s, u"site3.example"_s, u"Steam"_s,
-                                    u"Discord"_s}));
+    EXPECT_EQ(entries,
+              (QStringList{u"site1.example"_s, u"site2.example"_s, u"site3.example"_s, u"Steam"_s, u"Discord"_s}));
     QTest::keyClick(row.header(), Qt::Key_Space);
     EXPECT_FALSE(row.isExpanded());
     EXPECT_FALSE(row.detail()->isVisible());
@@ -217,9 +216,8 @@ TEST(RuleList, RulesSharingAnIdKeepOneRowEach)
 TEST(ProtectionTabRenders, EachStateDraws)
 {
     const LocalizationManager turkish(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c());
-    const TextLookup inTurkish([&turkish](const QString &key, const TextLookup::Params &params) {
-        return turkish.t(key, params);
-    });
+    const TextLookup inTurkish(
+        [&turkish](const QString &key, const TextLookup::Params &params) { return turkish.t(key, params); });
     for (const auto &[suffix, text] : {std::pair{"", TextLookup()}, std::pair{"_tr", inTurkish}}) {
         SCOPED_TRACE(suffix);
         {
@@ -235,8 +233,8 @@ TEST(ProtectionTabRenders, EachStateDraws)
             world.tab->resize(760, 1500);
             world.save(qPrintable(u"protection_rules"_s + QLatin1String(suffix)));
 
-            world.store.monitor.startQuickBlock({u"org.example.game"_s, u"org.example.chat"_s},
-                                                {u"news.example"_s}, 45);
+            world.store.monitor.startQuickBlock({u"org.example.game"_s, u"org.example.chat"_s}, {u"news.example"_s},
+                                                45);
             world.tab->ruleList()->row(0)->setExpanded(false);
             world.tab->ruleList()->row(1)->setExpanded(false);
             world.tab->resize(760, 720);
