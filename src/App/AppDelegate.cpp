@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 
+#include "BuildConfig.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
@@ -17,16 +18,20 @@
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
 #include "State/AppState.h"
+#include "ViewModels/AppGate/ForceUpdateModel.h"
+#include "ViewModels/AppGate/MaintenanceModel.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/Auth/AuthModel.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/AppGate/ForceUpdateView.h"
 #include "Views/AppGate/MaintenanceView.h"
 #include "Views/Auth/AuthView.h"
-#include "Views/MenuBarPopover/MenuBarPopover.h"
+#include "Views/MenuBarPopover/MenuBarPopoverView.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/Shell/ManagedWindows.h"
+#include "Views/Shell/ScreenHost.h"
 #include "Views/Shell/ShortcutFilter.h"
 #include "Views/Shell/StatusItem.h"
 
@@ -55,14 +60,22 @@ const char *const AppDelegate::kRemoteNotificationsUnavailable
 AppDelegate::Screens AppDelegate::Screens::standard(Defaults &defaults)
 {
     Screens screens;
-    screens.popover = [](ShellContext &context) { return new MenuBarPopover(context); };
+    screens.popover = [](ShellContext &context) {
+        return hostScreen<MenuBarPopoverView>(
+            new MenuBarPopoverModel({context.state, context.services.monitor, context.services.events,
+                                     context.openSettingsToTab, context.services.clock, context.services.scheduler,
+                                     QString::fromLatin1(build::kWebAppUrl), context.desktop}));
+    };
     screens.onboarding = [&defaults](ShellContext &context) {
         return new OnboardingFlow(context, defaults, 0, OnboardingSelection(), OnboardingFlow::kTotalPages);
     };
     screens.auth = [](ShellContext &context) { return new AuthView(*context.signIn); };
-    screens.maintenance = [](ShellContext &context) { return new MaintenanceView(context); };
-    screens.forceUpdate = [](ShellContext &context) { return new ForceUpdateView(context); };
-    screens.settings = [](ShellContext &context, int startTab) { return new SettingsWindow(context, startTab); };
+    screens.maintenance
+        = [](ShellContext &context) { return hostScreen<MaintenanceView>(new MaintenanceModel({context.state})); };
+    screens.forceUpdate = [](ShellContext &context) {
+        return hostScreen<ForceUpdateView>(new ForceUpdateModel({context.state, context.desktop}));
+    };
+    screens.settings = [](ShellContext &context, int startTab) { return SettingsWindow::forShell(context, startTab); };
     return screens;
 }
 
@@ -104,7 +117,7 @@ void AppDelegate::applicationDidFinishLaunching()
     const EngineServices &services = m_deps.services;
     m_signIn = std::make_unique<AuthModel>(AuthModel::Deps{services.api, services.defaults, services.scheduler,
                                                            services.clock, AuthModel::Store::of(*m_state),
-                                                           stateDeps(m_deps).computerName});
+                                                           stateDeps(m_deps).computerName, m_deps.desktop});
     m_context = std::make_unique<ShellContext>(
         ShellContext{*m_state, services, m_deps.desktop, [this](int tab) { openSettingsToTab(tab); }, m_signIn.get()});
     const auto content = [this](std::function<QWidget *(ShellContext &)> make) -> ManagedWindows::ContentFactory {

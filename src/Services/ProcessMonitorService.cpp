@@ -174,6 +174,8 @@ void ProcessMonitorService::checkQuickBlockExpiry()
         .identifier = newUuidString(),
         .title = u"Quillmoor"_s,
         .body = u"Quick block session ended."_s,
+        // Nothing to open on a tap.
+        .type = std::nullopt,
     });
 }
 

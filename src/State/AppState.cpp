@@ -160,8 +160,8 @@ QCoro::Task<> AppState::registerThisComputerIfMissing()
     QPointer<AppState> self(this);
     const quint64 session = m_session;
     try {
-        // The task is chosen first and awaited by name: GCC 12 frees the value
-        // of a co_await inside a conditional expression too early.
+        // The task is named before it is awaited: GCC 12 destroys some
+        // temporaries of an awaited expression twice or too early.
         QCoro::Task<QString> naming = m_deps.computerName ? m_deps.computerName() : ThisComputer::name();
         const QString name = co_await std::move(naming);
         if (!self || m_session != session)
