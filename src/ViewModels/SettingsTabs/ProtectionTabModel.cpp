@@ -7,6 +7,7 @@
 #include "State/BlockListPreview.h"
 #include "ViewModels/Shared/StoreFollower.h"
 
+#include <QHash>
 #include <QPointer>
 
 namespace qm {
@@ -67,11 +68,22 @@ void ProtectionTabModel::reloadContent()
 
 void ProtectionTabModel::reloadRows()
 {
+    // A thousand rules ask for the same few texts: each is looked up once
+    // per rebuild (texts with parameters, which name the rule, every time).
+    QHash<QString, QString> looked;
+    const TextLookup text([&looked, &lookup = m_deps.text](const QString &key, const TextLookup::Params &params) {
+        if (!params.isEmpty())
+            return lookup(key, params);
+        auto found = looked.constFind(key);
+        if (found == looked.constEnd())
+            found = looked.insert(key, lookup(key));
+        return *found;
+    });
     QList<RuleRowContent> rows;
     const QList<BlockRule> &rules = m_deps.state.blockRules();
     rows.reserve(rules.size());
     for (const BlockRule &rule : rules)
-        rows.append(RuleRowContent::make(rule, m_deps.blockList, m_deps.text));
+        rows.append(RuleRowContent::make(rule, m_deps.blockList, text));
     m_rows = std::move(rows);
     emit rowsChanged();
 }

@@ -208,7 +208,8 @@ TEST_F(ProtectionFlow, ADeletionHeldWhileTheTabIsLeftStillCompletes)
 {
     haveRules(
         {appRule(u"r-a"_s, u"Alpha"_s, u"org.example.alpha"_s), appRule(u"r-b"_s, u"Beta"_s, u"org.example.beta"_s)});
-    SettingsWindow window(*m_context, SettingsTab::Protection);
+    std::unique_ptr<SettingsWindow> owned(SettingsWindow::forShell(*m_context, SettingsTab::Protection));
+    SettingsWindow &window = *owned;
     window.resize(900, 640);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
