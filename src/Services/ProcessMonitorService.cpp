@@ -93,6 +93,7 @@ void ProcessMonitorService::configure(const BlockingConfiguration &configuration
     m_bundleIdPolicies = configuration.bundleIdPolicies;
     m_blockedDomains = configuration.blockedDomains;
     m_domainCategories = configuration.domainCategories;
+    emit configurationChanged();
 }
 
 void ProcessMonitorService::updateBudget(const std::optional<ScreenTimeBudget> &budget)

@@ -92,7 +92,12 @@ public:
 
     // Replaces the block lists as a whole. Identities and domains arrive
     // lower-cased. Nothing is re-checked and a screen that is up stays.
+    // Emits configurationChanged.
     void configure(const BlockingConfiguration &configuration);
+
+    // The applications blocked now: the process rows and the identities of
+    // the rules (before the first hand-over, the default rows).
+    int blockedApplicationCount() const { return int(m_blockedProcesses.size() + m_customBlockedBundleIds.size()); }
 
     // Takes today's budget (none: no budget applies). When it has just run
     // out while monitoring, the front application is checked at once.
@@ -116,6 +121,8 @@ signals:
     void blockedAppAttemptsChanged();
     void isMonitoringChanged();
     void activeQuickBlockChanged();
+    // configure() replaced the block lists (also with equal ones).
+    void configurationChanged();
 
 private:
     void pollFrontApplication();

@@ -192,6 +192,18 @@ public:
     // failure is thrown and the schedule stays listed.
     QCoro::Task<> removeSchedule(QString id);
 
+    // --- the protection tab's rules ---------------------------------------
+    // Deletes one of the user's rules: every rule with its id leaves the list
+    // at once and blocking follows, then the backend is told. Its answer, or
+    // 404 (already gone), ends it. Any other failure puts the rules back
+    // where they stood (unless the list holds the id again by then, or the
+    // user signed out), hands blocking over again, logs one line and reports
+    // the error to onFailure. The store carries it out, so it also ends when
+    // the screen that asked is gone.
+    void removeBlockRule(const BlockRule &rule, std::function<void(std::exception_ptr)> onFailure = {});
+    // The folders searched for a category's block list, in order.
+    QStringList blockListFolders() const;
+
     bool isHeartbeatRunning() const { return bool(m_heartbeatTimer); }
     bool isConfigCheckRunning() const { return bool(m_configCheckTimer); }
 

@@ -17,6 +17,8 @@
 #include "Views/SettingsWindow/AboutTab.h"
 #include "Views/SettingsWindow/DevicesTab.h"
 #include "Views/SettingsWindow/ScreenTimeTab.h"
+#include "ViewModels/SettingsTabs/ProtectionTabModel.h"
+#include "Views/SettingsTabs/ProtectionTab.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/ShellContext.h"
 
@@ -31,6 +33,17 @@ using TabMaker = QWidget *(*)(ShellContext &context, int tag);
 QWidget *placeholder(ShellContext &, int tag)
 {
     return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
+}
+
+QWidget *protection(ShellContext &context, int)
+{
+    const EngineServices &services = context.services;
+    auto *model = new ProtectionTabModel(
+        {context.state, services.monitor, services.events, services.clock, services.scheduler});
+    // The rule editor and the quick-block sheet plug in here.
+    auto *view = new ProtectionTab(*model, ProtectionTab::Sheets{});
+    model->setParent(view);
+    return view;
 }
 
 // Each maker gives the model to its view: the window retires the view and
@@ -83,7 +96,7 @@ constexpr std::array<TabMaker, 12> kSlots{
     placeholder, // 0 dashboard: refreshes the application state at every visit
     streak,      // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
     screenTime,  // 2 screen time: no report yet, loading, first period of "week" and "month"
-    placeholder, // 3 protection
+    protection,  // 3 protection: both sheets closed
     schedules,   // 4 schedules: the create sheet closed
     placeholder, // 5 guardian: no controlled users, loading, empty link code
     placeholder, // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed

@@ -85,6 +85,16 @@ void retireOldTabs()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The title of the tab shown: a built tab's frame, or a placeholder.
+QString shownTitle(const SettingsWindow &window)
+{
+    if (auto *page = qobject_cast<TabPage *>(window.shownTab()))
+        return page->title();
+    if (auto *placeholder = qobject_cast<TabPlaceholder *>(window.shownTab()))
+        return placeholder->title();
+    return QStringLiteral("(no tab)");
+}
+
 QMUser signedIn(std::optional<QString> displayName, const QString &email = QStringLiteral("ada@example.com"))
 {
     QMUser user;
@@ -215,12 +225,10 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
         QTest::mouseClick(row, Qt::LeftButton);
         retireOldTabs();
         ASSERT_NE(window.shownTab(), nullptr);
-        // A tab built on the tab frame or a placeholder shows its title; other
-        // built tabs draw their own header.
-        if (auto *page = qobject_cast<TabPage *>(window.shownTab()))
-            EXPECT_EQ(page->title(), L.t(QLatin1String(tab.labelKey)));
-        else if (auto *placeholder = qobject_cast<TabPlaceholder *>(window.shownTab()))
-            EXPECT_EQ(placeholder->title(), L.t(QLatin1String(tab.labelKey)));
+        // The streak and about tabs draw a header of their own; every other
+        // tab shows its title on the tab frame or the placeholder.
+        if (tab.tag != SettingsTab::Streak && tab.tag != SettingsTab::About)
+            EXPECT_EQ(shownTitle(window), L.t(QLatin1String(tab.labelKey)));
         EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
     }
 

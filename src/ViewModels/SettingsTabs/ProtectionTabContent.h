@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Services/QuickBlockSession.h"
+#include "Services/TextLookup.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+// What the protection tab is drawn from, apart from its rules: the engine's
+// published values at the moment of drawing and the clock.
+struct ProtectionTabInput
+{
+    qsizetype ruleCount = 0;
+    bool isMonitoring = false;
+    qint64 blockedAttempts = 0;
+    // The applications the monitor blocks now (its process rows and the
+    // rules' identities).
+    qint64 blockedApplications = 0;
+    std::optional<QuickBlockSession> quickBlock;
+    QDateTime now;
+};
+
+// What the protection tab shows above and instead of its rule rows: the
+// header, the engine's status card, the running quick block and, without
+// rules, the empty state. The rows are RuleRowContent each.
+struct ProtectionTabContent
+{
+    enum class Tint { success, muted };
+
+    struct StatusCard
+    {
+        QString symbol;
+        QString title;
+        // "8 apps · 3 blocked attempts"
+        QString countLine;
+        Tint dot = Tint::muted;
+
+        friend bool operator==(const StatusCard &, const StatusCard &) = default;
+    };
+
+    struct QuickBlockCard
+    {
+        QString symbol;
+        QString title;
+        // "3 apps · 12m remaining"
+        QString remainingLine;
+        QString endTitle;
+        qint64 minutesLeft = 0;
+
+        friend bool operator==(const QuickBlockCard &, const QuickBlockCard &) = default;
+    };
+
+    struct EmptyState
+    {
+        QString symbol;
+        QString title;
+        QString text;
+
+        friend bool operator==(const EmptyState &, const EmptyState &) = default;
+    };
+
+    QString title;
+    QString subtitle;
+    QString quickBlockTitle;
+    QString addRuleTitle;
+    StatusCard status;
+    // While a session runs and its end lies ahead.
+    std::optional<QuickBlockCard> quickBlock;
+    // Only without rules.
+    std::optional<EmptyState> empty;
+
+    friend bool operator==(const ProtectionTabContent &, const ProtectionTabContent &) = default;
+
+    static ProtectionTabContent make(const ProtectionTabInput &input, const TextLookup &t);
+};
+
+} // namespace qm

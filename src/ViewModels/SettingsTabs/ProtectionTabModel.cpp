@@ -1,0 +1,115 @@
+#include "ViewModels/SettingsTabs/ProtectionTabModel.h"
+
+#include "Platform/AppEvents.h"
+#include "Platform/Clock.h"
+#include "Services/ProcessMonitorService.h"
+#include "State/AppState.h"
+#include "State/BlockListPreview.h"
+#include "ViewModels/Shared/StoreFollower.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace qm {
+
+ProtectionTabModel::ProtectionTabModel(Deps deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+{
+    if (!m_deps.blockList) {
+        m_deps.blockList = [folders = m_deps.state.blockListFolders()](const QString &category) {
+            return BlockListPreview::cached(category, folders);
+        };
+    }
+    new StoreFollower(
+        m_deps.state, {&AppState::blockRulesChanged},
+        [this] {
+            reloadRows();
+            reloadContent();
+        },
+        this);
+    ProcessMonitorService &monitor = m_deps.monitor;
+    for (auto signal : {&ProcessMonitorService::blockedAppAttemptsChanged, &ProcessMonitorService::isMonitoringChanged,
+                        &ProcessMonitorService::activeQuickBlockChanged, &ProcessMonitorService::configurationChanged})
+        connect(&monitor, signal, this, &ProtectionTabModel::reloadContent);
+    // Only while the tab exists: the model goes with it.
+    connect(&m_deps.events, &AppEvents::qmShowQuickBlock, this, &ProtectionTabModel::quickBlockSheetRequested);
+    reloadRows();
+    reloadContent();
+}
+
+ProtectionTabModel::~ProtectionTabModel() = default;
+
+void ProtectionTabModel::reloadContent()
+{
+    const ProcessMonitorService &monitor = m_deps.monitor;
+    ProtectionTabContent content = ProtectionTabContent::make(
+        ProtectionTabInput{
+            .ruleCount = m_deps.state.blockRules().size(),
+            .isMonitoring = monitor.isMonitoring(),
+            .blockedAttempts = monitor.blockedAppAttempts(),
+            .blockedApplications = monitor.blockedApplicationCount(),
+            .quickBlock = monitor.activeQuickBlock(),
+            .now = m_deps.clock.now(),
+        },
+        m_deps.text);
+
+    // The clock runs only while there is a card to count down.
+    if (content.quickBlock && !m_clockTimer)
+        m_clockTimer = m_deps.scheduler.every(kClockTick, [this] { reloadContent(); });
+    else if (!content.quickBlock)
+        m_clockTimer.reset();
+
+    if (content == m_content)
+        return;
+    m_content = std::move(content);
+    emit contentChanged();
+}
+
+void ProtectionTabModel::reloadRows()
+{
+    // A thousand rules ask for the same few texts: each is looked up once
+    // per rebuild (texts with parameters, which name the rule, every time).
+    QHash<QString, QString> looked;
+    const TextLookup text([&looked, &lookup = m_deps.text](const QString &key, const TextLookup::Params &params) {
+        if (!params.isEmpty())
+            return lookup(key, params);
+        auto found = looked.constFind(key);
+        if (found == looked.constEnd())
+            found = looked.insert(key, lookup(key));
+        return *found;
+    });
+    QList<RuleRowContent> rows;
+    const QList<BlockRule> &rules = m_deps.state.blockRules();
+    rows.reserve(rules.size());
+    for (const BlockRule &rule : rules)
+        rows.append(RuleRowContent::make(rule, m_deps.blockList, text));
+    m_rows = std::move(rows);
+    emit rowsChanged();
+}
+
+void ProtectionTabModel::deleteRule(const QString &id)
+{
+    const QList<BlockRule> &rules = m_deps.state.blockRules();
+    const auto found = std::find_if(rules.begin(), rules.end(), [&id](const BlockRule &rule) { return rule.id == id; });
+    if (found == rules.end())
+        return;
+    if (m_deleteError) {
+        m_deleteError = nullptr;
+        emit deleteErrorChanged();
+    }
+    const BlockRule rule = *found;
+    m_deps.state.removeBlockRule(rule, [self = QPointer(this)](std::exception_ptr error) {
+        if (!self)
+            return;
+        self->m_deleteError = std::move(error);
+        emit self->deleteErrorChanged();
+    });
+}
+
+void ProtectionTabModel::endQuickBlock()
+{
+    m_deps.monitor.stopQuickBlock();
+}
+
+} // namespace qm

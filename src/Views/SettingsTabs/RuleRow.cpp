@@ -1,0 +1,362 @@
+#include "Views/SettingsTabs/RuleRow.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/ControlPainter.h"
+#include "DesignSystem/Components/PolicyBadge.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "Views/SettingsTabs/DeleteConfirmation.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+constexpr int kPadding = 12;
+constexpr int kSpacing = 12;
+constexpr int kTile = 38;
+constexpr qreal kCorner = 10;
+constexpr int kChevron = 11;
+
+QColor tintColor(RuleRowContent::Tint tint)
+{
+    using Tint = RuleRowContent::Tint;
+    switch (tint) {
+    case Tint::gambling:
+        return Color::qmGambling();
+    case Tint::socialMedia:
+        return Color::qmSocialMedia();
+    case Tint::adult:
+        return Color::qmAdult();
+    case Tint::gaming:
+        return Color::qmGaming();
+    case Tint::news:
+        return Color::qmNews();
+    case Tint::streaming:
+        return Color::qmStreaming();
+    case Tint::shopping:
+        return Color::qmShopping();
+    case Tint::accent:
+        break;
+    }
+    return Color::qmAccent();
+}
+
+QFont titleFont()
+{
+    return SystemFont::font(14, QFont::Medium);
+}
+
+QFont subtitleFont()
+{
+    return SystemFont::font(12);
+}
+
+QLabel *symbolLabel(const QString &symbol, int size, const QColor &color, int width = 0)
+{
+    auto *label = new QLabel;
+    label->setPixmap(SystemSymbol::pixmap(symbol, size, color, label->devicePixelRatioF()));
+    label->setAlignment(Qt::AlignCenter);
+    if (width > 0)
+        label->setFixedWidth(width);
+    return label;
+}
+
+QFont monospaced(int size)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(size);
+    return font;
+}
+
+} // namespace
+
+// The header: tile, title and summary painted; the badge, the chevron and
+// the trash button beside them. A click, Space or Enter opens or closes.
+class RuleRow::Header : public QAbstractButton
+{
+public:
+    explicit Header(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("ruleHeader"));
+        setFocusPolicy(Qt::StrongFocus);
+        setFixedHeight(collapsedHeight());
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_layout = new QHBoxLayout(this);
+        m_layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+        m_layout->setSpacing(kSpacing);
+        // The tile and the texts are painted into the space kept for them.
+        m_layout->addSpacing(kTile);
+        m_layout->addStretch(1);
+        badge = new PolicyBadge(QString(), this);
+        m_layout->addWidget(badge, 0, Qt::AlignVCenter);
+        chevron = new QLabel(this);
+        chevron->setObjectName(QStringLiteral("chevron"));
+        chevron->setAlignment(Qt::AlignCenter);
+        chevron->setFixedWidth(kChevron + 2);
+        m_layout->addWidget(chevron, 0, Qt::AlignVCenter);
+    }
+
+    void addTrailing(QWidget *widget) { m_layout->addWidget(widget, 0, Qt::AlignVCenter); }
+
+    void set(const RuleRowContent &content)
+    {
+        m_title = content.title;
+        m_subtitle = content.subtitle;
+        m_tile = content.tile;
+        badge->setPolicy(content.policy);
+        setAccessibleName(content.title);
+        setAccessibleDescription(content.subtitle);
+        update();
+    }
+
+    void setOpen(bool open)
+    {
+        chevron->setPixmap(SystemSymbol::pixmap(open ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                                                kChevron, Color::qmTextMuted(), devicePixelRatioF()));
+    }
+
+    PolicyBadge *badge;
+    QLabel *chevron;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ControlPainter p(this);
+        const QColor tint = tintColor(m_tile.tint);
+        const QRectF tile(kPadding, (height() - kTile) / 2.0, kTile, kTile);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Color::withOpacity(tint, m_tile.fillOpacity));
+        p.drawRoundedRect(tile, kCorner, kCorner);
+        const qreal symbol = 16;
+        SystemSymbol::paint(p, QRectF(tile.center().x() - symbol / 2, tile.center().y() - symbol / 2, symbol, symbol),
+                            m_tile.symbol, tint);
+
+        const int left = kPadding + kTile + kSpacing;
+        const int right = badge->geometry().left() - kSpacing;
+        const QFontMetrics titleMetrics(titleFont());
+        const QFontMetrics subtitleMetrics(subtitleFont());
+        const int textHeight = titleMetrics.height() + 3 + subtitleMetrics.height();
+        int y = (height() - textHeight) / 2;
+        const int width = std::max(0, right - left);
+        p.setFont(titleFont());
+        p.setPen(Color::qmTextPrimary());
+        p.drawText(QRect(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   titleMetrics.elidedText(m_title, Qt::ElideRight, width));
+        y += titleMetrics.height() + 3;
+        p.setFont(subtitleFont());
+        p.setPen(Color::qmTextSecondary());
+        p.drawText(QRect(left, y, width, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, width));
+
+        p.drawFocusRing(QRectF(rect()), kCorner);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ControlPainter::pointerPressed(this);
+        QAbstractButton::mousePressEvent(event);
+    }
+
+private:
+    QHBoxLayout *m_layout;
+    QString m_title;
+    QString m_subtitle;
+    RuleRowContent::Tile m_tile;
+};
+
+// The small round trash button.
+class RuleRow::TrashButton : public QAbstractButton
+{
+public:
+    explicit TrashButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("deleteRuleButton"));
+        setFocusPolicy(Qt::StrongFocus);
+        setFixedSize(28, 28);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ControlPainter p(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Color::withOpacity(Color::qmDanger(), 0.08));
+        p.drawEllipse(QRectF(rect()));
+        SystemSymbol::paint(p, QRectF(8, 8, 12, 12), QStringLiteral("trash"),
+                            Color::withOpacity(Color::qmDanger(), 0.6));
+        p.drawFocusRing(QRectF(rect()), width() / 2.0);
+    }
+    bool hitButton(const QPoint &pos) const override
+    {
+        const QPointF d = QPointF(pos) - QRectF(rect()).center();
+        return d.x() * d.x() + d.y() * d.y() <= (width() / 2.0) * (width() / 2.0);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ControlPainter::pointerPressed(this);
+        QAbstractButton::mousePressEvent(event);
+    }
+};
+
+RuleRow::RuleRow(const RuleRowContent &content, bool deletable, QWidget *parent)
+    : QWidget(parent)
+    , m_content(content)
+{
+    setObjectName(QStringLiteral("ruleRow"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_header = new Header(this);
+    m_layout->addWidget(m_header);
+    if (deletable) {
+        m_delete = new TrashButton(m_header);
+        m_header->addTrailing(m_delete);
+        connect(m_delete, &QAbstractButton::clicked, this, [this] { confirmDeletion(); });
+    }
+    connect(m_header, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
+    setContent(content);
+    m_header->setOpen(false);
+}
+
+RuleRow::~RuleRow() = default;
+
+QAbstractButton *RuleRow::header() const
+{
+    return m_header;
+}
+
+QAbstractButton *RuleRow::deleteButton() const
+{
+    return m_delete;
+}
+
+int RuleRow::collapsedHeight()
+{
+    const int text = QFontMetrics(titleFont()).height() + 3 + QFontMetrics(subtitleFont()).height();
+    return 2 * kPadding + std::max(kTile, text);
+}
+
+void RuleRow::setContent(const RuleRowContent &content)
+{
+    const bool detailChanged = content.detailLines != m_content.detailLines || content.sections != m_content.sections
+        || content.emptyText != m_content.emptyText;
+    m_content = content;
+    m_header->set(content);
+    if (m_delete)
+        m_delete->setAccessibleName(content.deleteTitle);
+    if (m_detail && detailChanged) {
+        m_layout->removeWidget(m_detail);
+        m_detail->hide();
+        m_detail->deleteLater();
+        m_detail = nullptr;
+        if (m_expanded)
+            buildDetail();
+    }
+}
+
+void RuleRow::setExpanded(bool expanded)
+{
+    if (expanded == m_expanded)
+        return;
+    m_expanded = expanded;
+    if (expanded && !m_detail)
+        buildDetail();
+    if (m_detail)
+        m_detail->setVisible(expanded);
+    m_header->setOpen(expanded);
+    adjustSize();
+    updateGeometry();
+    emit expandedChanged(expanded);
+}
+
+QMessageBox *RuleRow::confirmDeletion()
+{
+    return openDeleteConfirmation(this, m_content.deleteTitle, m_content.deleteMessage,
+                                  [this, id = m_content.id] { emit deleteConfirmed(id); });
+}
+
+void RuleRow::buildDetail()
+{
+    m_detail = new QWidget(this);
+    m_detail->setObjectName(QStringLiteral("ruleDetail"));
+    auto *outer = new QVBoxLayout(m_detail);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *separator = new QWidget;
+    separator->setFixedHeight(1);
+    separator->setAutoFillBackground(true);
+    QPalette palette = separator->palette();
+    palette.setColor(QPalette::Window, Color::withOpacity(Color::qmBorder(), 0.3));
+    separator->setPalette(palette);
+    outer->addWidget(separator);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(12);
+    outer->addLayout(column);
+
+    for (const RuleRowContent::DetailLine &line : m_content.detailLines) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(symbolLabel(line.symbol, 11, Color::qmTextMuted(), 16));
+        row->addWidget(plainLabel(line.label, SystemFont::font(12), Color::qmTextSecondary()));
+        row->addStretch(1);
+        row->addWidget(plainLabel(line.value, SystemFont::font(12, QFont::Medium), Color::qmTextPrimary(), "value"));
+        column->addLayout(row);
+    }
+
+    for (const RuleRowContent::Section &section : m_content.sections) {
+        auto *list = new QVBoxLayout;
+        list->setSpacing(6);
+        auto *heading = new QHBoxLayout;
+        heading->setSpacing(4);
+        heading->addWidget(symbolLabel(section.symbol, 12, Color::qmTextSecondary()));
+        heading->addWidget(
+            plainLabel(section.heading, SystemFont::font(12, QFont::Medium), Color::qmTextSecondary(), "heading"));
+        heading->addStretch(1);
+        list->addLayout(heading);
+        const QFont entryFont = section.monospaced ? monospaced(12) : SystemFont::font(12);
+        for (const QString &entry : section.lines) {
+            QLabel *label = plainLabel(entry, entryFont, Color::qmTextMuted(), "entry");
+            label->setContentsMargins(20, 0, 0, 0);
+            list->addWidget(label);
+        }
+        if (section.overflow) {
+            QLabel *more = plainLabel(*section.overflow, SystemFont::font(11), Color::qmAccent(), "overflow");
+            more->setContentsMargins(20, 0, 0, 0);
+            list->addWidget(more);
+        }
+        column->addLayout(list);
+    }
+
+    if (m_content.emptyText)
+        column->addWidget(plainLabel(*m_content.emptyText, SystemFont::font(12), Color::qmTextMuted(), "emptyText"));
+
+    m_layout->addWidget(m_detail);
+}
+
+void RuleRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Color::qmBgSecondary());
+    p.drawRoundedRect(QRectF(rect()), kCorner, kCorner);
+}
+
+} // namespace qm

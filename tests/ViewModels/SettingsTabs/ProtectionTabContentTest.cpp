@@ -1,0 +1,102 @@
+#include "ViewModels/SettingsTabs/ProtectionTabContent.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+using Content = ProtectionTabContent;
+
+const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1714557600);
+
+QuickBlockSession session(int apps, int sites, qint64 secondsLeft)
+{
+    QuickBlockSession s;
+    for (int i = 0; i < apps; ++i)
+        s.bundleIds.insert(QStringLiteral("app%1").arg(i));
+    for (int i = 0; i < sites; ++i)
+        s.domains.insert(QStringLiteral("site%1.example").arg(i));
+    s.expiresAt = kNow.addMSecs(secondsLeft * 1000);
+    s.durationMinutes = 15;
+    return s;
+}
+
+Content make(const ProtectionTabInput &in)
+{
+    return Content::make(in, TextLookup::keys());
+}
+
+} // namespace
+
+TEST(ProtectionTabContent, StatusCardCountsBlockedApplicationsAndAttempts)
+{
+    struct Case
+    {
+        const char *name;
+        ProtectionTabInput input;
+        const char *countLine;
+        Content::Tint dot;
+    };
+    const Case cases[] = {
+        {"defaults, not monitoring",
+         {.blockedApplications = 8},
+         "8 desktop.quickblock.apps \u00B7 0 desktop.menubar.sitesshielded",
+         Content::Tint::muted},
+        {"monitoring with attempts",
+         {.isMonitoring = true, .blockedAttempts = 12, .blockedApplications = 3},
+         "3 desktop.quickblock.apps \u00B7 12 desktop.menubar.sitesshielded",
+         Content::Tint::success},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Content content = make(c.input);
+        EXPECT_EQ(content.status.symbol, QLatin1String("terminal"));
+        EXPECT_EQ(content.status.title, QLatin1String("desktop.protection.processMonitor"));
+        EXPECT_EQ(content.status.countLine, QString::fromUtf8(c.countLine));
+        EXPECT_EQ(content.status.dot, c.dot);
+    }
+}
+
+TEST(ProtectionTabContent, QuickBlockCardWhileTheSessionsEndLiesAhead)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QuickBlockSession> session;
+        std::optional<const char *> line;
+    };
+    const Case cases[] = {
+        {"none", std::nullopt, std::nullopt},
+        {"90 s left reads 1", session(2, 0, 90), "2 desktop.quickblock.apps \u00B7 1m controller.remaining"},
+        {"59 s left reads 0", session(2, 0, 59), "2 desktop.quickblock.apps \u00B7 0m controller.remaining"},
+        {"websites only count no application", session(0, 3, 600),
+         "0 desktop.quickblock.apps \u00B7 10m controller.remaining"},
+        {"at its end", session(2, 0, 0), std::nullopt},
+        {"passed, not yet cleared", session(2, 0, -5), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Content content = make({.quickBlock = c.session, .now = kNow});
+        ASSERT_EQ(content.quickBlock.has_value(), c.line.has_value());
+        if (!c.line)
+            continue;
+        EXPECT_EQ(content.quickBlock->remainingLine, QString::fromUtf8(*c.line));
+        EXPECT_EQ(content.quickBlock->title, QLatin1String("desktop.quickBlock.active"));
+        EXPECT_EQ(content.quickBlock->endTitle, QLatin1String("desktop.quickBlock.end"));
+        EXPECT_EQ(content.quickBlock->symbol, QLatin1String("bolt.fill"));
+    }
+}
+
+TEST(ProtectionTabContent, EmptyStateOnlyWithoutRules)
+{
+    const Content none = make({.ruleCount = 0});
+    ASSERT_TRUE(none.empty);
+    EXPECT_EQ(*none.empty,
+              (Content::EmptyState{"shield.slash", "desktop.protection.noRules", "desktop.protection.noRulesDesc"}));
+    EXPECT_FALSE(make({.ruleCount = 1}).empty);
+    EXPECT_EQ(none.title, QLatin1String("desktop.protection.title"));
+    EXPECT_EQ(none.subtitle, QLatin1String("desktop.protection.subtitle"));
+    EXPECT_EQ(none.quickBlockTitle, QLatin1String("desktop.quickBlock.title"));
+    EXPECT_EQ(none.addRuleTitle, QLatin1String("desktop.protection.addRule"));
+}
