@@ -5,6 +5,7 @@
 #include "Views/SettingsTabs/TaskRow.h"
 #include "Views/SettingsTabs/TasksTab.h"
 
+#include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMPillPicker.h"
 #include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
@@ -30,6 +31,8 @@ namespace {
 
 void saveRender(QWidget &view, const QString &name)
 {
+    // Layouts that a change asked for are done by the event loop.
+    QCoreApplication::processEvents();
     const QString file = rendersFolder() + u"/tasks_"_s + name + u".png"_s;
     ASSERT_TRUE(view.grab().save(file)) << file.toStdString();
 }
@@ -55,6 +58,11 @@ struct Screen
         , tab(*model)
     {
         model->setParent(&tab);
+        // The main window's content area lies behind a tab: here, its colour.
+        QPalette palette = tab.palette();
+        palette.setColor(QPalette::Window, Color::qmBgPrimary());
+        tab.setPalette(palette);
+        tab.setAutoFillBackground(true);
         tab.resize(760, 640);
         tab.show();
     }
@@ -175,6 +183,10 @@ TEST_F(TasksFlow, KidCreatesAndCompletesParentApprovesAndTheKidSeesTheReward)
     ASSERT_TRUE(review);
     EXPECT_EQ(review->content().action, TaskRowContent::Action::review);
     EXPECT_TRUE(review->findChild<QWidget *>(u"taskReview"_s)->isVisible());
+    EXPECT_EQ(segments->selected(), 1);
+    // Hiding ends the picker's highlight animation at its end state.
+    parent.tab.hide();
+    parent.tab.show();
     saveRender(parent.tab, u"assigned"_s);
     click(review->findChild<QAbstractButton *>(u"taskApprove"_s));
     QM_ASSERT_EVENTUALLY(parent.model->isLoading(), 20000);
