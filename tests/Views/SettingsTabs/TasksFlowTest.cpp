@@ -272,11 +272,14 @@ TEST_F(TasksTest, CreateTaskSheetKeepsItsInputOnFailureAndEndsQuietlyWhenClosed)
     EXPECT_TRUE(sheet->findChild<QAbstractButton *>(u"createButton"_s)->isEnabled());
     QM_ASSERT_EVENTUALLY(screen.loaded(), 20000);
 
-    // Cancel sends nothing.
+    // Cancel sends nothing and reloads nothing.
     const int posts = backend.requestCount("POST", u"/tasks"_s);
+    const int loadsBefore = taskLoads();
     click(sheet->findChild<QAbstractButton *>(u"cancelButton"_s));
     QM_ASSERT_EVENTUALLY(!sheet, 5000);
     EXPECT_EQ(backend.requestCount("POST", u"/tasks"_s), posts);
+    EXPECT_EQ(taskLoads(), loadsBefore);
+    EXPECT_TRUE(screen.loaded());
 
     // Cancel while a create is in flight: the create ends without the sheet
     // and the tab reloads.

@@ -6,6 +6,7 @@
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
+#include "Views/SettingsTabs/TabPage.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/Shell/ScreenHost.h"
 
@@ -213,9 +214,11 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
         window.sidebar()->sectionList()->ensureWidgetVisible(row);
         QTest::mouseClick(row, Qt::LeftButton);
         retireOldTabs();
-        auto *shown = qobject_cast<TabPlaceholder *>(window.shownTab());
-        ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->title(), L.t(QLatin1String(tab.labelKey)));
+        // A built tab draws in the tab frame; the others are placeholders.
+        const auto *placeholder = qobject_cast<TabPlaceholder *>(window.shownTab());
+        const auto *page = qobject_cast<TabPage *>(window.shownTab());
+        ASSERT_TRUE(placeholder || page);
+        EXPECT_EQ(placeholder ? placeholder->title() : page->title(), L.t(QLatin1String(tab.labelKey)));
         EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
     }
 
