@@ -234,15 +234,16 @@ int main(int argc, char **argv)
 
     for (const char *size : {"100", "1000"}) {
         for (const char *step : {"Show", "Switch"}) {
-            const std::string measured = std::string("BM_TasksTab") + step + "/" + size + "_mean";
-            const std::string floor = std::string("BM_Bare") + step + "/" + size + "_mean";
+            const std::string measured = std::string("BM_TasksTab") + step + "/" + size + "/repeats:3";
+            const std::string floor = std::string("BM_Bare") + step + "/" + size + "/repeats:3";
             reporter.printRatio(measured, floor, 0, &reporter.cpuTimes, "processor time");
         }
     }
     // Linear growth: ten times the tasks, about ten times the time.
     for (const char *step : {"TasksTabShow", "TasksTabSwitch", "BareShow", "BareSwitch"}) {
         const std::string name = std::string("BM_") + step;
-        reporter.printRatio(name + "/1000_mean", name + "/100_mean", 10, &reporter.cpuTimes, "1 000 to 100 tasks");
+        reporter.printRatio(name + "/1000/repeats:3", name + "/100/repeats:3", 10, &reporter.cpuTimes,
+                            "1 000 to 100 tasks");
     }
     return 0;
 }
