@@ -19,6 +19,8 @@
 #include "Views/SettingsWindow/ScreenTimeTab.h"
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
 #include "Views/SettingsTabs/ProtectionTab.h"
+#include "ViewModels/SettingsTabs/TasksTabModel.h"
+#include "Views/SettingsTabs/TasksTab.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/ShellContext.h"
 
@@ -33,6 +35,15 @@ using TabMaker = QWidget *(*)(ShellContext &context, int tag);
 QWidget *placeholder(ShellContext &, int tag)
 {
     return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
+}
+
+// The tab loads its two lists as it is made; the model goes with the view.
+QWidget *tasks(ShellContext &context, int)
+{
+    auto *model = new TasksTabModel({context.services.api});
+    auto *view = new TasksTab(*model);
+    model->setParent(view);
+    return view;
 }
 
 QWidget *protection(ShellContext &context, int)
@@ -99,7 +110,7 @@ constexpr std::array<TabMaker, 12> kSlots{
     protection,  // 3 protection: both sheets closed
     schedules,   // 4 schedules: the create sheet closed
     placeholder, // 5 guardian: no controlled users, loading, empty link code
-    placeholder, // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed
+    tasks,       // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed
     placeholder, // 7 groups: no members, loading
     devices,     // 8 devices: nothing of its own
     placeholder, // 9 notifications: all six preferences on, loading, not saving

@@ -7,6 +7,7 @@
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsTabs/TabPage.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
+#include "Views/SettingsTabs/TabPage.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/Shell/ScreenHost.h"
 

@@ -37,8 +37,8 @@ public:
     ShellContext &context() { return m_context; }
 
 private:
-    // A client whose backend address leads nowhere: a tab that loads on its
-    // own (screen time) fails as the network would.
+    // A client whose backend refuses every connection at once: a tab that
+    // loads when it is made fails fast instead of reaching the network.
     APIService::Options apiOptions()
     {
         APIService::Options options;
