@@ -18,7 +18,9 @@
 #include "Views/SettingsWindow/DevicesTab.h"
 #include "Views/SettingsWindow/ScreenTimeTab.h"
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
+#include "Views/SettingsTabs/CreateRuleSheet.h"
 #include "Views/SettingsTabs/ProtectionTab.h"
+#include "Views/SettingsTabs/QuickBlockSheet.h"
 #include "ViewModels/SettingsTabs/TasksTabModel.h"
 #include "Views/SettingsTabs/TasksTab.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
@@ -51,8 +53,11 @@ QWidget *protection(ShellContext &context, int)
     const EngineServices &services = context.services;
     auto *model = new ProtectionTabModel(
         {context.state, services.monitor, services.events, services.clock, services.scheduler});
-    // The rule editor and the quick-block sheet plug in here.
-    auto *view = new ProtectionTab(*model, ProtectionTab::Sheets{});
+    ProtectionTab::Sheets sheets{
+        [&context](QWidget *over) -> QDialog * { return CreateRuleSheet::present(context, over); },
+        [&context](QWidget *over) -> QDialog * { return QuickBlockSheet::present(context, over); },
+    };
+    auto *view = new ProtectionTab(*model, std::move(sheets));
     model->setParent(view);
     return view;
 }
