@@ -8,8 +8,10 @@
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
+#include "Views/Shell/ScreenHost.h"
 
 #include "TimesReporter.h"
 
@@ -23,6 +25,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -37,11 +40,15 @@ QWidget *makeTab(int tag)
     return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
 }
 
-SettingsWindow::Deps windowDeps()
+// The main window as the shell puts it together: its model made first and
+// handed to it.
+std::unique_ptr<SettingsWindow> mainWindow()
 {
-    return SettingsWindow::Deps{AppEvents::shared(), SettingsPages(makeTab),
-                                SidebarContent::headerFor(ResourceBundle::module()),
-                                [](const QString &key) { return L.t(key); }, QLocale(L->locale())};
+    auto *model = new SettingsWindowModel(
+        0, SidebarContent::headerFor(ResourceBundle::module()), [](const QString &key) { return L.t(key); },
+        QLocale(L->locale()));
+    return std::unique_ptr<SettingsWindow>(
+        hostScreen<SettingsWindow>(model, SettingsWindow::Deps{AppEvents::shared(), SettingsPages(makeTab)}));
 }
 
 // The floor: what Qt's own widgets need for a window of the same shape.
@@ -114,12 +121,10 @@ protected:
 
 // Whether opening paints every widget of the window under this platform:
 // without it the open benchmarks would time an empty show.
-template <typename Window, typename... Args>
-bool opensPainted(Args &&...args)
+bool opensPainted(QWidget &window)
 {
-    Window window(std::forward<Args>(args)...);
     PaintWatcher watcher;
-    QList<QWidget *> widgets = window.template findChildren<QWidget *>();
+    QList<QWidget *> widgets = window.findChildren<QWidget *>();
     widgets << &window;
     for (QWidget *w : widgets)
         w->installEventFilter(&watcher);
@@ -135,7 +140,8 @@ bool opensPainted(Args &&...args)
 
 void BM_BareOpen(benchmark::State &state)
 {
-    if (!opensPainted<BareWindow>())
+    BareWindow first;
+    if (!opensPainted(first))
         state.SkipWithError("the window was not painted");
     for (auto _ : state) {
         BareWindow window;
@@ -145,11 +151,11 @@ void BM_BareOpen(benchmark::State &state)
 
 void BM_MainWindowOpen(benchmark::State &state)
 {
-    if (!opensPainted<SettingsWindow>(windowDeps(), 0))
+    if (!opensPainted(*mainWindow()))
         state.SkipWithError("the window was not painted");
     for (auto _ : state) {
-        SettingsWindow window(windowDeps(), 0);
-        open(window);
+        const std::unique_ptr<SettingsWindow> window = mainWindow();
+        open(*window);
     }
 }
 
@@ -168,11 +174,11 @@ void BM_BareSwitch(benchmark::State &state)
 
 void BM_MainWindowSwitch(benchmark::State &state)
 {
-    SettingsWindow window(windowDeps(), 0);
-    open(window);
+    const std::unique_ptr<SettingsWindow> window = mainWindow();
+    open(*window);
     for (auto _ : state) {
         for (int step = 1; step <= 12; ++step) {
-            window.selectTab(step % 12);
+            window->selectTab(step % 12);
             settle();
         }
     }

@@ -475,6 +475,14 @@ public:
             action();
     }
 
+    void bringToFront() override
+    {
+        if (window) {
+            window->raise();
+            window->activateWindow();
+        }
+    }
+
     ~BareWindowPresenter() override { takeDown(); }
 
     QPointer<QWidget> window;
@@ -528,6 +536,7 @@ public:
         m_first.dismiss();
         m_second.dismiss();
     }
+    void bringToFront() override { (useSecond ? m_second : m_first).bringToFront(); }
     bool useSecond = false;
 
 private:

@@ -1,5 +1,6 @@
 #include "App/AppDelegate.h"
 
+#include "BuildConfig.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
@@ -10,21 +11,27 @@
 #include "Platform/ResourceBundle.h"
 #include "Platform/Scheduler.h"
 #include "Platform/SystemDesktopActions.h"
+#include "Platform/TerminationSignals.h"
 #include "Services/APIService.h"
 #include "Services/DNSProxyManager.h"
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
 #include "State/AppState.h"
+#include "ViewModels/AppGate/ForceUpdateModel.h"
+#include "ViewModels/AppGate/MaintenanceModel.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/Auth/AuthModel.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/AppGate/ForceUpdateView.h"
 #include "Views/AppGate/MaintenanceView.h"
 #include "Views/Auth/AuthView.h"
-#include "Views/MenuBarPopover/MenuBarPopover.h"
+#include "Views/MenuBarPopover/MenuBarPopoverView.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/Shell/ManagedWindows.h"
+#include "Views/Shell/ScreenHost.h"
 #include "Views/Shell/ShortcutFilter.h"
 #include "Views/Shell/StatusItem.h"
 
@@ -53,14 +60,22 @@ const char *const AppDelegate::kRemoteNotificationsUnavailable
 AppDelegate::Screens AppDelegate::Screens::standard(Defaults &defaults)
 {
     Screens screens;
-    screens.popover = [](ShellContext &context) { return new MenuBarPopover(context); };
+    screens.popover = [](ShellContext &context) {
+        return hostScreen<MenuBarPopoverView>(
+            new MenuBarPopoverModel({context.state, context.services.monitor, context.services.events,
+                                     context.openSettingsToTab, context.services.clock, context.services.scheduler,
+                                     QString::fromLatin1(build::kWebAppUrl), context.desktop}));
+    };
     screens.onboarding = [&defaults](ShellContext &context) {
         return new OnboardingFlow(context, defaults, 0, OnboardingSelection(), OnboardingFlow::kTotalPages);
     };
     screens.auth = [](ShellContext &context) { return new AuthView(*context.signIn); };
-    screens.maintenance = [](ShellContext &context) { return new MaintenanceView(context); };
-    screens.forceUpdate = [](ShellContext &context) { return new ForceUpdateView(context); };
-    screens.settings = [](ShellContext &context, int startTab) { return new SettingsWindow(context, startTab); };
+    screens.maintenance
+        = [](ShellContext &context) { return hostScreen<MaintenanceView>(new MaintenanceModel({context.state})); };
+    screens.forceUpdate = [](ShellContext &context) {
+        return hostScreen<ForceUpdateView>(new ForceUpdateModel({context.state, context.desktop}));
+    };
+    screens.settings = [](ShellContext &context, int startTab) { return SettingsWindow::forShell(context, startTab); };
     return screens;
 }
 
@@ -102,7 +117,7 @@ void AppDelegate::applicationDidFinishLaunching()
     const EngineServices &services = m_deps.services;
     m_signIn = std::make_unique<AuthModel>(AuthModel::Deps{services.api, services.defaults, services.scheduler,
                                                            services.clock, AuthModel::Store::of(*m_state),
-                                                           stateDeps(m_deps).computerName});
+                                                           stateDeps(m_deps).computerName, m_deps.desktop});
     m_context = std::make_unique<ShellContext>(
         ShellContext{*m_state, services, m_deps.desktop, [this](int tab) { openSettingsToTab(tab); }, m_signIn.get()});
     const auto content = [this](std::function<QWidget *(ShellContext &)> make) -> ManagedWindows::ContentFactory {
@@ -138,7 +153,8 @@ void AppDelegate::applicationDidFinishLaunching()
 QCoro::Task<> AppDelegate::startUp()
 {
     QPointer<AppDelegate> self(this);
-    co_await m_state->bootstrap();
+    auto bootstrapTask = m_state->bootstrap();
+    co_await std::move(bootstrapTask);
     if (self)
         self->openFirstWindow();
 }
@@ -190,7 +206,17 @@ void AppDelegate::openFirstWindow()
     tick();
     const WindowStateSnapshot state = snapshot();
     m_stoppedAtGate = state.isMaintenanceMode || state.requiresForceUpdate;
-    carryOut(WindowChoice::firstWindow(state));
+    const WindowStep first = WindowChoice::firstWindow(state);
+    if (first.kind == WindowStep::Kind::StartServices) {
+        // The load signed in part-way, and the tick that followed (or the one
+        // just above) started the services already: a second start would set
+        // everything up, and log it, twice.
+        if (m_memory.wasAuthenticated)
+            return;
+        // Started here: no later tick starts them again for this sign-in.
+        m_memory.wasAuthenticated = true;
+    }
+    carryOut(first);
 }
 
 void AppDelegate::carryOut(const WindowStep &step)
@@ -273,7 +299,13 @@ void AppDelegate::setupGlobalShortcuts()
                                 [self] {
                                     if (self && self->m_state)
                                         detach(self->m_state->refreshData(), u"[AppState] Refresh failed: "_s);
-                                }});
+                                },
+                                [self] {
+                                    if (self)
+                                        self->openQuickBlock();
+                                },
+                                // The application's own way out, so its termination work runs.
+                                [] { leaveApplication(); }});
     qApp->installEventFilter(m_shortcuts.get());
 }
 
@@ -303,6 +335,14 @@ void AppDelegate::openSettingsToTab(int tab)
     // The window first, so that a window that was closed follows the tab too.
     showSettingsWindow(tab);
     emit m_deps.services.events.qmNavigateToTab(tab);
+}
+
+void AppDelegate::openQuickBlock()
+{
+    openSettingsToTab(SettingsTab::Protection);
+    // A new request replaces one still waiting: one sheet, not two.
+    m_quickBlockSheet = m_deps.services.scheduler.after(MenuBarPopoverModel::kQuickBlockSheetDelay,
+                                                        [this] { emit m_deps.services.events.qmShowQuickBlock(); });
 }
 
 void AppDelegate::openWindow(const QString &id)

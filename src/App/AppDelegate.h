@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Scheduler.h"
 #include "Services/EngineServices.h"
 #include "State/AppState.h"
 #include "ViewModels/Shell/WindowChoice.h"
@@ -94,6 +95,8 @@ public:
     void observeWindowRequests();
     // Opens the main window (building it when needed), then shows the tab.
     void openSettingsToTab(int tab);
+    // The protection tab, then its quick-block sheet, as the popover's row.
+    void openQuickBlock();
     // Brings the gate window forward, or builds it.
     void openWindow(const QString &id);
     // A later launch asked this one to show itself.
@@ -137,6 +140,8 @@ private:
     std::unique_ptr<ManagedWindows> m_windows;
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<ShortcutFilter> m_shortcuts;
+    // The quick-block sheet asked for once its tab is up.
+    Scheduler::TimerPtr m_quickBlockSheet;
     QPointer<QWidget> m_settings;
 
     WindowMemory m_memory;

@@ -55,6 +55,7 @@ public:
         if (action)
             action();
     }
+    void bringToFront() override {}
 
 private:
     std::function<void()> m_pending;
@@ -71,7 +72,8 @@ void sessionDomainsToHostsSection(const QStringList &domains)
 // client.
 QCoro::Task<void> reportThroughBackendClient(DailyScreenTime report)
 {
-    co_await APIService::shared().sendDailyScreenTime(std::move(report));
+    auto sending = APIService::shared().sendDailyScreenTime(std::move(report));
+    co_await std::move(sending);
 }
 
 // The name of the installed application with this desktop-entry id. The

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include <dirent.h>
@@ -322,10 +323,70 @@ bool overwrite(int fd, const NewContent &content)
     return writeContent(fd, content) && ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0;
 }
 
-// The journal: the complete new file, flushed, under its final name only once
-// it is whole (it is written under a temporary name and renamed).
-bool writeJournal(const Paths &paths, const NewContent &content, QByteArray &journal, QString &error)
+// The journal of a rewrite in place: one header line with the sizes, the
+// complete new file, then the old one. With both, the next run can tell a
+// file the rewrite left half done (the new bytes over the start of the old)
+// from one somebody changed since, which it must not overwrite.
+constexpr QByteArrayView kJournalMagic = "quillmoor-hosts-journal 2 ";
+
+QByteArray journalHeader(qsizetype newSize, qsizetype oldSize)
 {
+    return kJournalMagic.toByteArray() + QByteArray::number(newSize) + ' ' + QByteArray::number(oldSize) + '\n';
+}
+
+// A journal's new and old file; none when it is not one written here.
+std::optional<std::pair<QByteArrayView, QByteArrayView>> parseJournal(QByteArrayView journal)
+{
+    if (!journal.startsWith(kJournalMagic))
+        return std::nullopt;
+    const qsizetype end = journal.indexOf('\n');
+    if (end < 0)
+        return std::nullopt;
+    const QByteArrayView sizes = journal.sliced(kJournalMagic.size(), end - kJournalMagic.size());
+    const qsizetype space = sizes.indexOf(' ');
+    if (space < 0)
+        return std::nullopt;
+    bool newOk = false;
+    bool oldOk = false;
+    const qlonglong newSize = sizes.first(space).toLongLong(&newOk);
+    const qlonglong oldSize = sizes.sliced(space + 1).toLongLong(&oldOk);
+    const QByteArrayView rest = journal.sliced(end + 1);
+    if (!newOk || !oldOk || newSize < 0 || oldSize < 0 || newSize + oldSize != rest.size())
+        return std::nullopt;
+    return std::pair{rest.first(qsizetype(newSize)), rest.sliced(qsizetype(newSize))};
+}
+
+// Whether `now` is what writing `fresh` over `old` from the start can have
+// left when cut short: the first k bytes of the new file, then what lies
+// beyond them of the old (nothing once k passes its end), for some k.
+bool isInterruptedRewrite(QByteArrayView now, QByteArrayView fresh, QByteArrayView old)
+{
+    if (now.size() > old.size())
+        return now.size() <= fresh.size() && fresh.startsWith(now);
+    if (now.size() < old.size())
+        return false;
+    // The same size as the old file: the new bytes reach some k, the old
+    // bytes from k on are still there.
+    qsizetype prefix = 0;
+    const qsizetype prefixLimit = std::min(now.size(), fresh.size());
+    while (prefix < prefixLimit && now[prefix] == fresh[prefix])
+        ++prefix;
+    qsizetype oldFrom = now.size();
+    while (oldFrom > 0 && now[oldFrom - 1] == old[oldFrom - 1])
+        --oldFrom;
+    return oldFrom <= prefix;
+}
+
+// Written under a temporary name and renamed once whole and flushed.
+bool writeJournal(const Paths &paths, QByteArrayView before, const NewContent &content, QByteArray &journal,
+                  QString &error)
+{
+    const QByteArray header = journalHeader(content.size(), before.size());
+    NewContent whole;
+    whole.pieces.reserve(content.pieces.size() + 2);
+    whole.pieces.push_back(header);
+    whole.pieces.insert(whole.pieces.end(), content.pieces.begin(), content.pieces.end());
+    whole.pieces.push_back(before);
     for (const QByteArray &folder : paths.journalFolders()) {
         QByteArray temporary;
         UniqueFd out(createTemporary(paths, folder, temporary));
@@ -334,7 +395,7 @@ bool writeJournal(const Paths &paths, const NewContent &content, QByteArray &jou
                 continue;
             break;
         }
-        const bool written = ::fchmod(out.get(), 0600) == 0 && writeContent(out.get(), content)
+        const bool written = ::fchmod(out.get(), 0600) == 0 && writeContent(out.get(), whole)
             && ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
         journal = paths.journalIn(folder);
         if (!written || ::rename(temporary.constData(), journal.constData()) != 0) {
@@ -371,10 +432,11 @@ int openForRewrite(const Paths &paths, const struct stat &read, QString &error)
     return out.release();
 }
 
-bool rewriteInPlace(const Paths &paths, const struct stat &read, const NewContent &content, QString &error)
+bool rewriteInPlace(const Paths &paths, const struct stat &read, QByteArrayView before, const NewContent &content,
+                    QString &error)
 {
     QByteArray journal;
-    if (!writeJournal(paths, content, journal, error))
+    if (!writeJournal(paths, before, content, journal, error))
         return false;
     UniqueFd out(openForRewrite(paths, read, error));
     if (out.get() < 0) {
@@ -390,10 +452,15 @@ bool rewriteInPlace(const Paths &paths, const struct stat &read, const NewConten
     return true;
 }
 
-// Finishes a rewrite in place that was cut short: the journal holds the
-// complete new file. The journal goes only once the file holds it on disk.
+// Finishes a rewrite in place that was cut short, from its journal: only
+// when the file is still the old one or what the cut-short write left of it.
+// A file changed since (an administrator's edit) is left as it is and the
+// journal dropped: it would otherwise overwrite the later change. The
+// journal goes only once the file holds the new bytes on disk.
 bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
 {
+    // The new file and the old one, and the header line.
+    constexpr qsizetype kJournalLimit = 2 * HostsSection::kMaxHostsFileBytes + 64;
     for (const QByteArray &folder : paths.journalFolders()) {
         const QByteArray journal = paths.journalIn(folder);
         struct stat journalStat
@@ -411,7 +478,8 @@ bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
         };
         UniqueFd in(openRegular(journal, O_RDONLY, st, ignored, {}));
         ReadBuffer bytes;
-        if (in.get() < 0 || !readWhole(in.get(), st, bytes)) {
+        if (in.get() < 0
+            || !bytes.readAll(in.get(), qsizetype(std::min<off_t>(st.st_size, kJournalLimit)), kJournalLimit)) {
             outcome.error = systemError(QStringLiteral("cannot read the copy of the new hosts file"));
             return false;
         }
@@ -432,15 +500,25 @@ bool finishInterruptedRewrite(const Paths &paths, Outcome &outcome)
             outcome.error = systemError(QStringLiteral("cannot read the hosts file"));
             return false;
         }
-        if (now.view() != bytes.view()) {
+        const auto parts = parseJournal(bytes.view());
+        const QByteArrayView fresh = parts ? parts->first : QByteArrayView();
+        if (parts && now.view() != fresh) {
+            if (!isInterruptedRewrite(now.view(), fresh, parts->second)) {
+                outcome.journalDiscarded = true;
+                dropJournal(journal);
+                continue;
+            }
             UniqueFd out(openForRewrite(paths, target, outcome.error));
             if (out.get() < 0)
                 return false;
-            if (!overwrite(out.get(), NewContent{{bytes.view()}, {}}) || ::close(out.release()) != 0) {
+            if (!overwrite(out.get(), NewContent{{fresh}, {}}) || ::close(out.release()) != 0) {
                 outcome.error = systemError(QStringLiteral("cannot finish the interrupted rewrite of the hosts file"));
                 return false;
             }
             outcome.restored = true;
+        } else if (!parts) {
+            // Not a journal this version can check the file against.
+            outcome.journalDiscarded = true;
         }
         dropJournal(journal);
     }
@@ -602,7 +680,7 @@ Outcome edit(const HostsFileEditor::Target &target, const Change &change, bool c
         }
     }
     outcome.inPlace = true;
-    if (rewriteInPlace(paths, original, content, outcome.error)) {
+    if (rewriteInPlace(paths, original, before.view(), content, outcome.error)) {
         outcome.ok = true;
         outcome.changed = true;
     }
@@ -635,6 +713,11 @@ HostsFileEditor::Outcome HostsFileEditor::apply(const Target &target, QByteArray
 HostsFileEditor::Outcome HostsFileEditor::remove(const Target &target)
 {
     return edit(target, keptOf, false);
+}
+
+QByteArray HostsFileEditor::journalOf(QByteArrayView before, QByteArrayView after)
+{
+    return journalHeader(after.size(), before.size()) + after.toByteArray() + before.toByteArray();
 }
 
 HostsFileEditor::Outcome HostsFileEditor::recover(const Target &target)

@@ -22,10 +22,12 @@ namespace qm {
 // new one, never a part. Where the file cannot be replaced by a rename (a
 // mount point, as a bind-mounted /etc/hosts in containers, or a symbolic link
 // that must stay one) it is rewritten in place: a complete copy of the new
-// bytes (the journal) is flushed to disk beside it first and removed only
-// after the rewrite is on disk, and every edit begins by finishing an
-// interrupted rewrite from a journal it finds. So a run cut short at any
-// moment leaves the old file or, once the next run has started, the new one.
+// bytes and of the old ones (the journal) is flushed to disk beside it first
+// and removed only after the rewrite is on disk, and every edit begins by
+// finishing an interrupted rewrite from a journal it finds, where the file is
+// still what the rewrite left. So a run cut short at any moment leaves the old
+// file or, once the next run has started, the new one; a file changed by
+// someone else in between is left as they made it.
 // Every edit also removes the temporary files a run cut short left behind.
 //
 // Only regular files are read or written: a FIFO or a device in place of the
@@ -52,6 +54,9 @@ public:
         bool inPlace = false;    // rewritten in place instead of replaced
         bool mountPoint = false; // the file is a mount point: never replaced
         bool restored = false;   // an interrupted rewrite was finished first
+        // An interrupted rewrite's journal was dropped unused: the file had
+        // been changed since (or the journal was not one this version reads).
+        bool journalDiscarded = false;
         int staleTemporariesRemoved = 0;
         int sectionsRemoved = 0;
         QList<int> loneMarkerLines;
@@ -74,6 +79,10 @@ public:
     // What every edit does first: removes stale temporary files and finishes
     // an interrupted rewrite in place.
     static Outcome recover(const Target &target);
+
+    // The journal a rewrite in place from `before` to `after` leaves beside
+    // the file until it is done.
+    static QByteArray journalOf(QByteArrayView before, QByteArrayView after);
 };
 
 } // namespace qm

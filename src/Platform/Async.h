@@ -48,7 +48,8 @@ QCoro::Task<> runLaunched(QPointer<QObject> context, QCoro::Task<T> task, OnValu
             co_await std::move(task);
             value.emplace();
         } else {
-            value.emplace(co_await std::move(task));
+            T result = co_await std::move(task);
+            value.emplace(std::move(result));
         }
     } catch (...) {
         error = std::current_exception();
@@ -116,7 +117,8 @@ public:
             m_slot->current = flight;
             drive(m_slot, flight, std::move(start));
         }
-        co_await Wait{flight.get()};
+        Wait wait{flight.get()};
+        co_await wait;
         if (flight->error)
             std::rethrow_exception(flight->error);
         if constexpr (!std::is_void_v<T>)
@@ -160,7 +162,8 @@ private:
                 co_await std::move(task);
                 flight->value.emplace();
             } else {
-                flight->value.emplace(co_await std::move(task));
+                T value = co_await std::move(task);
+                flight->value.emplace(std::move(value));
             }
         } catch (...) {
             flight->error = std::current_exception();

@@ -1,13 +1,28 @@
 #include "Platform/Defaults.h"
 
+#include "Platform/Files.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace qm {
 
+namespace {
+
+// QSettings opens and reads its file whole, waiting on a FIFO for ever: the
+// file is looked at first, and anything but a regular file of sensible size
+// is moved aside, so the settings start empty instead.
+const QString &checked(const QString &file)
+{
+    checkStoredFile(file, kMaxSettingsFileBytes, u"[Defaults]");
+    return file;
+}
+
+} // namespace
+
 Defaults::Defaults(const QString &file)
-    : m_settings(std::make_unique<QSettings>(file, QSettings::IniFormat))
+    : m_settings(std::make_unique<QSettings>(checked(file), QSettings::IniFormat))
 {
 }
 
@@ -74,6 +89,8 @@ void Defaults::setData(const char *key, const QByteArray &value)
 
 void Defaults::sync()
 {
+    // A sync reads the file again when it changed on disk.
+    checked(m_settings->fileName());
     m_settings->sync();
 }
 

@@ -1,9 +1,18 @@
 #include "Platform/Files.h"
 
+#include "Platform/Log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -33,6 +42,117 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QFileDevi
         return false;
     }
     return file.commit();
+}
+
+namespace {
+
+// Closes the descriptor when it goes out of scope.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+QString describe(const struct stat &st, qint64 maxBytes)
+{
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
+    return QStringLiteral("larger than %1 bytes").arg(maxBytes);
+}
+
+void refuse(const QString &path, const QString &why, QStringView logTag)
+{
+    const QString aside = path + QStringLiteral(".refused");
+    // A folder left there from an earlier refusal would stop the rename.
+    if (QFileInfo(aside).isDir())
+        QDir(aside).removeRecursively();
+    const bool moved = ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0;
+    log(QStringLiteral("%1 Ignored %2: %3; %4")
+            .arg(logTag, QFileInfo(path).fileName(), why,
+                 moved ? QStringLiteral("moved aside") : QStringLiteral("could not be moved aside")));
+}
+
+// Opens the path without waiting; -1 with errno set when it cannot.
+int openWithoutWaiting(const QString &path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+} // namespace
+
+std::optional<QByteArray> readStoredFile(const QString &path, qint64 maxBytes, QStringView logTag)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    Descriptor file{openWithoutWaiting(path)};
+    if (file.fd < 0) {
+        // A device that refuses to open, a folder without read rights:
+        // still not ours to keep in the way.
+        if (errno != ENOENT && errno != ENOTDIR) {
+            struct stat st
+            {
+            };
+            if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+                refuse(path, describe(st, maxBytes), logTag);
+        }
+        return std::nullopt;
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(file.fd, &st) != 0)
+        return std::nullopt;
+    if (!S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        refuse(path, describe(st, maxBytes), logTag);
+        return std::nullopt;
+    }
+    // The file may grow between the size check and the read: never more
+    // than the limit and one byte are taken.
+    QByteArray bytes;
+    bytes.resize(qsizetype(st.st_size) + 1);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > maxBytes)
+                break;
+            bytes.resize(qsizetype(std::min<qint64>(qint64(bytes.size()) * 2, maxBytes + 1)));
+        }
+        const ssize_t n = ::read(file.fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got > maxBytes) {
+        refuse(path, QStringLiteral("larger than %1 bytes").arg(maxBytes), logTag);
+        return std::nullopt;
+    }
+    bytes.truncate(got);
+    bytes.squeeze();
+    return bytes;
+}
+
+StoredFile checkStoredFile(const QString &path, qint64 maxBytes, QStringView logTag)
+{
+    struct stat st
+    {
+    };
+    // A link is followed: a settings file kept elsewhere is the user's
+    // choice, and what it leads to is what gets read.
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return StoredFile::Missing;
+    if (!S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        refuse(path, describe(st, maxBytes), logTag);
+        return StoredFile::Refused;
+    }
+    return StoredFile::Readable;
 }
 
 } // namespace qm

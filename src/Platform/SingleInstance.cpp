@@ -6,16 +6,39 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
+#include <QFile>
+
+#include <climits>
+
+#include <unistd.h>
 
 namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
 
-SingleInstance::SingleInstance(QDBusConnection bus, QString serviceName, QObject *parent)
+SingleInstance::SingleInstance(QDBusConnection bus, QString serviceName, QObject *parent, QString ownExecutable)
     : QObject(parent)
     , m_bus(std::move(bus))
     , m_serviceName(std::move(serviceName))
+    , m_ownExecutable(std::move(ownExecutable))
 {
+}
+
+QString SingleInstance::executableOf(qint64 pid)
+{
+    if (pid <= 0)
+        return {};
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    char target[PATH_MAX];
+    const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+    if (size <= 0 || size_t(size) >= sizeof target)
+        return {};
+    QString path = QFile::decodeName(QByteArray(target, size));
+    // The running copy of a program updated since it started.
+    const auto deleted = " (deleted)"_L1;
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return path;
 }
 
 SingleInstance::~SingleInstance()
@@ -47,6 +70,17 @@ SingleInstance::Claim SingleInstance::claim()
     if (!reply.isValid()) {
         log(u"[Quillmoor] Could not claim the session name: "_s + reply.error().message());
         return Claim::NoBus;
+    }
+
+    // Any program of this user can take the name first; leaving for it would
+    // leave nothing enforced. Only this program, started before, counts.
+    const QDBusReply<uint> owner = bus->servicePid(m_serviceName);
+    const QString ownerExecutable = owner.isValid() ? executableOf(owner.value()) : QString();
+    if (m_ownExecutable.isEmpty() || ownerExecutable != m_ownExecutable) {
+        log(u"[Quillmoor] The session name is held by another program (process %1, %2); running without it"_s.arg(
+            owner.isValid() ? QString::number(owner.value()) : u"unknown"_s,
+            ownerExecutable.isEmpty() ? u"executable unknown"_s : ownerExecutable));
+        return Claim::HeldByAnother;
     }
 
     QDBusMessage show

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QObject>
 
@@ -22,13 +23,24 @@ public:
         First,          // the name is ours; Show calls arrive as showRequested
         AlreadyRunning, // another process holds it and was asked to show itself
         NoBus,          // no session bus: nothing to coordinate with, run anyway
+        // Another program holds the name (not this one started again): it is
+        // not asked anything, and this launch runs without the name.
+        HeldByAnother,
     };
 
+    // `ownExecutable` is the program a holder of the name must be to count
+    // as a running instance; by default this process's own executable.
     explicit SingleInstance(QDBusConnection bus = QDBusConnection::sessionBus(),
-                            QString serviceName = QString::fromLatin1(kServiceName), QObject *parent = nullptr);
+                            QString serviceName = QString::fromLatin1(kServiceName), QObject *parent = nullptr,
+                            QString ownExecutable = executableOf(QCoreApplication::applicationPid()));
     ~SingleInstance() override;
 
     Claim claim();
+
+    // The program a process runs, from /proc, as it was started (an
+    // executable replaced since by an update still names its path); empty
+    // when it cannot be read.
+    static QString executableOf(qint64 pid);
 
 public slots:
     // Called over the bus by a later launch.
@@ -40,6 +52,7 @@ signals:
 private:
     QDBusConnection m_bus;
     QString m_serviceName;
+    QString m_ownExecutable;
     bool m_owned = false;
 };
 

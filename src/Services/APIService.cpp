@@ -261,7 +261,9 @@ QCoro::Task<void> APIService::renew()
     try {
         QJsonObject body;
         body.insert("refreshToken"_L1, *refreshToken);
-        renewed = co_await request<TokenRefreshResponse>(u"POST"_s, u"/auth/refresh"_s, QJsonValue(body), false);
+        QCoro::Task<TokenRefreshResponse> reply
+            = request<TokenRefreshResponse>(u"POST"_s, u"/auth/refresh"_s, QJsonValue(body), false);
+        renewed = co_await std::move(reply);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -455,7 +457,8 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
     const QByteArray bodyBytes = body ? jsonBytes(*body) : QByteArray();
     const quint64 generation = m_tokenGeneration;
 
-    const RawReply first = co_await send(buildRequest(url, authenticated), verb, bodyBytes);
+    QCoro::Task<RawReply> sending = send(buildRequest(url, authenticated), verb, bodyBytes);
+    const RawReply first = co_await std::move(sending);
     if (first.contentType && !first.contentType->toLower().contains("application/json"))
         throw APIError::invalidResponse();
     if (isSuccess(first.status)) {
@@ -469,8 +472,10 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
     if (first.status != 401 || !authenticated || (!m_refreshToken && !changedMeanwhile))
         throw APIError::server(first.status, errorMessage(first.body));
 
-    if (!changedMeanwhile)
-        co_await refreshAccessToken();
+    if (!changedMeanwhile) {
+        QCoro::Task<void> renewal = refreshAccessToken();
+        co_await std::move(renewal);
+    }
     if (!m_accessToken) {
         // Signed out meanwhile: the old token is never sent again.
         throw APIError::unauthorized();
@@ -478,7 +483,8 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
 
     // The repeated request. A network failure or a backend in trouble keeps
     // the session; any other failure ends it.
-    const RawReply again = co_await send(buildRequest(url, authenticated), verb, bodyBytes);
+    QCoro::Task<RawReply> resending = send(buildRequest(url, authenticated), verb, bodyBytes);
+    const RawReply again = co_await std::move(resending);
     if (isSuccess(again.status)) {
         bool decoded = false;
         try {
@@ -498,11 +504,13 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
 QCoro::Task<void> APIService::requestAck(QString method, QString path, std::optional<QJsonValue> body,
                                          bool authenticated)
 {
-    co_await perform(std::move(method), std::move(path), std::move(body), authenticated, [](const QByteArray &bytes) {
-        // Nobody reads the answer: any JSON, or none, will do.
-        if (!bytes.trimmed().isEmpty())
-            parseJsonBytes(bytes);
-    });
+    QCoro::Task<void> performing
+        = perform(std::move(method), std::move(path), std::move(body), authenticated, [](const QByteArray &bytes) {
+              // Nobody reads the answer: any JSON, or none, will do.
+              if (!bytes.trimmed().isEmpty())
+                  parseJsonBytes(bytes);
+          });
+    co_await std::move(performing);
 }
 
 } // namespace qm

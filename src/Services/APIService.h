@@ -129,8 +129,10 @@ public:
     QCoro::Task<T> request(QString method, QString path, std::optional<QJsonValue> body, bool authenticated)
     {
         std::optional<T> result;
-        co_await perform(std::move(method), std::move(path), std::move(body), authenticated,
-                         [&result](const QByteArray &bytes) { result = decodeJsonBytes<T>(bytes); });
+        QCoro::Task<void> performing
+            = perform(std::move(method), std::move(path), std::move(body), authenticated,
+                      [&result](const QByteArray &bytes) { result = decodeJsonBytes<T>(bytes); });
+        co_await std::move(performing);
         co_return std::move(*result);
     }
     // A call whose answer is not used: any 2xx JSON reply completes it.

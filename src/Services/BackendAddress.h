@@ -30,8 +30,9 @@ public:
 
     static constexpr const char *kEnvironmentVariable = "QUILLMOOR_API_BASE_URL";
     static constexpr const char *kMissingMessage
-        = "[Quillmoor] No valid API base URL found. Set QUILLMOOR_API_BASE_URL env var, UserDefaults key "
-          "qm_api_base_url, or Info.plist key QUILLMOOR_API_BASE_URL. URL must use HTTPS and end with /v1.";
+        = "[Quillmoor] No valid API base URL found. Set the environment variable QUILLMOOR_API_BASE_URL, the "
+          "setting qm_api_base_url in ~/.config/quillmoor/quillmoor.ini, or the build option "
+          "-DQUILLMOOR_API_BASE_URL. URL must use HTTPS and end with /v1.";
 };
 
 } // namespace qm

@@ -20,6 +20,9 @@ public:
     // Takes down the screen that is up, if any, then runs its dismiss action,
     // if any. A second call runs nothing.
     virtual void dismiss() = 0;
+
+    // Raises the screen that is up, if any, and gives it the keyboard.
+    virtual void bringToFront() = 0;
 };
 
 } // namespace qm

@@ -31,9 +31,12 @@ struct OutcomeWait
     }
 };
 
+// Holds a plain pointer (the waiting coroutine keeps the shared state alive):
+// GCC 12 may destroy an awaiter that is built in the awaited expression twice,
+// and a shared_ptr in it would let go of the state once too often.
 struct Outcome
 {
-    std::shared_ptr<OutcomeWait> wait;
+    OutcomeWait *wait;
     // The answer may already be there: a system that refuses at once answers
     // while the request is being submitted.
     bool await_ready() const noexcept { return wait->answer.has_value(); }
@@ -120,12 +123,14 @@ ExtensionReplacementAction DNSProxyManager::actionForReplacingExtension(const QS
 
 QCoro::Task<void> DNSProxyManager::setupProxy()
 {
-    DnsProxyConfiguration configuration = co_await m_backend.loadConfiguration();
+    QCoro::Task<DnsProxyConfiguration> loading = m_backend.loadConfiguration();
+    DnsProxyConfiguration configuration = co_await std::move(loading);
     m_configuration = configuration;
     configuration.providerProtocol = DnsProxyConfiguration::ProviderProtocol{QString::fromLatin1(kExtensionIdentifier),
                                                                              QString::fromLatin1(kServerAddress)};
     configuration.enabled = true;
-    co_await m_backend.saveConfiguration(configuration);
+    QCoro::Task<void> saving = m_backend.saveConfiguration(configuration);
+    co_await std::move(saving);
     m_configuration = configuration;
     setIsActive(true);
     setSetupError(std::nullopt);
@@ -134,10 +139,12 @@ QCoro::Task<void> DNSProxyManager::setupProxy()
 
 QCoro::Task<void> DNSProxyManager::disable()
 {
-    DnsProxyConfiguration configuration = co_await m_backend.loadConfiguration();
+    QCoro::Task<DnsProxyConfiguration> loading = m_backend.loadConfiguration();
+    DnsProxyConfiguration configuration = co_await std::move(loading);
     m_configuration = configuration;
     configuration.enabled = false;
-    co_await m_backend.saveConfiguration(configuration);
+    QCoro::Task<void> saving = m_backend.saveConfiguration(configuration);
+    co_await std::move(saving);
     m_configuration = configuration;
     setIsActive(false);
     log(u"[DNSProxy] Proxy disabled"_s);
@@ -153,7 +160,8 @@ QCoro::Task<void> DNSProxyManager::refreshStatus()
     QPointer<DNSProxyManager> self(this);
     std::optional<DnsProxyConfiguration> loaded;
     try {
-        loaded = co_await m_backend.loadConfiguration();
+        QCoro::Task<DnsProxyConfiguration> loading = m_backend.loadConfiguration();
+        loaded = co_await std::move(loading);
     } catch (const std::exception &) {
         // A status that cannot be read leaves what was known.
     }
@@ -191,7 +199,8 @@ QCoro::Task<bool> DNSProxyManager::runFullSetup()
     if (!installed) {
         auto wait = std::make_shared<OutcomeWait>();
         installExtension([wait](bool ok) { wait->deliver(ok); });
-        const bool approved = co_await Outcome{wait};
+        Outcome outcome{wait.get()};
+        const bool approved = co_await outcome;
         if (!approved) {
             setSetupError(QString::fromLatin1(kNotApprovedMessage));
             co_return false;
@@ -200,7 +209,8 @@ QCoro::Task<bool> DNSProxyManager::runFullSetup()
 
     std::optional<QString> failure;
     try {
-        co_await setupProxy();
+        QCoro::Task<void> setup = setupProxy();
+        co_await std::move(setup);
     } catch (const std::exception &error) {
         failure = describe(error);
     }

@@ -6,6 +6,7 @@
 #include "Platform/Log.h"
 #include "Services/HostsHelperRunner.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 
@@ -132,13 +133,17 @@ void HostsFileService::update()
 
     const int count = int(domains.size());
     const QString key = keyFor(domains);
-    if (m_defaults.string(keys::kHostsHash).value_or(QString()) == key) {
-        publish(true, count);
-        return;
-    }
     const QByteArray section = HostsSection::generateHostsEntries(domains);
     if (HostsFileCheck::holdsSameHosts(m_hostsPath, section)) {
         m_defaults.setString(keys::kHostsHash, key);
+        publish(true, count);
+        return;
+    }
+    // The stored list says what was written last, not what the file holds
+    // now: a section removed or changed by hand since is written again. Only
+    // a file that cannot be read at all leaves the stored list to decide.
+    if (m_defaults.string(keys::kHostsHash).value_or(QString()) == key && QFileInfo::exists(m_hostsPath)
+        && !QFileInfo(m_hostsPath).isReadable()) {
         publish(true, count);
         return;
     }

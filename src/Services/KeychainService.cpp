@@ -1,7 +1,6 @@
 #include "Services/KeychainService.h"
 
 #include "Platform/Files.h"
-#include "Platform/Log.h"
 #include "Platform/Text.h"
 #include "Services/SecretBytes.h"
 
@@ -10,10 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qm {
 
@@ -81,28 +76,12 @@ std::optional<QString> KeychainService::load(const QString &key)
     const QString path = filePath(key);
     if (path.isEmpty())
         return std::nullopt;
-    // Opened without waiting and kept only when it is a regular file: a FIFO
-    // put in its place would block the open (and with it the start-up) until
-    // someone writes to it, and a device may never stop giving bytes.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    // A token is a few hundred bytes; a longer file is no token, and would
+    // otherwise go out whole in every request's header.
+    std::optional<QByteArray> stored = readStoredFile(path, kMaxTokenFileBytes, u"[Keychain]");
+    if (!stored)
         return std::nullopt;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        log(QStringLiteral("[Keychain] Ignored %1: not a regular file").arg(fileName(key)));
-        return std::nullopt;
-    }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    SecretBytes bytes(file.readAll());
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    SecretBytes bytes(std::move(*stored));
     scramble(bytes.bytes());
     return decodeUtf8Strict(bytes.bytes());
 }

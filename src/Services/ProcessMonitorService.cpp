@@ -173,6 +173,8 @@ void ProcessMonitorService::checkQuickBlockExpiry()
         .identifier = newUuidString(),
         .title = u"Quillmoor"_s,
         .body = u"Quick block session ended."_s,
+        // Nothing to open on a tap.
+        .type = std::nullopt,
     });
 }
 
@@ -294,25 +296,57 @@ void ProcessMonitorService::handleBlockedApp(const RunningApplicationPtr &app)
         return;
     }
 
-    if (m_currentlyBlockingBundleId && *m_currentlyBlockingBundleId == bundleId)
-        return;
+    QString shownName = displayName;
+    bool isBudgetBlock = false;
+    const bool inQuickBlock = m_activeQuickBlock && m_clock.now() < m_activeQuickBlock->expiresAt
+        && m_activeQuickBlock->bundleIds.contains(bundleId);
+    if (!inQuickBlock && !m_customBlockedBundleIds.contains(bundleId)) {
+        const ProcessBlockEntry *row = matchingProcessRow(executableName, displayNameLower);
+        if (!row)
+            return;
+        isBudgetBlock = m_budgetExceeded;
+        if (!isBudgetBlock)
+            shownName = row->displayName;
+    }
 
-    if (m_activeQuickBlock && m_clock.now() < m_activeQuickBlock->expiresAt
-        && m_activeQuickBlock->bundleIds.contains(bundleId)) {
-        blockApp(app, displayName, false);
+    // One screen per application, but the screen is a card beside the
+    // application rather than a cover: an application started or brought
+    // forward again while its screen is up would run on behind it. It is
+    // hidden or ended again, and the screen comes back to the front.
+    if (m_currentlyBlockingBundleId && *m_currentlyBlockingBundleId == bundleId) {
+        applyBlockAction(app);
+        m_presenter->bringToFront();
         return;
     }
-    if (m_customBlockedBundleIds.contains(bundleId)) {
-        blockApp(app, displayName, false);
-        return;
+    blockApp(app, shownName, isBudgetBlock);
+}
+
+bool ProcessMonitorService::isPermanentFor(const QString &bundleId) const
+{
+    const QString policy = m_bundleIdPolicies.value(bundleId, QString(vocab::kPolicyFlexible));
+    return policy == vocab::kPolicyPermanent || m_guardianFlexibilityMode == vocab::kFlexibilityPermanent;
+}
+
+bool ProcessMonitorService::applyBlockAction(const RunningApplicationPtr &app)
+{
+    if (!isPermanentFor(app->identity().toLower())) {
+        app->hide();
+        return false;
     }
-    const ProcessBlockEntry *row = matchingProcessRow(executableName, displayNameLower);
-    if (!row)
-        return;
-    if (m_budgetExceeded)
-        blockApp(app, displayName, true);
-    else
-        blockApp(app, row->displayName, false);
+    app->terminate();
+    // An application that ignores the request is ended half a second
+    // later. The handle stays bound to this process, so a process that
+    // took its id meanwhile is never touched.
+    const quint64 id = ++m_nextForceTerminationId;
+    QPointer<ProcessMonitorService> self(this);
+    RunningApplicationPtr target = app;
+    m_pendingForceTerminations.emplace(id, m_scheduler.after(kForceTerminateDelay, [self, target, id] {
+        if (!target->isTerminated())
+            target->forceTerminate();
+        if (self)
+            self->m_pendingForceTerminations.erase(id);
+    }));
+    return true;
 }
 
 MacBlockVariant ProcessMonitorService::variantFor(bool isBudgetBlock) const
@@ -332,29 +366,7 @@ void ProcessMonitorService::blockApp(const RunningApplicationPtr &app, const QSt
     incrementAttempts();
 
     const MacBlockVariant variant = variantFor(isBudgetBlock);
-    const QString policy = m_bundleIdPolicies.value(bundleId, QString(vocab::kPolicyFlexible));
-    const bool permanent
-        = policy == vocab::kPolicyPermanent || m_guardianFlexibilityMode == vocab::kFlexibilityPermanent;
-
-    bool allowBypass = true;
-    if (permanent) {
-        allowBypass = false;
-        app->terminate();
-        // An application that ignores the request is ended half a second
-        // later. The handle stays bound to this process, so a process that
-        // took its id meanwhile is never touched.
-        const quint64 id = ++m_nextForceTerminationId;
-        QPointer<ProcessMonitorService> self(this);
-        RunningApplicationPtr target = app;
-        m_pendingForceTerminations.emplace(id, m_scheduler.after(kForceTerminateDelay, [self, target, id] {
-            if (!target->isTerminated())
-                target->forceTerminate();
-            if (self)
-                self->m_pendingForceTerminations.erase(id);
-        }));
-    } else {
-        app->hide();
-    }
+    const bool allowBypass = !applyBlockAction(app);
 
     BlockScreenRequest request;
     request.variant = variant;

@@ -123,6 +123,11 @@ private:
     void appDidActivate(const RunningApplicationPtr &app);
     void handleBlockedApp(const RunningApplicationPtr &app);
     void blockApp(const RunningApplicationPtr &app, const QString &displayName, bool isBudgetBlock);
+    // Whether the application is ended rather than hidden when blocked.
+    bool isPermanentFor(const QString &bundleId) const;
+    // Hides the application, or ends it when its block is permanent; true
+    // when it was ended.
+    bool applyBlockAction(const RunningApplicationPtr &app);
     void checkBrowserURL(const RunningApplicationPtr &app);
     void blockWebsite(const QString &domain, const std::optional<QString> &category,
                       const RunningApplicationPtr &browser);

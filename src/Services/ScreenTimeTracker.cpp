@@ -182,10 +182,10 @@ void ScreenTimeTracker::loadTodayUsage()
     const QString path = usageFilePath();
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readStoredFile(path, kMaxUsageFileBytes, u"[ScreenTime]");
+    if (!bytes)
         return;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
     if (!document.isObject())
         return;
     const QJsonObject root = document.object();
@@ -298,7 +298,8 @@ QCoro::Task<void> ScreenTimeTracker::reportToBackend()
     }
     std::optional<QString> failure;
     try {
-        co_await m_reporter(std::move(report));
+        auto reporting = m_reporter(std::move(report));
+        co_await std::move(reporting);
     } catch (const APIError &error) {
         failure = error.errorDescription();
     } catch (const std::exception &error) {

@@ -27,7 +27,8 @@ QCoro::Task<QString> ThisComputer::name()
             = QDBusMessage::createMethodCall(u"org.freedesktop.hostname1"_s, u"/org/freedesktop/hostname1"_s,
                                              u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
         call << u"org.freedesktop.hostname1"_s << u"PrettyHostname"_s;
-        const QDBusMessage reply = co_await bus.asyncCall(call, kHostnameCallTimeoutMs);
+        QDBusPendingCall pending = bus.asyncCall(call, kHostnameCallTimeoutMs);
+        const QDBusMessage reply = co_await std::move(pending);
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
             const QString pretty = reply.arguments().constFirst().value<QDBusVariant>().variant().toString().trimmed();
             if (!pretty.isEmpty())
@@ -40,7 +41,8 @@ QCoro::Task<QString> ThisComputer::name()
 
 QCoro::Task<QMDevice> ThisComputer::registerDevice(APIService &api, QString name)
 {
-    co_return co_await api.registerDevice(std::move(name), QString(vocab::kPlatformMacos));
+    auto registerDeviceTask = api.registerDevice(std::move(name), QString(vocab::kPlatformMacos));
+    co_return co_await std::move(registerDeviceTask);
 }
 
 } // namespace qm

@@ -160,16 +160,14 @@ QCoro::Task<> AppState::registerThisComputerIfMissing()
     QPointer<AppState> self(this);
     const quint64 session = m_session;
     try {
-        // Two plain statements: GCC 12 frees the value of a co_await inside a
-        // conditional expression too early.
-        QString name;
-        if (m_deps.computerName)
-            name = co_await m_deps.computerName();
-        else
-            name = co_await ThisComputer::name();
+        // The task is named before it is awaited: GCC 12 destroys some
+        // temporaries of an awaited expression twice or too early.
+        QCoro::Task<QString> naming = m_deps.computerName ? m_deps.computerName() : ThisComputer::name();
+        const QString name = co_await std::move(naming);
         if (!self || m_session != session)
             co_return;
-        QMDevice device = co_await ThisComputer::registerDevice(m_deps.services.api, name);
+        QCoro::Task<QMDevice> registering = ThisComputer::registerDevice(m_deps.services.api, name);
+        QMDevice device = co_await std::move(registering);
         if (!self || m_session != session)
             co_return;
         QList<QMDevice> devices = m_devices;

@@ -23,7 +23,8 @@ QCoro::Task<> AppState::bootstrap()
     const auto overtaken = [&] { return !self || m_session != session; };
     APIService &api = m_deps.services.api;
 
-    co_await checkAppConfig();
+    auto checkAppConfigTask = checkAppConfig();
+    co_await std::move(checkAppConfigTask);
     if (overtaken())
         co_return;
     if (m_isMaintenanceMode || m_requiresForceUpdate) {
@@ -46,19 +47,22 @@ QCoro::Task<> AppState::bootstrap()
     QString failedStep;
     try {
         failedStep = u"[AppState] getStreak failed: "_s;
-        Streak streak = co_await api.getStreak();
+        auto streakTask = api.getStreak();
+        Streak streak = co_await std::move(streakTask);
         if (overtaken())
             co_return;
         setStreak(std::move(streak));
 
         failedStep = u"[AppState] getBlockRules failed: "_s;
-        QList<BlockRule> rules = co_await api.getBlockRules();
+        auto blockRulesTask = api.getBlockRules();
+        QList<BlockRule> rules = co_await std::move(blockRulesTask);
         if (overtaken())
             co_return;
         setBlockRules(std::move(rules));
 
         failedStep = u"[AppState] getDevices failed: "_s;
-        QList<QMDevice> devices = co_await api.getDevices();
+        auto devicesTask = api.getDevices();
+        QList<QMDevice> devices = co_await std::move(devicesTask);
         if (overtaken())
             co_return;
         setDevices(std::move(devices));
@@ -87,33 +91,39 @@ QCoro::Task<> AppState::bootstrap()
     }
 
     // The rest of the user's data; a failure empties only its own value.
-    auto schedules = co_await valueOrNothing(api.getSchedules());
+    auto schedulesTask = valueOrNothing(api.getSchedules());
+    auto schedules = co_await std::move(schedulesTask);
     if (overtaken())
         co_return;
     setSchedules(schedules.value_or(QList<BlockSchedule>()));
 
-    auto tasks = co_await valueOrNothing(api.getTasks());
+    auto tasksTask = valueOrNothing(api.getTasks());
+    auto tasks = co_await std::move(tasksTask);
     if (overtaken())
         co_return;
     setTasks(tasks.value_or(QList<QMTask>()));
 
-    auto budget = co_await valueOrNothing(api.getScreenTimeBudget());
+    auto screenTimeBudgetTask = valueOrNothing(api.getScreenTimeBudget());
+    auto budget = co_await std::move(screenTimeBudgetTask);
     if (overtaken())
         co_return;
     setBudget(std::move(budget));
 
-    auto user = co_await valueOrNothing(api.getMe());
+    auto meTask = valueOrNothing(api.getMe());
+    auto user = co_await std::move(meTask);
     if (overtaken())
         co_return;
     setCurrentUser(std::move(user));
 
-    auto code = co_await valueOrNothing(api.getMySharingCode());
+    auto mySharingCodeTask = valueOrNothing(api.getMySharingCode());
+    auto code = co_await std::move(mySharingCodeTask);
     if (overtaken())
         co_return;
     if (code)
         setSharingCode(code->code);
 
-    auto connections = co_await valueOrNothing(api.getSharingConnections());
+    auto sharingConnectionsTask = valueOrNothing(api.getSharingConnections());
+    auto connections = co_await std::move(sharingConnectionsTask);
     if (overtaken())
         co_return;
     setConnections(connections.value_or(QList<SharingConnection>()));
@@ -121,14 +131,16 @@ QCoro::Task<> AppState::bootstrap()
     // A guardian's rules, message and mode hold from the launch on, not only
     // after the user's first refresh.
     setSharingConnections(m_connections);
-    auto effective = co_await valueOrNothing(api.getEffectiveRules());
+    auto effectiveRulesTask = valueOrNothing(api.getEffectiveRules());
+    auto effective = co_await std::move(effectiveRulesTask);
     if (overtaken())
         co_return;
     if (effective)
         setGuardianRulesForMe(guardianRulesFromEffective(effective->rules));
 
     setCurrentDeviceId(firstOwnDeviceId(m_devices));
-    co_await registerThisComputerIfMissing();
+    auto registerThisComputerIfMissingTask = registerThisComputerIfMissing();
+    co_await std::move(registerThisComputerIfMissingTask);
     if (overtaken())
         co_return;
 

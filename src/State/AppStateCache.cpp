@@ -34,13 +34,12 @@ void AppState::saveToCache()
 
 void AppState::loadFromCache()
 {
-    QFile file(cacheFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readStoredFile(cacheFilePath(), kMaxSnapshotFileBytes, u"[AppState]");
+    if (!bytes)
         return;
-    const QByteArray bytes = file.readAll();
     CachedState state;
     try {
-        state = decodeJsonBytes<CachedState>(bytes, DateCoding::Reference);
+        state = decodeJsonBytes<CachedState>(*bytes, DateCoding::Reference);
     } catch (const std::exception &error) {
         log(u"[AppState] Cache read failed: "_s + userMessage(error));
         return;

@@ -70,31 +70,37 @@ QCoro::Task<> AppState::refreshData()
         co_return;
     }
 
-    auto schedules = co_await valueOrNothing(api.getSchedules());
+    auto schedulesTask = valueOrNothing(api.getSchedules());
+    auto schedules = co_await std::move(schedulesTask);
     if (overtaken())
         co_return;
     setSchedules(schedules.value_or(QList<BlockSchedule>()));
 
-    auto budget = co_await valueOrNothing(api.getScreenTimeBudget());
+    auto screenTimeBudgetTask = valueOrNothing(api.getScreenTimeBudget());
+    auto budget = co_await std::move(screenTimeBudgetTask);
     if (overtaken())
         co_return;
     setBudget(std::move(budget));
 
-    auto connections = co_await valueOrNothing(api.getSharingConnections());
+    auto sharingConnectionsTask = valueOrNothing(api.getSharingConnections());
+    auto connections = co_await std::move(sharingConnectionsTask);
     if (overtaken())
         co_return;
     setConnections(connections.value_or(QList<SharingConnection>()));
     setSharingConnections(m_connections);
 
-    auto assigned = co_await valueOrNothing(api.getTasks(std::nullopt, u"assignee"_s));
+    auto assignedTask = valueOrNothing(api.getTasks(std::nullopt, u"assignee"_s));
+    auto assigned = co_await std::move(assignedTask);
     if (overtaken())
         co_return;
-    auto assignedByMe = co_await valueOrNothing(api.getTasks(std::nullopt, u"assigner"_s));
+    auto assignedByMeTask = valueOrNothing(api.getTasks(std::nullopt, u"assigner"_s));
+    auto assignedByMe = co_await std::move(assignedByMeTask);
     if (overtaken())
         co_return;
     setTasks(mergeTasks(assigned.value_or(QList<QMTask>()), assignedByMe.value_or(QList<QMTask>())));
 
-    auto effective = co_await valueOrNothing(api.getEffectiveRules());
+    auto effectiveRulesTask = valueOrNothing(api.getEffectiveRules());
+    auto effective = co_await std::move(effectiveRulesTask);
     if (overtaken())
         co_return;
     if (effective)
@@ -149,7 +155,8 @@ void AppState::logout()
 QCoro::Task<> AppState::disableProxyQuietly(DNSProxyManager &proxy)
 {
     try {
-        co_await proxy.disable();
+        auto disableTask = proxy.disable();
+        co_await std::move(disableTask);
     } catch (...) {
         // Signing out goes on without the proxy switched off.
     }

@@ -80,7 +80,8 @@ QCoro::Task<> AppState::sendHeartbeat()
     const qint64 attempts = m_deps.services.monitor.blockedAppAttempts();
     if (deviceId) {
         try {
-            co_await api.sendHeartbeat(*deviceId, attempts);
+            auto sendHeartbeatTask = api.sendHeartbeat(*deviceId, attempts);
+            co_await std::move(sendHeartbeatTask);
         } catch (...) {
         }
         if (!self)
@@ -88,19 +89,22 @@ QCoro::Task<> AppState::sendHeartbeat()
     }
 
     try {
-        co_await api.reportUsage(std::max<qint64>(m_deps.services.tracker.todayTotal(), kLowestReportedUsage));
+        auto reportUsageTask = api.reportUsage(std::max<qint64>(m_deps.services.tracker.todayTotal(), kLowestReportedUsage));
+        co_await std::move(reportUsageTask);
     } catch (...) {
     }
     if (!self)
         co_return;
 
-    co_await m_deps.services.tracker.reportToBackend();
+    auto reportToBackendTask = m_deps.services.tracker.reportToBackend();
+    co_await std::move(reportToBackendTask);
     if (!self)
         co_return;
 
     std::optional<ScreenTimeBudget> budget;
     try {
-        budget = co_await api.getScreenTimeBudget();
+        auto screenTimeBudgetTask = api.getScreenTimeBudget();
+        budget = co_await std::move(screenTimeBudgetTask);
     } catch (...) {
         // The budget in force stays until a check succeeds.
         co_return;
@@ -116,7 +120,8 @@ QCoro::Task<> AppState::checkAppConfig()
     QPointer<AppState> self(this);
     AppConfig config;
     try {
-        config = co_await m_deps.services.api.getAppConfig();
+        auto appConfigTask = m_deps.services.api.getAppConfig();
+        config = co_await std::move(appConfigTask);
     } catch (const std::exception &error) {
         if (self)
             log(u"[AppState] App config check failed (continuing): "_s + userMessage(error));
@@ -146,14 +151,16 @@ QCoro::Task<> AppState::checkAppConfig()
 QCoro::Task<> AppState::checkConfigAndResume()
 {
     QPointer<AppState> self(this);
-    co_await checkAppConfig();
+    auto checkAppConfigTask = checkAppConfig();
+    co_await std::move(checkAppConfigTask);
     if (!self)
         co_return;
     // The gate that stopped the start-up load has cleared: load now rather
     // than leave the user behind the gate window until the next launch.
     if (m_stoppedAtGate && !m_isMaintenanceMode && !m_requiresForceUpdate) {
         m_stoppedAtGate = false;
-        co_await bootstrap();
+        auto bootstrapTask = bootstrap();
+        co_await std::move(bootstrapTask);
         if (self)
             emit loadFinished();
     }

@@ -1,6 +1,7 @@
 #include "App/AppDelegate.h"
 
 #include "Hosts/HostsEditRunner.h"
+#include "Hosts/HostsFileEditor.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/FreedesktopNotifier.h"
@@ -11,19 +12,25 @@
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
 #include "State/AppState.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/Shell/ManagedWindows.h"
 
 #include "Services/BackendTestEnv.h"
 #include "support/EmptyCatalogue.h"
 #include "support/Eventually.h"
+
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeDesktopActions.h"
+#include "support/FakeDnsBackend.h"
+#include "support/FakeHostsRunner.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/LogCapture.h"
 #include "support/ManualScheduler.h"
 #include "support/RendersFolder.h"
+#include "support/RunTask.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,51 +51,6 @@ namespace {
 
 // Records the order in which the engine is switched on.
 using Order = QStringList;
-
-// The privileged hosts edit: refused the first time (a dismissed password
-// prompt), done after that.
-class RecordingHostsRunner : public HostsEditRunner
-{
-public:
-    explicit RecordingHostsRunner(Order &order)
-        : m_order(order)
-    {
-    }
-    void run(Command, const QByteArray &section, Completion done) override
-    {
-        m_order << u"hosts"_s;
-        sections << section;
-        const bool ok = sections.size() > 1;
-        QTimer::singleShot(0, [done, ok] { done({ok, {}}); });
-    }
-    QList<QByteArray> sections;
-
-private:
-    Order &m_order;
-};
-
-// A DNS-proxy facility that asks the user to approve the extension and never
-// hears back, as on a first launch.
-class WaitingDnsBackend : public DnsProxyBackend
-{
-public:
-    explicit WaitingDnsBackend(Order &order)
-        : m_order(order)
-    {
-    }
-    QString unavailableReason() const override { return {}; }
-    void submitActivationRequest(const QString &, ExtensionActivationDelegate &) override
-    {
-        m_order << u"dns"_s;
-        ++requests;
-    }
-    QCoro::Task<DnsProxyConfiguration> loadConfiguration() override { co_return DnsProxyConfiguration{}; }
-    QCoro::Task<void> saveConfiguration(DnsProxyConfiguration) override { co_return; }
-    int requests = 0;
-
-private:
-    Order &m_order;
-};
 
 // The main window as the delegate sees it: built on a tab, then told tabs.
 class FakeMainWindow : public QWidget
@@ -114,6 +76,13 @@ protected:
         BackendTest::SetUp();
         // After the backend listens: the client reads its address now.
         client = signedInClient();
+        // The privileged hosts edit is refused the first time (a dismissed
+        // password prompt) and done after that; the DNS-proxy facility asks
+        // the user to approve the extension and never hears back, as on a
+        // first launch.
+        hostsRunner.refusals = 1;
+        hostsRunner.onRun = [this] { order << u"hosts"_s; };
+        dnsBackend.onSubmit = [this] { order << u"dns"_s; };
     }
     void TearDown() override
     {
@@ -153,6 +122,10 @@ protected:
         makeDelegate().applicationDidFinishLaunching();
         return *delegate;
     }
+    // One completed request first: the certificate store has been read and a
+    // TLS session stands, so the bounded report at termination is not spent
+    // on the client's own start-up.
+    void warmClient() { ASSERT_NO_THROW(test::run(client->getMe())); }
     FakeMainWindow *mainWindow() const { return static_cast<FakeMainWindow *>(delegate->settingsWindow()); }
 
     Order order;
@@ -164,9 +137,9 @@ protected:
     ManualScheduler scheduler{clock};
     UnreadableBrowserTabReader tabReader;
     ProcessMonitorService monitor{workspace, presenter, monitorNotifier, {}, clock, scheduler, tabReader};
-    RecordingHostsRunner hostsRunner{order};
+    FakeHostsRunner hostsRunner{FakeHostsRunner::Answer::NextTurn, env.path(u"hosts"_s)};
     HostsFileService hosts{hostsRunner, env.defaults(), env.path(u"hosts"_s)};
-    WaitingDnsBackend dnsBackend{order};
+    FakeDnsBackend dnsBackend;
     DNSProxyManager dnsProxy{dnsBackend};
     ScreenTimeTracker tracker{workspace,   clock,          scheduler,
                               env.paths(), env.defaults(), [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
@@ -239,6 +212,19 @@ TEST_F(Shell, StartServicesSwitchesApplicationBlockingOnFirstAndRepeatsHarmlessl
     EXPECT_TRUE(monitor.isMonitoring());
 }
 
+TEST_F(Shell, ASignedInStartStartsTheServicesOnce)
+{
+    env.defaults().setBool(keys::kOnboardingComplete, true);
+    launched();
+    // The load signs in part-way and goes on; its end starts the tracker, and
+    // the first-window decision comes right after it.
+    QM_ASSERT_EVENTUALLY(tracker.isTracking(), 20000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logs.count(u"[Quillmoor] Services started"_s), 1);
+    EXPECT_EQ(order.count(u"dns"_s), 1);
+    EXPECT_EQ(delegate->managedWindows().window(u"auth"_s), nullptr);
+}
+
 TEST_F(Shell, StartServicesWithoutAStoreDoesNothing)
 {
     makeDelegate().startServices();
@@ -248,6 +234,7 @@ TEST_F(Shell, StartServicesWithoutAStoreDoesNothing)
 
 TEST_F(Shell, TerminationInPermanentModeSendsOneTamperReport)
 {
+    warmClient();
     monitor.startMonitoring();
     tracker.startTracking();
     monitor.setGuardianFlexibilityMode(u"permanent"_s);
@@ -263,6 +250,7 @@ TEST_F(Shell, TerminationInPermanentModeSendsOneTamperReport)
 
 TEST_F(Shell, TerminationWaitsForAHeldReportAtMostTwoSeconds)
 {
+    warmClient();
     monitor.setGuardianFlexibilityMode(u"permanent"_s);
     backend.script("POST", u"/guardian/tampering"_s, dev::DevReply::json(QJsonObject()).heldBack());
     QElapsedTimer waited;
@@ -346,10 +334,30 @@ TEST_F(Shell, ShortcutsReachTheMainWindowFromAnyWindow)
     QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(mainWindow()->shownTabs.last(), 7);
 
+    // Ctrl+B: the protection tab, then the quick-block sheet once it is up.
+    QSignalSpy sheet(&AppEvents::shared(), &AppEvents::qmShowQuickBlock);
+    QTest::keyClick(&field, Qt::Key_B, Qt::ControlModifier);
+    QM_ASSERT_EVENTUALLY(mainWindow()->shownTabs.last() == int(SettingsTab::Protection), 5000);
+    EXPECT_EQ(sheet.count(), 0);
+    scheduler.advance(MenuBarPopoverModel::kQuickBlockSheetDelay.count());
+    EXPECT_EQ(sheet.count(), 1);
+    EXPECT_TRUE(field.text().isEmpty());
+
+    // Ctrl+Q leaves through the application's own exit.
+    QSignalSpy aboutToQuit(QCoreApplication::instance(), &QCoreApplication::aboutToQuit);
+    QTimer::singleShot(0, &field, [&field] { QTest::keyClick(&field, Qt::Key_Q, Qt::ControlModifier); });
+    // Should the quit not come, the loop still ends, with another code.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(aboutToQuit.count(), 1);
+
     // Gone at termination.
     delegate->applicationWillTerminate();
     QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(mainWindow()->shownTabs.last(), 7);
+    EXPECT_EQ(mainWindow()->shownTabs.last(), int(SettingsTab::Protection));
 }
 
 TEST_F(Shell, ATappedNotificationOpensTheTabOfItsType)

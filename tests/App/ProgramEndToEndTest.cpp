@@ -107,13 +107,22 @@ protected:
         store.save(u"qm_refresh_token"_s, tokens.refreshToken);
     }
 
-    // extraPath: a folder searched before the usual ones for programs.
-    void start(const QString &extraPath = {})
+    // extraPath: a folder searched before the usual ones for programs;
+    // preload: a library loaded into the program before all others.
+    void start(const QString &extraPath = {}, const QString &preload = {})
     {
         QProcessEnvironment environment = profile.environment(x11, bus, backend.baseUrl());
         if (!extraPath.isEmpty())
             environment.insert(u"PATH"_s,
                                extraPath + u':' + environment.value(u"PATH"_s, qEnvironmentVariable("PATH")));
+        if (!preload.isEmpty()) {
+            environment.insert(u"LD_PRELOAD"_s, preload);
+            // Under AddressSanitizer the preloaded library comes before its
+            // runtime, which it refuses unless told that is intended.
+            const QString sanitizer = environment.value(u"ASAN_OPTIONS"_s);
+            environment.insert(u"ASAN_OPTIONS"_s,
+                               (sanitizer.isEmpty() ? QString() : sanitizer + u':') + u"verify_asan_link_order=0"_s);
+        }
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&program, &QProcess::readyRead, [this] { output += program.readAll(); });
@@ -235,6 +244,20 @@ TEST_F(ProgramEndToEnd, StoredTokensStartTheServicesWithoutAWindow)
     QM_ASSERT_EVENTUALLY(hostsText().contains("127.0.0.1 distraction.example"), 30000) << output.toStdString();
     endWithSigterm();
     EXPECT_FALSE(output.contains("Window opened:")) << output.toStdString();
+}
+
+// The threads that used TLS (the network session's, the pool thread that
+// read the certificate store) may still be running their thread-exit cleanup
+// when the program's exit begins. A preloaded library holds that cleanup back
+// until the exit is under way: the program still ends with status 0, where
+// an exit handler freeing the same state made it abort.
+TEST_F(ProgramEndToEnd, SigtermEndsInOrderWhileThreadsThatUsedTlsStillCleanUp)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    storeTokens();
+    start({}, QString::fromUtf8(QM_EXIT_DELAY_LIBRARY));
+    ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+    endWithSigterm();
 }
 
 TEST_F(ProgramEndToEnd, SignInThroughTheApprovalPageAppliesTheChoicesAndStartsTheServices)

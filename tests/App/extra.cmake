@@ -1,5 +1,7 @@
 # The end-to-end tests run the real program (and, through it, the test build
 # of the hosts helper) against the development backend run in-process.
 target_link_libraries(${target} PRIVATE quillmoor_devbackend_lib)
-add_dependencies(${target} quillmoor quillmoor-hosts-helper-test)
-target_compile_definitions(${target} PRIVATE QM_PROGRAM="$<TARGET_FILE:quillmoor>")
+include(${CMAKE_SOURCE_DIR}/tests/support/exitdelay/target.cmake)
+add_dependencies(${target} quillmoor quillmoor-hosts-helper-test qm-exit-delay)
+target_compile_definitions(${target} PRIVATE QM_PROGRAM="$<TARGET_FILE:quillmoor>"
+  QM_EXIT_DELAY_LIBRARY="$<TARGET_FILE:qm-exit-delay>")

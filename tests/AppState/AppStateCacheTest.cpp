@@ -3,11 +3,15 @@
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTimeZone>
+
+#include <sys/stat.h>
 
 using namespace qm;
 using namespace qm::test;
@@ -178,7 +182,7 @@ TEST_P(SnapshotRestore, RestoresWholeOrNothing)
 
     EXPECT_EQ(logs.countContaining(u"[AppState] Cache read failed: "_s), GetParam().readFailureLogged ? 1 : 0);
     EXPECT_EQ(state().blockRules().size(), GetParam().restored ? 1 : 0);
-    EXPECT_EQ(hostsRunner.runs, GetParam().restored ? 1 : 0) << "a restore hands the rules over once";
+    EXPECT_EQ(hostsRunner.started, GetParam().restored ? 1 : 0) << "a restore hands the rules over once";
     if (GetParam().check)
         GetParam().check(state());
 }
@@ -194,8 +198,22 @@ TEST_F(SnapshotTest, MissingFileChangesNothingAndHandsNothingOver)
     settle();
     EXPECT_EQ(rules.count(), 0);
     EXPECT_FALSE(QFile::exists(blockedConfigPath()));
-    EXPECT_EQ(hostsRunner.runs, 0);
+    EXPECT_EQ(hostsRunner.started, 0);
     EXPECT_FALSE(logs.contains(u"[AppState]"_s));
+}
+
+// A FIFO in the snapshot's place would hold the start-up until someone
+// writes to it; the place is freed so that the next snapshot is written.
+TEST_F(SnapshotTest, AFifoInPlaceOfTheSnapshotIsNotWaitedOn)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(state().cacheFilePath()).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(state().cacheFilePath()).constData(), 0600), 0);
+    LogCapture logs;
+    AppStateAccess::loadFromCache(state());
+    EXPECT_EQ(logs.countContaining(u"[AppState] Ignored state.dat: not a regular file"_s), 1);
+    fill(state());
+    AppStateAccess::saveToCache(state());
+    EXPECT_FALSE(fileObject().isEmpty());
 }
 
 TEST_F(SnapshotTest, WithoutUserNoUserName)

@@ -18,6 +18,8 @@
 #include "support/EmptyCatalogue.h"
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeBrowserTabReader.h"
+#include "support/FakeDnsBackend.h"
+#include "support/FakeHostsRunner.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/FolderFixture.h"
@@ -31,49 +33,6 @@
 
 namespace qm::test {
 
-// Edits the test's hosts file as the privileged helper would, one turn of
-// the event loop later.
-class FileHostsRunner : public HostsEditRunner
-{
-public:
-    explicit FileHostsRunner(QString path)
-        : m_path(std::move(path))
-    {
-    }
-    void run(Command command, const QByteArray &section, Completion done) override
-    {
-        ++runs;
-        QTimer::singleShot(0, [path = m_path, command, section, done = std::move(done)] {
-            const auto outcome
-                = command == Command::Apply ? HostsFileEditor::apply(path, section) : HostsFileEditor::remove(path);
-            done({outcome.ok, {}});
-        });
-    }
-    int runs = 0;
-
-private:
-    QString m_path;
-};
-
-class FakeDnsProxyFacility : public DnsProxyBackend
-{
-public:
-    QString unavailableReason() const override { return {}; }
-    void submitActivationRequest(const QString &, ExtensionActivationDelegate &) override { }
-    QCoro::Task<DnsProxyConfiguration> loadConfiguration() override { co_return saved; }
-    QCoro::Task<void> saveConfiguration(DnsProxyConfiguration configuration) override
-    {
-        ++saves;
-        if (failSaves)
-            throw DnsProxyError(QStringLiteral("The configuration cannot be saved."));
-        saved = configuration;
-        co_return;
-    }
-    DnsProxyConfiguration saved{.enabled = true, .providerProtocol = {}};
-    bool failSaves = false;
-    int saves = 0;
-};
-
 class AppStateTest : public BackendTest
 {
 protected:
@@ -85,6 +44,7 @@ protected:
 
     AppStateTest()
     {
+        dnsFacility.saved.enabled = true;
         QFile hostsFile(hostsPath);
         hostsFile.open(QIODevice::WriteOnly);
         hostsFile.write("127.0.0.1 localhost\n");
@@ -151,9 +111,9 @@ protected:
     ProcessMonitorService monitor{workspace, presenter, notifier,   [](const QStringList &) {},
                                   clock,     scheduler, browserTabs};
     QString hostsPath = env.path(QStringLiteral("hosts"));
-    FileHostsRunner hostsRunner{hostsPath};
+    FakeHostsRunner hostsRunner{FakeHostsRunner::Answer::NextTurn, hostsPath};
     HostsFileService hosts{hostsRunner, env.defaults(), hostsPath};
-    FakeDnsProxyFacility dnsFacility;
+    FakeDnsBackend dnsFacility;
     DNSProxyManager dnsProxy{dnsFacility};
     ScreenTimeTracker tracker{
         workspace,   clock,          scheduler,

@@ -188,7 +188,7 @@ TEST_F(RefreshTest, RulesFailingAfterStreakKeepsTheRestAndWritesNothing)
     EXPECT_EQ(logs.count(u"[AppState] Refresh failed: Rules are resting"_s), 1);
     EXPECT_FALSE(QFile::exists(state().cacheFilePath()));
     EXPECT_EQ(backend.requestCount("GET", u"/schedules"_s), 0);
-    EXPECT_EQ(hostsRunner.runs, 0) << "no hand-over";
+    EXPECT_EQ(hostsRunner.started, 0) << "no hand-over";
 }
 
 TEST_F(RefreshTest, LaterFailuresEmptyTheirValuesButGuardianRulesStay)
@@ -238,7 +238,7 @@ TEST_F(RefreshTest, LogoutStopsClearsAndResets)
     AppStateAccess::setIsMaintenanceMode(state(), true);
     AppStateAccess::setRequiredVersion(state(), u"9.0"_s);
     AppStateAccess::setSharingCode(state(), u"ABC123"_s);
-    dnsFacility.failSaves = true;
+    dnsFacility.saveError = u"The configuration cannot be saved."_s;
 
     state().logout();
 
@@ -289,7 +289,7 @@ TEST_F(RefreshTest, RefreshOvertakenByLogoutWritesNothingBack)
 
     state().logout();
     QSignalSpy anyValue(&state(), &AppState::schedulesChanged);
-    const int handOvers = hostsRunner.runs;
+    const int handOvers = hostsRunner.started;
     backend.releaseHeld();
     ASSERT_TRUE(spinUntil([&] { return outcome->done(); }));
     settle();
@@ -298,7 +298,7 @@ TEST_F(RefreshTest, RefreshOvertakenByLogoutWritesNothingBack)
     EXPECT_TRUE(state().blockRules().isEmpty());
     EXPECT_FALSE(QFile::exists(state().cacheFilePath()));
     EXPECT_EQ(backend.requestCount("GET", u"/sharing/budget"_s), 0);
-    EXPECT_EQ(hostsRunner.runs, handOvers);
+    EXPECT_EQ(hostsRunner.started, handOvers);
     EXPECT_TRUE(monitor.blockedDomains().isEmpty());
 }
 

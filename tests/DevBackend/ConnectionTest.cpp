@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSslSocket>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -19,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,31 @@ public:
 
     QSslSocket socket;
     QByteArray received;
+};
+
+// A client that sends a request head a byte at a time and never finishes it.
+class TrickleClient : public RawClient
+{
+public:
+    explicit TrickleClient(quint16 port, std::chrono::milliseconds gap = 50ms)
+        : RawClient(port)
+    {
+        QObject::connect(&socket, &QSslSocket::encrypted, &socket, [this] { shookHands = true; });
+        QObject::connect(&timer, &QTimer::timeout, &socket, [this] {
+            if (socket.state() != QAbstractSocket::ConnectedState) {
+                timer.stop();
+                return;
+            }
+            if (socket.isEncrypted())
+                socket.write(QByteArray(1, kHead[sent++ % kHead.size()]));
+        });
+        timer.start(gap);
+    }
+
+    static inline const QByteArray kHead = "GET /v1/app-config HTTP/1.1\r\nX-Slow: aaaaaaaaaaaaaaaaaaaaaaaa";
+    QTimer timer;
+    qsizetype sent = 0;
+    bool shookHands = false;
 };
 
 struct RawReply
@@ -329,6 +356,64 @@ TEST_F(ConnectionTest, ConnectionsPastTheCapAreRefusedPolitely)
     EXPECT_EQ(statuses(splitReplies(fourth.received)), QList<int>{200});
 }
 
+TEST_F(ConnectionTest, SlowHeadsLoseTheirPlaceToWholeRequests)
+{
+    // Every connection the cap allows is taken by a client that trickles a
+    // head in, a byte well within the idle time: each byte used to keep it.
+    dev::DevBackend::Options options;
+    options.maxConnections = 2;
+    options.idleTimeout = 5s;
+    options.headTimeout = 400ms;
+    dev::DevBackend capped(dev::DevBackend::developmentIdentity(), options);
+    ASSERT_TRUE(capped.listen());
+    TrickleClient first(capped.port());
+    TrickleClient second(capped.port());
+    ASSERT_TRUE(first.waitEncrypted());
+    ASSERT_TRUE(second.waitEncrypted());
+
+    for (TrickleClient *slow : {&first, &second}) {
+        ASSERT_TRUE(slow->waitClosedByServer(4s));
+        const QList<RawReply> replies = splitReplies(slow->received);
+        EXPECT_EQ(statuses(replies), QList<int>{408});
+    }
+    RawClient whole(capped.port());
+    whole.socket.write(kLastRequest);
+    ASSERT_TRUE(whole.waitClosedByServer());
+    EXPECT_EQ(statuses(splitReplies(whole.received)), QList<int>{200});
+}
+
+TEST_F(ConnectionTest, EveryClientPastTheCapIsAnswered)
+{
+    // The one connection allowed waits for a reply held back; more clients
+    // than the refusals served at once trickle their heads in.
+    dev::DevBackend::Options options;
+    options.maxConnections = 1;
+    options.headTimeout = 300ms;
+    dev::DevBackend capped(dev::DevBackend::developmentIdentity(), options);
+    ASSERT_TRUE(capped.listen());
+    capped.script("GET", u"/app-config"_s, dev::DevReply::json(QJsonObject{}).heldBack());
+    RawClient served(capped.port());
+    served.socket.write("GET /v1/app-config HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(test::spinUntil([&] { return capped.openConnections() == 1 && served.socket.isEncrypted(); }, 5s));
+
+    std::vector<std::unique_ptr<TrickleClient>> slow;
+    for (int i = 0; i < 40; ++i)
+        slow.push_back(std::make_unique<TrickleClient>(capped.port()));
+    // Every one of them accepted (the first refusals may be over already).
+    ASSERT_TRUE(test::spinUntil(
+        [&] { return std::all_of(slow.begin(), slow.end(), [](const auto &c) { return c->shookHands; }); }, 10s));
+
+    // Told why, not cut off without a word.
+    RawClient late(capped.port());
+    late.socket.write(kLastRequest);
+    ASSERT_TRUE(late.waitClosedByServer());
+    const QList<RawReply> refused = splitReplies(late.received);
+    ASSERT_EQ(statuses(refused), QList<int>{503});
+    EXPECT_EQ(refused.first().header("Retry-After"), "1");
+
+    capped.releaseHeld();
+}
+
 TEST_F(ConnectionTest, ServesAgainOnceDescriptorsComeBack)
 {
     // A few hundred connections wait to be accepted while the process has
@@ -417,7 +502,7 @@ ProcessLimit descriptorLimitOf(qint64 pid)
     return {};
 }
 
-TEST_F(ConnectionTest, ProgramRaisesItsDescriptorLimitAndAnswersTheGivenAppConfig)
+TEST_F(ConnectionTest, ProgramRaisesItsDescriptorLimitAndMergesTheGivenAppConfig)
 {
     const QJsonObject config{
         {u"maintenanceMode"_s, true}, {u"maintenanceMessage"_s, u"Back soon"_s}, {u"minVersion"_s, u"99.0.0"_s}};
@@ -444,6 +529,18 @@ TEST_F(ConnectionTest, ProgramRaisesItsDescriptorLimitAndAnswersTheGivenAppConfi
     EXPECT_EQ(QJsonDocument::fromJson(reply.body).object(), config);
     program.kill();
     program.waitForFinished();
+
+    // Only some fields given: the rest keep their defaults, so the answer is
+    // still one the client takes (it refuses one without maintenanceMode).
+    QProcess partial;
+    partial.start(QStringLiteral(QM_DEVBACKEND_BINARY), {u"--app-config"_s, u"{\"minVersion\":\"99.0.0\"}"_s});
+    ASSERT_TRUE(partial.waitForReadyRead(20000));
+    const QString partialUrl = QString::fromUtf8(partial.readLine().trimmed());
+    const HttpReply merged = getWithin(partialUrl + u"/app-config"_s, 20s);
+    EXPECT_EQ(QJsonDocument::fromJson(merged.body).object(),
+              (QJsonObject{{u"maintenanceMode"_s, false}, {u"minVersion"_s, u"99.0.0"_s}}));
+    partial.kill();
+    partial.waitForFinished();
 
     for (const QString &bad : {u"[1, 2]"_s, u"{not json"_s, u""_s}) {
         SCOPED_TRACE(bad.toStdString());

@@ -269,9 +269,11 @@ TEST_F(HostsFileEditorTest, StaleTemporariesOfOursAreRemovedAndNothingElse)
     EXPECT_EQ(readAll(path), kBase + section);
 }
 
-// A rewrite in place cut short leaves its journal, the whole new file: the
-// next run puts it in place before anything else, whatever the file holds
-// by then, and removes it.
+// A rewrite in place cut short leaves its journal, the whole new file and
+// the old one: the next run puts the new file in place before anything else
+// where the file is what the cut-short write can have left (the old file,
+// new bytes over the start of it, the new file not yet cut to size), and
+// removes the journal.
 TEST_F(HostsFileEditorTest, InterruptedRewriteInPlaceIsFinishedByTheNextRun)
 {
     const QString real = dir.filePath(QStringLiteral("real-hosts"));
@@ -280,40 +282,82 @@ TEST_F(HostsFileEditorTest, InterruptedRewriteInPlaceIsFinishedByTheNextRun)
     const QString journal = dir.filePath(QStringLiteral(".hosts-link.quillmoor-journal"));
     const QByteArray old = kBase + HostsSection::generateHostsEntries({"old.example"});
     const QByteArray fresh = kBase + section;
+    ASSERT_GT(fresh.size(), old.size());
+    const QByteArray shorter = kBase;
     struct Case
     {
         const char *name;
-        QByteArray file;
+        QByteArray before, after, file;
         bool restored;
     };
     const Case cases[] = {
-        {"not begun", old, true},
-        {"new bytes over part of the old", fresh.left(kBase.size() + 30) + old.mid(kBase.size() + 30), true},
-        {"longer than the old, not yet cut", fresh + "127.0.0.1 old.exa", true},
-        {"written, journal not yet removed", fresh, false},
+        {"not begun", old, fresh, old, true},
+        {"new bytes over part of the old", old, fresh,
+         fresh.left(kBase.size() + 30) + old.mid(kBase.size() + 30), true},
+        {"longer than the old, not yet all written", old, fresh, fresh.left(old.size() + 7), true},
+        {"shorter than the old, not yet cut", old, shorter, shorter + old.mid(shorter.size()), true},
+        {"written, journal not yet removed", old, fresh, fresh, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeAll(real, c.file);
-        writeAll(journal, fresh);
+        writeAll(journal, HostsFileEditor::journalOf(c.before, c.after));
         const ino_t inode = statOf(real).st_ino;
         const HostsFileEditor::Outcome outcome = HostsFileEditor::recover(HostsFileEditor::scratch(link));
         ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
         EXPECT_EQ(outcome.restored, c.restored);
-        EXPECT_EQ(readAll(real), fresh);
+        EXPECT_FALSE(outcome.journalDiscarded);
+        EXPECT_EQ(readAll(real), c.after);
         EXPECT_EQ(statOf(real).st_ino, inode);
         EXPECT_FALSE(QFile::exists(journal));
     }
 
     // An edit recovers first, then does its own work.
-    writeAll(real, old.left(40));
-    writeAll(journal, fresh);
+    writeAll(real, fresh.left(kBase.size() + 30) + old.mid(kBase.size() + 30));
+    writeAll(journal, HostsFileEditor::journalOf(old, fresh));
     const HostsFileEditor::Outcome removed = HostsFileEditor::remove(link);
     ASSERT_TRUE(removed.ok) << removed.error.toStdString();
     EXPECT_TRUE(removed.restored);
     EXPECT_TRUE(removed.inPlace);
     EXPECT_EQ(readAll(real), kBase);
     EXPECT_FALSE(QFile::exists(journal));
+}
+
+// A file changed by someone else after the cut-short run (an administrator's
+// line) is no state that run left: the journal would overwrite the change.
+// It is dropped and the file left as it is.
+TEST_F(HostsFileEditorTest, AJournalNeverOverwritesALaterChange)
+{
+    const QString real = dir.filePath(QStringLiteral("real-hosts"));
+    const QString link = dir.filePath(QStringLiteral("hosts-link"));
+    ASSERT_TRUE(QFile::link(real, link));
+    const QString journal = dir.filePath(QStringLiteral(".hosts-link.quillmoor-journal"));
+    const QByteArray old = kBase + HostsSection::generateHostsEntries({"old.example"});
+    const QByteArray fresh = kBase + section;
+    const QByteArray added = "10.1.2.3 printer.lan\n";
+    const QByteArray mixed = fresh.left(kBase.size() + 30) + old.mid(kBase.size() + 30);
+    const QByteArray cases[] = {
+        old + added,
+        added + old,
+        mixed + added,
+        fresh.left(old.size() + 7) + added,
+        QByteArray(old).replace("localhost", "localhost.local"),
+        QByteArray(),
+        // What an older version's journal holds: the new file alone.
+        "legacy",
+    };
+    for (const QByteArray &file : cases) {
+        SCOPED_TRACE(file.left(60).constData());
+        const bool legacy = file == "legacy";
+        writeAll(real, legacy ? old : file);
+        writeAll(journal, legacy ? fresh : HostsFileEditor::journalOf(old, fresh));
+        const HostsFileEditor::Outcome outcome = HostsFileEditor::recover(HostsFileEditor::scratch(link));
+        ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+        EXPECT_FALSE(outcome.restored);
+        EXPECT_TRUE(outcome.journalDiscarded);
+        EXPECT_EQ(readAll(real), legacy ? old : file);
+        EXPECT_FALSE(QFile::exists(journal));
+    }
 }
 
 // The new file is written as what is kept of the old one and the section,

@@ -402,7 +402,8 @@ class HostsHelperKillTest : public HostsHelperTest, public ::testing::WithParamI
 
 // kill -9 at random moments of the helper's run, many rounds: each leaves the
 // old file or the new one whole, once the next run has begun (its first step
-// is what HostsFileEditor::recover() does), and nothing else behind.
+// is what HostsFileEditor::recover() does), and nothing else behind; and a
+// change made by hand between the kill and the next run stays.
 TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
 {
     const WritePath writePath = GetParam().writePath;
@@ -465,6 +466,7 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<qint64> moment(0, wholeRunUs * 11 / 10);
     int cutShort = 0;
+    int editedOverAJournal = 0;
     const int rounds = 40;
     for (int round = 0; round < rounds; ++round) {
         const int which = (round + 1) % 2;
@@ -480,15 +482,37 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
         if (process->exitStatus() == QProcess::CrashExit)
             ++cutShort;
 
+        // Every other round, and every round whose rewrite in place was cut
+        // short (its journal is still there), the administrator adds a line
+        // before the next run: whatever the killed run left, the next run
+        // keeps that edit.
+        const bool journalLeft
+            = !QDir(dir.path()).entryList({QStringLiteral("*.quillmoor-journal")}, QDir::Hidden | QDir::Files).isEmpty();
+        const bool administratorEdits = round % 2 == 1 || journalLeft;
+        if (administratorEdits && journalLeft)
+            ++editedOverAJournal;
+        QByteArray edit;
+        if (administratorEdits) {
+            edit = readAll(path) + "10.9.8." + QByteArray::number(round) + " added-by-hand.lan\n";
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(edit), edit.size());
+        }
+
         const HostsFileEditor::Outcome next = HostsFileEditor::recover(HostsFileEditor::scratch(edited));
         ASSERT_TRUE(next.ok) << next.error.toStdString();
         const QByteArray after = readAll(path);
-        ASSERT_TRUE(after == old || after == fresh) << "neither the old file nor the new one: " << after.size()
-                                                    << " bytes, old " << old.size() << ", new " << fresh.size();
+        if (administratorEdits) {
+            ASSERT_EQ(after, edit) << "the edit made after the killed run was overwritten";
+        } else {
+            ASSERT_TRUE(after == old || after == fresh) << "neither the old file nor the new one: " << after.size()
+                                                        << " bytes, old " << old.size() << ", new " << fresh.size();
+        }
         EXPECT_EQ(leftovers(), QStringList());
     }
     EXPECT_GT(cutShort, 0);
     RecordProperty("rounds_cut_short", cutShort);
+    RecordProperty("rounds_edited_over_a_journal", editedOverAJournal);
 }
 
 INSTANTIATE_TEST_SUITE_P(WritePaths, HostsHelperKillTest,

@@ -43,19 +43,22 @@ private:
 
 QCoro::Task<int> valueAfter(Gate &gate, int value)
 {
-    co_await gate.wait();
+    auto waitTask = gate.wait();
+    co_await std::move(waitTask);
     co_return value;
 }
 
 QCoro::Task<int> failureAfter(Gate &gate, QString text)
 {
-    co_await gate.wait();
+    auto waitTask = gate.wait();
+    co_await std::move(waitTask);
     throw std::runtime_error(text.toStdString());
 }
 
 QCoro::Task<> nothingAfter(Gate &gate)
 {
-    co_await gate.wait();
+    auto waitTask = gate.wait();
+    co_await std::move(waitTask);
 }
 
 struct Heard
@@ -190,10 +193,11 @@ TEST(SingleFlight, AWaiterThatRunsAgainStartsAFreshRun)
     std::shared_ptr<test::TaskOutcome<void>> again;
     // Named, so its captures outlive the coroutine's suspension.
     const auto waiter = [&]() -> QCoro::Task<> {
-        co_await flight.run([&] {
+        auto runTask = flight.run([&] {
             ++starts;
             return nothingAfter(firstGate);
         });
+        co_await std::move(runTask);
         again = test::start(flight.run([&] {
             ++starts;
             return nothingAfter(secondGate);

@@ -3,10 +3,17 @@
 #include "Platform/Files.h"
 #include "Platform/Text.h"
 #include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
 #include "support/TempEnv.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +81,107 @@ TEST(Files, ShortWriteKeepsTheOldFile)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("old"));
+}
+
+// What the restrained user can put where the program reads its own files
+// back: nothing there may hang the program or swell it, and the place is
+// freed for the next write.
+TEST(Files, StoredFilesAreReadOnlyWhenRegularAndWithinTheLimit)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(const QByteArray &path)> make;
+        std::optional<QByteArray> read;
+    };
+    constexpr qint64 kLimit = 64;
+    const Case cases[] = {
+        {"nothing there", [](const QByteArray &) { return true; }, std::nullopt},
+        {"a regular file", [](const QByteArray &p) { return writeFileAtomically(QFile::decodeName(p), "bytes"); },
+         QByteArray("bytes")},
+        {"an empty file", [](const QByteArray &p) { return writeFileAtomically(QFile::decodeName(p), ""); },
+         QByteArray()},
+        {"a file at the limit",
+         [](const QByteArray &p) { return writeFileAtomically(QFile::decodeName(p), QByteArray(kLimit, 'x')); },
+         QByteArray(kLimit, 'x')},
+        {"a file one byte over",
+         [](const QByteArray &p) { return writeFileAtomically(QFile::decodeName(p), QByteArray(kLimit + 1, 'x')); },
+         std::nullopt},
+        {"a FIFO nobody writes to", [](const QByteArray &p) { return ::mkfifo(p.constData(), 0600) == 0; },
+         std::nullopt},
+        {"a folder", [](const QByteArray &p) { return ::mkdir(p.constData(), 0700) == 0; }, std::nullopt},
+        {"a link to an endless device", [](const QByteArray &p) { return ::symlink("/dev/zero", p.constData()) == 0; },
+         std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempEnv env;
+        const QString path = env.path(QStringLiteral("state.dat"));
+        ASSERT_TRUE(c.make(QFile::encodeName(path)));
+        const bool present = QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+        const bool refused = present && !c.read;
+        for (const bool readIt : {true, false}) {
+            SCOPED_TRACE(readIt ? "read" : "checked");
+            test::LogCapture logs;
+            if (readIt) {
+                EXPECT_EQ(readStoredFile(path, kLimit, u"[Test]"), c.read);
+            } else {
+                EXPECT_EQ(checkStoredFile(path, kLimit, u"[Test]"),
+                          !present ? StoredFile::Missing : refused ? StoredFile::Refused : StoredFile::Readable);
+            }
+            EXPECT_EQ(logs.countContaining(QStringLiteral("[Test] Ignored state.dat")), refused ? 1 : 0);
+            if (refused) {
+                // Moved aside: the next write takes the place.
+                EXPECT_FALSE(QFileInfo(path).exists() || QFileInfo(path).isSymLink());
+                EXPECT_TRUE(QFileInfo(path + QStringLiteral(".refused")).exists()
+                            || QFileInfo(path + QStringLiteral(".refused")).isSymLink());
+                EXPECT_TRUE(writeFileAtomically(path, "new"));
+                EXPECT_EQ(readStoredFile(path, kLimit, u"[Test]"), QByteArray("new"));
+                ASSERT_TRUE(QFile::remove(path));
+                ASSERT_TRUE(c.make(QFile::encodeName(path)));
+            }
+        }
+    }
+}
+
+// A file far over the limit is refused on its size alone, before anything is
+// read (this one is sparse: reading it would take 200 MiB).
+TEST(Files, AHugeFileIsRefusedBeforeItIsRead)
+{
+    test::TempEnv env;
+    const QString path = env.path(QStringLiteral("state.dat"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(200LL * 1024 * 1024));
+    }
+    test::LogCapture logs;
+    EXPECT_FALSE(readStoredFile(path, kMaxSnapshotFileBytes, u"[AppState]"));
+    EXPECT_EQ(logs.countContaining(QStringLiteral("[AppState] Ignored state.dat: larger than")), 1);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// QSettings would wait on a FIFO for ever when it first reads its file.
+TEST(Defaults, ASettingsFileThatIsNoRegularFileIsSetAsideAndTheSettingsStartEmpty)
+{
+    test::TempEnv env;
+    const QString file = env.path(QStringLiteral("config/quillmoor.ini"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    test::LogCapture logs;
+    Defaults defaults(file);
+    EXPECT_FALSE(defaults.string(keys::kLanguage).has_value());
+    EXPECT_EQ(logs.countContaining(QStringLiteral("[Defaults] Ignored quillmoor.ini: not a regular file")), 1);
+    defaults.setString(keys::kLanguage, QStringLiteral("tr"));
+    defaults.sync();
+    EXPECT_EQ(Defaults(file).string(keys::kLanguage), QStringLiteral("tr"));
+
+    // Put there while the program runs: the next sync looks first.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    defaults.setString(keys::kLanguage, QStringLiteral("en"));
+    defaults.sync();
+    EXPECT_EQ(Defaults(file).string(keys::kLanguage), QStringLiteral("en"));
 }
 
 TEST(Text, StrictUtf8AndUpperCaseUuids)

@@ -1,6 +1,9 @@
 #include "Platform/SingleInstance.h"
 
+#include "support/LogCapture.h"
 #include "support/PrivateSessionBus.h"
+
+#include <QFileInfo>
 
 #include <QSignalSpy>
 
@@ -29,5 +32,36 @@ TEST(SingleInstance, TheSecondLaunchAsksTheFirstToShowItself)
     EXPECT_EQ(SingleInstance(QDBusConnection(QStringLiteral("no-bus"))).claim(), SingleInstance::Claim::NoBus);
 
     for (const char *name : {"first-launch", "second-launch", "third-launch"})
+        QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
+}
+
+// Any program of the user can hold the name; a launch that left for it would
+// leave nothing enforced. Only this program started before counts: the
+// holder's process and its executable are looked up on the bus.
+TEST(SingleInstance, ANameHeldByAnotherProgramIsNotLeftFor)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning()) << bus.error().toStdString();
+    const QString ownExecutable = SingleInstance::executableOf(QCoreApplication::applicationPid());
+    EXPECT_EQ(ownExecutable, QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+    {
+        // The holder runs this test program; the launch below is told it is
+        // another program.
+        SingleInstance holder(bus.connect(QStringLiteral("holder")));
+        QSignalSpy shown(&holder, &SingleInstance::showRequested);
+        ASSERT_EQ(holder.claim(), SingleInstance::Claim::First);
+
+        test::LogCapture logs;
+        SingleInstance launch(bus.connect(QStringLiteral("launch")), QString::fromLatin1(SingleInstance::kServiceName),
+                              nullptr, QStringLiteral("/usr/bin/quillmoor"));
+        EXPECT_EQ(launch.claim(), SingleInstance::Claim::HeldByAnother);
+        EXPECT_EQ(shown.count(), 0) << "the holder was asked to show itself";
+        EXPECT_EQ(logs.countContaining(QStringLiteral("[Quillmoor] The session name is held by another program (process %1, %2)")
+                                           .arg(QCoreApplication::applicationPid())
+                                           .arg(ownExecutable)),
+                  1);
+    }
+    EXPECT_TRUE(SingleInstance::executableOf(0).isEmpty());
+    for (const char *name : {"holder", "launch"})
         QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
 }

@@ -119,9 +119,9 @@ TEST(BackendAddressDeathTest, NoValidCandidateStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(BackendAddress::chooseOrStop({u"http://api.example.com/v1"_s, none, none}),
-                 "\\[Quillmoor\\] No valid API base URL found\\. Set QUILLMOOR_API_BASE_URL env var, UserDefaults "
-                 "key qm_api_base_url, or Info\\.plist key QUILLMOOR_API_BASE_URL\\. URL must use HTTPS and end "
-                 "with /v1\\.");
+                 "\\[Quillmoor\\] No valid API base URL found\\. Set the environment variable "
+                 "QUILLMOOR_API_BASE_URL, the setting qm_api_base_url in ~/\\.config/quillmoor/quillmoor\\.ini, or "
+                 "the build option -DQUILLMOOR_API_BASE_URL\\. URL must use HTTPS and end with /v1\\.");
 }
 
 } // namespace

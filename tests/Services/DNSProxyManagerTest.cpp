@@ -2,6 +2,7 @@
 
 #include "Platform/UnavailableDnsProxyBackend.h"
 
+#include "support/FakeDnsBackend.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 
@@ -17,43 +18,6 @@ namespace {
 // A system whose answers the test gives: activation requests wait for the
 // test, the saved configuration lives in memory, and loads or saves fail when
 // told to.
-class FakeDnsProxyBackend : public DnsProxyBackend
-{
-public:
-    QString unavailableReason() const override { return {}; }
-
-    void submitActivationRequest(const QString &extensionIdentifier, ExtensionActivationDelegate &delegate) override
-    {
-        submitted << extensionIdentifier;
-        this->delegate = &delegate;
-    }
-
-    QCoro::Task<DnsProxyConfiguration> loadConfiguration() override
-    {
-        ++loads;
-        if (loadError)
-            throw DnsProxyError(*loadError);
-        co_return saved;
-    }
-
-    QCoro::Task<void> saveConfiguration(DnsProxyConfiguration configuration) override
-    {
-        if (saveError)
-            throw DnsProxyError(*saveError);
-        saved = configuration;
-        ++saves;
-        co_return;
-    }
-
-    QStringList submitted;
-    ExtensionActivationDelegate *delegate = nullptr;
-    DnsProxyConfiguration saved;
-    std::optional<QString> loadError;
-    std::optional<QString> saveError;
-    int loads = 0;
-    int saves = 0;
-};
-
 const QString kNotApproved = QString::fromLatin1(DNSProxyManager::kNotApprovedMessage);
 const QString kApprovalLine
     = QStringLiteral("[DNSProxy] Waiting for user approval in System Settings > Privacy & Security");
@@ -67,7 +31,7 @@ DnsProxyConfiguration enabledForTheExtension()
 class DNSProxyManagerTest : public ::testing::Test
 {
 protected:
-    FakeDnsProxyBackend backend;
+    FakeDnsBackend backend;
     DNSProxyManager manager{backend};
     LogCapture log;
 };
@@ -109,7 +73,7 @@ TEST_F(DNSProxyManagerTest, ActivationThatDoesNotCompleteFailsTheSetup)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        FakeDnsProxyBackend fresh;
+        FakeDnsBackend fresh;
         DNSProxyManager subject(fresh);
         LogCapture lines;
         auto setup = start(subject.fullSetup());
@@ -143,7 +107,7 @@ TEST_F(DNSProxyManagerTest, TwoOverlappingSetupsBothGetTheOneOutcome)
 {
     for (const bool approve : {true, false}) {
         SCOPED_TRACE(approve);
-        FakeDnsProxyBackend fresh;
+        FakeDnsBackend fresh;
         DNSProxyManager subject(fresh);
         auto first = start(subject.fullSetup());
         auto second = start(subject.fullSetup());

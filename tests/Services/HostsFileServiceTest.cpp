@@ -1,6 +1,7 @@
 #include "Services/HostsFileService.h"
 #include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
+#include "support/FakeHostsRunner.h"
 #include "support/TempEnv.h"
 
 #include <QFile>
@@ -41,48 +42,6 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-// Stands in for the helper: remembers each edit until the test ends it, and
-// on success makes the change to the file as the helper would.
-class FakeRunner : public HostsEditRunner
-{
-public:
-    struct Call
-    {
-        Command command;
-        QByteArray section;
-        Completion done;
-    };
-
-    explicit FakeRunner(QString path)
-        : m_path(std::move(path))
-    {
-    }
-
-    void run(Command command, const QByteArray &section, Completion done) override
-    {
-        calls.append({command, section, std::move(done)});
-        ++started;
-    }
-
-    void finish(bool ok, const QStringList &messages = {})
-    {
-        ASSERT_FALSE(calls.isEmpty());
-        const Call call = calls.takeFirst();
-        if (ok) {
-            const auto outcome = call.command == Command::Apply ? HostsFileEditor::apply(m_path, call.section)
-                                                                : HostsFileEditor::remove(m_path);
-            ASSERT_TRUE(outcome.ok);
-        }
-        call.done({ok, messages});
-    }
-
-    QList<Call> calls;
-    int started = 0;
-
-private:
-    QString m_path;
-};
-
 class HostsFileServiceTest : public ::testing::Test
 {
 protected:
@@ -118,7 +77,7 @@ protected:
 
     test::TempEnv env;
     QString hostsPath = env.path(QStringLiteral("hosts"));
-    FakeRunner runner{hostsPath};
+    test::FakeHostsRunner runner{test::FakeHostsRunner::Answer::WhenFinished, hostsPath};
     HostsFileService service{runner, env.defaults(), hostsPath};
 };
 
@@ -157,6 +116,50 @@ TEST_F(HostsFileServiceTest, ListAlreadyInTheFileIsNotWrittenAgain)
     EXPECT_EQ(runner.started, 1);
     expectPublished(true, 3);
     EXPECT_EQ(hash(), QStringLiteral(" B.com,A.COM ,bad_one"));
+}
+
+// The stored list names what was written last; the file may have changed
+// since. A section removed or edited by hand is written again, also by a
+// service that starts with the stored list already matching.
+TEST_F(HostsFileServiceTest, ASectionChangedByHandIsWrittenAgain)
+{
+    service.applyBlocks({"a.com", "b.com"});
+    runner.finish(true);
+    const QByteArray written = fileText();
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+    };
+    QByteArray edited = written;
+    edited.replace("a.com", "x.com");
+    const Case cases[] = {
+        {"section removed", kBase},
+        {"a host changed", edited},
+        {"the file emptied", QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(hostsPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.text);
+        }
+        ASSERT_EQ(hash(), QStringLiteral("a.com,b.com"));
+        // The next start: a new service with the same stored list.
+        FakeRunner nextRunner{hostsPath};
+        HostsFileService next{nextRunner, env.defaults(), hostsPath};
+        next.applyBlocks({"a.com", "b.com"});
+        ASSERT_EQ(nextRunner.calls.size(), 1);
+        EXPECT_EQ(nextRunner.calls[0].command, HostsEditRunner::Command::Apply);
+        nextRunner.finish(true);
+        EXPECT_EQ(fileText(), c.text.isEmpty() ? HostsSection::generateHostsEntries({"a.com", "b.com"}) : written);
+    }
+    // Once in place, nothing more is written.
+    FakeRunner lastRunner{hostsPath};
+    HostsFileService last{lastRunner, env.defaults(), hostsPath};
+    last.applyBlocks({"b.com", "a.com"});
+    EXPECT_EQ(lastRunner.started, 0);
 }
 
 TEST_F(HostsFileServiceTest, SectionGrowsAndShrinksWithTheList)
@@ -382,7 +385,7 @@ TEST(HostsFileServiceLifetime, AWriteEndingAfterTheServiceIsGoneOnlyLogs)
 {
     test::TempEnv env;
     const QString path = env.path(QStringLiteral("hosts"));
-    FakeRunner runner{path};
+    test::FakeHostsRunner runner{test::FakeHostsRunner::Answer::WhenFinished, path};
     LogCapture log;
     auto service = std::make_unique<HostsFileService>(runner, env.defaults(), path);
     service->applyBlocks({"a.com"});

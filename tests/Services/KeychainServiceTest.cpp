@@ -99,9 +99,34 @@ TEST_F(KeychainServiceTest, SpecialFilesInPlaceOfATokenLoadAsNoneWithoutWaiting)
         ASSERT_TRUE(c.make(path));
         // A blocking open of the FIFO would never return here.
         EXPECT_FALSE(store.load(u"qm_access_token"_s));
-        ASSERT_TRUE(QFileInfo(QFile::decodeName(path)).isDir() ? QDir().rmdir(QFile::decodeName(path))
-                                                               : ::unlink(path.constData()) == 0);
+        // Moved aside: the next save takes the place.
+        const QString aside = QFile::decodeName(path) + u".refused"_s;
+        EXPECT_FALSE(QFileInfo(QFile::decodeName(path)).exists() || QFileInfo(QFile::decodeName(path)).isSymLink());
+        store.save(u"qm_access_token"_s, u"token"_s);
+        EXPECT_EQ(store.load(u"qm_access_token"_s), u"token"_s);
+        store.remove(u"qm_access_token"_s);
+        ASSERT_TRUE(QFileInfo(aside).isDir() ? QDir().rmdir(aside) : ::unlink(QFile::encodeName(aside).constData()) == 0);
     }
+}
+
+// A token is a few hundred bytes. A longer file is no token: loaded, it
+// would go out whole in the header of every request.
+TEST_F(KeychainServiceTest, AFileLongerThanATokenCanBeLoadsAsNone)
+{
+    const QString token(4096, QLatin1Char('t'));
+    store.save(u"qm_access_token"_s, token);
+    EXPECT_EQ(store.load(u"qm_access_token"_s), token);
+
+    // 50 MiB of scrambled 'Z's: valid UTF-8 all through.
+    const QString path = filePath(u"qm_access_token"_s);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.resize(50LL * 1024 * 1024));
+    }
+    EXPECT_FALSE(store.load(u"qm_access_token"_s));
+    store.save(u"qm_access_token"_s, u"fresh"_s);
+    EXPECT_EQ(store.load(u"qm_access_token"_s), u"fresh"_s);
 }
 
 TEST_F(KeychainServiceTest, RemoveDeletesTheFileAndIgnoresMissingOnes)

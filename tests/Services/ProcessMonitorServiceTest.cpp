@@ -461,6 +461,52 @@ TEST_F(ProcessMonitorTest, OneScreenPerApplicationUntilDismissed)
     EXPECT_EQ(monitor.currentlyBlockingBundleId(), "com.example.chat");
 }
 
+TEST_F(ProcessMonitorTest, ActivatedAgainWhileItsScreenIsUpIsBlockedAgain)
+{
+    // The screen is a card beside the application, not a cover: an
+    // application brought back while its screen is up is hidden or ended
+    // again each time, and the one screen comes back to the front.
+    struct Case
+    {
+        const char *policy;
+        const char *action;
+    };
+    for (const Case c : {Case{"flexible", "hide"}, Case{"permanent", "terminate"}}) {
+        SCOPED_TRACE(c.policy);
+        FakeBlockScreenPresenter screens;
+        monitor.setPresenter(screens);
+        handOver({"com.example.chat"}, {{"com.example.chat", c.policy}});
+        monitor.stopMonitoring();
+        monitor.startMonitoring();
+        const int attemptsBefore = monitor.blockedAppAttempts();
+
+        auto app = FakeApplication::make("com.example.chat", "Chat", "chat");
+        app->refusesTerminate = true;
+        workspace.activate(app);
+        ASSERT_EQ(screens.shown.size(), 1);
+        EXPECT_EQ(app->count(c.action), 1);
+
+        for (int again = 2; again <= 3; ++again) {
+            bringBack(app);
+            EXPECT_EQ(app->count(c.action), again);
+            EXPECT_EQ(screens.broughtToFront, again - 1);
+        }
+        scheduler.advance(600);
+        EXPECT_EQ(app->count("forceTerminate"), std::string(c.policy) == "permanent" ? 1 : 0);
+        EXPECT_EQ(screens.shown.size(), 1);
+        EXPECT_EQ(monitor.blockedAppAttempts(), attemptsBefore + 1);
+
+        // No longer listed: brought back, it is left alone.
+        handOver({});
+        bringBack(app);
+        EXPECT_EQ(app->count(c.action), 3);
+        EXPECT_EQ(screens.broughtToFront, 2);
+        workspace.quit(app);
+        screens.dismiss();
+        monitor.setPresenter(presenter);
+    }
+}
+
 TEST_F(ProcessMonitorTest, ConfigureLeavesTheShowingScreenAlone)
 {
     handOver({"com.example.chat"});

@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -332,6 +334,19 @@ TEST_F(ScreenTimeTrackerTest, AFileThatCannotBeReadIsIgnored)
         EXPECT_TRUE(subject->appUsage().isEmpty());
         subject->stopTracking();
     }
+}
+
+// A FIFO in the usage file's place would hold the start of tracking (and
+// with it the program) until someone writes to it.
+TEST_F(ScreenTimeTrackerTest, AFifoInPlaceOfTheUsageFileIsNotWaitedOn)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(usageFile()).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(usageFile()).constData(), 0600), 0);
+    auto subject = makeTracker();
+    subject->startTracking();
+    EXPECT_TRUE(subject->appUsage().isEmpty());
+    subject->stopTracking();
+    EXPECT_TRUE(QFileInfo(usageFile()).isFile());
 }
 
 TEST_F(ScreenTimeTrackerTest, TheDayChangesAtLocalMidnight)

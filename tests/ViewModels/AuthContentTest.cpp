@@ -1,7 +1,10 @@
 // What the sign-in window shows for each state of its attempt.
 #include "ViewModels/Auth/AuthContent.h"
 
+#include "Services/APIError.h"
 #include "Services/LocalizationManager.h"
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,9 @@ AuthContent::Input input(bool hasCode, bool expired, bool requesting, std::optio
     in.userCode = hasCode ? u"WDJB-MJHT"_s : QString();
     in.isExpired = expired;
     in.isRequestingDeviceCode = requesting;
-    in.deviceAuthErrorMessage = std::move(error);
+    if (error)
+        in.failure
+            = AuthFailure{AuthFailure::Kind::failed, std::make_exception_ptr(std::runtime_error(error->toStdString()))};
     return in;
 }
 
@@ -57,14 +62,43 @@ TEST(AuthContentTest, BlockAndButtonFollowTheAttempt)
     }
 }
 
-TEST(AuthContentTest, AlertFallsBackToTheGenericText)
+TEST(AuthContentTest, AlertSaysTheGenericText)
 {
     AuthContent::Input in;
+    EXPECT_FALSE(AuthContent::make(in).showAlert);
     in.showError = true;
     EXPECT_TRUE(AuthContent::make(in).showAlert);
-    EXPECT_EQ(AuthContent::make(in).alertMessage, L.t(u"errors.generic"_s));
-    in.errorMessage = u"Own words"_s;
-    EXPECT_EQ(AuthContent::make(in).alertMessage, u"Own words"_s);
+    EXPECT_EQ(AuthContent::make(in, TextLookup::keys()).alertMessage, u"errors.generic"_s);
+}
+
+// The model keeps why the attempt failed; the content says it.
+TEST(AuthContentTest, EachFailureHasItsText)
+{
+    using Kind = AuthFailure::Kind;
+    const struct
+    {
+        const char *name;
+        AuthFailure failure;
+        QString text;
+    } cases[] = {
+        {"approval not carried through", {Kind::generic}, u"errors.generic"_s},
+        {"turned down", {Kind::denied}, u"errors.permissionDenied"_s},
+        {"refused poll: the backend's words",
+         {Kind::failed, std::make_exception_ptr(APIError::server(403, u"<b>Busy</b>"_s))},
+         u"<b>Busy</b>"_s},
+        {"no network",
+         {Kind::failed, std::make_exception_ptr(APIError::transport(u"refused"_s))},
+         u"Network error: refused"_s},
+        {"session gone", {Kind::failed, std::make_exception_ptr(APIError::unauthorized())}, u"Session expired"_s},
+        {"not one of ours", {Kind::failed, std::make_exception_ptr(std::runtime_error("boom"))}, u"boom"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.failure.text(TextLookup::keys()), c.text);
+        AuthContent::Input in;
+        in.failure = c.failure;
+        EXPECT_EQ(AuthContent::make(in, TextLookup::keys()).message, c.text);
+    }
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST_F(AuthModelTest, CodeWithoutLifetimeIsExpiredAtItsFirstPollWithoutARequest)
     ASSERT_TRUE(spinUntil([&] { return model().isExpired(); }));
     EXPECT_EQ(polls(), 0);
     EXPECT_FALSE(model().isPolling());
-    EXPECT_FALSE(model().deviceAuthErrorMessage());
+    EXPECT_FALSE(shownFailure());
 }
 
 TEST_F(AuthModelTest, LocalDeadlineEndsTheAttempt)
@@ -101,7 +101,7 @@ TEST_P(PollStatusTest, ReplyStatusDecidesWhatFollows)
     scriptPoll(status(c.status));
     startWithCode(code(5, 600));
     EXPECT_EQ(model().isPolling(), c.keepsPolling);
-    EXPECT_EQ(model().deviceAuthErrorMessage(), c.errorKey ? std::optional(L.t(*c.errorKey)) : std::nullopt);
+    EXPECT_EQ(shownFailure(), c.errorKey ? std::optional(L.t(*c.errorKey)) : std::nullopt);
     EXPECT_FALSE(model().isExpired());
     EXPECT_TRUE(model().deviceCode()) << "the code is kept";
     EXPECT_FALSE(currentUser);
@@ -132,7 +132,7 @@ TEST_P(PollFailureTest, FailedPollStopsTheAttempt)
     scriptPoll(c.reply);
     startWithCode(code(5, 600));
     EXPECT_EQ(model().isExpired(), c.expired);
-    EXPECT_EQ(model().deviceAuthErrorMessage(), c.error);
+    EXPECT_EQ(shownFailure(), c.error);
     EXPECT_FALSE(model().isPolling());
     scheduler.advance(60000);
     EXPECT_EQ(polls(), 1) << "a failed poll is not repeated";
@@ -166,9 +166,8 @@ TEST_F(AuthModelTransportTest, PollThatNeverGetsAnAnswerShowsTheNetworkError)
     scriptCode(code(5, 600));
     model().appear();
     settleAfterPolls(1);
-    ASSERT_TRUE(model().deviceAuthErrorMessage());
-    EXPECT_TRUE(model().deviceAuthErrorMessage()->startsWith(u"Network error: "_s))
-        << model().deviceAuthErrorMessage()->toStdString();
+    ASSERT_TRUE(shownFailure());
+    EXPECT_TRUE(shownFailure()->startsWith(u"Network error: "_s)) << shownFailure()->toStdString();
     EXPECT_FALSE(model().isPolling());
     backend.releaseHeld();
 }
@@ -178,8 +177,8 @@ TEST_F(AuthModelTransportTest, FailedCodeRequestShowsTheErrorWithoutCode)
     backend.script("POST", QString::fromLatin1(kCodePath), DevReply::json(QJsonObject{}).heldBack());
     model().appear();
     settle();
-    ASSERT_TRUE(model().deviceAuthErrorMessage());
-    EXPECT_TRUE(model().deviceAuthErrorMessage()->startsWith(u"Network error: "_s));
+    ASSERT_TRUE(shownFailure());
+    EXPECT_TRUE(shownFailure()->startsWith(u"Network error: "_s));
     EXPECT_FALSE(model().deviceCode());
     backend.releaseHeld();
 }
@@ -197,7 +196,7 @@ TEST_F(AuthModelTest, ApprovalStoresTokensPublishesTheUserAndRunsTheLoad)
     EXPECT_EQ(bootstraps, 1);
     EXPECT_TRUE(model().isCompleting());
     EXPECT_FALSE(model().isPolling());
-    EXPECT_FALSE(model().deviceAuthErrorMessage());
+    EXPECT_FALSE(shownFailure());
     EXPECT_EQ(fileMode(QDir(store.storageDir()).filePath(KeychainService::fileName(u"qm_access_token"_s))), 0600);
 
     // Opening the window again while the rest runs never polls the approved code.
@@ -252,7 +251,7 @@ TEST_P(IncompleteApprovalTest, ApprovalWithoutTokensOrUserStoresNothing)
         reply[key] = all[key];
     scriptPoll(DevReply::json(reply));
     startWithCode(code(5, 600));
-    EXPECT_EQ(model().deviceAuthErrorMessage(), L.t(u"errors.generic"_s));
+    EXPECT_EQ(shownFailure(), L.t(u"errors.generic"_s));
     EXPECT_FALSE(model().isPolling());
     EXPECT_FALSE(model().isCompleting());
     EXPECT_FALSE(api->isAuthenticated());
@@ -287,8 +286,7 @@ TEST_P(LoadOutcomeTest, LoadThatLeavesTheUserSignedOutOffersAWayOn)
     model().appear();
     ASSERT_TRUE(spinUntil([&] { return completed.count() == 1; }));
     EXPECT_EQ(completed[0][0].value<AuthModel::LoadOutcome>(), c.outcome);
-    EXPECT_EQ(model().deviceAuthErrorMessage(),
-              c.offersTryAgain ? std::optional(L.t(u"errors.generic"_s)) : std::nullopt);
+    EXPECT_EQ(shownFailure(), c.offersTryAgain ? std::optional(L.t(u"errors.generic"_s)) : std::nullopt);
     EXPECT_EQ(model().isCompleting(), !c.offersTryAgain);
 
     if (c.offersTryAgain) {
@@ -361,11 +359,11 @@ TEST_F(AuthModelTest, ClosingAndOpeningTheWindowResumesOrStartsOver)
     scriptPoll(status(u"denied"_s));
     scheduler.advance(5000);
     settleAfterPolls(3);
-    ASSERT_TRUE(model().deviceAuthErrorMessage());
+    ASSERT_TRUE(shownFailure());
     model().disappear();
     scriptPoll(status(u"pending"_s));
     model().appear();
-    EXPECT_FALSE(model().deviceAuthErrorMessage());
+    EXPECT_FALSE(shownFailure());
     settleAfterPolls(4);
     EXPECT_EQ(codeRequests(), 1);
 
@@ -388,13 +386,13 @@ TEST_F(AuthModelTest, WindowOpenedAgainAfterAFailedCodeRequestAsksAgain)
     backend.script("POST", QString::fromLatin1(kCodePath), DevReply::error(503, u"Busy"_s));
     model().appear();
     settle();
-    EXPECT_EQ(model().deviceAuthErrorMessage(), u"Busy"_s);
+    EXPECT_EQ(shownFailure(), u"Busy"_s);
     model().disappear();
     model().appear();
     settleAfterPolls(1);
     EXPECT_EQ(codeRequests(), 2);
     EXPECT_TRUE(model().deviceCode());
-    EXPECT_FALSE(model().deviceAuthErrorMessage());
+    EXPECT_FALSE(shownFailure());
 }
 
 struct StaleCase
@@ -423,7 +421,7 @@ TEST_P(StaleReplyTest, ReplyOfAnEarlierAttemptChangesNothing)
     EXPECT_EQ(model().deviceCode()->deviceCode, u"second"_s);
     EXPECT_TRUE(model().isPolling());
     EXPECT_FALSE(model().isExpired());
-    EXPECT_FALSE(model().deviceAuthErrorMessage());
+    EXPECT_FALSE(shownFailure());
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, StaleReplyTest,
@@ -481,7 +479,7 @@ TEST_F(AuthModelTest, UnusableApprovalPageShowsTheAlertAndPollingGoesOn)
     scheduler.advance(2000);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(model().showError());
-    EXPECT_EQ(model().errorMessage(), L.t(u"errors.generic"_s));
+    EXPECT_EQ(model().content().alertMessage, L.t(u"errors.generic"_s));
     EXPECT_TRUE(model().isPolling());
     model().dismissAlert();
     EXPECT_FALSE(model().showError());

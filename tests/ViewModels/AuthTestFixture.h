@@ -5,6 +5,7 @@
 #include "Services/BackendTestEnv.h"
 
 #include "ViewModels/Auth/AuthModel.h"
+#include "support/FakeDesktopActions.h"
 #include "support/ManualClock.h"
 
 #include "support/ManualScheduler.h"
@@ -48,14 +49,11 @@ public:
             co_return;
         };
         store.outcome = [this] { return outcome; };
-        return AuthModel::Deps{*api,
-                               env.defaults(),
-                               scheduler,
-                               clock,
-                               store,
-                               []() -> QCoro::Task<QString> { co_return QStringLiteral("Test computer"); },
-                               [this](const QUrl &url) { opened.append(url); },
-                               [] { return QStringLiteral("Europe/Istanbul"); }};
+        return AuthModel::Deps{*api,      env.defaults(),
+                               scheduler, clock,
+                               store,     []() -> QCoro::Task<QString> { co_return QStringLiteral("Test computer"); },
+                               desktop,   [] { return QStringLiteral("Europe/Istanbul"); },
+                               texts};
     }
 
     int codeRequests() const { return backend.requestCount("POST", QString::fromLatin1(kCodePath)); }
@@ -117,7 +115,18 @@ public:
     std::optional<QMUser> currentUser;
     int bootstraps = 0;
     AuthModel::LoadOutcome outcome = AuthModel::LoadOutcome::signedIn;
-    QList<QUrl> opened;
+    // The browser: what the sign-in asked it to open.
+    FakeDesktopActions desktop;
+    const QList<QUrl> &opened = desktop.opened;
+    // The texts the model's content is made with; set before model().
+    TextLookup texts;
+
+    // The failure's text as the window shows it.
+    std::optional<QString> shownFailure()
+    {
+        const std::optional<AuthFailure> &failure = model().deviceAuthFailure();
+        return failure ? std::optional<QString>(failure->text(texts)) : std::nullopt;
+    }
 
 private:
     std::unique_ptr<AuthModel> m_model;

@@ -5,9 +5,12 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
-#include "Views/UrlOpenRecorder.h"
+#include "ViewModels/AppGate/ForceUpdateModel.h"
 
+#include "support/AppStateAccess.h"
+#include "support/FakeDesktopActions.h"
 #include "support/RendersFolder.h"
+#include "support/StoreFixture.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -89,36 +92,49 @@ TEST(AppGateViews, VersionPillsShowBothVersionsAfterV)
     EXPECT_EQ(child<QLabel>(*required, "label")->text(), child<QLabel>(view, "title")->text());
 }
 
-TEST(AppGateViews, UpdateButtonOpensOnlyHttpsAddressesWithAHost)
+// The button asks the model, which hands only an https address with a host
+// to the desktop (the model's tests hold the table of addresses).
+TEST(AppGateViews, UpdateButtonOpensTheUpdateThroughTheModel)
 {
     struct Case
     {
         const char *name;
-        std::optional<QString> url;
-        const char *opened;
+        const char *url;
+        bool opened;
     };
     const Case cases[] = {
-        {"https", QStringLiteral("https://quillmoor.example/download"), "https://quillmoor.example/download"},
-        {"missing", std::nullopt, nullptr},
-        {"relative", QStringLiteral("download/latest"), nullptr},
-        {"http", QStringLiteral("http://quillmoor.example/download"), nullptr},
-        {"file", QStringLiteral("file:///usr/bin/env"), nullptr},
-        {"own scheme", QStringLiteral("quillmoor://update"), nullptr},
+        {"https", "https://quillmoor.example/download", true},
+        {"file", "file:///usr/bin/env", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        test::UrlOpenRecorder browser;
-        ForceUpdateView view(update(c.url));
+        test::StoreFixture store;
+        test::FakeDesktopActions desktop;
+        test::AppStateAccess::setForceUpdateUrl(store.state, QLatin1String(c.url));
+        ForceUpdateModel model({store.state, desktop});
+        ForceUpdateView view(model);
         settle(view, ForceUpdateView::kHeight);
         auto *button = child<QAbstractButton>(view, "updateButton");
         ASSERT_TRUE(button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
-        if (c.opened)
-            EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QLatin1String(c.opened))});
-        else
-            EXPECT_TRUE(browser.opened.isEmpty());
+        EXPECT_EQ(desktop.opened, c.opened ? QList<QUrl>{QUrl(QLatin1String(c.url))} : QList<QUrl>{});
         // The window stays as it was.
         EXPECT_TRUE(view.isVisible());
+    }
+}
+
+TEST(AppGateViews, UpdateButtonTakesTheFullWidthUpTo280)
+{
+    for (const int width : {520, 800}) {
+        SCOPED_TRACE(width);
+        ForceUpdateView view(update(QStringLiteral("https://quillmoor.example/download")));
+        view.resize(width, ForceUpdateView::kHeight);
+        view.show();
+        QCoreApplication::processEvents();
+        const auto *button = child<QAbstractButton>(view, "updateButton");
+        EXPECT_EQ(button->width(), 280);
+        // Centred in the column.
+        EXPECT_EQ(button->geometry().center().x(), view.rect().center().x());
     }
 }
 

@@ -18,6 +18,7 @@
 #include "support/FolderFixture.h"
 #include "support/X11Session.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
@@ -156,11 +157,12 @@ TEST(BlockModalWindowX11, UnderAWindowManager)
     runProbe(true);
 }
 
-// What the window manager can do to the block screen while a blocked
-// application waits behind it: a close request (Alt+F4, a taskbar's Close),
-// then iconifying it. The screen stays; and when its window is destroyed
-// anyway, the blocked application brought back to the front is blocked
-// again.
+// What the window manager and other X clients can do to the block screen
+// while a blocked application waits behind it: a close request (Alt+F4, a
+// taskbar's Close), iconifying it, another client's unmap and destruction of
+// its native window. The screen stays; and when its window is destroyed
+// inside the process anyway, the blocked application brought back to the
+// front is blocked again.
 namespace {
 
 constexpr const char *kFlowVariable = "QM_BLOCK_WINDOW_X11_FLOW";
@@ -215,6 +217,33 @@ quint32 wmState(quint32 window)
 
 constexpr quint32 kNormalState = 1;
 constexpr quint32 kIconicState = 3;
+
+// The window's map state as the server has it; unmapped for a window that is
+// gone.
+uint8_t mapState(quint32 window)
+{
+    xcb_connection_t *c = qtConnection();
+    xcb_get_window_attributes_reply_t *reply
+        = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const uint8_t state = reply ? reply->map_state : uint8_t(XCB_MAP_STATE_UNMAPPED);
+    std::free(reply);
+    return state;
+}
+
+// Waits until the server has handled everything sent on the connection.
+void roundTrip(xcb_connection_t *c)
+{
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+QWidget *visibleBlockWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("blockWindow") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
 
 // Counts the close requests and minimisations that reach a window.
 class AttemptCounter : public QObject
@@ -302,6 +331,37 @@ TEST(BlockModalWindowX11, FlowProbe)
         << "WM_STATE " << wmState(screen);
     EXPECT_TRUE(controller.isWindowUp());
     EXPECT_EQ(made, 1);
+
+    // Another X client unmaps the native window (xdotool windowunmap): the
+    // toolkit hears nothing of it, and the window goes back on the screen.
+    xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    xcb_unmap_window(other, screen);
+    roundTrip(other);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return mapState(screen) == XCB_MAP_STATE_VIEWABLE && wmState(screen) == kNormalState; }, 10000))
+        << "map state " << int(mapState(screen)) << ", WM_STATE " << wmState(screen);
+    EXPECT_TRUE(controller.isWindowUp());
+
+    // And destroys it (xdotool windowclose): a new window takes its place,
+    // still the same screen.
+    xcb_destroy_window(other, screen);
+    roundTrip(other);
+    xcb_disconnect(other);
+    QWidget *replacement = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            replacement = visibleBlockWindow();
+            return replacement && quint32(replacement->winId()) != screen
+                && mapState(quint32(replacement->winId())) == XCB_MAP_STATE_VIEWABLE
+                && wmState(quint32(replacement->winId())) == kNormalState;
+        },
+        10000))
+        << "no new block window on the screen";
+    EXPECT_TRUE(controller.isWindowUp());
+    EXPECT_EQ(made, 1);
+    ASSERT_NE(replacement, nullptr);
+    shown = replacement;
 
     // Destroyed anyway (nothing the window manager can do; anything else
     // in the process might): the screen has ended, and the blocked

@@ -23,6 +23,9 @@ struct AppStateAccess
     static void setSharingCode(AppState &s, std::optional<QString> v) { s.setSharingCode(std::move(v)); }
     static void setIsMaintenanceMode(AppState &s, bool v) { s.setIsMaintenanceMode(v); }
     static void setRequiredVersion(AppState &s, std::optional<QString> v) { s.setRequiredVersion(std::move(v)); }
+    static void setMaintenanceMessage(AppState &s, std::optional<QString> v) { s.setMaintenanceMessage(std::move(v)); }
+    static void setForceUpdateMessage(AppState &s, std::optional<QString> v) { s.setForceUpdateMessage(std::move(v)); }
+    static void setForceUpdateUrl(AppState &s, std::optional<QString> v) { s.setForceUpdateUrl(std::move(v)); }
     static void setCurrentDeviceId(AppState &s, std::optional<QString> v) { s.setCurrentDeviceId(std::move(v)); }
     static void saveToCache(AppState &s) { s.saveToCache(); }
     static void loadFromCache(AppState &s) { s.loadFromCache(); }

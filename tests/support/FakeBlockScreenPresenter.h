@@ -28,7 +28,14 @@ public:
             action();
     }
 
+    void bringToFront() override
+    {
+        if (isUp)
+            ++broughtToFront;
+    }
+
     QList<BlockScreenRequest> shown;
+    int broughtToFront = 0;
     bool isUp = false;
     int dismissCalls = 0;
 

@@ -71,7 +71,8 @@ QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> out
             co_await std::move(task);
             outcome->setDone();
         } else {
-            outcome->setValue(co_await std::move(task));
+            T value = co_await std::move(task);
+            outcome->setValue(std::move(value));
         }
     } catch (...) {
         outcome->setError(std::current_exception());

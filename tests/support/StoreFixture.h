@@ -15,6 +15,7 @@
 
 #include "support/EmptyCatalogue.h"
 #include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeHostsRunner.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/ManualScheduler.h"
@@ -23,18 +24,6 @@
 #include <QList>
 
 namespace qm::test {
-
-// Takes hosts-file changes and reports each done, without touching a file.
-class AcceptingHostsRunner : public HostsEditRunner
-{
-public:
-    void run(Command command, const QByteArray &, Completion done) override
-    {
-        commands << command;
-        done(Result{true, {}});
-    }
-    QList<Command> commands;
-};
 
 // One store with every service it works with, each on a test double or a
 // private folder: time moves by hand, the desktop is a fake, and the backend
@@ -51,7 +40,7 @@ struct StoreFixture
     FakeNotifier notifier;
     KeychainService tokenStore{env.paths()};
     APIService api;
-    AcceptingHostsRunner hostsRunner;
+    FakeHostsRunner hostsRunner;
     HostsFileService hosts{hostsRunner, env.defaults(), env.path(QStringLiteral("hosts"))};
     UnavailableDnsProxyBackend dnsBackend;
     DNSProxyManager dnsProxy{dnsBackend};

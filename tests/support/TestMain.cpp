@@ -3,6 +3,8 @@
 // the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <openssl/crypto.h>
+
 #ifdef QM_TEST_WITH_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -13,6 +15,10 @@ using TestApplication = QGuiApplication;
 
 int main(int argc, char **argv)
 {
+    // As in the program: OpenSSL's exit handler would race the thread-exit
+    // cleanup of threads that used TLS and, now and then, free a block twice
+    // after every test passed.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);

@@ -88,6 +88,12 @@ DevBackend::DevBackend(Identity identity, Options options, QObject *parent)
 
 DevBackend::~DevBackend() = default;
 
+void DevBackend::mergeAppConfig(const QJsonObject &fields)
+{
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        m_appConfig.insert(it.key(), it.value());
+}
+
 bool DevBackend::listen(quint16 port)
 {
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
@@ -98,6 +104,7 @@ bool DevBackend::listen(quint16 port)
     settings.tls = configuration;
     settings.limits.maxBodyBytes = kMaxBodyBytes;
     settings.limits.idleTimeout = m_options.idleTimeout;
+    settings.limits.headTimeout = m_options.headTimeout;
     settings.maxConnections
         = m_options.maxConnections > 0 ? m_options.maxConnections : DevListener::connectionCapForDescriptorLimit();
     delete m_listener;

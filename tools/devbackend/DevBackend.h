@@ -50,6 +50,9 @@ public:
         const Clock *clock = nullptr;
         // A connection without traffic for this long is closed.
         std::chrono::milliseconds idleTimeout{30000};
+        // A request head not whole this long after its first byte is
+        // answered 408 and its connection closed.
+        std::chrono::milliseconds headTimeout{10000};
         // Open connections served at once; more are refused with 503.
         // Zero: derived from the descriptor limit when listening starts.
         int maxConnections = 0;
@@ -149,7 +152,11 @@ public:
     bool denyDeviceCode(const QString &userCode);
     void setApproveAtOnce(bool approve) { m_options.approveAtOnce = approve; }
 
+    // What GET /app-config answers, as it stands.
     void setAppConfig(const QJsonObject &config) { m_appConfig = config; }
+    // The given fields over what GET /app-config answers now: a partial
+    // object (only a minimum version, say) still makes a whole answer.
+    void mergeAppConfig(const QJsonObject &fields);
 
     DevState &state() { return m_state; }
     const Options &options() const { return m_options; }

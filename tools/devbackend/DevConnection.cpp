@@ -130,6 +130,8 @@ DevConnection::DevConnection(qintptr descriptor, const QSslConfiguration &tls, L
 {
     m_idleTimer.setSingleShot(true);
     connect(&m_idleTimer, &QTimer::timeout, this, &DevConnection::idle);
+    m_headTimer.setSingleShot(true);
+    connect(&m_headTimer, &QTimer::timeout, this, &DevConnection::headTooSlow);
     if (!m_socket->setSocketDescriptor(descriptor)) {
         ::close(int(descriptor));
         QTimer::singleShot(0, this, &DevConnection::finish);
@@ -168,12 +170,20 @@ void DevConnection::idle()
     finish();
 }
 
+void DevConnection::headTooSlow()
+{
+    if (m_inHand || m_closing || m_finished || m_stage != Stage::head)
+        return;
+    refuse(408, u"Request header took too long"_s);
+}
+
 void DevConnection::finish()
 {
     if (m_finished)
         return;
     m_finished = true;
     m_idleTimer.stop();
+    m_headTimer.stop();
     emit closed();
     deleteLater();
 }
@@ -198,6 +208,10 @@ void DevConnection::processInput()
     while (!m_inHand && !m_closing && !m_finished) {
         if (m_socket->bytesAvailable() > 0)
             m_buffer += m_socket->readAll();
+        // Every byte restarts the idle timer; the head's own clock does not
+        // start again until the next head.
+        if (m_stage == Stage::head && !m_buffer.isEmpty() && !m_headTimer.isActive())
+            m_headTimer.start(m_limits.headTimeout);
         const Step step = parseStep();
         if (step == Step::needMore && m_socket->bytesAvailable() == 0)
             break;
@@ -222,6 +236,7 @@ DevConnection::Step DevConnection::parseStep()
                 return refuse(431, u"Request header too large"_s);
             return Step::needMore;
         }
+        m_headTimer.stop();
         if (end > m_limits.maxHeadBytes)
             return refuse(431, u"Request header too large"_s);
         const QByteArray head = m_buffer.left(end);
@@ -437,6 +452,7 @@ DevConnection::Step DevConnection::complete()
 
 DevConnection::Step DevConnection::refuse(int status, const QString &message)
 {
+    m_headTimer.stop();
     m_buffer.clear();
     m_inHand = true;
     m_headOnly = false;

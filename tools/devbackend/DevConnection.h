@@ -20,8 +20,9 @@ namespace qm::dev {
 // exactly one reply (a HEAD reply without its body; an upgrade request is
 // answered like any other, the protocol stays). The connection closes after
 // the reply when the client asks for it ("Connection: close", or HTTP/1.0),
-// after a request it cannot read, and once it has been idle too long, the
-// TLS handshake included. It deletes itself when it is gone.
+// after a request it cannot read, when a request head takes too long to come
+// whole, and once it has been idle too long, the TLS handshake included. It
+// deletes itself when it is gone.
 class DevConnection : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,11 @@ public:
         // No traffic for this long closes the connection, unless a reply to
         // it is still being made.
         std::chrono::milliseconds idleTimeout{30000};
+        // A request head must be whole this long after its first byte, however
+        // its bytes trickle in: otherwise it is answered 408 and the connection
+        // ends, so that clients sending a byte now and then cannot keep their
+        // connections (and the connection cap) for ever.
+        std::chrono::milliseconds headTimeout{10000};
     };
     // Gets each whole request; its reply comes through respond(), at once or
     // later.
@@ -70,11 +76,14 @@ private:
     void closeGracefully();
     void finish();
     void idle();
+    void headTooSlow();
 
     QSslSocket *m_socket = nullptr;
     Limits m_limits;
     Handler m_handler;
     QTimer m_idleTimer;
+    // Runs from the first byte of a request head until the head is whole.
+    QTimer m_headTimer;
 
     QByteArray m_buffer;
     Stage m_stage = Stage::head;

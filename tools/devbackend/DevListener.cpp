@@ -13,8 +13,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Refusals under way at once; more connections are closed unanswered.
+// Refusals under way at once; more wait for one to end.
 constexpr int kMaxRefusing = 32;
+// What a refusal may take, the handshake and the request head included: a
+// client that is slow to say what it wants hears nothing more from a server
+// that has no room for it.
+constexpr std::chrono::milliseconds kRefusalTime{2000};
 // How soon accepting is tried again after the process ran out of descriptors.
 constexpr std::chrono::milliseconds kAcceptRetry{100};
 
@@ -28,10 +32,16 @@ DevListener::DevListener(Settings settings, DevConnection::Handler handler, QObj
     m_retryAccept.setSingleShot(true);
     m_retryAccept.setInterval(kAcceptRetry);
     connect(&m_retryAccept, &QTimer::timeout, this, [this] {
-        if (isListening())
+        if (isListening() && m_waiting.empty())
             resumeAccepting();
     });
     connect(this, &QTcpServer::acceptError, this, &DevListener::acceptFailed);
+}
+
+DevListener::~DevListener()
+{
+    for (const qintptr descriptor : m_waiting)
+        ::close(int(descriptor));
 }
 
 void DevListener::acceptFailed()
@@ -48,25 +58,54 @@ void DevListener::acceptFailed()
 void DevListener::incomingConnection(qintptr descriptor)
 {
     m_acceptFailing = false;
+    take(descriptor);
+}
+
+void DevListener::take(qintptr descriptor)
+{
     if (m_open >= m_settings.maxConnections) {
         if (m_refusing >= kMaxRefusing) {
-            ::close(int(descriptor));
+            // The server accepts in a loop that goes on past a pause until
+            // the kernel's queue is empty: these few wait here.
+            pauseAccepting();
+            m_waiting.push_back(descriptor);
             return;
         }
-        ++m_refusing;
-        auto *refusal = new DevConnection(
-            descriptor, m_settings.tls, m_settings.limits,
-            [](DevConnection &connection, DevRequest) {
-                connection.respond(DevReply::error(503, u"Too many connections"_s).withHeader("Retry-After", "1"),
-                                   true);
-            },
-            this);
-        connect(refusal, &DevConnection::closed, this, [this] { --m_refusing; });
+        refuse(descriptor);
         return;
     }
     ++m_open;
     auto *connection = new DevConnection(descriptor, m_settings.tls, m_settings.limits, m_handler, this);
     connect(connection, &DevConnection::closed, this, [this] { --m_open; });
+}
+
+void DevListener::refuse(qintptr descriptor)
+{
+    ++m_refusing;
+    DevConnection::Limits limits = m_settings.limits;
+    limits.idleTimeout = std::min(limits.idleTimeout, kRefusalTime);
+    limits.headTimeout = std::min(limits.headTimeout, kRefusalTime);
+    auto *refusal = new DevConnection(
+        descriptor, m_settings.tls, limits,
+        [](DevConnection &connection, DevRequest) {
+            connection.respond(DevReply::error(503, u"Too many connections"_s).withHeader("Retry-After", "1"), true);
+        },
+        this);
+    connect(refusal, &DevConnection::closed, this, &DevListener::refusalEnded);
+}
+
+void DevListener::refusalEnded()
+{
+    --m_refusing;
+    if (!m_waiting.empty()) {
+        const qintptr next = m_waiting.front();
+        m_waiting.pop_front();
+        // There may be room by now to serve it.
+        take(next);
+        return;
+    }
+    if (isListening() && !m_acceptFailing)
+        resumeAccepting();
 }
 
 int DevListener::connectionCapForDescriptorLimit()

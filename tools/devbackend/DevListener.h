@@ -6,14 +6,17 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <deque>
+
 namespace qm::dev {
 
 // Accepts the development backend's connections and hands each to a
 // DevConnection. It keeps going when the process runs out of descriptors:
 // accepting pauses and is tried again shortly, so the backend serves again as
 // soon as descriptors come back. Past `maxConnections` open connections a new
-// one is answered 503 and closed; past a few such refusals at once, closed
-// without a word.
+// one is answered 503 and closed. Refusals are given little time; past a few
+// at once, accepting pauses and the connections accepted meanwhile wait their
+// turn, so that every client past the cap still hears why it was turned away.
 class DevListener : public QTcpServer
 {
     Q_OBJECT
@@ -26,6 +29,7 @@ public:
     };
 
     DevListener(Settings settings, DevConnection::Handler handler, QObject *parent = nullptr);
+    ~DevListener() override;
 
     // Connections being served (refusals not counted).
     int openConnections() const { return m_open; }
@@ -41,12 +45,18 @@ protected:
 
 private:
     void acceptFailed();
+    // Serves or refuses an accepted connection, or keeps it waiting.
+    void take(qintptr descriptor);
+    void refuse(qintptr descriptor);
+    void refusalEnded();
 
     Settings m_settings;
     DevConnection::Handler m_handler;
     int m_open = 0;
     int m_refusing = 0;
     bool m_acceptFailing = false;
+    // Accepted past the cap while the refusals were all taken.
+    std::deque<qintptr> m_waiting;
     QTimer m_retryAccept;
 };
 

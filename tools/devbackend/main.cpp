@@ -31,7 +31,8 @@ int main(int argc, char **argv)
     parser.addOption(approveOption);
     const QCommandLineOption appConfigOption(
         QStringLiteral("app-config"),
-        QStringLiteral("The JSON object GET /app-config answers (to show maintenance or a required update)."),
+        QStringLiteral("JSON fields set over the default answer of GET /app-config (to show maintenance or a "
+                       "required update)."),
         QStringLiteral("json"));
     parser.addOption(appConfigOption);
     parser.process(app);
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     options.approveAtOnce = parser.isSet(approveOption);
     qm::dev::DevBackend backend(qm::dev::DevBackend::developmentIdentity(), options);
     if (appConfig)
-        backend.setAppConfig(*appConfig);
+        backend.mergeAppConfig(*appConfig);
     if (!backend.listen(quint16(port))) {
         qm::printLine(QStringLiteral("Could not listen on 127.0.0.1:") + QString::number(port));
         return 1;

@@ -1,6 +1,5 @@
 #include "ViewModels/AppGate/ForceUpdateContent.h"
 
-#include "State/AppState.h"
 #include "Services/LocalizationManager.h"
 
 namespace qm {
@@ -23,14 +22,6 @@ ForceUpdateContent ForceUpdateContent::make(const std::optional<QString> &messag
     c.buttonSymbol = QStringLiteral("arrow.down.circle.fill");
     c.updateTarget = openableUpdateUrl(updateUrl);
     return c;
-}
-
-ForceUpdateContent ForceUpdateContent::fromStore(const AppState &state, const QString &buildVersion,
-                                                 const TextLookup &t)
-{
-    const QString zero = QStringLiteral("0.0.0");
-    return make(state.forceUpdateMessage(), state.forceUpdateUrl(), buildVersion.isEmpty() ? zero : buildVersion,
-                state.requiredVersion().value_or(zero), t);
 }
 
 std::optional<QUrl> ForceUpdateContent::openableUpdateUrl(const std::optional<QString> &updateUrl)

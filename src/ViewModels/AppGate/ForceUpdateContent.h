@@ -10,8 +10,6 @@
 
 namespace qm {
 
-class AppState;
-
 // What the required-update window says and where its button leads.
 struct ForceUpdateContent
 {
@@ -38,11 +36,6 @@ struct ForceUpdateContent
 
     static ForceUpdateContent make(const std::optional<QString> &message, const std::optional<QString> &updateUrl,
                                    const QString &currentVersion, const QString &minVersion, const TextLookup &t);
-
-    // The screen for the store's required update. buildVersion is this
-    // build's version ("0.0.0" when empty); a store without a minimum version
-    // shows "0.0.0" for it.
-    static ForceUpdateContent fromStore(const AppState &state, const QString &buildVersion, const TextLookup &t);
 
     // The backend's address when it is an https URL with a host; anything
     // else (no scheme, another scheme, no host, not a URL) is never opened.

@@ -1,6 +1,5 @@
 #include "ViewModels/AppGate/MaintenanceContent.h"
 
-#include "State/AppState.h"
 #include "Services/LocalizationManager.h"
 
 namespace qm {
@@ -14,11 +13,6 @@ MaintenanceContent MaintenanceContent::make(const std::optional<QString> &messag
     c.message = message ? *message : t(QString::fromLatin1(trKey("extension.popup.maintenanceMsg")));
     c.pillText = c.title;
     return c;
-}
-
-MaintenanceContent MaintenanceContent::fromStore(const AppState &state, const TextLookup &t)
-{
-    return make(state.maintenanceMessage(), t);
 }
 
 } // namespace qm

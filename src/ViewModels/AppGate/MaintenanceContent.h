@@ -9,8 +9,6 @@
 
 namespace qm {
 
-class AppState;
-
 // What the maintenance window says: the backend's own message when it sent
 // one (shown as plain text, an empty one included), else ours.
 struct MaintenanceContent
@@ -22,8 +20,6 @@ struct MaintenanceContent
     QString pillText;
 
     static MaintenanceContent make(const std::optional<QString> &message, const TextLookup &t);
-    // The screen for the store's maintenance message.
-    static MaintenanceContent fromStore(const AppState &state, const TextLookup &t);
 };
 
 } // namespace qm

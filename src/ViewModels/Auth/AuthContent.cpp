@@ -1,27 +1,21 @@
 #include "ViewModels/Auth/AuthContent.h"
 
+#include "Services/APIError.h"
 #include "Services/LocalizationManager.h"
-#include "ViewModels/Auth/AuthModel.h"
 
 namespace qm {
 
-AuthContent::Input AuthContent::Input::of(const AuthModel &model)
+QString AuthFailure::text(const TextLookup &t) const
 {
-    Input input;
-    input.hasCode = model.deviceCode().has_value();
-    if (model.deviceCode())
-        input.userCode = model.deviceCode()->userCode;
-    input.isExpired = model.isExpired();
-    input.isRequestingDeviceCode = model.isRequestingDeviceCode();
-    input.deviceAuthErrorMessage = model.deviceAuthErrorMessage();
-    input.showError = model.showError();
-    input.errorMessage = model.errorMessage();
-    return input;
-}
-
-QString AuthContent::translated(const QString &key)
-{
-    return L.t(key);
+    switch (kind) {
+    case Kind::generic:
+        return t(QString::fromLatin1(trKey("errors.generic")));
+    case Kind::denied:
+        return t(QString::fromLatin1(trKey("errors.permissionDenied")));
+    case Kind::failed:
+        return userFacingDescription(error);
+    }
+    return t(QString::fromLatin1(trKey("errors.generic")));
 }
 
 AuthContent AuthContent::make(const Input &input, const TextLookup &text)
@@ -35,10 +29,10 @@ AuthContent AuthContent::make(const Input &input, const TextLookup &text)
         c.block = Block::expired;
         c.blockSymbol = QStringLiteral("clock.badge.exclamationmark");
         c.message = text(QString::fromLatin1(trKey("desktop.linkDevice.expired")));
-    } else if (input.deviceAuthErrorMessage) {
+    } else if (input.failure) {
         c.block = Block::error;
         c.blockSymbol = QStringLiteral("exclamationmark.triangle");
-        c.message = *input.deviceAuthErrorMessage;
+        c.message = input.failure->text(text);
     } else {
         c.block = Block::waiting;
         c.waitingText = text(QString::fromLatin1(trKey("desktop.linkDevice.preparing")));
@@ -56,7 +50,7 @@ AuthContent AuthContent::make(const Input &input, const TextLookup &text)
 
     c.showAlert = input.showError;
     c.alertTitle = text(QString::fromLatin1(trKey("errors.generic")));
-    c.alertMessage = input.errorMessage.value_or(text(QString::fromLatin1(trKey("errors.generic"))));
+    c.alertMessage = c.alertTitle;
     c.alertButton = text(QString::fromLatin1(trKey("common.ok")));
     return c;
 }

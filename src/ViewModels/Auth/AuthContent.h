@@ -4,12 +4,30 @@
 
 #include <QString>
 
-#include <functional>
+#include <exception>
 #include <optional>
 
 namespace qm {
 
-class AuthModel;
+// What went wrong with a sign-in attempt, kept as a value: the content turns
+// it into the text the user reads.
+struct AuthFailure
+{
+    enum class Kind {
+        // The approval could not be carried through.
+        generic,
+        // The user turned this computer down on the approval page.
+        denied,
+        // A request failed: what the failure says of itself (a refused
+        // poll: the backend's own message).
+        failed,
+    };
+    Kind kind = Kind::generic;
+    // failed: the failure as it was thrown.
+    std::exception_ptr error = {};
+
+    QString text(const TextLookup &t) const;
+};
 
 // What the sign-in window shows for the state of its attempt: the title,
 // one of three blocks (waiting, expired, failed), the open-browser button
@@ -25,11 +43,9 @@ struct AuthContent
         QString userCode;
         bool isExpired = false;
         bool isRequestingDeviceCode = false;
-        std::optional<QString> deviceAuthErrorMessage;
+        std::optional<AuthFailure> failure;
+        // The alert of an approval page that cannot be opened.
         bool showError = false;
-        std::optional<QString> errorMessage;
-
-        static Input of(const AuthModel &model);
     };
 
     QString heroSymbol;
@@ -57,10 +73,7 @@ struct AuthContent
     QString alertMessage;
     QString alertButton;
 
-    // Looks a text key up; the application's language unless told otherwise.
-    static QString translated(const QString &key);
-
-    static AuthContent make(const Input &input, const TextLookup &text = translated);
+    static AuthContent make(const Input &input, const TextLookup &text = {});
 };
 
 } // namespace qm

@@ -1,16 +1,15 @@
 #include "ViewModels/Auth/AuthModel.h"
 
-#include "State/AppState.h"
 #include "Models/Vocabulary.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
+#include "Platform/DesktopActions.h"
 #include "Services/APIError.h"
 #include "Services/APIService.h"
-#include "Services/LocalizationManager.h"
+#include "State/AppState.h"
 #include "ViewModels/Auth/OnboardingSetupReplay.h"
 #include "ViewModels/Auth/VerificationAddress.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 
 #include <algorithm>
@@ -56,6 +55,21 @@ AuthModel::AuthModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
+    m_content = AuthContent::make({}, m_deps.text);
+}
+
+void AuthModel::publish()
+{
+    AuthContent::Input input;
+    input.hasCode = m_deviceCode.has_value();
+    if (m_deviceCode)
+        input.userCode = m_deviceCode->userCode;
+    input.isExpired = m_isExpired;
+    input.isRequestingDeviceCode = m_isRequestingDeviceCode;
+    input.failure = m_deviceAuthFailure;
+    input.showError = m_showError;
+    m_content = AuthContent::make(input, m_deps.text);
+    emit contentChanged();
 }
 
 AuthModel::~AuthModel() = default;
@@ -68,7 +82,7 @@ void AuthModel::appear()
 void AuthModel::disappear()
 {
     stopPolling();
-    emit changed();
+    publish();
 }
 
 void AuthModel::tryAgain()
@@ -85,7 +99,7 @@ void AuthModel::openBrowserForCurrentCode()
 void AuthModel::dismissAlert()
 {
     m_showError = false;
-    emit changed();
+    publish();
 }
 
 void AuthModel::resumeOrStartDeviceAuth()
@@ -101,9 +115,9 @@ void AuthModel::resumeOrStartDeviceAuth()
         return;
     }
     if (!m_isExpired && m_deviceCode) {
-        m_deviceAuthErrorMessage.reset();
+        m_deviceAuthFailure.reset();
         beginPolling(m_deviceCode->interval);
-        emit changed();
+        publish();
         pollDeviceAuthorization(m_attempt);
         return;
     }
@@ -131,10 +145,10 @@ void AuthModel::loadDeviceCode(bool forceRefresh)
     m_isCompleting = false;
     m_isRequestingDeviceCode = true;
     m_isExpired = false;
-    m_deviceAuthErrorMessage.reset();
+    m_deviceAuthFailure.reset();
     m_deviceCode.reset();
     m_deviceCodeExpiresAt.reset();
-    emit changed();
+    publish();
 
     const quint64 attempt = m_attempt;
     launch(
@@ -147,15 +161,15 @@ void AuthModel::loadDeviceCode(bool forceRefresh)
             beginPolling(code.interval);
             openBrowserLater(code);
             m_isRequestingDeviceCode = false;
-            emit changed();
+            publish();
             pollDeviceAuthorization(attempt);
         },
         [this, attempt](const std::exception_ptr &error) {
             if (attempt != m_attempt)
                 return;
-            m_deviceAuthErrorMessage = failureText(error);
+            m_deviceAuthFailure = AuthFailure{AuthFailure::Kind::failed, error};
             m_isRequestingDeviceCode = false;
-            emit changed();
+            publish();
         });
 }
 
@@ -177,12 +191,12 @@ void AuthModel::pollDeviceAuthorization(quint64 attempt)
     if (m_deviceCodeExpiresAt && m_deps.clock.now() >= *m_deviceCodeExpiresAt) {
         stopPolling();
         m_isExpired = true;
-        m_deviceAuthErrorMessage.reset();
-        emit changed();
+        m_deviceAuthFailure.reset();
+        publish();
         return;
     }
     m_isPollingDeviceCode = true;
-    emit changed();
+    publish();
     launch(
         this, m_deps.api.pollDeviceCode(m_deviceCode->deviceCode),
         [this, attempt](DeviceCodePollResponse reply) { applyPollReply(attempt, std::move(reply)); },
@@ -198,10 +212,10 @@ void AuthModel::applyPollReply(quint64 attempt, DeviceCodePollResponse reply)
         completeDeviceAuthorization(attempt, std::move(reply));
     } else if (reply.status == vocab::kPollStatusDenied) {
         stopPolling();
-        m_deviceAuthErrorMessage = L.t(QStringLiteral("errors.permissionDenied"));
+        m_deviceAuthFailure = AuthFailure{AuthFailure::Kind::denied};
     }
     // "pending" and anything unknown: the timer polls again.
-    emit changed();
+    publish();
 }
 
 void AuthModel::applyPollFailure(quint64 attempt, const std::exception_ptr &error)
@@ -215,23 +229,21 @@ void AuthModel::applyPollFailure(quint64 attempt, const std::exception_ptr &erro
     } catch (const APIError &e) {
         if (e.kind() == APIError::Kind::server && e.statusCode() == 404) {
             m_isExpired = true;
-            m_deviceAuthErrorMessage.reset();
-        } else if (e.kind() == APIError::Kind::server && e.statusCode() == 403) {
-            m_deviceAuthErrorMessage = e.message();
+            m_deviceAuthFailure.reset();
         } else {
-            m_deviceAuthErrorMessage = e.errorDescription();
+            m_deviceAuthFailure = AuthFailure{AuthFailure::Kind::failed, error};
         }
     } catch (...) {
-        m_deviceAuthErrorMessage = failureText(std::current_exception());
+        m_deviceAuthFailure = AuthFailure{AuthFailure::Kind::failed, error};
     }
-    emit changed();
+    publish();
 }
 
 void AuthModel::completeDeviceAuthorization(quint64 attempt, DeviceCodePollResponse reply)
 {
     stopPolling();
     if (!reply.accessToken || !reply.refreshToken || !reply.user) {
-        m_deviceAuthErrorMessage = L.t(QStringLiteral("errors.generic"));
+        m_deviceAuthFailure = AuthFailure{AuthFailure::Kind::generic};
         return;
     }
     m_isCompleting = true;
@@ -255,8 +267,8 @@ void AuthModel::finishCompletion(quint64 attempt)
     if (outcome == LoadOutcome::signedOut) {
         // No window would ever take over: offer a way on instead of waiting.
         m_isCompleting = false;
-        m_deviceAuthErrorMessage = L.t(QStringLiteral("errors.generic"));
-        emit changed();
+        m_deviceAuthFailure = AuthFailure{AuthFailure::Kind::generic};
+        publish();
     }
     emit completed(outcome);
 }
@@ -274,20 +286,11 @@ void AuthModel::openBrowser(const DeviceCodeResponse &code)
 {
     const std::optional<QUrl> address = VerificationAddress::choose(code);
     if (!address) {
-        m_errorMessage = L.t(QStringLiteral("errors.generic"));
         m_showError = true;
-        emit changed();
+        publish();
         return;
     }
-    if (m_deps.openUrl)
-        m_deps.openUrl(*address);
-    else
-        QDesktopServices::openUrl(*address);
-}
-
-QString AuthModel::failureText(const std::exception_ptr &error)
-{
-    return userFacingDescription(error);
+    m_deps.desktop.openUrl(*address);
 }
 
 } // namespace qm

@@ -4,6 +4,8 @@
 #include "Models/DeviceCodeResponse.h"
 #include "Models/QMUser.h"
 #include "Platform/Scheduler.h"
+#include "Services/TextLookup.h"
+#include "ViewModels/Auth/AuthContent.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -22,6 +24,7 @@ class APIService;
 class AppState;
 class Clock;
 class Defaults;
+class DesktopActions;
 
 // One device-code sign-in: asks the backend for a code, opens the approval
 // page in the browser a moment later, polls until the user has approved this
@@ -71,10 +74,11 @@ public:
         Store store;
         // The name this computer registers under (the start-up load's own).
         std::function<QCoro::Task<QString>()> computerName;
-        // Hands an address to the desktop. Empty: the user's default browser.
-        std::function<void(const QUrl &)> openUrl = {};
+        // Opens the approval page in the user's browser.
+        DesktopActions &desktop;
         // The zone the wizard's schedule runs in. Empty: the system's zone.
         std::function<QString()> timeZoneId = {};
+        TextLookup text = {};
     };
 
     // The approval page opens this long after a code arrives.
@@ -84,20 +88,22 @@ public:
     ~AuthModel() override;
 
     // --- what the sign-in window shows -------------------------------------
+    const AuthContent &content() const { return m_content; }
+
     const std::optional<DeviceCodeResponse> &deviceCode() const { return m_deviceCode; }
     bool isExpired() const { return m_isExpired; }
     bool isRequestingDeviceCode() const { return m_isRequestingDeviceCode; }
     // A poll of the current code is on its way.
     bool isPollingDeviceCode() const { return m_isPollingDeviceCode; }
     const std::optional<QDateTime> &deviceCodeExpiresAt() const { return m_deviceCodeExpiresAt; }
-    const std::optional<QString> &deviceAuthErrorMessage() const { return m_deviceAuthErrorMessage; }
+    // Why the attempt stopped, when it failed.
+    const std::optional<AuthFailure> &deviceAuthFailure() const { return m_deviceAuthFailure; }
     // The poll timer runs.
     bool isPolling() const { return bool(m_pollTimer); }
     // Approved: the tokens are stored and the rest of the sign-in runs.
     bool isCompleting() const { return m_isCompleting; }
     // The alert of an approval page that cannot be opened.
     bool showError() const { return m_showError; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
 
     // --- what the window does ------------------------------------------------
     // The window was opened: goes on polling a code that is still good
@@ -112,12 +118,14 @@ public:
     void dismissAlert();
 
 signals:
-    void changed();
+    void contentChanged();
     // The sign-in after an approval has run its course: tokens, user,
     // choices and the start-up load.
     void completed(qm::AuthModel::LoadOutcome outcome);
 
 private:
+    // Makes the content again and says so.
+    void publish();
     void resumeOrStartDeviceAuth();
     void stopPolling();
     void loadDeviceCode(bool forceRefresh);
@@ -130,11 +138,9 @@ private:
     void openBrowser(const DeviceCodeResponse &code);
     void openBrowserLater(const DeviceCodeResponse &code);
 
-    static QString failureText(const std::exception_ptr &error);
-
     Deps m_deps;
+    AuthContent m_content;
 
-    std::optional<QString> m_errorMessage;
     bool m_showError = false;
     std::optional<DeviceCodeResponse> m_deviceCode;
     Scheduler::TimerPtr m_pollTimer;
@@ -142,7 +148,7 @@ private:
     bool m_isRequestingDeviceCode = false;
     bool m_isPollingDeviceCode = false;
     std::optional<QDateTime> m_deviceCodeExpiresAt;
-    std::optional<QString> m_deviceAuthErrorMessage;
+    std::optional<AuthFailure> m_deviceAuthFailure;
     bool m_isCompleting = false;
     // The steps after an approval are under way.
     bool m_isFinishing = false;

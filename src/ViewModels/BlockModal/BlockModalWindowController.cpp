@@ -83,6 +83,12 @@ void BlockModalWindowController::dismiss()
     dismissSteps();
 }
 
+void BlockModalWindowController::bringToFront()
+{
+    if (m_window)
+        m_window->present();
+}
+
 void BlockModalWindowController::dismissSteps()
 {
     auto action = std::exchange(m_pendingDismissAction, nullptr);

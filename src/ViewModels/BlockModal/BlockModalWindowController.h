@@ -31,6 +31,7 @@ public:
 
     void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override;
     void dismiss() override;
+    void bringToFront() override;
 
     bool isWindowUp() const { return m_window != nullptr; }
 

@@ -3,44 +3,31 @@
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
+#include "Platform/DesktopActions.h"
 #include "Platform/TerminationSignals.h"
-#include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
 #include "State/AppState.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMetaMethod>
-#include <QMetaProperty>
+#include "ViewModels/Shared/StoreFollower.h"
 
 #include <algorithm>
 
 namespace qm {
 
-namespace {
-
-// Every published value of object: its change signals, whichever it has.
-void onEveryChange(QObject *object, QObject *receiver, int slotIndex)
-{
-    const QMetaObject *meta = object->metaObject();
-    const QMetaMethod slot = receiver->metaObject()->method(slotIndex);
-    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (property.hasNotifySignal())
-            QObject::connect(object, property.notifySignal(), receiver, slot);
-    }
-}
-
-} // namespace
-
 MenuBarPopoverModel::MenuBarPopoverModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
-    const int changed = metaObject()->indexOfSignal("contentChanged()");
-    onEveryChange(&m_deps.state, this, changed);
-    onEveryChange(&m_deps.monitor, this, changed);
+    // Exactly the values input() reads.
+    new StoreFollower(
+        m_deps.state,
+        {&AppState::isAuthenticatedChanged, &AppState::isBlockingActiveChanged, &AppState::streakChanged,
+         &AppState::blockRulesChanged, &AppState::budgetChanged, &AppState::sharingCodeChanged,
+         &AppState::isOfflineChanged},
+        [this] { refresh(); }, this);
+    connect(&m_deps.monitor, &ProcessMonitorService::blockedAppAttemptsChanged, this, &MenuBarPopoverModel::refresh);
+    connect(&m_deps.monitor, &ProcessMonitorService::activeQuickBlockChanged, this, &MenuBarPopoverModel::refresh);
+    m_content = MenuBarPopoverContent::make(input(), m_deps.text);
 }
 
 MenuBarPopoverModel::~MenuBarPopoverModel() = default;
@@ -64,9 +51,10 @@ MenuBarPopoverInput MenuBarPopoverModel::input() const
     return in;
 }
 
-MenuBarPopoverContent MenuBarPopoverModel::content() const
+void MenuBarPopoverModel::refresh()
 {
-    return MenuBarPopoverContent::make(input(), [](const QString &key) { return L.t(key); });
+    m_content = MenuBarPopoverContent::make(input(), m_deps.text);
+    emit contentChanged();
 }
 
 void MenuBarPopoverModel::perform(MenuBarPopoverContent::Action action)
@@ -77,10 +65,10 @@ void MenuBarPopoverModel::perform(MenuBarPopoverContent::Action action)
         emit m_deps.events.qmOpenAuthWindow();
         return;
     case Action::copyCode:
-        copyToClipboard(m_deps.state.sharingCode().value_or(QString()));
+        m_deps.desktop.copyText(m_deps.state.sharingCode().value_or(QString()));
         return;
     case Action::copyInviteLink:
-        copyToClipboard(
+        m_deps.desktop.copyText(
             MenuBarPopoverContent::inviteLink(m_deps.webAppUrl, m_deps.state.sharingCode().value_or(QString())));
         return;
     case Action::endQuickBlock:
@@ -121,13 +109,6 @@ void MenuBarPopoverModel::startQuickBlock()
         emit m_deps.events.qmShowQuickBlock();
         m_pending.erase(id);
     });
-}
-
-void MenuBarPopoverModel::copyToClipboard(const QString &text)
-{
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->clear();
-    clipboard->setText(text);
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Scheduler.h"
+#include "Services/TextLookup.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
 
 #include <QObject>
@@ -13,11 +14,13 @@ namespace qm {
 class AppEvents;
 class AppState;
 class Clock;
+class DesktopActions;
 class ProcessMonitorService;
 
 // The tray popover's model: it makes the content from the store's and the
-// monitor's published values, says when that may have changed, and carries
-// out what each control asks for. It keeps nothing of its own.
+// monitor's published values, makes it again when one of them changes, and
+// carries out what each control asks for (copies through the desktop's
+// clipboard seam). It keeps nothing of its own but the content.
 class MenuBarPopoverModel : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,9 @@ public:
         Scheduler &scheduler;
         // The web front end's origin, for the invite link.
         QString webAppUrl;
+        // Where the code and the invite link are copied to.
+        DesktopActions &desktop;
+        TextLookup text = {};
     };
 
     // How long the quick-block row waits after choosing the protection tab
@@ -44,19 +50,22 @@ public:
 
     // The values as they stand now.
     MenuBarPopoverInput input() const;
-    MenuBarPopoverContent content() const;
+    const MenuBarPopoverContent &content() const { return m_content; }
+    // Makes the content again from the values as they stand now: the
+    // countdown and the figures are those of the moment the popover opens.
+    void refresh();
 
     void perform(MenuBarPopoverContent::Action action);
 
 signals:
-    // A published value of the store or the monitor was assigned.
+    // The content was made again (a value it shows was assigned, or refresh()).
     void contentChanged();
 
 private:
     void startQuickBlock();
-    void copyToClipboard(const QString &text);
 
     Deps m_deps;
+    MenuBarPopoverContent m_content;
     // The delayed quick-block requests, kept until they fire; closing the
     // popover does not cancel them.
     std::map<quint64, Scheduler::TimerPtr> m_pending;

@@ -2,6 +2,7 @@
 
 #include "State/AppState.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "ViewModels/Shared/StoreFollower.h"
 
 #include <climits>
 
@@ -61,10 +62,11 @@ void SettingsWindowModel::setCurrentUser(const std::optional<QMUser> &user)
     emit userCardChanged();
 }
 
-void SettingsWindowModel::follow(AppState &state)
+void SettingsWindowModel::follow(const AppState &state)
 {
     setCurrentUser(state.currentUser());
-    connect(&state, &AppState::currentUserChanged, this, [this, &state] { setCurrentUser(state.currentUser()); });
+    new StoreFollower(
+        state, {&AppState::currentUserChanged}, [this, &state] { setCurrentUser(state.currentUser()); }, this);
 }
 
 } // namespace qm

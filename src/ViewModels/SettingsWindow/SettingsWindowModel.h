@@ -25,7 +25,7 @@ public:
     void setCurrentUser(const std::optional<QMUser> &user);
     // Keeps the card on the store's signed-in user from now on: it changes
     // with the user and goes at sign-out.
-    void follow(AppState &state);
+    void follow(const AppState &state);
 
     const SidebarContent &content() const { return m_content; }
     const SidebarContent::Header &header() const { return m_header; }

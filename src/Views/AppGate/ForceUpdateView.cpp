@@ -1,22 +1,18 @@
 #include "Views/AppGate/ForceUpdateView.h"
 
-#include "State/AppState.h"
-#include "BuildConfig.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Services/LocalizationManager.h"
+#include "ViewModels/AppGate/ForceUpdateModel.h"
 #include "Views/AppGate/GateLayout.h"
 #include "Views/AppGate/GlassPanel.h"
 #include "Views/AppGate/ParagraphLabel.h"
 #include "Views/AppGate/SymbolBadge.h"
 #include "Views/BlockModal/BlockIllustration.h"
-#include "Views/ShellContext.h"
 
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -97,24 +93,11 @@ private:
     QImage m_picture;
 };
 
-namespace {
-
-ForceUpdateContent storeContent(const AppState &state)
+ForceUpdateView::ForceUpdateView(ForceUpdateModel &model, QWidget *parent)
+    : ForceUpdateView(model.content(), parent)
 {
-    return ForceUpdateContent::fromStore(state, QString::fromLatin1(build::kVersion),
-                                         [](const QString &key) { return L.t(key); });
-}
-
-} // namespace
-
-ForceUpdateView::ForceUpdateView(ShellContext &context, QWidget *parent)
-    : ForceUpdateView(storeContent(context.state), parent)
-{
-    AppState &state = context.state;
-    const auto follow = [this, &state] { setContent(storeContent(state)); };
-    connect(&state, &AppState::forceUpdateMessageChanged, this, follow);
-    connect(&state, &AppState::forceUpdateUrlChanged, this, follow);
-    connect(&state, &AppState::requiredVersionChanged, this, follow);
+    connect(&model, &ForceUpdateModel::contentChanged, this, [this, &model] { setContent(model.content()); });
+    connect(m_button, &QAbstractButton::clicked, &model, &ForceUpdateModel::openUpdate);
 }
 
 ForceUpdateView::ForceUpdateView(const ForceUpdateContent &content, QWidget *parent)
@@ -159,9 +142,17 @@ ForceUpdateView::ForceUpdateView(const ForceUpdateContent &content, QWidget *par
 
     auto *button = new QMGradientButton(QString(), QString(), true);
     button->setObjectName(QStringLiteral("updateButton"));
+    // The column's full width, but never wider than 280, centred: an
+    // aligned widget would keep its natural width, so the row's stretches
+    // take only what the cap leaves over.
+    button->setSizePolicy(QSizePolicy::Expanding, button->sizePolicy().verticalPolicy());
     button->setMaximumWidth(280);
-    connect(button, &QAbstractButton::clicked, this, &ForceUpdateView::openUpdate);
-    stack->addWidget(button, 0, Qt::AlignHCenter);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(0);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(button, 1000);
+    buttonRow->addStretch(1);
+    stack->addLayout(buttonRow);
     m_button = button;
 
     stack->addStretch();
@@ -185,14 +176,6 @@ void ForceUpdateView::setContent(const ForceUpdateContent &content)
 bool ForceUpdateView::showsIllustration() const
 {
     return m_illustration->hasPicture();
-}
-
-void ForceUpdateView::openUpdate()
-{
-    // Only an https address with a host is handed to the browser; the
-    // button stays and the screen does not change either way.
-    if (m_content.updateTarget)
-        QDesktopServices::openUrl(*m_content.updateTarget);
 }
 
 } // namespace qm

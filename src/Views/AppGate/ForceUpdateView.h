@@ -11,7 +11,7 @@ namespace qm {
 class ParagraphLabel;
 class QMGradientButton;
 class UpdateIllustration;
-struct ShellContext;
+class ForceUpdateModel;
 
 // The required-update window's screen: the picture, the title and message,
 // the running and the required version, and the button that opens the
@@ -24,9 +24,11 @@ public:
     static constexpr int kHeight = 620;
     static constexpr int kIllustrationSize = 180;
 
-    // Shows the store's required update beside this build's version,
-    // following the store as it changes.
-    explicit ForceUpdateView(ShellContext &context, QWidget *parent = nullptr);
+    // Draws the model's content, following it as it changes; the button
+    // asks the model to open the update.
+    explicit ForceUpdateView(ForceUpdateModel &model, QWidget *parent = nullptr);
+    // A still picture of the content whose button does nothing (renders and
+    // tests).
     explicit ForceUpdateView(const ForceUpdateContent &content, QWidget *parent = nullptr);
 
     const ForceUpdateContent &content() const { return m_content; }
@@ -38,8 +40,6 @@ public:
     QSize sizeHint() const override { return QSize(kWidth, kHeight); }
 
 private:
-    void openUpdate();
-
     ForceUpdateContent m_content;
     UpdateIllustration *m_illustration;
     QLabel *m_title;

@@ -1,16 +1,14 @@
 #include "Views/AppGate/MaintenanceView.h"
 
-#include "State/AppState.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Services/LocalizationManager.h"
+#include "ViewModels/AppGate/MaintenanceModel.h"
 #include "Views/AppGate/GateLayout.h"
 #include "Views/AppGate/GlassPanel.h"
 #include "Views/AppGate/ParagraphLabel.h"
 #include "Views/AppGate/SymbolBadge.h"
-#include "Views/ShellContext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,13 +43,10 @@ protected:
 
 } // namespace
 
-MaintenanceView::MaintenanceView(ShellContext &context, QWidget *parent)
-    : MaintenanceView(MaintenanceContent::fromStore(context.state, [](const QString &key) { return L.t(key); }), parent)
+MaintenanceView::MaintenanceView(MaintenanceModel &model, QWidget *parent)
+    : MaintenanceView(model.content(), parent)
 {
-    AppState &state = context.state;
-    connect(&state, &AppState::maintenanceMessageChanged, this, [this, &state] {
-        setContent(MaintenanceContent::fromStore(state, [](const QString &key) { return L.t(key); }));
-    });
+    connect(&model, &MaintenanceModel::contentChanged, this, [this, &model] { setContent(model.content()); });
 }
 
 MaintenanceView::MaintenanceView(const MaintenanceContent &content, QWidget *parent)

@@ -9,7 +9,7 @@ class QLabel;
 namespace qm {
 
 class ParagraphLabel;
-struct ShellContext;
+class MaintenanceModel;
 
 // The maintenance window's screen: the wrench emblem, the title, the
 // backend's message (or ours) and a status pill, on the aurora backdrop.
@@ -20,8 +20,9 @@ public:
     static constexpr int kWidth = 520;
     static constexpr int kHeight = 520;
 
-    // Shows the store's maintenance message, following it as it changes.
-    explicit MaintenanceView(ShellContext &context, QWidget *parent = nullptr);
+    // Draws the model's content, following it as it changes.
+    explicit MaintenanceView(MaintenanceModel &model, QWidget *parent = nullptr);
+    // A still picture of the content (renders and tests).
     explicit MaintenanceView(const MaintenanceContent &content, QWidget *parent = nullptr);
 
     const MaintenanceContent &content() const { return m_content; }

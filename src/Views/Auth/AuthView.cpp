@@ -63,10 +63,9 @@ void setSymbol(QLabel *label, const QString &symbol, const QColor &color)
 
 } // namespace
 
-AuthView::AuthView(AuthModel &model, TextLookup text, QWidget *parent)
+AuthView::AuthView(AuthModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_text(std::move(text))
 {
     setObjectName(QStringLiteral("authView"));
     setMinimumSize(520, 620);
@@ -144,9 +143,9 @@ AuthView::AuthView(AuthModel &model, TextLookup text, QWidget *parent)
 
     connect(m_tryAgain, &QAbstractButton::clicked, &m_model, &AuthModel::tryAgain);
     connect(m_openBrowser, &QAbstractButton::clicked, &m_model, &AuthModel::openBrowserForCurrentCode);
-    connect(&m_model, &AuthModel::changed, this, &AuthView::refresh);
+    connect(&m_model, &AuthModel::contentChanged, this, &AuthView::refresh);
 
-    m_content = AuthContent::make(AuthContent::Input::of(m_model), m_text);
+    m_content = m_model.content();
     title->setText(m_content.title);
     subtitle->setText(m_content.subtitle);
     refresh();
@@ -161,7 +160,7 @@ AuthView::~AuthView()
 
 void AuthView::refresh()
 {
-    m_content = AuthContent::make(AuthContent::Input::of(m_model), m_text);
+    m_content = m_model.content();
     const bool waiting = m_content.block == AuthContent::Block::waiting;
     m_waiting->setVisible(waiting);
     m_problem->setVisible(!waiting);

@@ -28,7 +28,7 @@ class AuthView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AuthView(AuthModel &model, TextLookup text = AuthContent::translated, QWidget *parent = nullptr);
+    explicit AuthView(AuthModel &model, QWidget *parent = nullptr);
     ~AuthView() override;
 
     const AuthContent &content() const { return m_content; }
@@ -42,7 +42,6 @@ private:
     void showAlert();
 
     AuthModel &m_model;
-    TextLookup m_text;
     AuthContent m_content;
     bool m_appeared = false;
 

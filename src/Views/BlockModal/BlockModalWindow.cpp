@@ -80,6 +80,13 @@ private:
 } // namespace
 
 BlockModalWindow::BlockModalWindow(const BlockScreenContent &content, const BlockScreenActions &actions)
+    : m_content(content)
+    , m_actions(actions)
+{
+    build();
+}
+
+void BlockModalWindow::build()
 {
     // The window calls back only while this object holds it (m_released).
     auto *window = new GuardedWindow(m_released, [this] { present(); });
@@ -90,19 +97,77 @@ BlockModalWindow::BlockModalWindow(const BlockScreenContent &content, const Bloc
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new BlockModalView(content, actions);
+    m_view = new BlockModalView(m_content, m_actions);
     layout->addWidget(m_view);
     m_window = window;
 
     // Destroyed while still held (by anything but this object): the screen
     // has ended without its buttons, and is reported lost once the
     // destruction is over.
-    if (actions.onWindowLost) {
+    if (m_actions.onWindowLost) {
         QObject::connect(window, &QObject::destroyed, QCoreApplication::instance(),
-                         [released = m_released, lost = actions.onWindowLost] {
+                         [released = m_released, lost = m_actions.onWindowLost] {
                              if (!*released)
                                  QTimer::singleShot(0, QCoreApplication::instance(), lost);
                          });
+    }
+}
+
+void BlockModalWindow::watchNativeWindow()
+{
+    const WId id = m_window ? m_window->winId() : 0;
+    if (id == m_watched)
+        return;
+    m_watched = id;
+    // Callbacks come on a later turn and only while the watch stands, which
+    // is no longer than this object.
+    m_watch = std::make_unique<X11WindowWatch>(
+        id, [this] { mapAgain(); }, [this] { rebuild(); });
+}
+
+void BlockModalWindow::mapAgain()
+{
+    if (*m_released || !m_window || !m_window->isVisible() || m_window->isMinimized())
+        return;
+    const WId id = m_window->winId();
+    // Iconified by the window manager: the window comes back through its
+    // state change, as asked of the window manager.
+    if (X11WindowWatch::isIconic(id))
+        return;
+    X11WindowState::setAboveOnAllDesktopsBeforeMap(id);
+    if (!X11WindowWatch::mapAgain(id)) {
+        // The window is gone after all; its destruction is on its way.
+        return;
+    }
+    present();
+}
+
+void BlockModalWindow::rebuild()
+{
+    if (*m_released || !m_window)
+        return;
+    // The old window has no native window left: it goes without a word (and
+    // without taking the screen with it).
+    *m_released = true;
+    m_window->deleteLater();
+    m_window = nullptr;
+    m_view = nullptr;
+    m_watch.reset();
+    m_watched = 0;
+    m_released = std::make_shared<bool>(false);
+    build();
+    present();
+    if (!m_window || !m_window->isVisible() || !m_window->winId()) {
+        // No window could be made: the screen has ended, so whatever waits
+        // for its end must not wait for ever (the next activation blocks
+        // again).
+        release();
+        if (m_window)
+            m_window->deleteLater();
+        m_window = nullptr;
+        m_view = nullptr;
+        if (m_actions.onWindowLost)
+            QTimer::singleShot(0, QCoreApplication::instance(), m_actions.onWindowLost);
     }
 }
 
@@ -166,6 +231,7 @@ void BlockModalWindow::present()
     if (!m_window || !m_view)
         return;
     showAboveAll(m_window, fittingSize());
+    watchNativeWindow();
 }
 
 void BlockModalWindow::showAboveAll(QWidget *window, const QSize &size)
@@ -193,6 +259,7 @@ void BlockModalWindow::showAboveAll(QWidget *window, const QSize &size)
 void BlockModalWindow::takeDown()
 {
     release();
+    m_watch.reset();
     if (!m_window)
         return;
     // Off the screen now; closed and freed once the press that led here has

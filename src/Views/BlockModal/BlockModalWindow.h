@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/X11WindowWatch.h"
 #include "ViewModels/BlockModal/BlockWindow.h"
 #include "Views/BlockModal/BlockModalView.h"
 
@@ -48,7 +49,21 @@ public:
 private:
     // Lets go of the window: from now on it may close and go without a word.
     void release();
+    // Builds the top-level window and the card in it.
+    void build();
+    // Watches the native window shown now for another X client's unmap or
+    // destruction.
+    void watchNativeWindow();
+    // Another client unmapped the window: it goes back on the screen.
+    void mapAgain();
+    // Another client destroyed the native window: a new window takes its
+    // place; where none can be made, the screen is reported lost.
+    void rebuild();
 
+    BlockScreenContent m_content;
+    BlockScreenActions m_actions;
+    std::unique_ptr<X11WindowWatch> m_watch;
+    WId m_watched = 0;
     QPointer<QWidget> m_window;
     QPointer<BlockModalView> m_view;
     // Set once this object let go of the window; read by the window's own

@@ -5,6 +5,7 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -76,13 +77,6 @@ QString actionName(Content::Action action)
         return QStringLiteral("quit");
     }
     return {};
-}
-
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, color);
-    widget->setPalette(p);
 }
 
 // Every text here is shown as plain text: codes and counts come from the
@@ -307,6 +301,21 @@ MenuBarPopoverView::MenuBarPopoverView(ActionHandler onAction, QWidget *parent)
     setObjectName(QStringLiteral("menuBarPopover"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+}
+
+MenuBarPopoverView::MenuBarPopoverView(MenuBarPopoverModel &model, QWidget *parent)
+    : MenuBarPopoverView([&model](Content::Action action) { model.perform(action); }, parent)
+{
+    m_model = &model;
+    connect(&model, &MenuBarPopoverModel::contentChanged, this, [this] { setContent(m_model->content()); });
+    setContent(model.content());
+}
+
+void MenuBarPopoverView::showEvent(QShowEvent *event)
+{
+    if (m_model)
+        m_model->refresh();
+    QWidget::showEvent(event);
 }
 
 QSize MenuBarPopoverView::sizeHint() const

@@ -11,9 +11,11 @@ class QVBoxLayout;
 
 namespace qm {
 
+class MenuBarPopoverModel;
+
 // Draws the tray popover's content: the header with its status dot, a
 // divider, then the sign-in prompt or the scrolling dashboard. It decides
-// nothing; every control reports its action to onAction.
+// nothing; every control reports its action to the model (or to onAction).
 class MenuBarPopoverView : public QWidget
 {
     Q_OBJECT
@@ -24,6 +26,11 @@ public:
     static constexpr int kWidth = 360;
     static constexpr int kHeight = 480;
 
+    // Draws the model's content as it changes and hands every action to it;
+    // each time the popover opens, the model reads its values afresh.
+    explicit MenuBarPopoverView(MenuBarPopoverModel &model, QWidget *parent = nullptr);
+    // Draws what setContent() gives it and reports actions to onAction
+    // (renders and tests).
     explicit MenuBarPopoverView(ActionHandler onAction, QWidget *parent = nullptr);
 
     const Content &content() const { return m_content; }
@@ -34,6 +41,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildHeader();
@@ -42,6 +50,7 @@ private:
     QWidget *actionButton(const Content::ActionRow &row);
     void report(Content::Action action);
 
+    MenuBarPopoverModel *m_model = nullptr;
     ActionHandler m_onAction;
     Content m_content;
     bool m_hasContent = false;

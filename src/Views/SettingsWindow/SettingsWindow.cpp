@@ -7,6 +7,7 @@
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
+#include "Views/Shell/ScreenHost.h"
 #include "Views/ShellContext.h"
 
 #include <QHBoxLayout>
@@ -47,28 +48,20 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Color::qmBgPrimary()); }
 };
 
-SettingsWindow::Deps shellDeps(ShellContext &context)
-{
-    return SettingsWindow::Deps{
-        context.services.events,
-        SettingsPages::standard(context),
-        SidebarContent::headerFor(ResourceBundle::module()),
-        [](const QString &key) { return L.t(key); },
-        QLocale(L->locale()),
-        &context.state,
-    };
-}
-
 } // namespace
 
-SettingsWindow::SettingsWindow(ShellContext &context, int startTab, QWidget *parent)
-    : SettingsWindow(shellDeps(context), startTab, parent)
+SettingsWindow *SettingsWindow::forShell(ShellContext &context, int startTab)
 {
+    auto *model = new SettingsWindowModel(startTab, SidebarContent::headerFor(ResourceBundle::module()), TextLookup(),
+                                          QLocale(L->locale()));
+    model->follow(context.state);
+    return hostScreen<SettingsWindow>(model, Deps{context.services.events, SettingsPages::standard(context)});
 }
 
-SettingsWindow::SettingsWindow(Deps deps, int startTab, QWidget *parent)
+SettingsWindow::SettingsWindow(SettingsWindowModel &model, Deps deps, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_pages(std::move(deps.pages))
+    , m_model(model)
 {
     setWindowTitle(QLatin1String(SidebarContent::kProductName));
     setObjectName(QStringLiteral("settingsWindow"));
@@ -77,10 +70,7 @@ SettingsWindow::SettingsWindow(Deps deps, int startTab, QWidget *parent)
     setPalette(DarkTheme::palette());
     setAutoFillBackground(true);
 
-    m_model = new SettingsWindowModel(startTab, std::move(deps.header), std::move(deps.text), deps.casing, this);
-    if (deps.state)
-        m_model->follow(*deps.state);
-    m_sidebar = new SettingsSidebar(*m_model, this);
+    m_sidebar = new SettingsSidebar(m_model, this);
     m_content = new ContentArea;
     auto *contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
@@ -93,21 +83,21 @@ SettingsWindow::SettingsWindow(Deps deps, int startTab, QWidget *parent)
     root->addWidget(new Divider);
     root->addWidget(m_content, 1);
 
-    connect(m_model, &SettingsWindowModel::shownTabChanged, this, &SettingsWindow::showTab);
+    connect(&m_model, &SettingsWindowModel::shownTabChanged, this, &SettingsWindow::showTab);
     connect(&deps.events, &AppEvents::qmNavigateToTab, this, &SettingsWindow::selectTab);
-    showTab(startTab);
+    showTab(m_model.selectedTab());
 }
 
 SettingsWindow::~SettingsWindow() = default;
 
 void SettingsWindow::selectTab(int tag)
 {
-    m_model->selectTab(tag);
+    m_model.selectTab(tag);
 }
 
 int SettingsWindow::selectedTab() const
 {
-    return m_model->selectedTab();
+    return m_model.selectedTab();
 }
 
 void SettingsWindow::showTab(int tag)

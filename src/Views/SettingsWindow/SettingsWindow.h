@@ -9,7 +9,6 @@
 namespace qm {
 
 class AppEvents;
-class AppState;
 class SettingsSidebar;
 class SettingsWindowModel;
 struct ShellContext;
@@ -24,31 +23,29 @@ public:
     static constexpr int kMinimumWidth = 700;
     static constexpr int kMinimumHeight = 500;
 
-    // What the window is built from; the shell's context gives the
-    // application's, tests give stand-ins.
+    // What the window is built from besides its model; the shell's context
+    // gives the application's, tests give stand-ins.
     struct Deps
     {
         AppEvents &events;
         SettingsPages pages;
-        SidebarContent::Header header;
-        TextLookup text;
-        // The language whose rules upper-case headings and the initial.
-        QLocale casing;
-        // The store whose signed-in user the card shows; none: no card
-        // until one is set on the model.
-        AppState *state = nullptr;
     };
 
-    SettingsWindow(ShellContext &context, int startTab, QWidget *parent = nullptr);
-    SettingsWindow(Deps deps, int startTab, QWidget *parent = nullptr);
+    // The window over a model made outside it; it opens on the model's
+    // selected tab.
+    SettingsWindow(SettingsWindowModel &model, Deps deps, QWidget *parent = nullptr);
     ~SettingsWindow() override;
+
+    // The window as the shell builds it: a model over the store's signed-in
+    // user in the application's language, handed to the window, which owns it.
+    static SettingsWindow *forShell(ShellContext &context, int startTab);
 
     // Shows the tab with this tag at once. Any integer is taken: a tag
     // without a row shows the dashboard with no row highlighted.
     void selectTab(int tag);
     int selectedTab() const;
 
-    SettingsWindowModel &model() const { return *m_model; }
+    SettingsWindowModel &model() const { return m_model; }
     SettingsSidebar *sidebar() const { return m_sidebar; }
     // The tab on show.
     QWidget *shownTab() const { return m_tab; }
@@ -57,7 +54,7 @@ private:
     void showTab(int tag);
 
     SettingsPages m_pages;
-    SettingsWindowModel *m_model = nullptr;
+    SettingsWindowModel &m_model;
     SettingsSidebar *m_sidebar = nullptr;
     QWidget *m_content = nullptr;
     QPointer<QWidget> m_tab;

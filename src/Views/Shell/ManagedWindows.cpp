@@ -1,5 +1,6 @@
 #include "Views/Shell/ManagedWindows.h"
 
+#include "Services/LocalizationManager.h"
 #include "ViewModels/Shell/WindowChoice.h"
 
 #include <QCloseEvent>
@@ -52,13 +53,16 @@ void centreOnScreen(QWidget *window)
 
 std::optional<ManagedWindows::WindowLook> ManagedWindows::lookFor(const QString &id)
 {
-    // Every gate window is 520 wide. The required-update window is as high
-    // as its screen.
+    // Every gate window is 520 wide. The onboarding pages are drawn for one
+    // frame size only, so that window keeps it.
     static const QHash<QString, WindowLook> looks{
-        {QString::fromLatin1(windowids::kOnboarding), {u"Quillmoor Setup"_s, {520, 680}}},
-        {QString::fromLatin1(windowids::kAuth), {u"Sign In"_s, {520, 620}}},
-        {QString::fromLatin1(windowids::kMaintenance), {u"Maintenance"_s, {520, 520}}},
-        {QString::fromLatin1(windowids::kForceUpdate), {u"Update Required"_s, {520, 620}}},
+        {QString::fromLatin1(windowids::kOnboarding),
+         {QString::fromLatin1(trKey("shell.windowTitle.onboarding")), {520, 680}, true}},
+        {QString::fromLatin1(windowids::kAuth), {QString::fromLatin1(trKey("shell.windowTitle.auth")), {520, 620}}},
+        {QString::fromLatin1(windowids::kMaintenance),
+         {QString::fromLatin1(trKey("shell.windowTitle.maintenance")), {520, 520}}},
+        {QString::fromLatin1(windowids::kForceUpdate),
+         {QString::fromLatin1(trKey("shell.windowTitle.forceUpdate")), {520, 620}}},
     };
     const auto found = looks.constFind(id);
     if (found == looks.cend())
@@ -66,8 +70,9 @@ std::optional<ManagedWindows::WindowLook> ManagedWindows::lookFor(const QString 
     return *found;
 }
 
-ManagedWindows::ManagedWindows(QObject *parent)
+ManagedWindows::ManagedWindows(TextLookup text, QObject *parent)
     : QObject(parent)
+    , m_text(text ? std::move(text) : TextLookup([](const QString &key) { return L.t(key); }))
 {
 }
 
@@ -100,8 +105,11 @@ ManagedWindows::Outcome ManagedWindows::open(const QString &id, bool canBuild)
         return Outcome::Ignored;
 
     auto *window = new GateWindow(content, [this, id] { emit closed(id); });
-    window->setWindowTitle(look->title);
-    window->resize(look->size);
+    window->setWindowTitle(m_text(look->titleKey));
+    if (look->fixedSize)
+        window->setFixedSize(look->size);
+    else
+        window->resize(look->size);
     centreOnScreen(window);
     // The closed window this one replaces goes now; a visible one cannot be
     // here (it was raised above).

@@ -23,10 +23,16 @@ public:
     // The content of a window, built anew each time the window is built.
     using ContentFactory = std::function<QWidget *()>;
 
+    // Looks a text key up in the user's language.
+    using TextLookup = std::function<QString(const QString &key)>;
+
     struct WindowLook
     {
-        QString title;
+        // The key of the window's title.
+        QString titleKey;
         QSize size;
+        // The window keeps this size: its pages are laid out for it alone.
+        bool fixedSize = false;
     };
     // The title and size of a known window id; none for any other id.
     static std::optional<WindowLook> lookFor(const QString &id);
@@ -37,7 +43,8 @@ public:
         Ignored, // unknown id, no content for it, or nothing to build it from
     };
 
-    explicit ManagedWindows(QObject *parent = nullptr);
+    // Titles are looked up through `text`; none: the shared tables.
+    explicit ManagedWindows(TextLookup text = {}, QObject *parent = nullptr);
     ~ManagedWindows() override;
 
     void setContent(const QString &id, ContentFactory factory);
@@ -56,6 +63,7 @@ signals:
     void closed(const QString &id);
 
 private:
+    TextLookup m_text;
     QHash<QString, ContentFactory> m_content;
     QHash<QString, QPointer<QWidget>> m_windows;
 };

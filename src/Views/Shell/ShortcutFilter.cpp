@@ -19,7 +19,11 @@ std::optional<ShortcutFilter::Shortcut> ShortcutFilter::shortcutFor(int key, Qt:
     case Qt::Key_L:
         return Shortcut{SettingsTab::Groups};
     case Qt::Key_R:
-        return Shortcut{std::nullopt};
+        return Shortcut{std::nullopt, Shortcut::Command::refresh};
+    case Qt::Key_B:
+        return Shortcut{std::nullopt, Shortcut::Command::quickBlock};
+    case Qt::Key_Q:
+        return Shortcut{std::nullopt, Shortcut::Command::quit};
     default:
         return std::nullopt;
     }
@@ -48,10 +52,23 @@ bool ShortcutFilter::eventFilter(QObject *watched, QEvent *event)
     if (shortcut->tab) {
         if (m_actions.openSettingsToTab)
             m_actions.openSettingsToTab(*shortcut->tab);
-    } else if (m_actions.refresh) {
-        // The key press is consumed now; the refresh runs after it.
-        QTimer::singleShot(0, this, [refresh = m_actions.refresh] { refresh(); });
+        return true;
     }
+    std::function<void()> command;
+    switch (shortcut->command) {
+    case Shortcut::Command::refresh:
+        command = m_actions.refresh;
+        break;
+    case Shortcut::Command::quickBlock:
+        command = m_actions.quickBlock;
+        break;
+    case Shortcut::Command::quit:
+        command = m_actions.quit;
+        break;
+    }
+    // The key press is consumed now; the command runs after it.
+    if (command)
+        QTimer::singleShot(0, this, [command] { command(); });
     return true;
 }
 

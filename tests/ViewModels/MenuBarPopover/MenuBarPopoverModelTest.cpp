@@ -2,11 +2,10 @@
 
 #include "support/AppStateAccess.h"
 #include "support/Eventually.h"
+#include "support/FakeDesktopActions.h"
 #include "support/StoreFixture.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWindow>
@@ -47,10 +46,11 @@ class MenuBarPopoverModelTest : public ::testing::Test
 protected:
     StoreFixture store;
     QList<int> openedTabs;
+    FakeDesktopActions desktop;
     Requests requests{AppEvents::shared()};
     MenuBarPopoverModel model{MenuBarPopoverModel::Deps{
         store.state, store.monitor, AppEvents::shared(), [this](int tab) { openedTabs << tab; }, store.clock,
-        store.scheduler, QStringLiteral("https://app.quillmoor.example")}};
+        store.scheduler, QStringLiteral("https://app.quillmoor.example"), desktop, TextLookup::keys()}};
 
     static BlockRule rule(const char *id, bool enabled)
     {
@@ -114,13 +114,13 @@ TEST_F(MenuBarPopoverModelTest, EndStopsTheRunningQuickBlock)
 
 TEST_F(MenuBarPopoverModelTest, CopiesPutOnlyTheTextOnTheClipboard)
 {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setText(QStringLiteral("something from before"));
     // No code yet reads as the empty code: the link ends in its opener.
     model.perform(Action::copyCode);
-    EXPECT_EQ(clipboard->text(), QString());
     model.perform(Action::copyInviteLink);
-    EXPECT_EQ(clipboard->text(), QStringLiteral("https://app.quillmoor.example/src/pages/auth/login.html?invite="));
+    EXPECT_EQ(
+        desktop.copied,
+        (QStringList{QString(), QStringLiteral("https://app.quillmoor.example/src/pages/auth/login.html?invite=")}));
+    EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_TRUE(requests.seen.isEmpty());
 }
 
@@ -129,11 +129,10 @@ TEST_F(MenuBarPopoverModelTest, CopiesOfARealCodeCarryItUnchanged)
     // The code alone, and the link ending in the code as it stands.
     const QString code = QStringLiteral("K7Q2-9XZ4");
     AppStateAccess::setSharingCode(store.state, code);
-    QClipboard *clipboard = QGuiApplication::clipboard();
     model.perform(Action::copyCode);
-    EXPECT_EQ(clipboard->text(), code);
     model.perform(Action::copyInviteLink);
-    EXPECT_EQ(clipboard->text(), "https://app.quillmoor.example/src/pages/auth/login.html?invite=" + code);
+    EXPECT_EQ(desktop.copied,
+              (QStringList{code, "https://app.quillmoor.example/src/pages/auth/login.html?invite=" + code}));
 }
 
 TEST_F(MenuBarPopoverModelTest, RefreshRowLoadsOnlyForASignedInUser)
@@ -172,6 +171,28 @@ TEST_F(MenuBarPopoverModelTest, ContentFollowsThePublishedValues)
     const MenuBarPopoverContent content = model.content();
     EXPECT_TRUE(content.signInPrompt);
     EXPECT_FALSE(content.dashboard);
+    EXPECT_EQ(content, MenuBarPopoverContent::make(in, TextLookup::keys()));
+
+    // A value the popover does not show changes nothing.
+    const int before = changed.count();
+    store.state.setSchedules({});
+    AppStateAccess::setDevices(store.state, {});
+    EXPECT_EQ(changed.count(), before);
+}
+
+TEST_F(MenuBarPopoverModelTest, RefreshReadsTheClockAgain)
+{
+    // The countdown is that of the moment the popover opens.
+    AppStateAccess::setIsAuthenticated(store.state, true);
+    store.monitor.startQuickBlock({QStringLiteral("steam")}, {}, 10);
+    const MenuBarPopoverContent started = model.content();
+    store.clock.advance(60 * 1000);
+    EXPECT_EQ(model.content(), started);
+    QSignalSpy changed(&model, &MenuBarPopoverModel::contentChanged);
+    model.refresh();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_NE(model.content(), started);
+    EXPECT_EQ(model.input().now, store.clock.now());
 }
 
 // A window that turns down every close, as the block window turns down

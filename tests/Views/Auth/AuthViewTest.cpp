@@ -187,10 +187,9 @@ TEST_P(AuthViewRenderTest, Draws)
     const RenderCase &c = GetParam();
     // The Turkish table, whatever language this machine runs in.
     static const LocalizationManager turkish(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c());
-    TextLookup lookup = AuthContent::translated;
     if (c.turkish)
-        lookup = [](const QString &key) { return turkish.t(key); };
-    AuthView view(model(), lookup);
+        texts = [](const QString &key) { return turkish.t(key); };
+    AuthView view(model());
     view.resize(520, 620);
     reach(QString::fromLatin1(c.state), view,
           c.turkish ? u"Bu cihaz yöneticiniz tarafından engellendi."_s : kBackendMessage);

@@ -7,6 +7,7 @@
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
+#include "Views/Shell/ScreenHost.h"
 
 #include "ShellWorld.h"
 #include "support/RendersFolder.h"
@@ -52,13 +53,15 @@ struct CountingPages
     }
 };
 
-SettingsWindow::Deps deps(
-    SettingsPages pages, TextLookup text = [](const QString &k) { return L.t(k); },
+// The window over a model made for it, as the shell puts them together.
+std::unique_ptr<SettingsWindow> windowOver(
+    SettingsPages pages, int startTab, TextLookup text = [](const QString &k) { return L.t(k); },
     QLocale casing = QLocale(QLocale::English))
 {
-    return SettingsWindow::Deps{AppEvents::shared(), std::move(pages),
-                                SidebarContent::headerFor(ResourceBundle::module()), std::move(text),
-                                std::move(casing)};
+    auto *model = new SettingsWindowModel(startTab, SidebarContent::headerFor(ResourceBundle::module()),
+                                          std::move(text), std::move(casing));
+    return std::unique_ptr<SettingsWindow>(
+        hostScreen<SettingsWindow>(model, SettingsWindow::Deps{AppEvents::shared(), std::move(pages)}));
 }
 
 QList<int> highlighted(const SettingsWindow &window)
@@ -123,7 +126,8 @@ TEST(SettingsWindow, FollowsNavigationRequests)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         CountingPages counting;
-        SettingsWindow window(deps(counting.pages()), c.start);
+        const auto owned = windowOver(counting.pages(), c.start);
+        SettingsWindow &window = *owned;
         window.show();
         for (const Step &step : c.steps) {
             if (step.click)
@@ -145,7 +149,8 @@ TEST(SettingsWindow, RequestsBeforeTheWindowAreLost)
 {
     emit AppEvents::shared().qmNavigateToTab(6);
     CountingPages counting;
-    SettingsWindow window(deps(counting.pages()), 0);
+    const auto owned = windowOver(counting.pages(), 0);
+    SettingsWindow &window = *owned;
     EXPECT_EQ(shownName(window), QStringLiteral("tab0"));
     EXPECT_EQ(counting.made, (QMap<int, int>{{0, 1}}));
 }
@@ -153,7 +158,8 @@ TEST(SettingsWindow, RequestsBeforeTheWindowAreLost)
 TEST(SettingsWindow, TabAskingForAnotherFromItsOwnButton)
 {
     CountingPages counting;
-    SettingsWindow window(deps(counting.pages()), 0);
+    const auto owned = windowOver(counting.pages(), 0);
+    SettingsWindow &window = *owned;
     window.show();
     QPointer<QWidget> dashboard = window.shownTab();
     QTest::mouseClick(qobject_cast<QPushButton *>(dashboard.data()), Qt::LeftButton);
@@ -173,7 +179,8 @@ TEST(SettingsWindow, SizeAndDarkOnALightDesktop)
     QApplication::setPalette(light);
     {
         CountingPages counting;
-        SettingsWindow window(deps(counting.pages()), 0);
+        const auto owned = windowOver(counting.pages(), 0);
+        SettingsWindow &window = *owned;
         window.show();
         EXPECT_GE(window.minimumWidth(), 700);
         EXPECT_GE(window.minimumHeight(), 500);
@@ -193,7 +200,8 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
 {
     test::ShellWorld world;
     world.state().setCurrentUser(signedIn(QStringLiteral("ada")));
-    SettingsWindow window(world.context(), 0);
+    std::unique_ptr<SettingsWindow> owned(SettingsWindow::forShell(world.context(), 0));
+    SettingsWindow &window = *owned;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_NE(window.sidebar()->userCard(), nullptr);
@@ -261,12 +269,12 @@ TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
     for (const auto &r : renders) {
         SCOPED_TRACE(r.file);
         const TextLookup text = r.text;
-        SettingsWindow window(deps(SettingsPages([text](int tag) -> QWidget * {
-                                       return new TabPlaceholder(
-                                           text(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
-                                   }),
-                                   r.text, r.casing),
-                              r.tab);
+        const auto owned
+            = windowOver(SettingsPages([text](int tag) -> QWidget * {
+                             return new TabPlaceholder(text(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
+                         }),
+                         r.tab, r.text, r.casing);
+        SettingsWindow &window = *owned;
         window.model().setCurrentUser(r.user);
         window.resize(r.size);
         window.show();

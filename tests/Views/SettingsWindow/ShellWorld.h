@@ -17,6 +17,7 @@
 #include "support/EmptyCatalogue.h"
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeDesktopActions.h"
+#include "support/FakeHostsRunner.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/ManualScheduler.h"
@@ -46,19 +47,13 @@ private:
         return options;
     }
 
-    class NoHostsEdits : public HostsEditRunner
-    {
-    public:
-        void run(Command, const QByteArray &, Completion done) override { done(Result{true, {}}); }
-    };
-
     TempEnv m_env;
     ManualClock m_clock;
     ManualScheduler m_scheduler{m_clock};
     FakeWorkspace m_workspace;
     FakeBlockScreenPresenter m_presenter;
     FakeNotifier m_notifier;
-    NoHostsEdits m_hostsRunner;
+    FakeHostsRunner m_hostsRunner;
     UnavailableDnsProxyBackend m_dnsBackend;
     UnreadableBrowserTabReader m_browserTabs;
     KeychainService m_tokens{m_env.paths()};

@@ -1,37 +1,62 @@
 #include "Views/Shell/ManagedWindows.h"
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
 
 #include "support/Eventually.h"
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace qm;
 
-TEST(ManagedWindows, TitlesAndSizes)
+namespace {
+
+ManagedWindows::TextLookup shippedLanguage(const char *code)
+{
+    auto table = std::make_shared<LocalizationManager>(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+                                                       QString::fromLatin1(code), QLocale::c());
+    return [table](const QString &key) { return table->t(key); };
+}
+
+} // namespace
+
+TEST(ManagedWindows, TitlesInTheUsersLanguageAndSizes)
 {
     const struct
     {
         const char *id;
         const char *title;
+        const char *turkishTitle;
         QSize size;
+        bool fixed;
     } cases[] = {
-        {"onboarding", "Quillmoor Setup", {520, 680}},
-        {"auth", "Sign In", {520, 620}},
-        {"maintenance", "Maintenance", {520, 520}},
-        {"force-update", "Update Required", {520, 620}},
+        {"onboarding", "Quillmoor Setup", "Quillmoor Kurulumu", {520, 680}, true},
+        {"auth", "Sign In", "Oturum Aç", {520, 620}, false},
+        {"maintenance", "Maintenance", "Bakım", {520, 520}, false},
+        {"force-update", "Update Required", "Güncelleme Gerekli", {520, 620}, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        ManagedWindows windows;
-        windows.setContent(QString::fromLatin1(c.id), [] { return new QLabel; });
-        ASSERT_EQ(windows.open(QString::fromLatin1(c.id)), ManagedWindows::Outcome::Built);
-        QWidget *window = windows.window(QString::fromLatin1(c.id));
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.title));
-        EXPECT_EQ(window->size(), c.size);
-        EXPECT_TRUE(window->isVisible());
+        for (const char *language : {"en", "tr"}) {
+            SCOPED_TRACE(language);
+            ManagedWindows windows(shippedLanguage(language));
+            windows.setContent(QString::fromLatin1(c.id), [] { return new QLabel; });
+            ASSERT_EQ(windows.open(QString::fromLatin1(c.id)), ManagedWindows::Outcome::Built);
+            QWidget *window = windows.window(QString::fromLatin1(c.id));
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->windowTitle(),
+                      QString::fromUtf8(QByteArrayView(language) == "tr" ? c.turkishTitle : c.title));
+            EXPECT_EQ(window->size(), c.size);
+            EXPECT_TRUE(window->isVisible());
+            // The onboarding window cannot be shrunk (nor grown); the others can.
+            window->resize(300, 250);
+            EXPECT_EQ(window->size() == c.size, c.fixed);
+            EXPECT_EQ(window->minimumSize() == window->maximumSize(), c.fixed);
+        }
     }
     EXPECT_FALSE(ManagedWindows::lookFor(QStringLiteral("settings")).has_value());
 }

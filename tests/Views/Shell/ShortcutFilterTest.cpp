@@ -29,6 +29,9 @@ TEST(ShortcutFilter, KeysAndModifiers)
         {"Ctrl+T opens the tasks", Qt::Key_T, ctrl, Shortcut{6}},
         {"Ctrl+L opens the groups", Qt::Key_L, ctrl, Shortcut{7}},
         {"Ctrl+R refreshes", Qt::Key_R, ctrl, Shortcut{std::nullopt}},
+        {"Ctrl+B starts a quick block", Qt::Key_B, ctrl, Shortcut{std::nullopt, Shortcut::Command::quickBlock}},
+        {"Ctrl+Q quits", Qt::Key_Q, ctrl, Shortcut{std::nullopt, Shortcut::Command::quit}},
+        {"Ctrl+Shift+Q is not the quit", Qt::Key_Q, ctrl | Qt::ShiftModifier, std::nullopt},
         {"Alt may be held too", Qt::Key_D, ctrl | Qt::AltModifier, Shortcut{0}},
         {"so may the Super key", Qt::Key_T, ctrl | Qt::MetaModifier, Shortcut{6}},
         {"Shift makes it another key", Qt::Key_D, ctrl | Qt::ShiftModifier, std::nullopt},
@@ -46,7 +49,10 @@ TEST(ShortcutFilter, TakesItsKeysFromEveryWidgetAndLeavesTheRest)
 {
     QList<int> tabs;
     int refreshes = 0;
-    ShortcutFilter filter({[&](int tab) { tabs << tab; }, [&] { ++refreshes; }});
+    QStringList commands;
+    ShortcutFilter filter({[&](int tab) { tabs << tab; }, [&] { ++refreshes; },
+                           [&] { commands << QStringLiteral("quick block"); },
+                           [&] { commands << QStringLiteral("quit"); }});
     qApp->installEventFilter(&filter);
 
     QLineEdit field;
@@ -63,11 +69,16 @@ TEST(ShortcutFilter, TakesItsKeysFromEveryWidgetAndLeavesTheRest)
     QTest::keyClick(&field, Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(refreshes, 0);
     QM_ASSERT_EVENTUALLY((refreshes) == (1), 5000);
+    // So do the quick block and the quit.
+    QTest::keyClick(&field, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(&field, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(commands.isEmpty());
+    QM_ASSERT_EVENTUALLY(commands == QStringList({QStringLiteral("quick block"), QStringLiteral("quit")}), 5000);
 
     // Typing, and Ctrl+Shift+D, reach the widget untouched.
-    QTest::keyClicks(&field, QStringLiteral("dtl"));
+    QTest::keyClicks(&field, QStringLiteral("dtlbq"));
     QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(field.text(), QStringLiteral("dtl"));
+    EXPECT_EQ(field.text(), QStringLiteral("dtlbq"));
     EXPECT_EQ(tabs.size(), 2);
 
     qApp->removeEventFilter(&filter);

@@ -1,0 +1,59 @@
+#pragma once
+
+// The privileged hosts edit as a test sets it up. Every run is recorded; it
+// is answered at once, on the next turn of the event loop, or when the test
+// says (finish()). With a scratch hosts file, an edit that succeeds is made
+// to it the way the helper makes it; the first runs can be refused, as a
+// dismissed password prompt refuses them.
+
+#include "Hosts/HostsEditRunner.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace qm::test {
+
+class FakeHostsRunner : public HostsEditRunner
+{
+public:
+    enum class Answer { AtOnce, NextTurn, WhenFinished };
+
+    struct Call
+    {
+        Command command;
+        QByteArray section;
+        Completion done;
+    };
+
+    explicit FakeHostsRunner(Answer answer = Answer::AtOnce, QString hostsFile = {});
+
+    void run(Command command, const QByteArray &section, Completion done) override;
+
+    // Answers the oldest open call (Answer::WhenFinished); a success edits the
+    // scratch file first.
+    void finish(bool ok, const QStringList &messages = {});
+
+    // This many runs are refused before any succeeds.
+    int refusals = 0;
+    // Called as each run starts, to note its place among other fakes.
+    std::function<void()> onRun;
+
+    int started = 0;
+    QList<Command> commands;
+    QList<QByteArray> sections;
+    // The calls not answered yet (Answer::WhenFinished).
+    QList<Call> calls;
+
+private:
+    // The edit made to the scratch file, if any; false when it failed.
+    static bool edit(const QString &hostsFile, Command command, const QByteArray &section);
+
+    Answer m_answer;
+    QString m_hostsFile;
+};
+
+} // namespace qm::test
