@@ -6,7 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct RowSpec
+struct RowDefinition
 {
     const char16_t *icon;
     const char16_t *titleKey;
@@ -17,7 +17,7 @@ struct RowSpec
 
 using Tint = NotificationsTabContent::Tint;
 
-const std::array<RowSpec, 6> kRows{{
+const std::array<RowDefinition, 6> kRows{{
     {u"shield.fill", u"extension.options.blockAlerts", u"notifications.blockActive",
      &NotificationPreferences::blockAlerts, Tint::danger},
     {u"flame.fill", u"extension.options.streakReminders", u"notifications.streakContinue",
@@ -57,9 +57,9 @@ NotificationsTabContent NotificationsTabContent::make(const Input &input, const 
     content.retryTitle = t(u"common.retry"_s);
     content.saveTitle = t(input.isSaving ? u"common.saving"_s : u"common.save"_s);
     content.saveEnabled = content.showsRows && !input.isSaving;
-    for (const RowSpec &spec : kRows)
-        content.rows.append(Row{QString::fromUtf16(spec.icon), t(QString::fromUtf16(spec.titleKey)),
-                                t(QString::fromUtf16(spec.subtitleKey)), input.prefs.*spec.preference, spec.tint});
+    for (const RowDefinition &row : kRows)
+        content.rows.append(Row{QString::fromUtf16(row.icon), t(QString::fromUtf16(row.titleKey)),
+                                t(QString::fromUtf16(row.subtitleKey)), input.prefs.*row.preference, row.tint});
     return content;
 }
 

@@ -6,6 +6,7 @@
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
+#include "Views/SettingsTabs/TabPage.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/Shell/ScreenHost.h"
 
@@ -213,9 +214,13 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
         window.sidebar()->sectionList()->ensureWidgetVisible(row);
         QTest::mouseClick(row, Qt::LeftButton);
         retireOldTabs();
-        auto *shown = qobject_cast<TabPlaceholder *>(window.shownTab());
+        // A built tab opens with its title; a slot not built yet shows it alone.
+        QWidget *shown = window.shownTab();
         ASSERT_NE(shown, nullptr);
-        EXPECT_EQ(shown->title(), L.t(QLatin1String(tab.labelKey)));
+        const auto *page = qobject_cast<TabPage *>(shown);
+        const auto *placeholder = qobject_cast<TabPlaceholder *>(shown);
+        ASSERT_TRUE(page || placeholder);
+        EXPECT_EQ(page ? page->title() : placeholder->title(), L.t(QLatin1String(tab.labelKey)));
         EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
     }
 
