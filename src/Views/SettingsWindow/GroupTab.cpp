@@ -46,7 +46,11 @@ GroupTab::GroupTab(GroupTabModel &model, QWidget *parent)
                      0, Qt::AlignHCenter);
     QLabel *emptyText = wrappedPlainLabel(content.emptyText, SystemFont::font(12), Color::qmTextSecondary(),
                                           Qt::AlignHCenter, "emptyText");
-    emptyText->setMaximumWidth(300);
+    // At most 300 wide; a wrapped label under a centring alignment would
+    // otherwise keep the height of one line.
+    const int textWidth = qMin(300, emptyText->fontMetrics().horizontalAdvance(content.emptyText) + 2);
+    emptyText->setFixedWidth(textWidth);
+    emptyText->setFixedHeight(emptyText->heightForWidth(textWidth));
     empty->addWidget(emptyText, 0, Qt::AlignHCenter);
     addWidget(m_empty);
 
