@@ -9,6 +9,7 @@
 #include "ViewModels/SettingsWindow/AccountTabModel.h"
 #include "Views/SettingsTabs/DeleteConfirmation.h"
 #include "Views/SettingsTabs/ErrorBanner.h"
+#include "Views/SettingsTabs/RoundedPanel.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -56,35 +57,6 @@ private:
     QColor m_fill;
 };
 
-// A rounded panel with an optional outline.
-class RoundedPanel : public QWidget
-{
-public:
-    RoundedPanel(const QColor &fill, const QColor &outline, const char *objectName)
-        : m_fill(fill)
-        , m_outline(outline)
-    {
-        setObjectName(QLatin1String(objectName));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 12, 12);
-        p.fillPath(shape, m_fill);
-        if (m_outline.alpha()) {
-            p.setPen(QPen(m_outline, 0.5));
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 12, 12);
-        }
-    }
-
-private:
-    QColor m_fill;
-    QColor m_outline;
-};
 
 } // namespace
 
@@ -119,7 +91,8 @@ AccountTab::AccountTab(AccountTabModel &model, ExportPathChooser chooseExportPat
     setObjectName(QStringLiteral("accountTab"));
     const AccountTabContent &content = model.content();
 
-    auto *profile = new RoundedPanel(Color::qmBgSecondary(), Qt::transparent, "profileCard");
+    auto *profile = new RoundedPanel(Color::qmBgSecondary(), 12);
+    profile->setObjectName(QStringLiteral("profileCard"));
     auto *profileColumn = new QVBoxLayout(profile);
     profileColumn->setContentsMargins(16, 16, 16, 16);
     profileColumn->setSpacing(8);
@@ -157,8 +130,9 @@ AccountTab::AccountTab(AccountTabModel &model, ExportPathChooser chooseExportPat
 
     column()->insertSpacing(column()->count() - 1, 32);
 
-    auto *danger = new RoundedPanel(Color::withOpacity(Color::qmDanger(), 0.03), Color::withOpacity(Color::qmDanger(), 0.1),
-                             "dangerZone");
+    auto *danger = new RoundedPanel(Color::withOpacity(Color::qmDanger(), 0.03), 12);
+    danger->setBorder(Color::withOpacity(Color::qmDanger(), 0.1), 0.5);
+    danger->setObjectName(QStringLiteral("dangerZone"));
     auto *dangerColumn = new QVBoxLayout(danger);
     dangerColumn->setContentsMargins(16, 16, 16, 16);
     dangerColumn->setSpacing(12);
