@@ -96,7 +96,7 @@ protected:
         const auto gate
             = [](const char *id) { return [id](ShellContext &) { return new QLabel(QString::fromLatin1(id)); }; };
         s.popover = gate("popover");
-        s.onboarding = gate("onboarding");
+        s.onboarding = [](ShellContext &, OnboardingFlowModel &) { return new QLabel(u"onboarding"_s); };
         s.auth = gate("auth");
         s.maintenance = gate("maintenance");
         s.forceUpdate = gate("force-update");
@@ -404,7 +404,7 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
 {
     // The real onboarding screen: its sign-in shortcut ends onboarding.
     AppDelegate::Screens withOnboarding = screens();
-    withOnboarding.onboarding = AppDelegate::Screens::standard(env.defaults()).onboarding;
+    withOnboarding.onboarding = AppDelegate::Screens::standard().onboarding;
     delegate = std::make_unique<AppDelegate>(AppDelegate::Deps{services(), notifier, desktop, withOnboarding});
     delegate->applicationDidFinishLaunching();
     ASSERT_TRUE(delegate->appState()->isOnboarding());
