@@ -85,7 +85,7 @@ QString WelcomePage::defaultIconPath()
 }
 
 WelcomePage::WelcomePage(std::function<void()> onContinue, std::function<void()> onSignIn, const QString &iconPath,
-                         QWidget *parent)
+                         const TextLookup &text, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("welcomePage"));
@@ -104,14 +104,14 @@ WelcomePage::WelcomePage(std::function<void()> onContinue, std::function<void()>
     // The product's name is shown as it is written, in every language.
     names->addWidget(plainLabel(QStringLiteral("Quillmoor"), SystemFont::font(36, QFont::Light), Qt::white), 0,
                      Qt::AlignHCenter);
-    names->addWidget(onboarding::subtitle(L.t(QStringLiteral("onboarding.welcome.title")), 16));
+    names->addWidget(onboarding::subtitle(text(QString::fromLatin1(trKey("onboarding.welcome.title"))), 16));
     column->addLayout(names);
     column->addStretch();
 
     auto *actions = new QVBoxLayout;
     actions->setSpacing(14);
     actions->setContentsMargins(40, 0, 40, 40);
-    auto *start = new QMGradientButton(L.t(QStringLiteral("onboarding.welcome.getStarted")), {}, true);
+    auto *start = new QMGradientButton(text(QString::fromLatin1(trKey("onboarding.welcome.getStarted"))), {}, true);
     start->setObjectName(QStringLiteral("getStarted"));
     connect(start, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
         if (onContinue)
@@ -119,7 +119,7 @@ WelcomePage::WelcomePage(std::function<void()> onContinue, std::function<void()>
     });
     actions->addWidget(start);
     QAbstractButton *signIn
-        = onboarding::textButton(L.t(QStringLiteral("onboarding.welcome.signIn")), 14, Color::qmTextSecondary());
+        = onboarding::textButton(text(QString::fromLatin1(trKey("onboarding.welcome.signIn"))), 14, Color::qmTextSecondary());
     signIn->setObjectName(QStringLiteral("signIn"));
     connect(signIn, &QAbstractButton::clicked, this, [onSignIn = std::move(onSignIn)] {
         if (onSignIn)
