@@ -40,6 +40,20 @@ private:
     std::function<void(QPainter &)> m_paint;
 };
 
+// A page as it looks, on a transparent ground: the background behind it is
+// the flow's own, drawn live under the moving picture.
+QPixmap picture(QWidget *page)
+{
+    if (!page)
+        return {};
+    const qreal ratio = page->devicePixelRatioF();
+    QPixmap pixmap(page->size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    page->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    return pixmap;
+}
+
 } // namespace
 
 OnboardingFlow::OnboardingFlow(ShellContext &context, OnboardingFlowModel &model, const OnboardingPageTable &pages,
@@ -125,8 +139,8 @@ void OnboardingFlow::showPage(int page, bool animated)
         return;
     }
     m_leaving = leaving;
-    m_leavingPicture = leaving ? leaving->grab() : QPixmap();
-    m_arrivingPicture = m_page ? m_page->grab() : QPixmap();
+    m_leavingPicture = picture(leaving);
+    m_arrivingPicture = picture(m_page);
     if (leaving)
         leaving->hide();
     if (m_page)

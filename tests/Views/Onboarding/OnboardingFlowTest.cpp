@@ -68,8 +68,12 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         flow.finishTransition();
     }
-    void render(const QString &name)
+    void render(const QString &name, bool atRest = true)
     {
+        // The dots at rest, as the eye sees them once the spring is done.
+        if (atRest) {
+            QM_ASSERT_EVENTUALLY(!flow.dots()->isAnimating(), 5000);
+        }
         QCoreApplication::processEvents();
         ASSERT_TRUE(flow.grab().save(rendersFolder() + u"/onboarding_"_s + name + u".png"_s));
     }
@@ -262,9 +266,11 @@ TEST_F(OnboardingFlowTest, APageChangeSlidesPicturesThenHandsOver)
     ASSERT_TRUE(flow.isTransitioning());
     EXPECT_FALSE(page()->isVisible()) << "the arriving page takes input once it is there";
     EXPECT_FALSE(welcome->isVisible());
-    // Half-way through.
+    // Held half-way through.
+    flow.transition()->pause();
     flow.transition()->setCurrentTime(OnboardingFlow::kTransitionMilliseconds / 2);
-    render(u"transition_middle"_s);
+    render(u"transition_middle"_s, false);
+    flow.transition()->resume();
     QM_ASSERT_EVENTUALLY(!flow.isTransitioning(), 5000);
     EXPECT_TRUE(page()->isVisible());
     QM_ASSERT_EVENTUALLY(welcome.isNull(), 5000);
