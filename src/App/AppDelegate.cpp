@@ -156,13 +156,19 @@ QWidget *AppDelegate::buildOnboarding()
 {
     if (!m_deps.screens.onboarding || !m_context || !m_state)
         return nullptr;
-    // A new window starts the wizard again. The old wizard's window is on
-    // its way out; the wizard goes after it, once nothing runs in it.
-    if (m_onboarding)
-        m_onboarding.release()->deleteLater();
+    // A new window starts the wizard again. The old wizard goes once its
+    // window, on its way out too, has gone: nothing runs in it after that.
+    if (m_onboarding) {
+        OnboardingFlowModel *old = m_onboarding.release();
+        if (m_onboardingContent)
+            connect(m_onboardingContent.data(), &QObject::destroyed, old, &QObject::deleteLater);
+        else
+            old->deleteLater();
+    }
     m_onboarding = std::make_unique<OnboardingFlowModel>(
         OnboardingFlowModel::Deps{*m_state, m_deps.services.defaults});
-    return m_deps.screens.onboarding(*m_context, *m_onboarding);
+    m_onboardingContent = m_deps.screens.onboarding(*m_context, *m_onboarding);
+    return m_onboardingContent;
 }
 
 QCoro::Task<> AppDelegate::startUp()

@@ -144,6 +144,8 @@ private:
     // A new one for each onboarding window built (page 0, no answers).
     // Declared before the windows, so that they go first.
     std::unique_ptr<OnboardingFlowModel> m_onboarding;
+    // The wizard's window content, while it is there.
+    QPointer<QWidget> m_onboardingContent;
     std::unique_ptr<ShellContext> m_context;
     std::unique_ptr<ManagedWindows> m_windows;
     std::unique_ptr<StatusItem> m_statusItem;
