@@ -4,6 +4,8 @@
 #include "DesignSystem/Components/ControlPainter.h"
 
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 
 namespace qm {
 
@@ -36,10 +38,30 @@ void OnboardingSelectableCard::setSelected(bool selected)
     update();
 }
 
-void OnboardingSelectableCard::paintLook(QPainter &p, const QRectF &rect, qreal radius, const QColor &color,
-                                         bool selected)
+namespace {
+
+// The card drawn once at its size: a thin antialiased border along a rounded
+// shape is costly to stroke, and the wizard's background repaints every card
+// on each of its frames.
+QPixmap lookPicture(QSizeF size, qreal radius, const QColor &color, bool selected, qreal ratio)
 {
-    p.save();
+    const QSize pixels = (size * ratio).toSize();
+    const QString key = QStringLiteral("qm-onboarding-card:%1x%2:%3:%4:%5:%6")
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(radius)
+                            .arg(color.rgba(), 8, 16)
+                            .arg(int(selected))
+                            .arg(ratio);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap(pixels);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF rect(QPointF(0, 0), size);
     p.setPen(Qt::NoPen);
     p.setBrush(selected ? Color::withOpacity(color, 0.05) : Color::qmGlass());
     p.drawRoundedRect(rect, radius, radius);
@@ -48,7 +70,20 @@ void OnboardingSelectableCard::paintLook(QPainter &p, const QRectF &rect, qreal 
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(selected ? Color::withOpacity(color, 0.3) : Color::qmGlassBorder(), kBorder));
     p.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
-    p.restore();
+    p.end();
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+} // namespace
+
+void OnboardingSelectableCard::paintLook(QPainter &p, const QRectF &rect, qreal radius, const QColor &color,
+                                         bool selected)
+{
+    if (rect.isEmpty())
+        return;
+    const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    p.drawPixmap(rect.topLeft(), lookPicture(rect.size(), radius, color, selected, ratio));
 }
 
 void OnboardingSelectableCard::paintRadioMark(QPainter &p, const QPointF &centre, const QColor &color, bool selected)
