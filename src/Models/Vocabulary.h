@@ -91,7 +91,7 @@ inline constexpr QLatin1StringView kPolicyCooldown = "cooldown"_L1; // carries c
 inline constexpr QLatin1StringView kPolicyTimed = "timed"_L1;
 inline constexpr QLatin1StringView kPolicyGroupApproval = "group_approval"_L1;
 
-inline constexpr std::array<QLatin1StringView, 4> kPolicyEditorOrder{kPolicyFlexible, kPolicyPermanent, kPolicyCooldown,
+inline constexpr std::array<QLatin1StringView, 4> kPolicyEditorOrder{kPolicyFlexible, kPolicyCooldown, kPolicyPermanent,
                                                                      kPolicyGroupApproval};
 inline constexpr QLatin1StringView kPolicyEditorDefault = kPolicyFlexible;
 inline constexpr std::array<QLatin1StringView, 4> kPolicyOnboardingOrder{kPolicyPermanent, kPolicyCooldown,

@@ -10,6 +10,14 @@ bool DesktopActions::isOpenable(const QUrl &url)
         && !url.host().isEmpty();
 }
 
+std::optional<QUrl> DesktopActions::openableUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!isOpenable(url))
+        return std::nullopt;
+    return url;
+}
+
 bool DesktopActions::openUrl(const QUrl &url)
 {
     if (!isOpenable(url)) {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 namespace qm {
 
 // The desktop effects a screen asks for: open an address in the user's
@@ -23,6 +25,9 @@ public:
 
     // The only addresses handed to the desktop: https with a host.
     static bool isOpenable(const QUrl &url);
+    // The address written in text (read strictly) when it is openable;
+    // nothing for any other text, so a control built on it does nothing.
+    static std::optional<QUrl> openableUrl(const QString &text);
 
 protected:
     // Opens an address that passed isOpenable().

@@ -54,11 +54,14 @@ void FreedesktopNotifier::post(const LocalNotification &notification)
     // Shown at once, silently, with the service's default time-out. The
     // default action (no label of its own: services show none for it) is
     // what a click on the notification invokes.
+    // The installed icon and menu entry (quillmoor.desktop) go by one name:
+    // with both, a daemon shows our icon and groups our notifications.
     QVariantMap hints;
     hints.insert(u"suppress-sound"_s, true);
+    hints.insert(u"desktop-entry"_s, u"quillmoor"_s);
     call << u"Quillmoor"_s                         // app_name
          << uint(0)                                // replaces_id
-         << QString()                              // app_icon
+         << u"quillmoor"_s                         // app_icon
          << notification.title                     // summary
          << notification.body                      // body
          << QStringList{kDefaultAction, QString()} // actions

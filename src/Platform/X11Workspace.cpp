@@ -150,6 +150,12 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
     std::shared_ptr<X11Application> applicationOf(xcb_window_t window);
     QList<xcb_window_t> windowsOf(const X11Application *application) const;
     void forgetWindowsNotIn(const QList<xcb_window_t> &clientList);
+    // A window property that identifies its application.
+    bool isEvidence(xcb_atom_t atom) const
+    {
+        return atom == ewmh._NET_WM_PID || atom == XCB_ATOM_WM_CLIENT_MACHINE || atom == XCB_ATOM_WM_CLASS
+            || atom == gtkApplicationId || atom == kdeDesktopFile;
+    }
 
     xcb_connection_t *connection = nullptr;
     xcb_ewmh_connection_t ewmh{};
@@ -340,6 +346,15 @@ void X11Workspace::State::takeEvents()
                 if (notify->atom == ewmh._NET_CLIENT_LIST)
                     clientListChanged = clientListStale = true;
                 activeWindowChanged = activeWindowChanged || notify->atom == ewmh._NET_ACTIVE_WINDOW;
+            } else if (isEvidence(notify->atom) && windows.remove(notify->window)) {
+                // A window manager may list a window before its client has
+                // named its process (xfwm4 lists at once, openbox reads the
+                // window first): identified then, the window would stay
+                // without a process for good, or join an application already
+                // told, and its launch would never be told. A window read
+                // without a process is identified again when its evidence
+                // changes, and told as a launch when that makes it new.
+                clientListChanged = clientListStale = true;
             }
             break;
         }
@@ -431,7 +446,9 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
     for (xcb_window_t window : list) {
         // Asked before anything is read: a window destroyed from here on is
         // reported, one destroyed before fails the reads below.
-        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        // Property changes tell of a process named after the window was
+        // read; once it names one, they are no longer asked for.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
         pending << Pending{
             window,
@@ -480,6 +497,8 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
 
         std::shared_ptr<X11Application> application;
         if (evidence.pid > 0) {
+            const uint32_t structureOnly = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection, p.window, XCB_CW_EVENT_MASK, &structureOnly);
             const QString key = "pid:"_L1 + QString::number(evidence.pid);
             application = applications.value(key);
             // The process we knew under this id has ended: the window belongs

@@ -21,13 +21,17 @@ ApplicationCatalogue::ApplicationCatalogue(QStringList folders, QString locale, 
 QList<InstalledApp> ApplicationCatalogue::scan() const
 {
     QList<InstalledApp> apps;
-    QSet<QString> seen;
+    // Our own entry counts as seen from the start: neither its desktop entry
+    // nor its running window is listed.
+    QSet<QString> seen{QString(kOwnIdentity)};
 
     const DesktopEntryIndex index(m_folders, m_locale);
     for (const DesktopEntry &entry : index.entries()) {
         // Every id found counts as seen, also where the entry is left out: a
         // deleted or undisplayed application does not come back through the
         // running ones either.
+        if (entry.id == kOwnIdentity)
+            continue;
         seen.insert(entry.id);
         if (entry.hidden || entry.noDisplay || !entry.isApplication())
             continue;

@@ -16,11 +16,16 @@ class Workspace;
 // The applications installed on this computer, for the pickers of rules and
 // quick blocks: the desktop entries of the application folders (an entry
 // that is deleted or asks not to be displayed is left out), then the regular
-// running applications that have no entry. Those used most today come first,
+// running applications that have no entry, never this application itself.
+// Those used most today come first,
 // the others by name. Entries are read as data; nothing in them is run.
 class ApplicationCatalogue
 {
 public:
+    // This application's own identity: the pickers never offer it (blocking
+    // it would lock the user out of the place that lifts a block).
+    static constexpr QLatin1StringView kOwnIdentity{"quillmoor"};
+
     // Today's seconds in front, by identity.
     using UsageSource = std::function<QMap<QString, qint64>()>;
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace qm {
 
@@ -206,6 +207,14 @@ void ProcessMonitorService::startMonitoring()
     m_activateConnection
         = connect(&m_workspace, &Workspace::applicationActivated, this, &ProcessMonitorService::appDidActivate);
 
+    // What runs already was started before we looked: not a launch.
+    m_decidedApplications.clear();
+    m_listedAtLastPoll.clear();
+    for (const RunningApplicationPtr &app : m_workspace.runningApplications()) {
+        if (app)
+            m_listedAtLastPoll.emplace(app.get(), app);
+    }
+
     QPointer<ProcessMonitorService> self(this);
     m_pollTimer = m_scheduler.every(kPollInterval, [self] {
         if (self)
@@ -226,6 +235,8 @@ void ProcessMonitorService::stopMonitoring()
     stopQuickBlock();
     disconnect(m_launchConnection);
     disconnect(m_activateConnection);
+    m_decidedApplications.clear();
+    m_listedAtLastPoll.clear();
     // Runs the screen's dismiss action, which clears the marker of whichever
     // screen was up.
     m_presenter->dismiss();
@@ -234,23 +245,115 @@ void ProcessMonitorService::stopMonitoring()
 void ProcessMonitorService::pollFrontApplication()
 {
     RunningApplicationPtr front = m_workspace.frontmostApplication();
-    if (!front)
-        return;
-    handleBlockedApp(front);
-    if (!m_blockedDomains.isEmpty())
-        checkBrowserURL(front);
+    if (front) {
+        noteDecided(front);
+        handleBlockedApp(front);
+        if (!m_blockedDomains.isEmpty())
+            checkBrowserURL(front);
+    }
+    decideUnannouncedLaunches(front);
+}
+
+void ProcessMonitorService::decideUnannouncedLaunches(const RunningApplicationPtr &front)
+{
+    // An application that never takes the focus is caught only by its launch.
+    // Should the launch go unseen (an event lost, a window manager that lists
+    // a window before it has finished with it), the application would stay
+    // usable for good: each poll runs the launch rule for those listed since
+    // the previous poll that nothing has decided yet.
+    const QList<RunningApplicationPtr> running = m_workspace.runningApplications();
+    const ApplicationSet listedBefore = std::exchange(m_listedAtLastPoll, {});
+    QList<RunningApplicationPtr> undecided;
+    for (const RunningApplicationPtr &app : running) {
+        if (!app)
+            continue;
+        m_listedAtLastPoll.emplace(app.get(), app);
+        if (app == front)
+            continue;
+        auto known = [&app](const ApplicationSet &set) {
+            auto it = set.find(app.get());
+            // The same address may belong to a successor of an application
+            // that has gone.
+            return it != set.end() && it->second.lock() == app;
+        };
+        if (known(m_launchesPassedOver)) {
+            if (isScreenUpFor(*app))
+                continue;
+            // Hidden by its identity's block meanwhile: it is where that
+            // block left it.
+            if (app->isHidden()) {
+                noteDecided(app);
+                continue;
+            }
+            undecided << app;
+        } else if (!known(listedBefore) && !known(m_decidedApplications)) {
+            undecided << app;
+        }
+    }
+    // Forgets what is no longer listed, so the sets stay as small as the
+    // running list.
+    for (ApplicationSet *set : {&m_decidedApplications, &m_launchesPassedOver}) {
+        for (auto it = set->begin(); it != set->end();) {
+            if (m_listedAtLastPoll.count(it->first) && !it->second.expired())
+                ++it;
+            else
+                it = set->erase(it);
+        }
+    }
+    for (const RunningApplicationPtr &app : std::as_const(undecided)) {
+        // A screen put up for one of them may run the event loop; monitoring
+        // can end meanwhile.
+        if (!m_isMonitoring)
+            return;
+        appDidLaunch(app);
+    }
+}
+
+void ProcessMonitorService::noteDecided(const RunningApplicationPtr &app)
+{
+    m_launchesPassedOver.erase(app.get());
+    m_decidedApplications.insert_or_assign(app.get(), std::weak_ptr<RunningApplication>(app));
+}
+
+bool ProcessMonitorService::isDecided(const RunningApplication &app) const
+{
+    auto it = m_decidedApplications.find(&app);
+    return it != m_decidedApplications.end() && it->second.lock().get() == &app;
+}
+
+bool ProcessMonitorService::isScreenUpFor(const RunningApplication &app) const
+{
+    return m_currentlyBlockingBundleId && *m_currentlyBlockingBundleId == app.identity().toLower();
 }
 
 void ProcessMonitorService::appDidLaunch(const RunningApplicationPtr &app)
 {
-    if (app)
-        handleBlockedApp(app);
+    if (!app)
+        return;
+    // Its launch may be told after a poll or its coming to the front has
+    // already decided it (a workspace tells a launch only once it has
+    // identified the window). The block it met then may have hidden it: run
+    // again, the rule would take it for an application started hidden and
+    // end it, though its block only asked to hide it.
+    if (isDecided(*app))
+        return;
+    // A second process of an identity whose screen is up (a window told
+    // again once its process was known) is passed over by the rule unless
+    // hidden; a poll decides it once that screen has gone, or it would stay
+    // usable.
+    if (!isOwnProcess(*app) && isScreenUpFor(*app))
+        m_launchesPassedOver.insert_or_assign(app.get(), std::weak_ptr<RunningApplication>(app));
+    else
+        noteDecided(app);
+    handleBlockedApp(app);
 }
 
 void ProcessMonitorService::appDidActivate(const RunningApplicationPtr &app)
 {
-    if (app)
-        handleBlockedApp(app);
+    if (!app)
+        return;
+    noteDecided(app);
+    handleBlockedApp(app);
 }
 
 bool ProcessMonitorService::isOwnProcess(const RunningApplication &app) const

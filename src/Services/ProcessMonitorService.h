@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace qm {
@@ -125,6 +126,11 @@ signals:
 
 private:
     void pollFrontApplication();
+    void decideUnannouncedLaunches(const RunningApplicationPtr &front);
+    void noteDecided(const RunningApplicationPtr &app);
+    // A poll or an activation has run the rule for it already.
+    bool isDecided(const RunningApplication &app) const;
+    bool isScreenUpFor(const RunningApplication &app) const;
     void checkQuickBlockExpiry();
     void appDidLaunch(const RunningApplicationPtr &app);
     void appDidActivate(const RunningApplicationPtr &app);
@@ -183,6 +189,16 @@ private:
 
     // Whether the quick block's domains are in the hosts section now.
     bool m_sessionDomainsHanded = false;
+    // Applications the launch or activation rule has looked at, and those the
+    // workspace listed at the last poll, each held weakly: a poll decides an
+    // application that is in neither, so a launch whose event never came is
+    // still caught.
+    using ApplicationSet = std::map<const RunningApplication *, std::weak_ptr<RunningApplication>>;
+    ApplicationSet m_decidedApplications;
+    ApplicationSet m_listedAtLastPoll;
+    // Launches that came while their identity's screen was up, which the
+    // rule passes over: decided by the first poll after that screen.
+    ApplicationSet m_launchesPassedOver;
     QMetaObject::Connection m_launchConnection;
     QMetaObject::Connection m_activateConnection;
     // Forced terminations waiting for their half second.

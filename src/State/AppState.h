@@ -172,6 +172,26 @@ public:
     // device. A failure is silent; the next load tries again.
     QCoro::Task<> registerThisComputerIfMissing();
 
+    // --- the rule editor ------------------------------------------------------
+    // Puts a new rule in force at once (appended, blocking handed over), then
+    // saves it on the backend. Success: the backend's copy takes the rule's
+    // place (blocking handed over again when it blocks otherwise) and is
+    // returned. Failure: one log line, the rule taken out again and blocking
+    // handed over without it, and the error thrown. The store finishes this
+    // whoever awaits it, so closing the editor loses nothing.
+    QCoro::Task<BlockRule> addBlockRule(BlockRule rule);
+
+    // --- the schedule tab and its editor --------------------------------------
+    // Saves a new schedule on the backend and appends the backend's copy,
+    // which it returns; a failure is thrown and nothing is added. The store
+    // finishes this whoever awaits it: a schedule whose editor was closed
+    // meanwhile is still listed.
+    QCoro::Task<BlockSchedule> addSchedule(BlockSchedule schedule);
+    // Deletes the schedule on the backend, then takes it out of the list;
+    // one the backend no longer knows (404) is taken out too. Any other
+    // failure is thrown and the schedule stays listed.
+    QCoro::Task<> removeSchedule(QString id);
+
     // --- the protection tab's rules ---------------------------------------
     // Deletes one of the user's rules: every rule with its id leaves the list
     // at once and blocking follows, then the backend is told. Its answer, or

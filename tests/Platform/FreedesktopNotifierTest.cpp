@@ -27,7 +27,7 @@ class FakeNotificationService : public QObject
 public:
     struct Call
     {
-        QString appName, summary, body;
+        QString appName, appIcon, summary, body;
         QStringList actions;
         QVariantMap hints;
         int timeout;
@@ -35,10 +35,10 @@ public:
     QList<Call> calls;
 
 public slots:
-    uint Notify(const QString &appName, uint, const QString &, const QString &summary, const QString &body,
+    uint Notify(const QString &appName, uint, const QString &appIcon, const QString &summary, const QString &body,
                 const QStringList &actions, const QVariantMap &hints, int timeout)
     {
-        calls << Call{appName, summary, body, actions, hints, timeout};
+        calls << Call{appName, appIcon, summary, body, actions, hints, timeout};
         emit received();
         return uint(calls.size());
     }
@@ -84,6 +84,9 @@ TEST(FreedesktopNotifier, PostsTitleAndBodyToTheService)
     ASSERT_EQ(service.calls.size(), 1);
     const auto &call = service.calls[0];
     EXPECT_EQ(call.appName, "Quillmoor");
+    // The installed icon's name, and the menu entry daemons group by.
+    EXPECT_EQ(call.appIcon, "quillmoor");
+    EXPECT_EQ(call.hints.value("desktop-entry").toString(), "quillmoor");
     EXPECT_EQ(call.summary, "Quillmoor");
     EXPECT_EQ(call.body, "Quick block session ended.");
     EXPECT_EQ(call.actions, QStringList({"default", ""}));

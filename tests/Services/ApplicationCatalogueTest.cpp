@@ -4,6 +4,7 @@
 #include "support/FolderFixture.h"
 #include "support/QtPrinters.h"
 
+#include <QFile>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,17 @@ TEST_F(ApplicationCatalogueTest, RunningRegularApplicationsWithoutAnEntryAreAdde
 
     const QList<InstalledApp> apps = scan();
     EXPECT_EQ(names(apps), (QStringList{u"Editor"_s, u"Tool"_s, u"unnamed"_s}));
+}
+
+TEST_F(ApplicationCatalogueTest, LeavesOurOwnEntryOutInstalledOrRunning)
+{
+    entry(u"usr/applications/quillmoor.desktop"_s, "Quillmoor");
+    entry(u"usr/applications/editor.desktop"_s, "Editor");
+    EXPECT_EQ(ids(scan()), QStringList{u"editor"_s});
+
+    QFile::remove(folders.path(u"usr/applications/quillmoor.desktop"_s));
+    workspace.setRunning({FakeApplication::make(u"quillmoor"_s, u"Quillmoor"_s)});
+    EXPECT_EQ(ids(scan()), QStringList{u"editor"_s});
 }
 
 TEST_F(ApplicationCatalogueTest, MostUsedTodayComeFirstThenByNameIgnoringCase)

@@ -147,7 +147,7 @@ TEST_F(HostsFileServiceTest, ASectionChangedByHandIsWrittenAgain)
         }
         ASSERT_EQ(hash(), QStringLiteral("a.com,b.com"));
         // The next start: a new service with the same stored list.
-        FakeRunner nextRunner{hostsPath};
+        test::FakeHostsRunner nextRunner{test::FakeHostsRunner::Answer::WhenFinished, hostsPath};
         HostsFileService next{nextRunner, env.defaults(), hostsPath};
         next.applyBlocks({"a.com", "b.com"});
         ASSERT_EQ(nextRunner.calls.size(), 1);
@@ -156,7 +156,7 @@ TEST_F(HostsFileServiceTest, ASectionChangedByHandIsWrittenAgain)
         EXPECT_EQ(fileText(), c.text.isEmpty() ? HostsSection::generateHostsEntries({"a.com", "b.com"}) : written);
     }
     // Once in place, nothing more is written.
-    FakeRunner lastRunner{hostsPath};
+    test::FakeHostsRunner lastRunner{test::FakeHostsRunner::Answer::WhenFinished, hostsPath};
     HostsFileService last{lastRunner, env.defaults(), hostsPath};
     last.applyBlocks({"b.com", "a.com"});
     EXPECT_EQ(lastRunner.started, 0);

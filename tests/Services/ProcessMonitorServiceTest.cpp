@@ -547,8 +547,13 @@ TEST_F(ProcessMonitorTest, StartingTwiceKeepsOneTimerAndOneSubscription)
     monitor.stopMonitoring();
     monitor.startMonitoring();
     chat->calls.clear();
-    workspace.launch(chat);
+    workspace.activate(chat);
     EXPECT_EQ(chat->count("terminate"), 1);
+    // Launches are heard again too.
+    const FakeApplicationPtr relaunched = FakeApplication::make("com.example.chat", "Chat", "chat");
+    relaunched->hidden = true;
+    workspace.launch(relaunched);
+    EXPECT_EQ(relaunched->count("terminate"), 1);
     EXPECT_EQ(scheduler.activeTimers(), 1);
 }
 
@@ -586,6 +591,124 @@ TEST_F(ProcessMonitorTest, NothingIsBlockedWhileNotMonitoring)
     scheduler.advance(10000);
     EXPECT_TRUE(presenter.shown.isEmpty());
     EXPECT_EQ(chat->calls, QStringList());
+}
+
+TEST_F(ProcessMonitorTest, APollDecidesLaunchesWhoseEventNeverCame)
+{
+    handOver({"com.example.chat"}, {{"com.example.game", "permanent"}});
+    // Running before monitoring starts: not a launch, and not in front.
+    const FakeApplicationPtr earlier = FakeApplication::make("com.example.chat", "Chat", "chat");
+    workspace.setRunning({earlier, editor});
+    workspace.setFrontmost(editor);
+    monitor.startMonitoring();
+    scheduler.advance(2000 * 2);
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(earlier->calls, QStringList());
+
+    // A window that never takes the focus, its launch event lost: the next
+    // poll runs the launch rule for it, once.
+    workspace.launchUnannounced(chat);
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    scheduler.advance(2000);
+    ASSERT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(presenter.shown[0].appName, "Chat");
+    EXPECT_EQ(chat->calls, QStringList{"hide"});
+    presenter.dismiss();
+    chat->hidden = false;
+    scheduler.advance(2000 * 3);
+    EXPECT_EQ(presenter.shown.size(), 1);
+
+    // One the launch or activation rule has decided already is not decided
+    // again by the poll.
+    presenter.shown.clear();
+    const FakeApplicationPtr other = FakeApplication::make("com.example.chat", "Chat", "chat");
+    workspace.launchUnannounced(other);
+    workspace.activate(other);
+    ASSERT_EQ(presenter.shown.size(), 1);
+    presenter.dismiss();
+    workspace.setFrontmost(editor);
+    scheduler.advance(2000 * 2);
+    EXPECT_EQ(presenter.shown.size(), 1);
+    EXPECT_EQ(other->count("hide"), 1);
+
+    // The permanent policy ends one the poll finds, as a launch would.
+    const FakeApplicationPtr game = FakeApplication::make("com.example.game", "Game", "game");
+    handOver({"com.example.chat", "com.example.game"}, {{"com.example.game", "permanent"}});
+    workspace.launchUnannounced(game);
+    scheduler.advance(2000);
+    EXPECT_EQ(game->count("terminate"), 1);
+    EXPECT_TRUE(game->terminated);
+
+    // A launch met while its identity's screen is up is passed over, and
+    // decided by the first poll after that screen: ended here, as the
+    // permanent policy asks.
+    const FakeApplicationPtr secondGame = FakeApplication::make("com.example.game", "Game", "game");
+    workspace.launch(secondGame);
+    scheduler.advance(2000);
+    EXPECT_EQ(secondGame->calls, QStringList());
+    presenter.dismiss();
+    scheduler.advance(2000);
+    EXPECT_EQ(secondGame->count("terminate"), 1);
+    scheduler.advance(2000 * 2);
+    EXPECT_EQ(secondGame->count("terminate"), 1);
+
+    // After a restart of monitoring, what runs already is no launch.
+    monitor.stopMonitoring();
+    presenter.shown.clear();
+    const FakeApplicationPtr late = FakeApplication::make("com.example.chat", "Chat", "chat");
+    workspace.launchUnannounced(late);
+    monitor.startMonitoring();
+    scheduler.advance(2000 * 2);
+    EXPECT_TRUE(presenter.shown.isEmpty());
+    EXPECT_EQ(late->calls, QStringList());
+}
+
+TEST_F(ProcessMonitorTest, ALaunchToldAfterItWasDecidedIsNotDecidedAgain)
+{
+    // A workspace tells a launch only once it has identified the window; a
+    // poll, or the application coming to the front, may have decided it
+    // before. The flexible block hid it then: the late launch must not take
+    // it for one started hidden and end it.
+    handOver({"com.example.chat"}, {});
+    workspace.setRunning({editor});
+    workspace.setFrontmost(editor);
+    monitor.startMonitoring();
+
+    struct Case
+    {
+        const char *name;
+        bool activatedFirst;
+        bool screenDismissed;
+    };
+    const Case cases[] = {
+        {"found by a poll, told while its screen is up", false, false},
+        {"found by a poll, told after its screen was dismissed", false, true},
+        {"came to the front, told while its screen is up", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.shown.clear();
+        const FakeApplicationPtr app = FakeApplication::make("com.example.chat", "Chat", "chat");
+        if (c.activatedFirst) {
+            workspace.activate(app);
+        } else {
+            workspace.launchUnannounced(app);
+            scheduler.advance(2000);
+        }
+        ASSERT_EQ(presenter.shown.size(), 1);
+        ASSERT_TRUE(app->hidden);
+        if (c.screenDismissed)
+            presenter.dismiss();
+        workspace.launch(app);
+        workspace.setFrontmost(editor);
+        scheduler.advance(2000 * 2);
+        EXPECT_EQ(app->calls, QStringList{"hide"});
+        EXPECT_FALSE(app->terminated);
+        EXPECT_EQ(presenter.shown.size(), 1);
+        if (!c.screenDismissed)
+            presenter.dismiss();
+        workspace.quit(app);
+    }
 }
 
 // --- Budget ---------------------------------------------------------------

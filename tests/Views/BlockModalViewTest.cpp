@@ -118,11 +118,14 @@ TEST(BlockIllustrations, EveryChosenPictureIsBundledAndDraws)
         EXPECT_EQ(image.pixelColor(417, 217).alpha(), 255);
     }
     // And nothing else is shipped under that folder but the required-update
-    // window's picture.
+    // window's picture and the streak's milestones.
     const QDir folder(ResourceBundle::module().resourcePath(QStringLiteral("illustrations")));
     QSet<QString> shipped;
-    for (const QString &file : folder.entryList(QDir::Files))
-        shipped.insert(QFileInfo(file).completeBaseName());
+    for (const QString &file : folder.entryList(QDir::Files)) {
+        const QString name = QFileInfo(file).completeBaseName();
+        if (!name.startsWith(QLatin1String("ill-streak-")))
+            shipped.insert(name);
+    }
     EXPECT_EQ(shipped, chosen + QSet<QString>{QStringLiteral("ill-force-update")});
 }
 

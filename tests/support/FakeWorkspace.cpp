@@ -75,6 +75,12 @@ void FakeWorkspace::launch(const RunningApplicationPtr &application)
     emit applicationLaunched(application);
 }
 
+void FakeWorkspace::launchUnannounced(const RunningApplicationPtr &application)
+{
+    if (!m_running.contains(application))
+        m_running << application;
+}
+
 void FakeWorkspace::activate(const RunningApplicationPtr &application)
 {
     if (!m_running.contains(application))

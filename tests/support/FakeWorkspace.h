@@ -72,6 +72,9 @@ public:
 
     // Adds the application to the running list and sends the launch event.
     void launch(const RunningApplicationPtr &application);
+    // Adds the application to the running list with no launch event, as when
+    // the event was lost.
+    void launchUnannounced(const RunningApplicationPtr &application);
     // Puts the application in front (and in the running list) and sends the
     // activation event.
     void activate(const RunningApplicationPtr &application);

@@ -12,7 +12,8 @@ namespace qm::test {
 class PrivateSessionBus
 {
 public:
-    PrivateSessionBus();
+    // The daemon, and the services it starts, run in this environment.
+    explicit PrivateSessionBus(const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     ~PrivateSessionBus();
     PrivateSessionBus(const PrivateSessionBus &) = delete;
     PrivateSessionBus &operator=(const PrivateSessionBus &) = delete;

@@ -1,5 +1,7 @@
 #include "support/X11Session.h"
 
+#include "support/PrivateSessionBus.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -72,6 +74,7 @@ const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 } // namespace
 
 X11Session::X11Session(WindowManager windowManager)
+    : m_kind(windowManager)
 {
     if (!m_dir.isValid()) {
         m_error = u"cannot create a temporary folder"_s;
@@ -89,6 +92,13 @@ X11Session::~X11Session()
         xcb_disconnect(m_connection);
     stopProcess(m_windowManager);
     stopProcess(m_server);
+    // The settings service xfwm4 had started leaves with its bus.
+    m_bus.reset();
+}
+
+QString X11Session::windowManagerName() const
+{
+    return m_kind == WindowManager::Xfwm4 ? u"xfwm4"_s : u"openbox"_s;
 }
 
 bool X11Session::startServer()
@@ -133,29 +143,49 @@ bool X11Session::connect()
 
 bool X11Session::startWindowManager()
 {
-    const QString openbox = QStandardPaths::findExecutable(u"openbox"_s);
-    if (openbox.isEmpty()) {
-        m_error = u"openbox is not installed (scripts/setup installs it)"_s;
+    const QString name = windowManagerName();
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty()) {
+        m_error = name + u" is not installed (scripts/setup installs it)"_s;
         return false;
     }
     const QString configHome = m_dir.filePath(u"config"_s);
-    QDir().mkpath(configHome + u"/openbox"_s);
-    const QString rc = configHome + u"/openbox/rc.xml"_s;
-    QFile file(rc);
-    if (!file.open(QIODevice::WriteOnly) || file.write(kOpenboxConfig) < 0) {
-        m_error = u"cannot write the window manager's configuration"_s;
-        return false;
-    }
-    file.close();
-
     QProcessEnvironment env = environment();
     env.insert(u"XDG_CONFIG_HOME"_s, configHome);
+    // Nothing of the user's desktop is asked: no accessibility bus.
+    env.insert(u"NO_AT_BRIDGE"_s, u"1"_s);
+    QStringList arguments;
+    if (m_kind == WindowManager::Xfwm4) {
+        // Its settings service comes up on a bus of its own, writing (if at
+        // all) into this session's folder.
+        QDir().mkpath(configHome);
+        env.insert(u"XDG_CACHE_HOME"_s, m_dir.filePath(u"cache"_s));
+        env.insert(u"DISPLAY"_s, QString::fromLatin1(m_display));
+        m_bus = std::make_unique<PrivateSessionBus>(env);
+        if (!m_bus->isRunning()) {
+            m_error = m_bus->error();
+            return false;
+        }
+        env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_bus->address());
+        arguments = {u"--compositor=off"_s, u"--sm-client-disable"_s};
+    } else {
+        QDir().mkpath(configHome + u"/openbox"_s);
+        const QString rc = configHome + u"/openbox/rc.xml"_s;
+        QFile file(rc);
+        if (!file.open(QIODevice::WriteOnly) || file.write(kOpenboxConfig) < 0) {
+            m_error = u"cannot write the window manager's configuration"_s;
+            return false;
+        }
+        file.close();
+        arguments = {u"--config-file"_s, rc, u"--sm-disable"_s};
+    }
+
     m_windowManager.setProcessEnvironment(env);
     m_windowManager.setStandardOutputFile(QProcess::nullDevice());
     m_windowManager.setStandardErrorFile(QProcess::nullDevice());
-    m_windowManager.start(openbox, {u"--config-file"_s, rc, u"--sm-disable"_s});
+    m_windowManager.start(program, arguments);
     if (!m_windowManager.waitForStarted(kStartTimeoutMs)) {
-        m_error = u"openbox did not start: "_s + m_windowManager.errorString();
+        m_error = name + u" did not start: "_s + m_windowManager.errorString();
         return false;
     }
     return true;
@@ -173,13 +203,13 @@ bool X11Session::waitForWindowManager(int timeoutMs)
     const QDeadlineTimer deadline(timeoutMs);
     while (firstWord(m_connection, root, check) == 0) {
         if (m_windowManager.state() == QProcess::NotRunning) {
-            m_error = u"openbox stopped at start"_s;
+            m_error = windowManagerName() + u" stopped at start"_s;
             return false;
         }
         pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
         const qint64 remaining = deadline.remainingTime();
         if (remaining <= 0) {
-            m_error = u"openbox did not announce itself"_s;
+            m_error = windowManagerName() + u" did not announce itself"_s;
             return false;
         }
         // Checked at least every 100 ms for an exit of the window manager.
@@ -192,10 +222,10 @@ bool X11Session::waitForWindowManager(int timeoutMs)
 
 bool X11Session::waitUntilWindowsAreManaged(const QDeadlineTimer &deadline)
 {
-    // openbox announces itself before it has finished starting, and a window
-    // mapped in between can stay unmanaged (and unmapped) for good. A probe
-    // window is mapped until the window manager maps it; then the tests'
-    // windows are safe.
+    // A window manager (openbox) may announce itself before it has finished
+    // starting, and a window mapped in between can stay unmanaged (and
+    // unmapped) for good. A probe window is mapped until the window manager
+    // maps it; then the tests' windows are safe.
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
     const xcb_window_t probe = xcb_generate_id(m_connection);
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
@@ -205,7 +235,7 @@ bool X11Session::waitUntilWindowsAreManaged(const QDeadlineTimer &deadline)
     while (!mapped) {
         const qint64 remaining = deadline.remainingTime();
         if (remaining <= 0) {
-            m_error = u"openbox did not manage windows"_s;
+            m_error = windowManagerName() + u" did not manage windows"_s;
             return false;
         }
         xcb_map_window(m_connection, probe);

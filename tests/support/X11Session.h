@@ -15,14 +15,17 @@ struct xcb_connection_t;
 
 namespace qm::test {
 
+class PrivateSessionBus;
+
 // A private X server (Xvfb, on a display number it picks itself), by default
 // with the openbox window manager on a configuration of its own, for tests
 // and benchmarks that need real windows. Nothing of the user's session is
-// used or changed. Both programs are stopped when the session goes.
+// used or changed. Both programs are stopped when the session goes. xfwm4
+// reads its settings over the session bus: it gets a bus of its own.
 class X11Session
 {
 public:
-    enum class WindowManager { Openbox, None };
+    enum class WindowManager { Openbox, Xfwm4, None };
 
     explicit X11Session(WindowManager windowManager = WindowManager::Openbox);
     ~X11Session();
@@ -61,11 +64,14 @@ private:
     bool startServer();
     bool connect();
     bool startWindowManager();
+    QString windowManagerName() const;
     bool waitForWindowManager(int timeoutMs);
     bool waitUntilWindowsAreManaged(const QDeadlineTimer &deadline);
     bool waitForRoot(const std::function<bool()> &condition, int timeoutMs);
 
     QTemporaryDir m_dir;
+    WindowManager m_kind = WindowManager::None;
+    std::unique_ptr<PrivateSessionBus> m_bus;
     QProcess m_server;
     QProcess m_windowManager;
     QByteArray m_display;

@@ -1,5 +1,6 @@
 #include "ViewModels/AppGate/ForceUpdateContent.h"
 
+#include "Platform/DesktopActions.h"
 #include "Services/LocalizationManager.h"
 
 namespace qm {
@@ -28,10 +29,7 @@ std::optional<QUrl> ForceUpdateContent::openableUpdateUrl(const std::optional<QS
 {
     if (!updateUrl)
         return std::nullopt;
-    const QUrl url(*updateUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    return DesktopActions::openableUrl(*updateUrl);
 }
 
 } // namespace qm

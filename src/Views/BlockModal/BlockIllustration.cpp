@@ -35,12 +35,17 @@ QImage blank(const QSize &pixels)
 
 std::optional<QString> BlockIllustration::file(const QString &name)
 {
+    return file(ResourceBundle::module(), name);
+}
+
+std::optional<QString> BlockIllustration::file(const ResourceBundle &bundle, const QString &name)
+{
     if (!BlockScreenContent::isIllustrationName(name))
         return std::nullopt;
     // Our own artwork is SVG; raster pictures of the same name are read too.
     for (const char *extension : {".svg", ".webp", ".png"}) {
         const QString path
-            = ResourceBundle::module().resourcePath(QStringLiteral("illustrations/") + name + QLatin1String(extension));
+            = bundle.resourcePath(QStringLiteral("illustrations/") + name + QLatin1String(extension));
         if (QFileInfo(path).isFile())
             return path;
     }
@@ -49,7 +54,12 @@ std::optional<QString> BlockIllustration::file(const QString &name)
 
 QImage BlockIllustration::load(const QString &name, const QSize &pixels)
 {
-    const std::optional<QString> path = file(name);
+    return load(ResourceBundle::module(), name, pixels);
+}
+
+QImage BlockIllustration::load(const ResourceBundle &bundle, const QString &name, const QSize &pixels)
+{
+    const std::optional<QString> path = file(bundle, name);
     if (!path || pixels.isEmpty())
         return {};
 

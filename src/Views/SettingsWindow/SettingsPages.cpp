@@ -1,9 +1,28 @@
 #include "Views/SettingsWindow/SettingsPages.h"
 
+#include "BuildConfig.h"
+#include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
-#include "ViewModels/SettingsTabs/ProtectionTabModel.h"
+#include "State/AppState.h"
+#include "ViewModels/SettingsTabs/StreakTabModel.h"
+#include "ViewModels/SettingsWindow/AboutTabModel.h"
+#include "ViewModels/SettingsWindow/DevicesTabModel.h"
+#include "ViewModels/SettingsWindow/ScreenTimeTabModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "ViewModels/SettingsTabs/ScheduleTabModel.h"
+#include "Views/SettingsTabs/CreateScheduleSheet.h"
+#include "Views/SettingsTabs/ScheduleTab.h"
+#include "ViewModels/SettingsWindow/SidebarContent.h"
+#include "Views/SettingsTabs/StreakTab.h"
+#include "Views/SettingsWindow/AboutTab.h"
+#include "Views/SettingsWindow/DevicesTab.h"
+#include "Views/SettingsWindow/ScreenTimeTab.h"
+#include "ViewModels/SettingsTabs/ProtectionTabModel.h"
+#include "Views/SettingsTabs/CreateRuleSheet.h"
 #include "Views/SettingsTabs/ProtectionTab.h"
+#include "Views/SettingsTabs/QuickBlockSheet.h"
+#include "ViewModels/SettingsTabs/TasksTabModel.h"
+#include "Views/SettingsTabs/TasksTab.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/ShellContext.h"
 
@@ -20,13 +39,67 @@ QWidget *placeholder(ShellContext &, int tag)
     return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
 }
 
+// The tab loads its two lists as it is made; the model goes with the view.
+QWidget *tasks(ShellContext &context, int)
+{
+    auto *model = new TasksTabModel({context.services.api});
+    auto *view = new TasksTab(*model);
+    model->setParent(view);
+    return view;
+}
+
 QWidget *protection(ShellContext &context, int)
 {
     const EngineServices &services = context.services;
     auto *model = new ProtectionTabModel(
         {context.state, services.monitor, services.events, services.clock, services.scheduler});
-    // The rule editor and the quick-block sheet plug in here.
-    auto *view = new ProtectionTab(*model, ProtectionTab::Sheets{});
+    ProtectionTab::Sheets sheets{
+        [&context](QWidget *over) -> QDialog * { return CreateRuleSheet::present(context, over); },
+        [&context](QWidget *over) -> QDialog * { return QuickBlockSheet::present(context, over); },
+    };
+    auto *view = new ProtectionTab(*model, std::move(sheets));
+    model->setParent(view);
+    return view;
+}
+
+// Each maker gives the model to its view: the window retires the view and
+// the model goes with it.
+QWidget *streak(ShellContext &context, int)
+{
+    auto *model = new StreakTabModel({context.state, context.services.clock});
+    auto *view = new StreakTab(*model);
+    model->setParent(view);
+    return view;
+}
+
+QWidget *screenTime(ShellContext &context, int)
+{
+    auto *model = new ScreenTimeTabModel({ScreenTimeTabModel::fromApi(context.services.api)});
+    auto *view = new ScreenTimeTab(*model);
+    model->setParent(view);
+    return view;
+}
+
+QWidget *devices(ShellContext &context, int)
+{
+    auto *model = new DevicesTabModel({context.state});
+    auto *view = new DevicesTab(*model);
+    model->setParent(view);
+    return view;
+}
+
+QWidget *about(ShellContext &context, int)
+{
+    auto *model = new AboutTabModel({context.desktop, QString::fromUtf8(build::kWebsiteUrl)});
+    auto *view = new AboutTab(*model, SidebarContent::headerFor(ResourceBundle::module()).icon);
+    model->setParent(view);
+    return view;
+}
+
+QWidget *schedules(ShellContext &context, int)
+{
+    auto *model = new ScheduleTabModel({context.state});
+    auto *view = new ScheduleTab(*model, [&context](QWidget *over) { CreateScheduleSheet::present(context, over); });
     // The window retires the view; the model goes with it.
     model->setParent(view);
     return view;
@@ -37,17 +110,17 @@ QWidget *protection(ShellContext &context, int)
 // at every visit; the notes say what that state is.
 constexpr std::array<TabMaker, 12> kSlots{
     placeholder, // 0 dashboard: refreshes the application state at every visit
-    placeholder, // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
-    placeholder, // 2 screen time: no report yet, loading, first period of "week" and "month"
+    streak,      // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
+    screenTime,  // 2 screen time: no report yet, loading, first period of "week" and "month"
     protection,  // 3 protection: both sheets closed
-    placeholder, // 4 schedules: the create sheet closed
+    schedules,   // 4 schedules: the create sheet closed
     placeholder, // 5 guardian: no controlled users, loading, empty link code
-    placeholder, // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed
+    tasks,       // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed
     placeholder, // 7 groups: no members, loading
-    placeholder, // 8 devices: nothing of its own
+    devices,     // 8 devices: nothing of its own
     placeholder, // 9 notifications: all six preferences on, loading, not saving
     placeholder, // 10 account: no confirmation, export or deletion under way, no error
-    placeholder, // 11 about
+    about,       // 11 about
 };
 
 } // namespace

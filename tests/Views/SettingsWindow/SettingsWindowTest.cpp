@@ -7,6 +7,7 @@
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsTabs/TabPage.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
+#include "Views/SettingsTabs/TabPage.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/Shell/ScreenHost.h"
 
@@ -224,7 +225,11 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
         window.sidebar()->sectionList()->ensureWidgetVisible(row);
         QTest::mouseClick(row, Qt::LeftButton);
         retireOldTabs();
-        EXPECT_EQ(shownTitle(window), L.t(QLatin1String(tab.labelKey)));
+        ASSERT_NE(window.shownTab(), nullptr);
+        // The streak and about tabs draw a header of their own; every other
+        // tab shows its title on the tab frame or the placeholder.
+        if (tab.tag != SettingsTab::Streak && tab.tag != SettingsTab::About)
+            EXPECT_EQ(shownTitle(window), L.t(QLatin1String(tab.labelKey)));
         EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
     }
 

@@ -37,11 +37,14 @@ public:
     ShellContext &context() { return m_context; }
 
 private:
-    // A client with no backend address: nothing here sends a request.
+    // A client whose backend refuses every connection at once: a tab that
+    // loads when it is made fails fast instead of reaching the network.
     APIService::Options apiOptions()
     {
         APIService::Options options;
-        options.addressSources = [] { return BackendAddress::Candidates{}; };
+        options.addressSources = [] {
+            return BackendAddress::Candidates{QStringLiteral("https://127.0.0.1:9/v1"), std::nullopt, std::nullopt};
+        };
         options.tokenStore = &m_tokens;
         options.events = &AppEvents::shared();
         return options;

@@ -5,6 +5,12 @@
 //   qm-x11-test-window [--class INSTANCE,CLASS] [--gtk-app-id ID]
 //                      [--pid N | --no-pid] [--machine NAME]
 //                      [--windows N] [--type dock] [--ignore-sigterm]
+//                      [--no-input] [--pid-on-input]
+//
+// --no-input: the window never takes the focus (WM_HINTS input false), as
+// a clock or a display-only tool does. --pid-on-input: _NET_WM_PID is set
+// only once a line arrives on standard input (after "ready"), as by a client
+// that names its process late; "pid set" follows.
 #include <xcb/xcb.h>
 
 #include <climits>
@@ -53,6 +59,8 @@ int main(int argc, char **argv)
     std::string type;
     long pid = long(::getpid());
     bool setPid = true;
+    bool noInput = false;
+    bool pidOnInput = false;
     int count = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -71,6 +79,10 @@ int main(int argc, char **argv)
             count = std::atoi(argv[++i]);
         else if (arg == "--type" && hasValue)
             type = argv[++i];
+        else if (arg == "--pid-on-input")
+            pidOnInput = true;
+        else if (arg == "--no-input")
+            noInput = true;
         else if (arg == "--ignore-sigterm")
             std::signal(SIGTERM, onSigterm);
         else {
@@ -120,9 +132,14 @@ int main(int argc, char **argv)
         setText(c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, machine);
         if (!gtkAppId.empty())
             setText(c, w, gtkId, utf8, gtkAppId);
-        if (setPid) {
+        if (setPid && !pidOnInput) {
             const uint32_t value = uint32_t(pid);
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmPid, XCB_ATOM_CARDINAL, 32, 1, &value);
+        }
+        if (noInput) {
+            // ICCCM WM_HINTS: flags InputHint, input false.
+            const uint32_t hints[9] = {1, 0, 0, 0, 0, 0, 0, 0, 0};
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9, hints);
         }
         if (type == "dock")
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, windowType, XCB_ATOM_ATOM, 32, 1, &dockType);
@@ -147,6 +164,19 @@ int main(int argc, char **argv)
         std::printf(" %u", unsigned(w));
     std::printf("\n");
     std::fflush(stdout);
+
+    if (pidOnInput) {
+        char line[64];
+        if (std::fgets(line, sizeof line, stdin)) {
+            const uint32_t value = uint32_t(pid);
+            for (xcb_window_t w : windows)
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmPid, XCB_ATOM_CARDINAL, 32, 1, &value);
+            // A round trip: the property is set before we say so.
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+            std::printf("pid set\n");
+            std::fflush(stdout);
+        }
+    }
 
     while (xcb_generic_event_t *event = xcb_wait_for_event(c))
         std::free(event);

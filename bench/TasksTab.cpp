@@ -1,0 +1,249 @@
+// How long the tasks tab takes to show 100 and 1 000 tasks (built, shown and
+// painted once over lists already loaded) and to switch its filter and
+// segment, beside a bare Qt column of the same rows: a label for the title,
+// one for the details and one for the status in a horizontal row each. Both
+// sides paint every row. Under "all" the lists only grow (approved tasks
+// stay), so the time must grow linearly with the number of tasks: the 1 000
+// to 100 ratio is printed beside each pair, with a goal of about 10.
+
+#include "Models/Vocabulary.h"
+#include "Platform/AppEvents.h"
+#include "Services/APIService.h"
+#include "Services/KeychainService.h"
+#include "ViewModels/SettingsTabs/TasksTabModel.h"
+#include "Views/SettingsTabs/TasksTab.h"
+
+#include "DevBackend.h"
+#include "TimesReporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
+
+using namespace qm;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr QSize kSize(900, 640);
+
+// Lets Qt lay out and paint, and frees retired widgets, as the event loop
+// would after a click.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The development backend holding `count` tasks of the demo user (a third of
+// them approved, a third pending, the rest completed), and a model that
+// loaded them.
+class World
+{
+public:
+    explicit World(int count)
+    {
+        m_backend.listen();
+        const QString me = dev::DevBackend::sampleUser().value(u"id"_s).toString();
+        for (int i = 0; i < count; ++i) {
+            CreateTaskBody body;
+            body.title = u"Task number %1"_s.arg(i);
+            body.rewardMinutes = 5 * (i % 24);
+            body.repeatType = vocab::kRepeatOnce;
+            QMTask &task = m_backend.state().addTask(body, me, me);
+            task.status = i % 3 == 0 ? vocab::kTaskStatusApproved
+                : i % 3 == 1         ? vocab::kTaskStatusPending
+                                     : vocab::kTaskStatusCompleted;
+        }
+        APIService::Options options;
+        options.addressSources = [url = m_backend.baseUrl()] {
+            return BackendAddress::Candidates{url, std::nullopt, std::nullopt};
+        };
+        options.tokenStore = &m_tokens;
+        options.events = &AppEvents::shared();
+        const QStringList pins = m_backend.pins();
+        options.pins = QSet<QString>(pins.begin(), pins.end());
+        options.extraCaCertificates
+            = QSslCertificate::fromPath(QDir(dev::DevBackend::pkiDir()).filePath(u"root.pem"_s));
+        m_api = std::make_unique<APIService>(options);
+        const auto tokens = m_backend.signIn(dev::DevBackend::sampleUser());
+        m_api->setTokens(tokens.accessToken, tokens.refreshToken);
+        model = std::make_unique<TasksTabModel>(TasksTabModel::Deps{*m_api});
+        QElapsedTimer waited;
+        waited.start();
+        while (model->isLoading() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    bool ready() const { return !model->isLoading() && model->myTasks().size() > 0; }
+
+private:
+    QTemporaryDir m_home;
+    dev::DevBackend m_backend;
+    KeychainService m_tokens{DataPaths(m_home.path())};
+    std::unique_ptr<APIService> m_api;
+
+public:
+    std::unique_ptr<TasksTabModel> model;
+};
+
+// The floor: the same rows in Qt's own widgets, in a scroll area.
+class BareList : public QScrollArea
+{
+public:
+    explicit BareList(const QList<QMTask> &tasks)
+    {
+        setWidgetResizable(true);
+        auto *content = new QWidget;
+        column = new QVBoxLayout(content);
+        column->setSpacing(24);
+        for (const QMTask &task : tasks) {
+            auto *row = new QWidget;
+            auto *layout = new QHBoxLayout(row);
+            auto *texts = new QVBoxLayout;
+            texts->addWidget(new QLabel(task.title));
+            texts->addWidget(new QLabel(u"%1m"_s.arg(task.rewardMinutes)));
+            layout->addLayout(texts, 1);
+            layout->addWidget(new QLabel(task.status));
+            row->setProperty("status", task.status);
+            column->addWidget(row);
+            rows.append(row);
+        }
+        column->addStretch(1);
+        setWidget(content);
+    }
+    // Shows only the rows of one status ("all": every row).
+    void filter(const QString &status)
+    {
+        for (QWidget *row : rows)
+            row->setVisible(status == u"all"_s || row->property("status").toString() == status);
+    }
+    QVBoxLayout *column;
+    QList<QWidget *> rows;
+};
+
+World &world(int count)
+{
+    static std::map<int, std::unique_ptr<World>> worlds;
+    auto &w = worlds[count];
+    if (!w)
+        w = std::make_unique<World>(count);
+    return *w;
+}
+
+void BM_BareShow(benchmark::State &state)
+{
+    World &w = world(int(state.range(0)));
+    if (!w.ready())
+        state.SkipWithError("the tasks did not load");
+    for (auto _ : state) {
+        BareList list(w.model->myTasks());
+        list.resize(kSize);
+        list.show();
+        settle();
+        list.widget()->grab();
+    }
+}
+
+void BM_TasksTabShow(benchmark::State &state)
+{
+    World &w = world(int(state.range(0)));
+    if (!w.ready())
+        state.SkipWithError("the tasks did not load");
+    for (auto _ : state) {
+        TasksTab tab(*w.model);
+        tab.resize(kSize);
+        tab.show();
+        settle();
+        tab.widget()->grab();
+    }
+}
+
+// One iteration: pending, approved, the other segment, back, then "all".
+void BM_BareSwitch(benchmark::State &state)
+{
+    World &w = world(int(state.range(0)));
+    BareList list(w.model->myTasks());
+    list.resize(kSize);
+    list.show();
+    settle();
+    for (auto _ : state) {
+        for (const QString &status : {u"pending"_s, u"approved"_s, u"none"_s, u"approved"_s, u"all"_s}) {
+            list.filter(status);
+            settle();
+            list.viewport()->grab();
+        }
+    }
+}
+
+void BM_TasksTabSwitch(benchmark::State &state)
+{
+    World &w = world(int(state.range(0)));
+    TasksTab tab(*w.model);
+    tab.resize(kSize);
+    tab.show();
+    settle();
+    for (auto _ : state) {
+        w.model->setSelectedStatus(u"pending"_s);
+        settle();
+        tab.viewport()->grab();
+        w.model->setSelectedStatus(u"approved"_s);
+        settle();
+        tab.viewport()->grab();
+        w.model->setSelectedSegment(1);
+        settle();
+        tab.viewport()->grab();
+        w.model->setSelectedSegment(0);
+        settle();
+        tab.viewport()->grab();
+        w.model->setSelectedStatus(u"all"_s);
+        settle();
+        tab.viewport()->grab();
+    }
+}
+
+// Interleaved: each measured run beside its floor, at both sizes, repeated.
+BENCHMARK(BM_BareShow)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_TasksTabShow)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_BareSwitch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_TasksTabSwitch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    qm::bench::TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    for (const char *size : {"100", "1000"}) {
+        for (const char *step : {"Show", "Switch"}) {
+            const std::string measured = std::string("BM_TasksTab") + step + "/" + size + "/repeats:3";
+            const std::string floor = std::string("BM_Bare") + step + "/" + size + "/repeats:3";
+            reporter.printRatio(measured, floor, 0, &reporter.cpuTimes, "processor time");
+        }
+    }
+    // Linear growth: ten times the tasks, about ten times the time.
+    for (const char *step : {"TasksTabShow", "TasksTabSwitch", "BareShow", "BareSwitch"}) {
+        const std::string name = std::string("BM_") + step;
+        reporter.printRatio(name + "/1000/repeats:3", name + "/100/repeats:3", 10, &reporter.cpuTimes,
+                            "1 000 to 100 tasks");
+    }
+    return 0;
+}

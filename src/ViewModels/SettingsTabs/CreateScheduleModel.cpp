@@ -1,0 +1,93 @@
+#include "ViewModels/SettingsTabs/CreateScheduleModel.h"
+
+#include "Platform/Async.h"
+#include "Platform/Text.h"
+#include "State/AppState.h"
+
+#include <QTimeZone>
+
+namespace qm {
+
+CreateScheduleModel::CreateScheduleModel(Deps deps, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+{
+    if (!m_deps.timeZoneId)
+        m_deps.timeZoneId = &CreateScheduleModel::systemTimeZoneId;
+    m_content = CreateScheduleContent::make(m_input, m_deps.text);
+}
+
+CreateScheduleModel::~CreateScheduleModel() = default;
+
+QString CreateScheduleModel::systemTimeZoneId()
+{
+    const QString id = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    return id.isEmpty() ? QStringLiteral("UTC") : id;
+}
+
+void CreateScheduleModel::changed()
+{
+    m_content = CreateScheduleContent::make(m_input, m_deps.text);
+    emit contentChanged();
+}
+
+void CreateScheduleModel::setName(const QString &name)
+{
+    if (name == m_input.name)
+        return;
+    m_input.name = name;
+    changed();
+}
+
+void CreateScheduleModel::chooseType(const QString &type)
+{
+    m_input.scheduleType = type;
+    changed();
+}
+
+void CreateScheduleModel::setSelectedDays(const QSet<int> &days)
+{
+    m_input.selectedDays = days;
+    changed();
+}
+
+void CreateScheduleModel::setStartTime(const QString &time)
+{
+    if (time == m_input.startTime)
+        return;
+    m_input.startTime = time;
+    changed();
+}
+
+void CreateScheduleModel::setEndTime(const QString &time)
+{
+    if (time == m_input.endTime)
+        return;
+    m_input.endTime = time;
+    changed();
+}
+
+void CreateScheduleModel::create()
+{
+    if (!m_content.createEnabled)
+        return;
+    m_input.isCreating = true;
+    m_input.failure = nullptr;
+    const BlockSchedule schedule = CreateScheduleContent::schedule(m_input, newUuidString(), m_deps.timeZoneId());
+    auto save = m_deps.state.addSchedule(schedule);
+    changed();
+    launch(
+        this, std::move(save),
+        [this](const BlockSchedule &) {
+            m_input.isCreating = false;
+            changed();
+            emit finished();
+        },
+        [this](const std::exception_ptr &error) {
+            m_input.isCreating = false;
+            m_input.failure = error;
+            changed();
+        });
+}
+
+} // namespace qm

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Models/BlockSchedule.h"
+#include "Services/TextLookup.h"
+#include "ViewModels/SettingsTabs/ScheduleRowContent.h"
+
+#include <QList>
+#include <QString>
+
+#include <exception>
+
+namespace qm {
+
+// What the schedule tab shows: its header, then either the empty state or
+// one row per schedule in the store's order, and the last failed deletion.
+struct ScheduleTabContent
+{
+    QString title;
+    QString newScheduleTitle;
+    bool showsEmpty = true;
+    QString emptyTitle;
+    QString emptyDescription;
+    QList<ScheduleRowContent> rows;
+    // The question before a deletion.
+    QString deleteTitle;
+    QString deleteMessage;
+    // Shown on the tab; the view turns it into text.
+    std::exception_ptr failure;
+
+    friend bool operator==(const ScheduleTabContent &, const ScheduleTabContent &) = default;
+
+    static ScheduleTabContent make(const QList<BlockSchedule> &schedules, const std::exception_ptr &failure,
+                                   const TextLookup &t);
+};
+
+} // namespace qm

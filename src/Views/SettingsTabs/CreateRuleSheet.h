@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+
+namespace qm {
+
+class AppPicker;
+class CategoryCell;
+class CreateRuleModel;
+class PolicyCard;
+class QMButton;
+class QMCapsuleChip;
+class QMGradientButton;
+class RoundedPanel;
+class StepIndicator;
+class WebsiteEditor;
+struct ShellContext;
+
+// The rule editor: three steps (category, what it blocks, how it may be
+// unblocked) in a window-modal sheet of 520 by 560. Every page and control
+// is made once and shown or hidden as the model's content says, so a click
+// never removes the button it came from. While the rule is being saved the
+// sheet cannot be left; it closes itself once the backend has the rule.
+class CreateRuleSheet : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 520;
+    static constexpr int kHeight = 560;
+
+    // The sheet for the model (which it does not own).
+    explicit CreateRuleSheet(CreateRuleModel &model, QWidget *parent = nullptr);
+    ~CreateRuleSheet() override;
+
+    // Makes a new editor (catalogue read now) over parent's window, opens it
+    // without waiting and lets it delete itself with its model on closing.
+    static CreateRuleSheet *present(ShellContext &context, QWidget *parent);
+
+    CreateRuleModel &model() const { return m_model; }
+
+public slots:
+    void reject() override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *buildCategoryStep();
+    QWidget *buildContentStep();
+    QWidget *buildPolicyStep();
+    void apply();
+
+    CreateRuleModel &m_model;
+    StepIndicator *m_steps;
+    QStackedWidget *m_pages;
+
+    // Step 1
+    QLabel *m_categoryTitle;
+    QLabel *m_categoryDescription;
+    QList<CategoryCell *> m_categories;
+    RoundedPanel *m_customNamePanel;
+    QLineEdit *m_customName;
+    QMButton *m_cancel;
+    QMGradientButton *m_categoryNext;
+
+    // Step 2
+    QLabel *m_contentTitle;
+    QLabel *m_contentDescription;
+    QList<QMCapsuleChip *> m_modes;
+    QStackedWidget *m_modePages;
+    AppPicker *m_picker;
+    QLabel *m_websitesLabel;
+    WebsiteEditor *m_websites;
+    QLabel *m_websitesError;
+    QMButton *m_contentBack;
+    QMGradientButton *m_contentNext;
+
+    // Step 3
+    QLabel *m_policyTitle;
+    QLabel *m_policyDescription;
+    QList<PolicyCard *> m_policies;
+    QWidget *m_cooldown;
+    QLabel *m_cooldownCaption;
+    QList<QMCapsuleChip *> m_cooldownChips;
+    QLabel *m_summaryHeading;
+    QLabel *m_summaryCategory;
+    QLabel *m_summaryContentIcon;
+    QLabel *m_summaryContent;
+    QLabel *m_summaryPolicy;
+    QLabel *m_failure;
+    QMButton *m_policyBack;
+    QMGradientButton *m_create;
+};
+
+} // namespace qm

@@ -1,0 +1,204 @@
+#include "Views/SettingsTabs/CreateScheduleSheet.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Colors/DarkTheme.h"
+#include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Components/QMCapsuleChip.h"
+#include "DesignSystem/Components/QMDaySelector.h"
+#include "DesignSystem/Components/QMGradientButton.h"
+#include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "ViewModels/SettingsTabs/CreateScheduleModel.h"
+#include "ViewModels/UserErrorText.h"
+#include "Views/SettingsTabs/RoundedPanel.h"
+#include "Views/ShellContext.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+QLineEdit *plainField(const QFont &font, const char *name)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(QLatin1String(name));
+    field->setFrame(false);
+    field->setFont(font);
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::PlaceholderText, Color::qmTextMuted());
+    field->setPalette(p);
+    return field;
+}
+
+QFont timeFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(SystemFont::font(14).pixelSize());
+    return font;
+}
+
+} // namespace
+
+CreateScheduleSheet::CreateScheduleSheet(CreateScheduleModel &model, QWidget *parent)
+    : QDialog(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("createScheduleSheet"));
+    setFixedSize(kWidth, kHeight);
+    setPalette(DarkTheme::palette());
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(20);
+
+    m_title = plainLabel({}, SystemFont::font(18, QFont::Medium), Qt::white, "title");
+    column->addWidget(m_title);
+
+    auto *namePanel = new RoundedPanel(Color::qmGlass(), 10);
+    auto *nameLayout = new QHBoxLayout(namePanel);
+    nameLayout->setContentsMargins(12, 12, 12, 12);
+    m_name = plainField(SystemFont::font(13), "name");
+    nameLayout->addWidget(m_name);
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setName(text); });
+    column->addWidget(namePanel);
+
+    auto *types = new QHBoxLayout;
+    types->setSpacing(8);
+    for (const CreateScheduleContent::TypePill &type : m_model.content().types) {
+        auto *pill = new QMCapsuleChip(type.label, {}, QMCapsuleChip::whiteSolid(), 14);
+        pill->setObjectName(QStringLiteral("type_") + type.value);
+        connect(pill, &QAbstractButton::clicked, this, [this, value = type.value] { m_model.chooseType(value); });
+        types->addWidget(pill);
+        m_types << pill;
+    }
+    types->addStretch();
+    column->addLayout(types);
+
+    m_recurring = new QWidget;
+    auto *recurring = new QVBoxLayout(m_recurring);
+    recurring->setContentsMargins(0, 0, 0, 0);
+    recurring->setSpacing(20);
+    m_days = new QMDaySelector(m_model.input().selectedDays);
+    m_days->setObjectName(QStringLiteral("days"));
+    connect(m_days, &QMDaySelector::selectedDaysChanged, this,
+            [this](const QSet<int> &days) { m_model.setSelectedDays(days); });
+    recurring->addWidget(m_days, 0, Qt::AlignLeft);
+    auto *times = new QHBoxLayout;
+    times->setSpacing(16);
+    const auto timeColumn = [&](QLabel *&label, RoundedPanel *&panel, QLineEdit *&field, const char *labelName,
+                                const char *fieldName, const QString &placeholder) {
+        auto *box = new QVBoxLayout;
+        box->setSpacing(4);
+        label = plainLabel({}, SystemFont::font(12), Color::qmTextMuted(), labelName);
+        panel = new RoundedPanel(Color::qmGlass(), 8);
+        panel->setFixedWidth(100);
+        auto *inner = new QHBoxLayout(panel);
+        inner->setContentsMargins(10, 10, 10, 10);
+        field = plainField(timeFont(), fieldName);
+        field->setPlaceholderText(placeholder);
+        inner->addWidget(field);
+        box->addWidget(label);
+        box->addWidget(panel);
+        times->addLayout(box);
+    };
+    timeColumn(m_fromLabel, m_startPanel, m_start, "fromLabel", "startTime", QStringLiteral("09:00"));
+    timeColumn(m_toLabel, m_endPanel, m_end, "toLabel", "endTime", QStringLiteral("17:00"));
+    times->addStretch();
+    recurring->addLayout(times);
+    connect(m_start, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setStartTime(text); });
+    connect(m_end, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setEndTime(text); });
+    column->addWidget(m_recurring);
+
+    column->addStretch();
+    m_failure = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "failure");
+    column->addWidget(m_failure);
+
+    auto *bar = new QHBoxLayout;
+    m_cancel = new QMButton({}, {}, QMButton::Style::ghost);
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_create = new QMGradientButton({}, QStringLiteral("checkmark"), true);
+    m_create->setObjectName(QStringLiteral("create"));
+    m_create->setFixedWidth(160);
+    // Cancel closes also while the backend decides: the store still lists
+    // the schedule when it is saved.
+    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_create, &QAbstractButton::clicked, this, [this] { m_model.create(); });
+    bar->addWidget(m_cancel);
+    bar->addStretch();
+    bar->addWidget(m_create);
+    column->addLayout(bar);
+
+    connect(&m_model, &CreateScheduleModel::contentChanged, this, &CreateScheduleSheet::apply);
+    connect(&m_model, &CreateScheduleModel::finished, this, &QDialog::accept);
+    apply();
+}
+
+CreateScheduleSheet::~CreateScheduleSheet()
+{
+    // The fields report their last edits while they are taken down; the
+    // sheet no longer listens by then.
+    disconnect(&m_model, nullptr, this, nullptr);
+    m_name->disconnect(this);
+    m_start->disconnect(this);
+    m_end->disconnect(this);
+    m_days->disconnect(this);
+}
+
+CreateScheduleSheet *CreateScheduleSheet::present(ShellContext &context, QWidget *parent)
+{
+    auto *model = new CreateScheduleModel({context.state});
+    auto *sheet = new CreateScheduleSheet(*model, parent);
+    model->setParent(sheet);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    return sheet;
+}
+
+void CreateScheduleSheet::apply()
+{
+    const CreateScheduleContent &c = m_model.content();
+    const CreateScheduleInput &in = m_model.input();
+    m_title->setText(c.title);
+    m_name->setPlaceholderText(c.namePlaceholder);
+    if (m_name->text() != in.name)
+        m_name->setText(in.name);
+    for (qsizetype i = 0; i < m_types.size() && i < c.types.size(); ++i) {
+        m_types[i]->setTitle(c.types[i].label);
+        m_types[i]->setChecked(c.types[i].selected);
+    }
+    m_recurring->setVisible(c.showsRecurring);
+    if (m_days->selectedDays() != in.selectedDays)
+        m_days->setSelectedDays(in.selectedDays);
+    m_fromLabel->setText(c.fromLabel);
+    m_toLabel->setText(c.toLabel);
+    if (m_start->text() != in.startTime)
+        m_start->setText(in.startTime);
+    if (m_end->text() != in.endTime)
+        m_end->setText(in.endTime);
+    // A time that is no clock time is outlined in red.
+    m_startPanel->setBorder(c.startTimeInvalid ? Color::qmDanger() : QColor(), 1);
+    m_endPanel->setBorder(c.endTimeInvalid ? Color::qmDanger() : QColor(), 1);
+    m_failure->setText(c.failure ? userErrorText(c.failure) : QString());
+    m_failure->setVisible(bool(c.failure));
+    m_cancel->setTitle(c.cancelTitle);
+    m_create->setTitle(c.createTitle);
+    m_create->setSymbol(c.createSymbol);
+    m_create->setEnabled(c.createEnabled);
+}
+
+void CreateScheduleSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Color::qmBgPrimary());
+}
+
+} // namespace qm

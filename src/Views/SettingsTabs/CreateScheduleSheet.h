@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class QLabel;
+class QLineEdit;
+
+namespace qm {
+
+class CreateScheduleModel;
+class QMButton;
+class QMCapsuleChip;
+class QMDaySelector;
+class QMGradientButton;
+class RoundedPanel;
+struct ShellContext;
+
+// The schedule editor: a name, always on or recurring (days, from and to),
+// in a window-modal sheet of 460 by 400. It closes once the backend has the
+// schedule; a failure shows above the buttons with everything kept.
+class CreateScheduleSheet : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 460;
+    static constexpr int kHeight = 400;
+
+    // The sheet for the model (which it does not own).
+    explicit CreateScheduleSheet(CreateScheduleModel &model, QWidget *parent = nullptr);
+    ~CreateScheduleSheet() override;
+
+    // Makes a new editor over parent's window, opens it without waiting and
+    // lets it delete itself with its model on closing.
+    static CreateScheduleSheet *present(ShellContext &context, QWidget *parent);
+
+    CreateScheduleModel &model() const { return m_model; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void apply();
+
+    CreateScheduleModel &m_model;
+    QLabel *m_title;
+    QLineEdit *m_name;
+    QList<QMCapsuleChip *> m_types;
+    QWidget *m_recurring;
+    QMDaySelector *m_days;
+    QLabel *m_fromLabel;
+    QLabel *m_toLabel;
+    RoundedPanel *m_startPanel;
+    RoundedPanel *m_endPanel;
+    QLineEdit *m_start;
+    QLineEdit *m_end;
+    QLabel *m_failure;
+    QMButton *m_cancel;
+    QMGradientButton *m_create;
+};
+
+} // namespace qm

@@ -1,0 +1,243 @@
+#include "Views/SettingsTabs/QuickBlockSheet.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Colors/DarkTheme.h"
+#include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Components/QMCapsuleChip.h"
+#include "DesignSystem/Components/QMGradientButton.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "ViewModels/SettingsTabs/QuickBlockModel.h"
+#include "Views/SettingsTabs/AppPicker.h"
+#include "Views/SettingsTabs/RoundedPanel.h"
+#include "Views/SettingsTabs/WebsiteEditor.h"
+#include "Views/ShellContext.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+constexpr int kColumns = 5;
+
+QWidget *divider()
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, Color::qmBorder());
+    line->setPalette(p);
+    return line;
+}
+
+} // namespace
+
+QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
+    : QDialog(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("quickBlockSheet"));
+    setFixedSize(kWidth, kHeight);
+    setPalette(DarkTheme::palette());
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // 1. Header
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(24, 24, 24, 24);
+    header->setSpacing(6);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    auto *bolt = new QLabel;
+    bolt->setPixmap(SystemSymbol::pixmap(QStringLiteral("bolt.fill"), 16, Color::qmWarning(), devicePixelRatioF()));
+    m_title = plainLabel({}, SystemFont::font(18, QFont::Medium), Qt::white, "title");
+    titleRow->addWidget(bolt);
+    titleRow->addWidget(m_title);
+    titleRow->addStretch();
+    header->addLayout(titleRow);
+    m_description = wrappedPlainLabel({}, SystemFont::font(12), Color::qmTextSecondary(), Qt::AlignLeft, "description");
+    header->addWidget(m_description);
+    root->addLayout(header);
+
+    // 2. Duration
+    auto *duration = new QVBoxLayout;
+    duration->setContentsMargins(24, 0, 24, 0);
+    duration->setSpacing(8);
+    QFont captionFont = SystemFont::font(10, QFont::Medium);
+    captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
+    m_durationCaption = plainLabel({}, captionFont, Color::qmTextMuted(), "durationCaption");
+    duration->addWidget(m_durationCaption);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    const QuickBlockContent &content = m_model.content();
+    for (qsizetype i = 0; i < content.cells.size(); ++i) {
+        const QuickBlockContent::Cell &cell = content.cells.at(i);
+        auto *chip = new QMCapsuleChip(cell.label, {}, QMCapsuleChip::accentSolid(), 13);
+        chip->setObjectName(QStringLiteral("duration_") + QString::number(cell.minutes));
+        chip->setFullWidth(true);
+        chip->setPadding(12, 8);
+        chip->setMinimumScaleFactor(0.8);
+        chip->setToolTip(cell.tooltip);
+        if (!cell.tooltip.isEmpty())
+            chip->setAccessibleName(cell.tooltip);
+        connect(chip, &QAbstractButton::clicked, this, [this, minutes = cell.minutes] {
+            m_model.chooseDuration(minutes);
+        });
+        grid->addWidget(chip, int(i / kColumns), int(i % kColumns));
+        m_cells << chip;
+    }
+    for (int column = 0; column < kColumns; ++column)
+        grid->setColumnStretch(column, 1);
+    duration->addLayout(grid);
+    root->addLayout(duration);
+
+    // 3. Divider
+    root->addSpacing(16);
+    root->addWidget(divider());
+    root->addSpacing(16);
+
+    // 4. Tabs
+    auto *tabs = new QHBoxLayout;
+    tabs->setContentsMargins(24, 0, 24, 12);
+    tabs->setSpacing(8);
+    for (const QuickBlockContent::Tab &tab : content.tabs) {
+        auto *chip = new QMCapsuleChip(tab.title, tab.symbol, QMCapsuleChip::accentTint(), 12);
+        chip->setObjectName(QStringLiteral("tab_") + QString::number(tab.index));
+        connect(chip, &QAbstractButton::clicked, this, [this, index = tab.index] { m_model.chooseTab(index); });
+        tabs->addWidget(chip);
+        m_tabs << chip;
+    }
+    tabs->addStretch();
+    root->addLayout(tabs);
+
+    // 5. The current tab's pane
+    auto *paneHolder = new QVBoxLayout;
+    paneHolder->setContentsMargins(24, 0, 24, 0);
+    paneHolder->setSpacing(8);
+    m_panes = new QStackedWidget;
+    m_picker = new AppPicker;
+    m_picker->setSpacing(8);
+    m_picker->setApps(m_model.installedApps());
+    connect(m_picker, &AppPicker::appToggled, this, [this](const QString &id) { m_model.toggleApp(id); });
+    connect(m_picker, &AppPicker::searchTextEdited, this,
+            [this](const QString &text) { m_model.setAppSearchText(text); });
+    m_panes->addWidget(m_picker);
+
+    auto *websitesPane = new QWidget;
+    auto *websitesColumn = new QVBoxLayout(websitesPane);
+    websitesColumn->setContentsMargins(0, 0, 0, 0);
+    websitesColumn->setSpacing(8);
+    m_websitesLabel = plainLabel({}, SystemFont::font(12), Color::qmTextSecondary(), "websitesLabel");
+    websitesColumn->addWidget(m_websitesLabel);
+    auto *editorPanel = new RoundedPanel(Color::qmGlass(), 8);
+    auto *editorLayout = new QVBoxLayout(editorPanel);
+    editorLayout->setContentsMargins(8, 8, 8, 8);
+    m_websites = new WebsiteEditor;
+    m_websites->setObjectName(QStringLiteral("websites"));
+    editorLayout->addWidget(m_websites);
+    connect(m_websites, &QPlainTextEdit::textChanged, this,
+            [this] { m_model.setDomainInput(m_websites->toPlainText()); });
+    websitesColumn->addWidget(editorPanel, 1);
+    m_websitesHint = plainLabel({}, SystemFont::font(11), Color::qmTextMuted(), "websitesHint");
+    websitesColumn->addWidget(m_websitesHint);
+    m_panes->addWidget(websitesPane);
+    paneHolder->addWidget(m_panes, 1);
+    m_websitesError = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "websitesError");
+    paneHolder->addWidget(m_websitesError);
+    root->addLayout(paneHolder, 1);
+
+    // 6. Divider
+    root->addSpacing(12);
+    root->addWidget(divider());
+
+    // 7. Footer
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(24, 24, 24, 24);
+    m_cancel = new QMButton({}, {}, QMButton::Style::ghost);
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_start = new QMGradientButton({}, QStringLiteral("lock.fill"), false);
+    m_start->setObjectName(QStringLiteral("start"));
+    // 200 wide, wider when the chosen length's title needs it: the title
+    // names the length and must not be cut short.
+    m_start->setMinimumWidth(200);
+    connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_start, &QAbstractButton::clicked, this, [this] { m_model.start(); });
+    footer->addWidget(m_cancel);
+    footer->addStretch();
+    footer->addWidget(m_start);
+    root->addLayout(footer);
+
+    connect(&m_model, &QuickBlockModel::contentChanged, this, &QuickBlockSheet::apply);
+    connect(&m_model, &QuickBlockModel::finished, this, &QDialog::accept);
+    apply();
+}
+
+QuickBlockSheet::~QuickBlockSheet()
+{
+    // The fields report their last edits while they are taken down; the
+    // sheet no longer listens by then.
+    disconnect(&m_model, nullptr, this, nullptr);
+    m_websites->disconnect(this);
+    m_picker->disconnect(this);
+}
+
+QuickBlockSheet *QuickBlockSheet::present(ShellContext &context, QWidget *parent)
+{
+    auto *model = new QuickBlockModel(
+        {context.services.monitor, context.services.catalogue, context.services.clock});
+    auto *sheet = new QuickBlockSheet(*model, parent);
+    model->setParent(sheet);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    return sheet;
+}
+
+void QuickBlockSheet::apply()
+{
+    const QuickBlockContent &c = m_model.content();
+    const QuickBlockInput &in = m_model.input();
+    m_title->setText(c.title);
+    m_description->setText(c.description);
+    m_durationCaption->setText(c.durationCaption);
+    for (qsizetype i = 0; i < m_cells.size() && i < c.cells.size(); ++i)
+        m_cells[i]->setChecked(c.cells[i].chosen);
+    for (qsizetype i = 0; i < m_tabs.size() && i < c.tabs.size(); ++i) {
+        m_tabs[i]->setTitle(c.tabs[i].title);
+        m_tabs[i]->setChecked(c.tabs[i].current);
+    }
+    m_panes->setCurrentIndex(c.showsPicker ? 0 : 1);
+    m_picker->setContent(c.picker);
+    m_picker->setChosen(in.selectedApps);
+    m_picker->setSearchText(in.appSearchText);
+    m_websitesLabel->setText(c.websitesLabel);
+    if (m_websites->toPlainText() != in.domainInput)
+        m_websites->setPlainText(in.domainInput);
+    m_websites->setInvalidLines(c.invalidWebsiteLines);
+    m_websitesHint->setText(c.websitesHint);
+    m_websitesError->setText(c.websitesError.value_or(QString()));
+    m_websitesError->setVisible(c.websitesError.has_value());
+    m_cancel->setTitle(c.cancelTitle);
+    m_start->setTitle(c.startTitle);
+    m_start->setSymbol(c.startSymbol);
+    m_start->setEnabled(c.startEnabled);
+}
+
+void QuickBlockSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Color::qmBgPrimary());
+}
+
+} // namespace qm

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ViewModels/SettingsTabs/ScheduleRowContent.h"
+
+#include <QWidget>
+
+class QAbstractButton;
+class QLabel;
+
+namespace qm {
+
+// One schedule of the schedule tab: name, days and times, the number of
+// rules, an active or disabled badge and a round delete button. It draws
+// what it is given and reports the delete button; the tab asks first.
+class ScheduleDetailRow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScheduleDetailRow(const ScheduleRowContent &content, QWidget *parent = nullptr);
+
+    const ScheduleRowContent &content() const { return m_content; }
+    void setContent(const ScheduleRowContent &content);
+
+    QAbstractButton *deleteButton() const { return m_delete; }
+
+signals:
+    void deleteRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ScheduleRowContent m_content;
+    QLabel *m_name;
+    QLabel *m_subtitle;
+    QLabel *m_rules;
+    QWidget *m_dot;
+    QLabel *m_badge;
+    QAbstractButton *m_delete;
+};
+
+} // namespace qm

@@ -1,0 +1,144 @@
+#include "Views/SettingsTabs/StatCard.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/SystemFont.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+QFont valueFont()
+{
+    return SystemFont::font(StatCard::kValueSize, QFont::Light);
+}
+
+QFont titleFont()
+{
+    return SystemFont::font(StatCard::kTitleSize);
+}
+
+int lineHeight(const QFont &font)
+{
+    return int(std::ceil(QFontMetricsF(font).height()));
+}
+
+} // namespace
+
+StatCard::StatCard(const QString &title, const QString &value, const QString &icon, const QColor &color,
+                   QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_value(value)
+    , m_icon(icon)
+    , m_color(color)
+{
+    setObjectName(QStringLiteral("statCard"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    refreshAccessibleName();
+}
+
+void StatCard::setTitle(const QString &title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    refreshAccessibleName();
+    updateGeometry();
+    update();
+}
+
+void StatCard::setValue(const QString &value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    refreshAccessibleName();
+    updateGeometry();
+    update();
+}
+
+void StatCard::setIcon(const QString &icon)
+{
+    m_icon = icon;
+    update();
+}
+
+void StatCard::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+QSize StatCard::sizeHint() const
+{
+    // One width whatever the texts say, so that cards sharing a row share it
+    // equally; a text wider than its card is cut.
+    return {kPreferredWidth, minimumSizeHint().height()};
+}
+
+QSize StatCard::minimumSizeHint() const
+{
+    // Cards share a row equally however long their texts are: the width may
+    // shrink to the padding, the height is always the three lines'.
+    const int height = 2 * kPadding + kIconSize + 2 * kSpacing + lineHeight(valueFont()) + lineHeight(titleFont());
+    return {2 * kPadding + kIconSize, height};
+}
+
+void StatCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    const qreal radius = std::clamp<qreal>(kCornerRadius, 0, std::min(bounds.width(), bounds.height()) / 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Color::qmBgSecondary());
+    p.drawRoundedRect(bounds, radius, radius);
+    // The edge lies inside the card's outline, as the clip would leave it.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Color::qmBorder(), 0.5));
+    const qreal inner = std::max<qreal>(0, radius - 0.25);
+    p.drawRoundedRect(bounds.adjusted(0.25, 0.25, -0.25, -0.25), inner, inner);
+
+    const int left = kPadding;
+    const int width = std::max(0, this->width() - 2 * kPadding);
+    int y = kPadding;
+    SystemSymbol::paint(p, QRectF(left, y, kIconSize, kIconSize), m_icon, m_color);
+    y += kIconSize + kSpacing;
+
+    const QFont value = valueFont();
+    p.setFont(value);
+    p.setPen(Qt::white);
+    const int valueHeight = lineHeight(value);
+    p.drawText(QRect(left, y, width, valueHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QFontMetrics(value).elidedText(m_value, Qt::ElideRight, width));
+    y += valueHeight + kSpacing;
+
+    const QFont title = titleFont();
+    p.setFont(title);
+    p.setPen(Color::qmTextSecondary());
+    p.drawText(QRect(left, y, width, lineHeight(title)), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QFontMetrics(title).elidedText(m_title, Qt::ElideRight, width));
+}
+
+void StatCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
+}
+
+void StatCard::refreshAccessibleName()
+{
+    // A screen reader hears the figure with its caption, as the card reads.
+    setAccessibleName(m_title.isEmpty() ? m_value : m_value + QStringLiteral(", ") + m_title);
+}
+
+} // namespace qm

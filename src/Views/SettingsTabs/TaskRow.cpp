@@ -1,0 +1,236 @@
+#include "Views/SettingsTabs/TaskRow.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/ControlPainter.h"
+#include "DesignSystem/Components/QMCapsuleChip.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/SystemFont.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace qm {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QColor toneColor(TaskRowContent::Tone tone)
+{
+    switch (tone) {
+    case TaskRowContent::Tone::success:
+        return Color::qmSuccess();
+    case TaskRowContent::Tone::warning:
+        return Color::qmWarning();
+    case TaskRowContent::Tone::danger:
+        return Color::qmDanger();
+    case TaskRowContent::Tone::accent:
+        break;
+    }
+    return Color::qmAccent();
+}
+
+void setInk(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+// The 40 by 40 square with the status symbol on a faint fill of its colour.
+class StatusTile : public QWidget
+{
+public:
+    StatusTile()
+    {
+        setFixedSize(40, 40);
+        setObjectName(u"taskStatusTile"_s);
+    }
+    void set(const QString &symbol, const QColor &color)
+    {
+        m_symbol = symbol;
+        m_color = color;
+        update();
+    }
+    QString symbol() const { return m_symbol; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Color::withOpacity(m_color, 0.1));
+        p.drawRoundedRect(rect(), 10, 10);
+        SystemSymbol::paint(p, QRectF(12, 12, 16, 16), m_symbol, m_color);
+    }
+
+private:
+    QString m_symbol;
+    QColor m_color;
+};
+
+// A 28 by 28 circle holding one symbol: the approve and reject buttons.
+class CircleSymbolButton : public QAbstractButton
+{
+public:
+    CircleSymbolButton(const QString &symbol, const QColor &color)
+        : m_symbol(symbol)
+        , m_color(color)
+    {
+        setFixedSize(28, 28);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ControlPainter p(this);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Color::withOpacity(m_color, isDown() ? 0.3 : 0.15));
+        p.drawEllipse(QRectF(rect()));
+        SystemSymbol::paint(p, QRectF(8, 8, 12, 12), m_symbol, m_color);
+        p.drawFocusRing(QRectF(rect()), 14);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ControlPainter::pointerPressed(this);
+        QAbstractButton::mousePressEvent(event);
+    }
+
+private:
+    QString m_symbol;
+    QColor m_color;
+};
+
+} // namespace
+
+TaskRow::TaskRow(const TaskRowContent &content, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"taskRow"_s);
+    auto *tile = new StatusTile;
+    m_tile = tile;
+
+    m_title = plainLabel({}, SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "taskTitle");
+    m_gift = new QLabel;
+    m_gift->setObjectName(u"taskGift"_s);
+    m_gift->setPixmap(SystemSymbol::pixmap(u"gift"_s, 12, Color::qmSuccess(), devicePixelRatioF()));
+    m_reward = plainLabel({}, SystemFont::font(12), Color::qmSuccess(), "taskReward");
+    m_assigner = plainLabel({}, SystemFont::font(12), Color::qmTextMuted(), "taskAssigner");
+    m_status = plainLabel({}, SystemFont::font(12), Color::qmAccent(), "taskStatus");
+
+    auto *details = new QHBoxLayout;
+    details->setContentsMargins(0, 0, 0, 0);
+    details->setSpacing(8);
+    auto *reward = new QHBoxLayout;
+    reward->setContentsMargins(0, 0, 0, 0);
+    reward->setSpacing(3);
+    reward->addWidget(m_gift);
+    reward->addWidget(m_reward);
+    details->addLayout(reward);
+    details->addWidget(m_assigner);
+    details->addWidget(m_status);
+    details->addStretch(1);
+
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(4);
+    texts->addWidget(m_title);
+    texts->addLayout(details);
+
+    m_earned = new QMCapsuleChip({}, u"checkmark.circle.fill"_s, QMCapsuleChip::status(Color::qmSuccess()), 12);
+    m_earned->setObjectName(u"taskEarned"_s);
+    m_earned->setCheckable(false);
+    m_earned->setFocusPolicy(Qt::NoFocus);
+    m_earned->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_earned->setPadding(8, 4);
+
+    m_complete = new QMCapsuleChip({}, {}, QMCapsuleChip::status(Color::qmSuccess()), 12);
+    m_complete->setObjectName(u"taskComplete"_s);
+    m_complete->setCheckable(false);
+    m_complete->setPadding(12, 6);
+    connect(m_complete, &QAbstractButton::clicked, this, [this] { emit completeClicked(m_content.id); });
+
+    m_review = new QWidget;
+    m_review->setObjectName(u"taskReview"_s);
+    auto *review = new QHBoxLayout(m_review);
+    review->setContentsMargins(0, 0, 0, 0);
+    review->setSpacing(6);
+    m_approve = new CircleSymbolButton(u"checkmark"_s, Color::qmSuccess());
+    m_approve->setObjectName(u"taskApprove"_s);
+    m_reject = new CircleSymbolButton(u"xmark"_s, Color::qmDanger());
+    m_reject->setObjectName(u"taskReject"_s);
+    review->addWidget(m_approve);
+    review->addWidget(m_reject);
+    connect(m_approve, &QAbstractButton::clicked, this, [this] { emit approveClicked(m_content.id); });
+    connect(m_reject, &QAbstractButton::clicked, this, [this] { emit rejectClicked(m_content.id); });
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(m_tile, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    row->addWidget(m_earned, 0, Qt::AlignVCenter);
+    row->addWidget(m_complete, 0, Qt::AlignVCenter);
+    row->addWidget(m_review, 0, Qt::AlignVCenter);
+
+    setContent(content);
+}
+
+void TaskRow::setContent(const TaskRowContent &content)
+{
+    m_content = content;
+    const QColor color = toneColor(content.tone);
+    static_cast<StatusTile *>(m_tile)->set(content.symbol, color);
+    m_tile->setAccessibleName(content.statusText);
+
+    m_title->setText(content.title);
+    m_gift->setVisible(content.reward.has_value());
+    m_reward->setVisible(content.reward.has_value());
+    m_reward->setText(content.reward.value_or(QString()));
+    m_assigner->setVisible(content.assigner.has_value());
+    m_assigner->setText(content.assigner.value_or(QString()));
+    m_status->setText(content.statusText);
+    setInk(m_status, color);
+
+    m_earned->setVisible(content.earned.has_value());
+    m_earned->setTitle(content.earned.value_or(QString()));
+
+    const bool completes = content.action == TaskRowContent::Action::complete
+        || content.action == TaskRowContent::Action::completeWithProof;
+    m_complete->setVisible(completes);
+    if (completes) {
+        const bool proof = content.action == TaskRowContent::Action::completeWithProof;
+        m_complete->setTitle(content.completeText);
+        m_complete->setSymbol(proof ? u"camera.fill"_s : QString());
+        m_complete->setColors(QMCapsuleChip::status(proof ? Color::qmAccent() : Color::qmSuccess()));
+    }
+    m_review->setVisible(content.action == TaskRowContent::Action::review);
+    m_approve->setAccessibleName(content.approveText);
+    m_reject->setAccessibleName(content.rejectText);
+    updateGeometry();
+}
+
+QSize TaskRow::sizeHint() const
+{
+    return QWidget::sizeHint().expandedTo(QSize(0, 64));
+}
+
+void TaskRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Color::qmBgSecondary());
+    p.drawRoundedRect(QRectF(rect()), 12, 12);
+}
+
+} // namespace qm

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Views/SettingsTabs/TabPage.h"
+
+#include <QHash>
+#include <QPointer>
+
+class QAbstractButton;
+class QLabel;
+class QVBoxLayout;
+
+namespace qm {
+
+class CreateTaskSheet;
+class QMButton;
+class QMPillPicker;
+class TaskRow;
+class TasksTabModel;
+
+// The tasks tab: the user's own tasks and the tasks they gave others, a
+// segment picker, three status filters, the list and the create sheet. It
+// draws the model's content and forwards input; rows are kept by task id
+// and updated in place.
+class TasksTab : public TabPage
+{
+    Q_OBJECT
+public:
+    explicit TasksTab(TasksTabModel &model, QWidget *parent = nullptr);
+
+    TasksTabModel &model() const { return m_model; }
+    // Opens a new create sheet (the header button does the same) and
+    // returns it; it deletes itself when it closes.
+    CreateTaskSheet *openCreateSheet();
+
+    // The row showing a task, if the list shows it.
+    TaskRow *row(const QString &taskId) const { return m_rows.value(taskId); }
+    QList<TaskRow *> rows() const;
+
+private:
+    void redraw();
+    void redrawRows();
+
+    TasksTabModel &m_model;
+    QMButton *m_createButton = nullptr;
+    QMPillPicker *m_segments = nullptr;
+    QList<QAbstractButton *> m_filters;
+    QWidget *m_errorBanner = nullptr;
+    QLabel *m_errorText = nullptr;
+    QWidget *m_loading = nullptr;
+    QWidget *m_empty = nullptr;
+    QLabel *m_emptySymbol = nullptr;
+    QString m_emptySymbolName;
+    QLabel *m_emptyText = nullptr;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_listColumn = nullptr;
+    QHash<QString, TaskRow *> m_rows;
+};
+
+} // namespace qm

@@ -1,0 +1,50 @@
+#include "Views/SettingsTabs/WebsiteEditor.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Typography/SystemFont.h"
+
+#include <QFontDatabase>
+#include <QTextBlock>
+
+namespace qm {
+
+WebsiteEditor::WebsiteEditor(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(SystemFont::font(12).pixelSize());
+    setFont(font);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab moves on to the next control: a website never holds a tab.
+    setTabChangesFocus(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, Qt::white);
+    setPalette(p);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+}
+
+void WebsiteEditor::setInvalidLines(const QList<int> &lines)
+{
+    if (lines == m_invalidLines)
+        return;
+    m_invalidLines = lines;
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const int line : lines) {
+        const QTextBlock block = document()->findBlockByNumber(line);
+        if (!block.isValid())
+            continue;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(block);
+        mark.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        mark.format.setUnderlineColor(Color::qmDanger());
+        mark.format.setForeground(Color::qmDanger());
+        marks << mark;
+    }
+    setExtraSelections(marks);
+}
+
+} // namespace qm

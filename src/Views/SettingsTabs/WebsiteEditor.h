@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QPlainTextEdit>
+
+namespace qm {
+
+// The multi-line field websites are typed into, one per line, in the
+// monospaced font on the glass behind it. Lines that are no website are
+// marked with a red underline until they are mended.
+class WebsiteEditor : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit WebsiteEditor(QWidget *parent = nullptr);
+
+    // Marks these lines (by index, as the editor counts them) and no others.
+    void setInvalidLines(const QList<int> &lines);
+    const QList<int> &invalidLines() const { return m_invalidLines; }
+
+private:
+    QList<int> m_invalidLines;
+};
+
+} // namespace qm

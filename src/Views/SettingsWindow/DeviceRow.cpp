@@ -1,0 +1,95 @@
+#include "Views/SettingsWindow/DeviceRow.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/QMCapsuleChip.h"
+#include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "Views/SettingsTabs/SymbolIcon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+// The active mark's dot.
+class Dot : public QWidget
+{
+public:
+    explicit Dot(const QColor &color)
+        : m_color(color)
+    {
+        setObjectName(QStringLiteral("deviceDot"));
+        setFixedSize(6, 6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(rect());
+    }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
+
+DeviceRow::DeviceRow(const DevicesTabContent::Row &row, QWidget *parent)
+    : QWidget(parent)
+    , m_row(row)
+{
+    setObjectName(QStringLiteral("deviceRow"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto *line = new QHBoxLayout(this);
+    line->setContentsMargins(14, 12, 14, 12);
+    line->setSpacing(12);
+    line->addWidget(new SymbolIcon(row.icon, 20, Color::qmAccent(), 24), 0, Qt::AlignVCenter);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *nameLine = new QHBoxLayout;
+    nameLine->setSpacing(8);
+    QLabel *name = plainLabel(row.name, SystemFont::font(14, QFont::Medium), Qt::white, "deviceName");
+    name->setMinimumWidth(1);
+    nameLine->addWidget(name, 0);
+    if (!row.badge.isEmpty()) {
+        const QMCapsuleChip::Colors badge{Color::qmBgElevated(), Color::qmTextSecondary(), Color::qmBgElevated(),
+                                          Color::qmTextSecondary()};
+        auto *chip = new QMCapsuleChip(row.badge, {}, badge, 11);
+        chip->setObjectName(QStringLiteral("deviceBadge"));
+        chip->setCheckable(false);
+        chip->setFocusPolicy(Qt::NoFocus);
+        chip->setPadding(8, 2);
+        nameLine->addWidget(chip, 0, Qt::AlignVCenter);
+    }
+    nameLine->addStretch(1);
+    texts->addLayout(nameLine);
+    QLabel *platform = plainLabel(row.platform, SystemFont::font(12), Color::qmTextSecondary(), "devicePlatform");
+    platform->setMinimumWidth(1);
+    texts->addWidget(platform);
+    line->addLayout(texts, 1);
+
+    const QColor mark = row.active ? Color::qmSuccess() : Color::qmTextMuted();
+    line->addWidget(new Dot(mark), 0, Qt::AlignVCenter);
+    line->addWidget(plainLabel(row.status, SystemFont::font(12), mark, "deviceStatus"), 0, Qt::AlignVCenter);
+}
+
+void DeviceRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Color::qmBgSecondary());
+    p.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+} // namespace qm

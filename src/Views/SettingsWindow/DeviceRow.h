@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ViewModels/SettingsWindow/DevicesTabContent.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace qm {
+
+class QMCapsuleChip;
+
+// One registered device: its platform's symbol, its name (with the badge on
+// this computer's row) over its platform, and the active mark, on a rounded
+// secondary-background row.
+class DeviceRow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DeviceRow(const DevicesTabContent::Row &row, QWidget *parent = nullptr);
+
+    const DevicesTabContent::Row &row() const { return m_row; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DevicesTabContent::Row m_row;
+};
+
+} // namespace qm

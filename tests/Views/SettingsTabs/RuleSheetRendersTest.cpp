@@ -1,0 +1,103 @@
+#include "Views/SettingsTabs/CreateRuleSheet.h"
+#include "Views/SettingsTabs/QuickBlockSheet.h"
+
+#include "RuleSheetShell.h"
+
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
+#include "ViewModels/SettingsTabs/CreateRuleModel.h"
+#include "ViewModels/SettingsTabs/QuickBlockModel.h"
+#include "support/Eventually.h"
+#include "support/RendersFolder.h"
+
+#include <QDir>
+
+using namespace qm;
+using namespace qm::test;
+using namespace qm::dev;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class RuleSheetRenders : public RuleSheetShellTest
+{
+protected:
+    static void save(QWidget &sheet, const QString &name)
+    {
+        sheet.show();
+        QCoreApplication::processEvents();
+        const QString file = QDir(rendersFolder()).filePath(name + u".png"_s);
+        ASSERT_TRUE(sheet.grab().save(file)) << file.toStdString();
+    }
+
+    TextLookup turkish()
+    {
+        static const LocalizationManager tr(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c());
+        return TextLookup([](const QString &key, const TextLookup::Params &params) { return tr.t(key, params); });
+    }
+
+    std::unique_ptr<CreateRuleModel> ruleModel(TextLookup text = {})
+    {
+        return std::make_unique<CreateRuleModel>(CreateRuleModel::Deps{state(), installed, clock, std::move(text)});
+    }
+};
+
+// Draws each step of the rule editor into <build>/renders/ for people to look at.
+TEST_F(RuleSheetRenders, RuleEditorSteps)
+{
+    for (const bool inTurkish : {false, true}) {
+        const QString suffix = inTurkish ? u"_tr"_s : QString();
+        auto model = ruleModel(inTurkish ? turkish() : TextLookup());
+        CreateRuleSheet sheet(*model);
+        save(sheet, u"rule_editor_step1"_s + suffix);
+        model->chooseCategory(u"custom"_s);
+        model->setCustomName(u"Late <b>evenings</b>"_s);
+        save(sheet, u"rule_editor_custom"_s + suffix);
+        model->next();
+        model->toggleApp(u"org.mozilla.firefox"_s);
+        model->toggleApp(u"code"_s);
+        save(sheet, u"rule_editor_step2_apps"_s + suffix);
+        model->chooseMode(u"domains"_s);
+        model->setCustomDomains(u"https://www.News.example/today\nvideo.example\nnot a website\n"_s);
+        save(sheet, u"rule_editor_step2_websites"_s + suffix);
+        model->setCustomDomains(u"https://www.News.example/today\nvideo.example\n"_s);
+        model->next();
+        model->choosePolicy(u"cooldown"_s);
+        model->chooseCooldownHours(8);
+        save(sheet, u"rule_editor_step3"_s + suffix);
+    }
+}
+
+TEST_F(RuleSheetRenders, RuleEditorError)
+{
+    auto model = ruleModel();
+    CreateRuleSheet sheet(*model);
+    model->next();
+    model->chooseMode(u"domains"_s);
+    model->setCustomDomains(u"news.example"_s);
+    model->next();
+    backend.script("POST", u"/block-rules"_s, DevReply::error(503, u"The service is down for maintenance"_s));
+    model->create();
+    save(sheet, u"rule_editor_creating"_s);
+    QM_ASSERT_EVENTUALLY(model->content().failure, 10000);
+    save(sheet, u"rule_editor_error"_s);
+}
+
+TEST_F(RuleSheetRenders, QuickBlockTabs)
+{
+    for (const bool inTurkish : {false, true}) {
+        const QString suffix = inTurkish ? u"_tr"_s : QString();
+        QuickBlockModel model({monitor, installed, clock, QTimeZone::systemTimeZone(),
+                               inTurkish ? turkish() : TextLookup()});
+        QuickBlockSheet sheet(model);
+        save(sheet, u"quick_block_empty"_s + suffix);
+        model.toggleApp(u"org.mozilla.firefox"_s);
+        model.chooseDuration(QuickBlockInput::kEndOfDay);
+        save(sheet, u"quick_block_apps"_s + suffix);
+        model.chooseTab(1);
+        model.setDomainInput(u"news.example\nExample.org/path\nbad site\n"_s);
+        save(sheet, u"quick_block_websites"_s + suffix);
+    }
+}
+
+} // namespace

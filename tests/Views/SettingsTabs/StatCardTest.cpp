@@ -1,0 +1,68 @@
+#include "Views/SettingsTabs/StatCard.h"
+
+#include "DesignSystem/Colors/Color.h"
+
+#include "support/RendersFolder.h"
+
+#include <QHBoxLayout>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+// Counts the pixels close to color: what the card drew in that colour.
+int pixelsNear(const QImage &image, const QColor &color)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                    std::abs(c.blue() - color.blue()) <
+                40)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(StatCard, SharesARowEquallyWhateverItsTextsAndDrawsThemAsGiven)
+{
+    QWidget row;
+    row.setAutoFillBackground(true);
+    QPalette palette = row.palette();
+    palette.setColor(QPalette::Window, Color::qmBgPrimary());
+    row.setPalette(palette);
+    auto *layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    auto *shortCard = new StatCard(QStringLiteral("Pickups"), QStringLiteral("7"), QStringLiteral("clock.fill"),
+                                   Color::qmWarning());
+    auto *longCard = new StatCard(QStringLiteral("A caption far longer than any card of this row is wide"),
+                                  QStringLiteral("<b>1234h 59m</b> and then some more"),
+                                  QStringLiteral("clock.fill"), Color::qmAccent());
+    layout->addWidget(shortCard);
+    layout->addWidget(longCard);
+    row.resize(560, 140);
+    row.show();
+
+    EXPECT_EQ(shortCard->width(), longCard->width());
+    EXPECT_EQ(shortCard->height(), longCard->height());
+    EXPECT_EQ(shortCard->accessibleName(), QStringLiteral("7, Pickups"));
+
+    // The value changes in place, as the dashboard's figures do.
+    shortCard->setValue(QStringLiteral("12"));
+    EXPECT_EQ(shortCard->value(), QStringLiteral("12"));
+    EXPECT_EQ(shortCard->accessibleName(), QStringLiteral("12, Pickups"));
+
+    const QImage image = row.grab().toImage();
+    ASSERT_TRUE(image.save(test::rendersFolder() + QStringLiteral("/stat_cards.png")));
+    // The symbol takes the card's colour; the card stands on its own fill.
+    EXPECT_GT(pixelsNear(shortCard->grab().toImage(), Color::qmWarning()), 10);
+    EXPECT_GT(pixelsNear(longCard->grab().toImage(), Color::qmAccent()), 10);
+    EXPECT_GT(pixelsNear(image, Color::qmBgSecondary()), 1000);
+}

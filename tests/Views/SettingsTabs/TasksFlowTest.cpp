@@ -1,0 +1,306 @@
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
+#include "ViewModels/SettingsTabs/TasksFixture.h"
+#include "Views/SettingsTabs/CreateTaskSheet.h"
+#include "Views/SettingsTabs/TaskRow.h"
+#include "Views/SettingsTabs/TasksTab.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/QMPillPicker.h"
+#include "DesignSystem/Components/QMSwitch.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "support/RendersFolder.h"
+#include "support/RunTask.h"
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::test;
+using namespace Qt::Literals::StringLiterals;
+using dev::DevReply;
+
+namespace {
+
+void saveRender(QWidget &view, const QString &name)
+{
+    // Layouts that a change asked for are done by the event loop.
+    QCoreApplication::processEvents();
+    const QString file = rendersFolder() + u"/tasks_"_s + name + u".png"_s;
+    ASSERT_TRUE(view.grab().save(file)) << file.toStdString();
+}
+
+LocalizationManager table(const char *language)
+{
+    return LocalizationManager(ResourceBundle::module().resourcePath(u"i18n"_s), QString::fromLatin1(language),
+                               QLocale::c());
+}
+
+void click(QWidget *widget)
+{
+    ASSERT_TRUE(widget);
+    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// A tab over its own model, the way the window's maker builds it.
+struct Screen
+{
+    Screen(APIService &api, const TextLookup &text)
+        : model(new TasksTabModel({api, text}))
+        , tab(*model)
+    {
+        model->setParent(&tab);
+        // The main window's content area lies behind a tab: here, its colour.
+        QPalette palette = tab.palette();
+        palette.setColor(QPalette::Window, Color::qmBgPrimary());
+        tab.setPalette(palette);
+        tab.setAutoFillBackground(true);
+        tab.resize(760, 640);
+        tab.show();
+    }
+    bool loaded() const { return !model->isLoading(); }
+    TaskRow *rowTitled(const QString &title) const
+    {
+        for (TaskRow *row : tab.rows()) {
+            if (row->content().title == title)
+                return row;
+        }
+        return nullptr;
+    }
+    TasksTabModel *model;
+    TasksTab tab;
+};
+
+class TasksFlow : public TasksTest
+{
+protected:
+    void SetUp() override
+    {
+        TasksTest::SetUp();
+        kidApi = std::make_unique<APIService>(options());
+        const auto kidTokens = backend.signIn(
+            QJsonObject{{u"id"_s, u"kid-1"_s}, {u"email"_s, u"kid@example.com"_s}, {u"displayName"_s, u"Robin"_s}});
+        kidApi->setTokens(kidTokens.accessToken, kidTokens.refreshToken);
+        // The parent links with the kid's code: tasks go only within a group.
+        auto generated = kidApi->generateSharingCode();
+        const SharingCode code = run(std::move(generated));
+        auto linked = api->linkWithCode(code.code);
+        run(std::move(linked));
+    }
+    std::unique_ptr<APIService> kidApi;
+    LocalizationManager english = table("en");
+    TextLookup text{[this](const QString &key, const TextLookup::Params &params) { return english.t(key, params); }};
+};
+
+} // namespace
+
+TEST_F(TasksFlow, KidCreatesAndCompletesParentApprovesAndTheKidSeesTheReward)
+{
+    Screen kid(*kidApi, text);
+    QM_ASSERT_EVENTUALLY(kid.loaded(), 20000);
+    EXPECT_TRUE(kid.tab.findChild<QWidget *>(u"tasksEmpty"_s)->isVisible());
+
+    // The kid writes a task through the sheet.
+    click(kid.tab.findChild<QAbstractButton *>(u"createTaskButton"_s));
+    QPointer<CreateTaskSheet> sheet = kid.tab.findChild<CreateTaskSheet *>();
+    ASSERT_TRUE(sheet);
+    QM_ASSERT_EVENTUALLY(sheet->isVisible(), 5000);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->size(), QSize(440, 500));
+    auto *create = sheet->findChild<QAbstractButton *>(u"createButton"_s);
+    EXPECT_FALSE(create->isEnabled());
+    const QList<QAbstractButton *> emojis = sheet->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : emojis) {
+        if (button->text() == u"\U0001F4DA"_s)
+            click(button);
+    }
+    auto *title = sheet->findChild<QLineEdit *>(u"taskTitleField"_s);
+    title->setFocus();
+    QTest::keyClicks(title, u"Read a chapter"_s);
+    // Return in the title creates nothing.
+    QTest::keyClick(title, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backend.requestCount("POST", u"/tasks"_s), 0);
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    auto *slider = sheet->findChild<QSlider *>(u"taskRewardSlider"_s);
+    slider->setFocus();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(sheet->findChild<QLabel *>(u"taskRewardValue"_s)->text(), u"50m"_s);
+    EXPECT_TRUE(create->isEnabled());
+    saveRender(*sheet, u"sheet"_s);
+    click(create);
+    QM_ASSERT_EVENTUALLY(!sheet, 20000);
+    QM_ASSERT_EVENTUALLY(kid.loaded() && kid.rowTitled(u"Read a chapter"_s), 20000);
+    bool found = false;
+    for (const dev::DevRequest &request : backend.requests()) {
+        if (request.method == "POST" && request.path == u"/tasks"_s) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            EXPECT_EQ(body.value(u"emoji"_s).toString(), u"\U0001F4DA"_s);
+            EXPECT_EQ(body.value(u"rewardMinutes"_s).toInt(), 50);
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+
+    // The parent gives the kid a task of thirty minutes.
+    CreateTaskBody body;
+    body.assigneeId = u"kid-1"_s;
+    body.title = u"Tidy the room"_s;
+    body.rewardMinutes = 30;
+    body.repeatType = u"once"_s;
+    auto given = api->createTask(body);
+    run(std::move(given));
+    kid.model->loadTasks();
+    QM_ASSERT_EVENTUALLY(kid.loaded() && kid.rowTitled(u"Tidy the room"_s), 20000);
+    saveRender(kid.tab, u"mine"_s);
+
+    // Completing changes the row at once, in place.
+    QPointer<TaskRow> row = kid.rowTitled(u"Tidy the room"_s);
+    click(row->findChild<QAbstractButton *>(u"taskComplete"_s));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->content().statusText, u"Waiting for review"_s);
+    EXPECT_FALSE(row->findChild<QWidget *>(u"taskComplete"_s)->isVisible());
+    QM_ASSERT_EVENTUALLY(backend.requestCount("POST", u"/tasks/"_s + row->content().id + u"/complete"_s) == 1, 20000);
+
+    // On the parent's tab, under "tasks I assigned", the review buttons.
+    Screen parent(*api, text);
+    QM_ASSERT_EVENTUALLY(parent.loaded(), 20000);
+    auto *segments = parent.tab.findChild<QMPillPicker *>(u"taskSegments"_s);
+    const QList<QAbstractButton *> options = segments->findChildren<QAbstractButton *>();
+    ASSERT_EQ(options.size(), 2);
+    click(options.at(1));
+    EXPECT_EQ(parent.model->selectedSegment(), 1);
+    TaskRow *review = parent.rowTitled(u"Tidy the room"_s);
+    ASSERT_TRUE(review);
+    EXPECT_EQ(review->content().action, TaskRowContent::Action::review);
+    EXPECT_TRUE(review->findChild<QWidget *>(u"taskReview"_s)->isVisible());
+    EXPECT_EQ(segments->selected(), 1);
+    // Hiding ends the picker's highlight animation at its end state.
+    parent.tab.hide();
+    parent.tab.show();
+    saveRender(parent.tab, u"assigned"_s);
+    click(review->findChild<QAbstractButton *>(u"taskApprove"_s));
+    QM_ASSERT_EVENTUALLY(parent.model->isLoading(), 20000);
+    QM_ASSERT_EVENTUALLY(parent.loaded(), 20000);
+    EXPECT_EQ(parent.rowTitled(u"Tidy the room"_s)->content().statusText, u"Approved"_s);
+
+    // The kid's row then shows what was earned.
+    kid.model->loadTasks();
+    QM_ASSERT_EVENTUALLY(kid.loaded(), 20000);
+    ASSERT_TRUE(kid.rowTitled(u"Tidy the room"_s));
+    EXPECT_EQ(kid.rowTitled(u"Tidy the room"_s)->content().earned, std::optional(u"+30m"_s));
+    EXPECT_TRUE(kid.rowTitled(u"Tidy the room"_s)->findChild<QWidget *>(u"taskEarned"_s)->isVisible());
+}
+
+TEST_F(TasksTest, TasksTabShowsAFailedLoadWithARetry)
+{
+    const LocalizationManager english = table("en");
+    const TextLookup text([&](const QString &key) { return english.t(key); });
+    backend.script("GET", u"/tasks"_s, DevReply::error(500, u"The task store is down"_s));
+    backend.script("GET", u"/tasks"_s, DevReply::error(500, u"The task store is down"_s));
+    Screen screen(*api, text);
+    QM_ASSERT_EVENTUALLY(screen.loaded(), 20000);
+    auto *error = screen.tab.findChild<QWidget *>(u"taskLoadError"_s);
+    EXPECT_TRUE(error->isVisible());
+    auto *message = screen.tab.findChild<QLabel *>(u"taskLoadErrorText"_s);
+    EXPECT_EQ(message->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(message->text().contains(u"The task store is down"_s)) << message->text().toStdString();
+    EXPECT_TRUE(screen.tab.findChild<QWidget *>(u"tasksEmpty"_s)->isVisible());
+    saveRender(screen.tab, u"error"_s);
+
+    addTask(u"Feed the cat"_s, me, me);
+    click(screen.tab.findChild<QAbstractButton *>(u"taskRetry"_s));
+    QM_ASSERT_EVENTUALLY(screen.loaded() && screen.rowTitled(u"Feed the cat"_s), 20000);
+    EXPECT_FALSE(error->isVisible());
+}
+
+TEST_F(TasksTest, TasksTabRendersEmptyAndInTurkish)
+{
+    const LocalizationManager english = table("en");
+    const LocalizationManager turkish = table("tr");
+    {
+        Screen screen(*api, [&](const QString &key) { return english.t(key); });
+        QM_ASSERT_EVENTUALLY(screen.loaded(), 20000);
+        EXPECT_EQ(screen.tab.findChild<QLabel *>(u"tasksEmptySymbol"_s)->property("symbol").toString(),
+                  u"checkmark.circle"_s);
+        saveRender(screen.tab, u"empty"_s);
+    }
+    QMTask &given = addTask(u"<b>Water</b> the plants"_s, u"user-2"_s, me, 30);
+    given.requiresProof = true;
+    addTask(u"Read"_s, u"user-2"_s, me, 0, vocab::kTaskStatusApproved);
+    addTask(u"Run"_s, u"user-2"_s, me, 20, vocab::kTaskStatusRejected);
+    Screen screen(*api, [&](const QString &key) { return turkish.t(key); });
+    QM_ASSERT_EVENTUALLY(screen.loaded() && screen.tab.rows().size() == 3, 20000);
+    // Other people's titles are shown as they stand.
+    TaskRow *row = screen.rowTitled(u"<b>Water</b> the plants"_s);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->findChild<QLabel *>(u"taskTitle"_s)->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row->findChild<QLabel *>(u"taskStatus"_s)->text(), u"Bekliyor"_s);
+    saveRender(screen.tab, u"mine_tr"_s);
+
+    auto sheet = std::make_unique<CreateTaskSheet>(CreateTaskSheetModel::Create{},
+                                                   TextLookup([&](const QString &key) { return turkish.t(key); }));
+    sheet->show();
+    saveRender(*sheet, u"sheet_tr"_s);
+}
+
+TEST_F(TasksTest, CreateTaskSheetKeepsItsInputOnFailureAndEndsQuietlyWhenClosed)
+{
+    Screen screen(*api, TextLookup::keys());
+    QM_ASSERT_EVENTUALLY(screen.loaded(), 20000);
+
+    // A refused create keeps the sheet, its input and the reason.
+    QPointer<CreateTaskSheet> sheet = screen.tab.openCreateSheet();
+    QTest::keyClicks(sheet->findChild<QLineEdit *>(u"taskTitleField"_s), u"   "_s);
+    click(sheet->findChild<QMSwitch *>(u"taskProofSwitch"_s));
+    EXPECT_TRUE(sheet->model().requiresProof());
+    click(sheet->findChild<QAbstractButton *>(u"createButton"_s));
+    auto *error = sheet->findChild<QLabel *>(u"taskCreateError"_s);
+    QM_ASSERT_EVENTUALLY(error->isVisible(), 20000);
+    EXPECT_TRUE(error->text().contains(u"title must not be empty"_s)) << error->text().toStdString();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(sheet->findChild<QLineEdit *>(u"taskTitleField"_s)->text(), u"   "_s);
+    EXPECT_TRUE(sheet->findChild<QAbstractButton *>(u"createButton"_s)->isEnabled());
+    QM_ASSERT_EVENTUALLY(screen.loaded(), 20000);
+
+    // Cancel sends nothing and reloads nothing.
+    const int posts = backend.requestCount("POST", u"/tasks"_s);
+    const int loadsBefore = taskLoads();
+    click(sheet->findChild<QAbstractButton *>(u"cancelButton"_s));
+    QM_ASSERT_EVENTUALLY(!sheet, 5000);
+    EXPECT_EQ(backend.requestCount("POST", u"/tasks"_s), posts);
+    EXPECT_EQ(taskLoads(), loadsBefore);
+    EXPECT_TRUE(screen.loaded());
+
+    // Cancel while a create is in flight: the create ends without the sheet
+    // and the tab reloads.
+    sheet = screen.tab.openCreateSheet();
+    QTest::keyClicks(sheet->findChild<QLineEdit *>(u"taskTitleField"_s), u"Stretch"_s);
+    backend.script("POST", u"/tasks"_s, DevReply::json(QJsonObject{}).heldBack());
+    click(sheet->findChild<QAbstractButton *>(u"createButton"_s));
+    EXPECT_FALSE(sheet->findChild<QAbstractButton *>(u"createButton"_s)->isEnabled());
+    QM_ASSERT_EVENTUALLY(backend.requestCount("POST", u"/tasks"_s) == posts + 1, 20000);
+    click(sheet->findChild<QAbstractButton *>(u"cancelButton"_s));
+    QM_ASSERT_EVENTUALLY(!sheet, 5000);
+    const int loads = taskLoads();
+    backend.releaseHeld();
+    QM_ASSERT_EVENTUALLY(taskLoads() == loads + 2 && screen.loaded(), 20000);
+}
+
+TEST(TasksSymbols, EverySymbolTheTasksScreensDrawIsMapped)
+{
+    for (const char *symbol :
+         {"plus", "tray.full", "clock", "checkmark.circle", "person.badge.plus", "checkmark.circle.fill",
+          "clock.badge.checkmark", "xmark.circle", "circle.dashed", "gift", "camera.fill", "checkmark", "xmark",
+          "arrow.clockwise"})
+        EXPECT_TRUE(SystemSymbol::isMapped(QString::fromLatin1(symbol))) << symbol;
+}
