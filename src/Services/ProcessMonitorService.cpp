@@ -276,29 +276,16 @@ void ProcessMonitorService::decideUnannouncedLaunches(const RunningApplicationPt
             // that has gone.
             return it != set.end() && it->second.lock() == app;
         };
-        if (known(m_launchesPassedOver)) {
-            if (isScreenUpFor(*app))
-                continue;
-            // Hidden by its identity's block meanwhile: it is where that
-            // block left it.
-            if (app->isHidden()) {
-                noteDecided(app);
-                continue;
-            }
+        if (!known(listedBefore) && !known(m_decidedApplications))
             undecided << app;
-        } else if (!known(listedBefore) && !known(m_decidedApplications)) {
-            undecided << app;
-        }
     }
     // Forgets what is no longer listed, so the sets stay as small as the
     // running list.
-    for (ApplicationSet *set : {&m_decidedApplications, &m_launchesPassedOver}) {
-        for (auto it = set->begin(); it != set->end();) {
-            if (m_listedAtLastPoll.count(it->first) && !it->second.expired())
-                ++it;
-            else
-                it = set->erase(it);
-        }
+    for (auto it = m_decidedApplications.begin(); it != m_decidedApplications.end();) {
+        if (m_listedAtLastPoll.count(it->first) && !it->second.expired())
+            ++it;
+        else
+            it = m_decidedApplications.erase(it);
     }
     for (const RunningApplicationPtr &app : std::as_const(undecided)) {
         // A screen put up for one of them may run the event loop; monitoring
@@ -311,7 +298,6 @@ void ProcessMonitorService::decideUnannouncedLaunches(const RunningApplicationPt
 
 void ProcessMonitorService::noteDecided(const RunningApplicationPtr &app)
 {
-    m_launchesPassedOver.erase(app.get());
     m_decidedApplications.insert_or_assign(app.get(), std::weak_ptr<RunningApplication>(app));
 }
 
@@ -337,14 +323,9 @@ void ProcessMonitorService::appDidLaunch(const RunningApplicationPtr &app)
     // end it, though its block only asked to hide it.
     if (isDecided(*app))
         return;
-    // A second process of an identity whose screen is up (a window told
-    // again once its process was known) is passed over by the rule unless
-    // hidden; a poll decides it once that screen has gone, or it would stay
-    // usable.
-    if (!isOwnProcess(*app) && isScreenUpFor(*app))
-        m_launchesPassedOver.insert_or_assign(app.get(), std::weak_ptr<RunningApplication>(app));
-    else
-        noteDecided(app);
+    // A second process of an identity whose screen is up is decided here
+    // too: the rule applies its action again while that screen shows.
+    noteDecided(app);
     handleBlockedApp(app);
 }
 

@@ -196,9 +196,6 @@ private:
     using ApplicationSet = std::map<const RunningApplication *, std::weak_ptr<RunningApplication>>;
     ApplicationSet m_decidedApplications;
     ApplicationSet m_listedAtLastPoll;
-    // Launches that came while their identity's screen was up, which the
-    // rule passes over: decided by the first poll after that screen.
-    ApplicationSet m_launchesPassedOver;
     QMetaObject::Connection m_launchConnection;
     QMetaObject::Connection m_activateConnection;
     // Forced terminations waiting for their half second.

@@ -151,6 +151,11 @@ public:
     // Signs out on this computer: stops the timers and the blocking, wipes
     // the tokens, resets the user's values and deletes the snapshot.
     void logout();
+    // --- account tab ---
+    // Deletes the account on the backend, then signs out on this computer.
+    // Throws the backend's failure, in which case nothing else changes. The
+    // sign-out follows a success also when the screen that asked is gone.
+    QCoro::Task<> deleteAccount();
     // Hands the current rules to the blocking engine: the DNS proxy's domain
     // file, the hosts section and the process monitor.
     void syncBlockingState();

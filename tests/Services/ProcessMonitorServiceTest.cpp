@@ -639,13 +639,12 @@ TEST_F(ProcessMonitorTest, APollDecidesLaunchesWhoseEventNeverCame)
     EXPECT_EQ(game->count("terminate"), 1);
     EXPECT_TRUE(game->terminated);
 
-    // A launch met while its identity's screen is up is passed over, and
-    // decided by the first poll after that screen: ended here, as the
-    // permanent policy asks.
+    // A launch met while its identity's screen is up is ended at once, as
+    // the permanent policy asks, and no poll after that screen ends it again.
     const FakeApplicationPtr secondGame = FakeApplication::make("com.example.game", "Game", "game");
     workspace.launch(secondGame);
     scheduler.advance(2000);
-    EXPECT_EQ(secondGame->calls, QStringList());
+    EXPECT_EQ(secondGame->calls, QStringList{"terminate"});
     presenter.dismiss();
     scheduler.advance(2000);
     EXPECT_EQ(secondGame->count("terminate"), 1);

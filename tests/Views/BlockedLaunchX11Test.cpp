@@ -13,7 +13,7 @@
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
 #include "Views/BlockModal/BlockModalWindow.h"
-#include "Views/BlockModal/BlockModalWindowController.h"
+#include "ViewModels/BlockModal/BlockModalWindowController.h"
 
 #include "support/FakeNotifier.h"
 #include "support/FolderFixture.h"

@@ -225,21 +225,13 @@ QWidget *CreateRuleSheet::buildContentStep()
             [this](const QString &text) { m_model.setAppSearchText(text); });
     m_modePages->addWidget(m_picker);
 
-    auto *websitesPane = new QWidget;
-    auto *websitesColumn = new QVBoxLayout(websitesPane);
-    websitesColumn->setContentsMargins(0, 0, 0, 0);
-    websitesColumn->setSpacing(8);
-    m_websitesLabel = plainLabel({}, SystemFont::font(12), Color::qmTextSecondary(), "websitesLabel");
-    websitesColumn->addWidget(m_websitesLabel);
-    auto *editorPanel = new RoundedPanel(Color::qmGlass(), 8);
-    auto *editorLayout = new QVBoxLayout(editorPanel);
-    editorLayout->setContentsMargins(8, 8, 8, 8);
-    m_websites = new WebsiteEditor;
-    m_websites->setObjectName(QStringLiteral("websites"));
-    editorLayout->addWidget(m_websites);
+    const WebsitesPane websites = WebsitesPane::make();
+    QWidget *websitesPane = websites.pane;
+    QVBoxLayout *websitesColumn = websites.column;
+    m_websitesLabel = websites.caption;
+    m_websites = websites.editor;
     connect(m_websites, &QPlainTextEdit::textChanged, this,
             [this] { m_model.setCustomDomains(m_websites->toPlainText()); });
-    websitesColumn->addWidget(editorPanel, 1);
     m_websitesError = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "websitesError");
     websitesColumn->addWidget(m_websitesError);
     m_modePages->addWidget(websitesPane);

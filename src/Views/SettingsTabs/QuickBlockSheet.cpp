@@ -134,21 +134,13 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
             [this](const QString &text) { m_model.setAppSearchText(text); });
     m_panes->addWidget(m_picker);
 
-    auto *websitesPane = new QWidget;
-    auto *websitesColumn = new QVBoxLayout(websitesPane);
-    websitesColumn->setContentsMargins(0, 0, 0, 0);
-    websitesColumn->setSpacing(8);
-    m_websitesLabel = plainLabel({}, SystemFont::font(12), Color::qmTextSecondary(), "websitesLabel");
-    websitesColumn->addWidget(m_websitesLabel);
-    auto *editorPanel = new RoundedPanel(Color::qmGlass(), 8);
-    auto *editorLayout = new QVBoxLayout(editorPanel);
-    editorLayout->setContentsMargins(8, 8, 8, 8);
-    m_websites = new WebsiteEditor;
-    m_websites->setObjectName(QStringLiteral("websites"));
-    editorLayout->addWidget(m_websites);
+    const WebsitesPane websites = WebsitesPane::make();
+    QWidget *websitesPane = websites.pane;
+    QVBoxLayout *websitesColumn = websites.column;
+    m_websitesLabel = websites.caption;
+    m_websites = websites.editor;
     connect(m_websites, &QPlainTextEdit::textChanged, this,
             [this] { m_model.setDomainInput(m_websites->toPlainText()); });
-    websitesColumn->addWidget(editorPanel, 1);
     m_websitesHint = plainLabel({}, SystemFont::font(11), Color::qmTextMuted(), "websitesHint");
     websitesColumn->addWidget(m_websitesHint);
     m_panes->addWidget(websitesPane);

@@ -23,6 +23,13 @@
 #include "Views/SettingsTabs/QuickBlockSheet.h"
 #include "ViewModels/SettingsTabs/TasksTabModel.h"
 #include "Views/SettingsTabs/TasksTab.h"
+#include "Services/APIService.h"
+#include "ViewModels/SettingsTabs/NotificationsTabModel.h"
+#include "ViewModels/SettingsWindow/AccountTabModel.h"
+#include "ViewModels/SettingsWindow/GroupTabModel.h"
+#include "Views/SettingsTabs/NotificationsTab.h"
+#include "Views/SettingsWindow/AccountTab.h"
+#include "Views/SettingsWindow/GroupTab.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/ShellContext.h"
 
@@ -105,6 +112,32 @@ QWidget *schedules(ShellContext &context, int)
     return view;
 }
 
+// Each of these tabs loads what it shows when it is made (a window restored
+// from the tray sends no show event); the model goes with the view.
+QWidget *groups(ShellContext &context, int)
+{
+    auto *model = new GroupTabModel({context.services.api});
+    auto *view = new GroupTab(*model);
+    model->setParent(view);
+    return view;
+}
+
+QWidget *notifications(ShellContext &context, int)
+{
+    auto *model = new NotificationsTabModel({context.services.api});
+    auto *view = new NotificationsTab(*model);
+    model->setParent(view);
+    return view;
+}
+
+QWidget *account(ShellContext &context, int)
+{
+    auto *model = new AccountTabModel({context.state, context.services.api});
+    auto *view = new AccountTab(*model);
+    model->setParent(view);
+    return view;
+}
+
 // One slot per tag. A tab fills its own slot when it is built; until then the
 // placeholder shows the tab's title. Each tab starts from its initial state
 // at every visit; the notes say what that state is.
@@ -116,10 +149,10 @@ constexpr std::array<TabMaker, 12> kSlots{
     schedules,   // 4 schedules: the create sheet closed
     placeholder, // 5 guardian: no controlled users, loading, empty link code
     tasks,       // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed
-    placeholder, // 7 groups: no members, loading
+    groups,      // 7 groups: no members, loading
     devices,     // 8 devices: nothing of its own
-    placeholder, // 9 notifications: all six preferences on, loading, not saving
-    placeholder, // 10 account: no confirmation, export or deletion under way, no error
+    notifications, // 9 notifications: all six preferences on, loading, not saving
+    account,     // 10 account: no confirmation, export or deletion under way, no error
     about,       // 11 about
 };
 

@@ -228,8 +228,9 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
         ASSERT_NE(window.shownTab(), nullptr);
         // The streak and about tabs draw a header of their own; every other
         // tab shows its title on the tab frame or the placeholder.
-        if (tab.tag != SettingsTab::Streak && tab.tag != SettingsTab::About)
+        if (tab.tag != SettingsTab::Streak && tab.tag != SettingsTab::About) {
             EXPECT_EQ(shownTitle(window), L.t(QLatin1String(tab.labelKey)));
+        }
         EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
     }
 

@@ -1,0 +1,27 @@
+#include "ViewModels/SettingsWindow/AccountTabContent.h"
+
+namespace qm {
+
+using namespace Qt::Literals::StringLiterals;
+
+AccountTabContent AccountTabContent::make(const Input &input, const TextLookup &t)
+{
+    AccountTabContent content;
+    content.title = t(u"account.title"_s);
+    content.profileLine = input.currentUser ? input.currentUser->email : t(u"desktop.menuBar.signInToStart"_s);
+    if (input.currentUser)
+        content.displayName = input.currentUser->displayName;
+    content.error = input.error;
+    content.exportTitle = t(input.isExporting ? u"account.exporting"_s : u"account.exportData"_s);
+    content.exportEnabled = !input.isExporting;
+    content.signOutTitle = t(u"settings.signOut"_s);
+    content.dangerZoneTitle = t(u"account.dangerZone"_s);
+    content.deleteTitle = t(input.isDeleting ? u"common.loading"_s : u"account.deleteAccount"_s);
+    content.deleteEnabled = !input.isDeleting;
+    content.deleteMessage = t(u"account.deleteAccountMsg"_s);
+    content.confirmTitle = t(u"account.deleteAccountConfirm"_s);
+    content.confirmMessage = t(u"account.deleteAccountIrreversible"_s);
+    return content;
+}
+
+} // namespace qm

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Models/QMUser.h"
+#include "Services/TextLookup.h"
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace qm {
+
+// What the account tab shows: who is signed in, the banner of the last
+// failure, and the export, sign-out and delete actions with their states.
+struct AccountTabContent
+{
+    struct Input
+    {
+        std::optional<QMUser> currentUser;
+        bool isExporting = false;
+        bool isDeleting = false;
+        std::exception_ptr error;
+    };
+
+    QString title;
+    // The e-mail address, or the invitation to sign in when nobody is.
+    QString profileLine;
+    // Only for a signed-in user with a display name.
+    std::optional<QString> displayName;
+    // The banner (turned into text by the view); none while absent.
+    std::exception_ptr error;
+    QString exportTitle;
+    bool exportEnabled = true;
+    QString signOutTitle;
+    QString dangerZoneTitle;
+    QString deleteTitle;
+    bool deleteEnabled = true;
+    QString deleteMessage;
+    QString confirmTitle;
+    QString confirmMessage;
+
+    static AccountTabContent make(const Input &input, const TextLookup &t = {});
+};
+
+} // namespace qm
