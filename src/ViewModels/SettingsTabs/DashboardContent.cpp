@@ -101,7 +101,7 @@ DashboardContent DashboardContent::make(const DashboardInput &in, const RuleRowC
 
     for (const BlockSchedule &schedule : in.schedules) {
         if (schedule.enabled && c.schedules.size() < kScheduleRows)
-            c.schedules << schedule;
+            c.schedules << ScheduleRowContent::make(schedule, ScheduleRowContent::kCompactSeparator, t);
     }
     if (!c.schedules.isEmpty())
         c.schedulesHeading = text(t, trKey("schedule.activeSchedules"));

@@ -7,6 +7,7 @@
 #include "Models/ScreenTimeBudget.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/RuleRowContent.h"
+#include "ViewModels/SettingsTabs/ScheduleRowContent.h"
 
 #include <QList>
 #include <QString>
@@ -112,9 +113,10 @@ struct DashboardContent
     QList<StatCard> stats;
     std::optional<BudgetCard> budget;
     TaskPreview tasks;
-    // The heading and the first enabled schedules; no heading without one.
+    // The heading and the first enabled schedules, as compact rows (the
+    // times joined by a hyphen); no heading without one.
     std::optional<QString> schedulesHeading;
-    QList<BlockSchedule> schedules;
+    QList<ScheduleRowContent> schedules;
     // The heading and the first rules, enabled or not; none without rules.
     std::optional<QString> rulesHeading;
     QList<RuleRowContent> rules;

@@ -142,12 +142,20 @@ TEST(DashboardContent, FirstThreeEnabledSchedules)
 {
     DashboardInput in;
     for (int i = 0; i < 6; ++i)
-        in.schedules << BlockSchedule{.id = QString::number(i), .name = "S", .enabled = i != 1};
+        in.schedules << BlockSchedule{.id = QString::number(i),
+                                      .name = "S",
+                                      .scheduleType = "recurring",
+                                      .days = QStringList{"mon", "wed"},
+                                      .startTime = "09:00",
+                                      .endTime = "17:00",
+                                      .enabled = i != 1};
     const Content content = make(in);
     QStringList ids;
-    for (const BlockSchedule &s : content.schedules)
+    for (const ScheduleRowContent &s : content.schedules)
         ids << s.id;
     EXPECT_EQ(ids, (QStringList{"0", "2", "3"}));
+    // The compact row joins the times with a hyphen.
+    EXPECT_EQ(content.schedules.at(0).subtitle, QStringLiteral("mon, wed \u00B7 09:00 - 17:00"));
     EXPECT_EQ(content.schedulesHeading, QStringLiteral("schedule.activeSchedules"));
     in.schedules = {BlockSchedule{.id = "x", .enabled = false}};
     EXPECT_FALSE(make(in).schedulesHeading);
