@@ -3,6 +3,7 @@
 #include "Platform/Scheduler.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/ProtectionTabContent.h"
+#include "Models/BlockRule.h"
 #include "ViewModels/SettingsTabs/RuleRowContent.h"
 
 #include <QList>
@@ -74,6 +75,8 @@ private:
 
     Deps m_deps;
     ProtectionTabContent m_content;
+    // The rules m_rows were made from, in the same order.
+    QList<BlockRule> m_rules;
     QList<RuleRowContent> m_rows;
     std::exception_ptr m_deleteError;
     Scheduler::TimerPtr m_clockTimer;
