@@ -4,9 +4,9 @@
 // rules, three tasks and three schedules, so the large store's goal is
 // within 1.2 times the small one's.
 
-#include "Views/SettingsTabs/DashboardTab.h"
 #include "State/AppState.h"
 #include "ViewModels/SettingsTabs/DashboardModel.h"
+#include "Views/SettingsTabs/DashboardTab.h"
 
 #include "DefaultFlags.h"
 #include "TimesReporter.h"
@@ -117,7 +117,8 @@ struct Tab
 {
     explicit Tab(test::StoreFixture &store)
     {
-        auto *model = new DashboardModel({store.state, store.monitor, {}, [](const QString &) { return QStringList{}; }});
+        auto *model
+            = new DashboardModel({store.state, store.monitor, {}, [](const QString &) { return QStringList{}; }});
         view = std::make_unique<DashboardTab>(*model);
         model->setParent(view.get());
         view->resize(kSize);

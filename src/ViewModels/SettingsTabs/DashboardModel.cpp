@@ -18,11 +18,11 @@ DashboardModel::DashboardModel(Deps deps, QObject *parent)
             return BlockListPreview::cached(category, folders);
         };
     }
-    new StoreFollower(m_deps.state,
-                      {&AppState::isBlockingActiveChanged, &AppState::budgetChanged, &AppState::streakChanged,
-                       &AppState::blockRulesChanged, &AppState::devicesChanged, &AppState::tasksChanged,
-                       &AppState::schedulesChanged},
-                      [this] { reload(); }, this);
+    new StoreFollower(
+        m_deps.state,
+        {&AppState::isBlockingActiveChanged, &AppState::budgetChanged, &AppState::streakChanged,
+         &AppState::blockRulesChanged, &AppState::devicesChanged, &AppState::tasksChanged, &AppState::schedulesChanged},
+        [this] { reload(); }, this);
     // The blocking card counts attempts as they happen, not only at the
     // next change of the store.
     connect(&m_deps.monitor, &ProcessMonitorService::blockedAppAttemptsChanged, this, &DashboardModel::reload);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Models/BlockRule.h"
 #include "Platform/Scheduler.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/ProtectionTabContent.h"
-#include "Models/BlockRule.h"
 #include "ViewModels/SettingsTabs/RuleRowContent.h"
 
 #include <QList>

@@ -264,8 +264,7 @@ DashboardTab::DashboardTab(DashboardModel &model, QWidget *parent)
     auto *empty = new QHBoxLayout(m_tasksEmpty);
     empty->setContentsMargins(14, 14, 14, 14);
     empty->setSpacing(10);
-    empty->addWidget(new SymbolIcon(QStringLiteral("checkmark.circle"), 16, Color::qmTextMuted()), 0,
-                     Qt::AlignVCenter);
+    empty->addWidget(new SymbolIcon(QStringLiteral("checkmark.circle"), 16, Color::qmTextMuted()), 0, Qt::AlignVCenter);
     m_tasksEmptyText = plainLabel({}, SystemFont::font(12), Color::qmTextMuted(), "tasksEmptyText");
     empty->addWidget(m_tasksEmptyText, 0, Qt::AlignVCenter);
     empty->addStretch(1);

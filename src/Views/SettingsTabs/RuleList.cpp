@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QScrollBar>
 
-
 namespace qm {
 
 RuleList::RuleList(bool deletable, QWidget *parent)

@@ -3,12 +3,12 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/PolicyBadge.h"
+#include "DesignSystem/Motion/QMEasing.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/SettingsTabs/DeleteConfirmation.h"
 #include "Views/SettingsTabs/TrashButton.h"
-#include "DesignSystem/Motion/QMEasing.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -17,8 +17,8 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QResizeEvent>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -239,8 +239,13 @@ void RuleRow::setContent(const RuleRowContent &content)
         m_detail->hide();
         m_detail->deleteLater();
         m_detail = nullptr;
-        if (m_expanded)
+        if (m_expanded) {
             buildDetail();
+            // A rule that changed while open shows its new detail at its
+            // full height.
+            if (!isAnimating())
+                setRevealed(1);
+        }
     }
 }
 
@@ -376,9 +381,6 @@ void RuleRow::buildDetail()
 
     placeChildren();
     m_detail->setVisible(m_expanded);
-    // A rule that changed while open shows its new detail at full height.
-    if (m_expanded && !isAnimating())
-        setRevealed(1);
 }
 
 void RuleRow::paintEvent(QPaintEvent *)

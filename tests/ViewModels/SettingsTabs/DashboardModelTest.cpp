@@ -28,8 +28,7 @@ TEST(DashboardModel, RedrawsWithTheStoreAndOnlyWhenSomethingShownChanged)
 {
     StoreFixture store;
     QList<int> opened;
-    DashboardModel model(
-        {store.state, store.monitor, [&opened](int tag) { opened << tag; }, {}, TextLookup::keys()});
+    DashboardModel model({store.state, store.monitor, [&opened](int tag) { opened << tag; }, {}, TextLookup::keys()});
     EXPECT_TRUE(model.content().tasks.emptyText);
     QSignalSpy changed(&model, &DashboardModel::contentChanged);
 

@@ -11,6 +11,8 @@
 #include "RuleSheetShell.h"
 
 #include "Platform/AppEvents.h"
+#include "Services/ProcessMonitorService.h"
+#include "ViewModels/SettingsTabs/TasksTabModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "support/AppStateAccess.h"
 #include "support/Eventually.h"
@@ -19,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -43,7 +46,14 @@ protected:
         AppStateAccess::setIsAuthenticated(state(), true);
         // As the shell does: the window is shown, then told the tab.
         context().openSettingsToTab = [](int tag) { emit AppEvents::shared().qmNavigateToTab(tag); };
+        startCounting();
+    }
+
+    // Counts requests and refreshes from here on.
+    void startCounting()
+    {
         backend.clearRequests();
+        m_handOvers = std::make_unique<QSignalSpy>(&monitor, &ProcessMonitorService::configurationChanged);
     }
 
     std::unique_ptr<SettingsWindow> shownWindow(int tag = SettingsTab::Dashboard)
@@ -56,15 +66,21 @@ protected:
     }
 
     int refreshes() const { return backend.requestCount("GET", kStreak); }
-    int finished() const { return backend.requestCount("GET", kEffective); }
+    // A refresh ends by handing the rules to the engine.
+    int finished() const { return int(m_handOvers->count()); }
 
-    // Waits until every refresh started has reached its end.
+    // Waits until every refresh started has reached its end: none may be
+    // left waiting for a reply when the backend and the client go.
     void waitForRefreshes(int count)
     {
         QM_ASSERT_EVENTUALLY(finished() == count, 10000);
         settle();
         EXPECT_EQ(refreshes(), count);
+        EXPECT_EQ(backend.requestCount("GET", kEffective), count);
     }
+
+private:
+    std::unique_ptr<QSignalSpy> m_handOvers;
 };
 
 } // namespace
@@ -77,7 +93,7 @@ TEST_F(DashboardFlow, EachVisitRefreshesOnceAndMinimisingIsNoVisit)
     rule.enabled = true;
     rule.unblockPolicy = u"permanent"_s;
     run(api->createBlockRule(rule));
-    backend.clearRequests();
+    startCounting();
 
     auto window = shownWindow();
     auto *tab = qobject_cast<DashboardTab *>(window->shownTab());
@@ -120,8 +136,9 @@ TEST_F(DashboardFlow, LeavingDuringTheRefreshIsHarmless)
     rule.enabled = true;
     rule.unblockPolicy = u"permanent"_s;
     run(api->createBlockRule(rule));
-    backend.script("GET", kStreak, DevReply::json(QJsonObject{{u"currentStreakDays"_s, 4}}).heldBack());
-    backend.clearRequests();
+    const QJsonObject streak{{u"currentStreakDays"_s, 4}, {u"longestStreakDays"_s, 9}};
+    backend.script("GET", kStreak, DevReply::json(streak).heldBack());
+    startCounting();
 
     auto window = shownWindow();
     QPointer<QWidget> dashboard = window->shownTab();
@@ -135,8 +152,7 @@ TEST_F(DashboardFlow, LeavingDuringTheRefreshIsHarmless)
     // The refresh goes on to its end: nothing is cancelled, nothing marks
     // the store offline.
     backend.releaseHeld();
-    QM_ASSERT_EVENTUALLY(finished() == 1, 10000);
-    settle();
+    waitForRefreshes(1);
     EXPECT_FALSE(state().isOffline());
     EXPECT_EQ(state().streak().currentStreakDays, 4);
     ASSERT_EQ(state().blockRules().size(), 1);
@@ -153,7 +169,12 @@ TEST_F(DashboardFlow, ViewAllShowsTheTasksTab)
 
     QTest::mouseClick(tab->viewAllButton(), Qt::LeftButton);
     EXPECT_EQ(window->selectedTab(), SettingsTab::Tasks);
-    EXPECT_NE(qobject_cast<TasksTab *>(window->shownTab()), nullptr);
+    auto *tasks = qobject_cast<TasksTab *>(window->shownTab());
+    ASSERT_NE(tasks, nullptr);
+    // The tasks tab loads its lists: they end before the backend does.
+    auto *tasksModel = tasks->findChild<TasksTabModel *>();
+    ASSERT_NE(tasksModel, nullptr);
+    QM_ASSERT_EVENTUALLY(!tasksModel->isLoading(), 10000);
     flushDeletes();
     EXPECT_TRUE(tab.isNull());
     settle();
@@ -174,7 +195,7 @@ TEST_F(DashboardFlow, BlockedAttemptsCountAsTheyHappen)
     state().setBlockRules({rule});
     state().syncBlockingState();
     monitor.startMonitoring();
-    backend.clearRequests();
+    startCounting();
 
     auto window = shownWindow(SettingsTab::Guardian + 100);
     auto *tab = qobject_cast<DashboardTab *>(window->shownTab());

@@ -4,6 +4,8 @@
 #include "Views/SettingsTabs/DashboardTab.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/QMGlassCard.h"
+#include "DesignSystem/Components/QMProgressBar.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsTabs/DashboardModel.h"
@@ -11,8 +13,6 @@
 #include "Views/SettingsTabs/RuleList.h"
 #include "Views/SettingsTabs/RuleRow.h"
 #include "Views/SettingsTabs/ScheduleRow.h"
-#include "DesignSystem/Components/QMGlassCard.h"
-#include "DesignSystem/Components/QMProgressBar.h"
 #include "support/AppStateAccess.h"
 #include "support/RendersFolder.h"
 #include "support/StoreFixture.h"

@@ -21,9 +21,9 @@
 #include "support/Eventually.h"
 #include "support/FakeDesktopActions.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
