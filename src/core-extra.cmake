@@ -21,14 +21,18 @@ if(QM_WAYLAND_FOUND AND QM_WAYLAND_SCANNER AND PlasmaWaylandProtocols_FOUND)
   file(MAKE_DIRECTORY ${_generated})
   foreach(xml ${_protocols})
     get_filename_component(name ${xml} NAME_WE)
-    add_custom_command(
-      OUTPUT ${_generated}/${name}-client-protocol.h
-      COMMAND ${QM_WAYLAND_SCANNER} client-header ${xml} ${_generated}/${name}-client-protocol.h
-      DEPENDS ${xml} VERBATIM)
-    add_custom_command(
-      OUTPUT ${_generated}/${name}-protocol.c
-      COMMAND ${QM_WAYLAND_SCANNER} private-code ${xml} ${_generated}/${name}-protocol.c
-      DEPENDS ${xml} VERBATIM)
+    foreach(mode client-header private-code)
+      if(mode STREQUAL "client-header")
+        set(output ${_generated}/${name}-client-protocol.h)
+      else()
+        set(output ${_generated}/${name}-protocol.c)
+      endif()
+      add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -DSCANNER=${QM_WAYLAND_SCANNER} -DMODE=${mode} -DINPUT=${xml} -DOUTPUT=${output}
+          -P ${CMAKE_SOURCE_DIR}/cmake/WaylandScanner.cmake
+        DEPENDS ${xml} ${CMAKE_SOURCE_DIR}/cmake/WaylandScanner.cmake VERBATIM)
+    endforeach()
     list(APPEND _wayland_generated ${_generated}/${name}-client-protocol.h ${_generated}/${name}-protocol.c)
   endforeach()
   # The generated interface tables are C.

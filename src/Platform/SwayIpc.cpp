@@ -174,9 +174,13 @@ SwayIpc::View SwayIpc::findView(const QString &appId, const QString &title, cons
     View found;
     View sameAppId;
     walk(tree.object(), QString(), [&](const QJsonObject &node, const QString &) {
+        // An XWayland view has no app_id: the protocol reports its X11 class
+        // in its place.
         const QJsonValue nodeAppId = node.value("app_id"_L1);
-        // XWayland views have a null app_id: they are not the protocol's.
-        if (found.containerId || !nodeAppId.isString() || nodeAppId.toString() != appId)
+        const QString name = nodeAppId.isString()
+            ? nodeAppId.toString()
+            : node.value("window_properties"_L1).toObject().value("class"_L1).toString();
+        if (found.containerId || name.isEmpty() || name != appId)
             return;
         const qint64 id = node.value("id"_L1).toInteger();
         if (taken.contains(id))

@@ -30,8 +30,9 @@ public:
         qint64 containerId = 0;
         qint64 pid = 0;
     };
-    // The native Wayland view with this app_id and title that is not among
-    // `taken`: the first, in the tree's order.
+    // The view with this app_id (an XWayland view: this class) and title
+    // that is not among `taken`: the first, in the tree's order; else the
+    // first with this app_id, should the title have changed meanwhile.
     View findView(const QString &appId, const QString &title, const QSet<qint64> &taken);
     // Moves the container to the scratchpad, where it is out of view until
     // someone shows it again. False when sway refused or did not answer.
