@@ -96,7 +96,10 @@ bool WaylandConnection::dispatchAvailable()
     }
     if (wl_display_dispatch_pending(m_display) < 0)
         return false;
-    return !hasFailed();
+    // Listeners ask for more as they hear of new objects (KDE's protocol
+    // needs a request per window before it tells anything of it): those
+    // requests leave now, not whenever something else is sent.
+    return flush();
 }
 
 bool WaylandConnection::flush()

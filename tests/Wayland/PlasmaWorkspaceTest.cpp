@@ -82,6 +82,17 @@ protected:
         }
     }
 
+    // The launches told, for a failure's message.
+    static QString told(const QSignalSpy &spy)
+    {
+        QStringList out;
+        for (const QList<QVariant> &args : spy) {
+            const auto app = args.at(0).value<RunningApplicationPtr>();
+            out << app->identity() + u'/' + QString::number(app->pid());
+        }
+        return u"told: "_s + out.join(u", "_s);
+    }
+
     std::unique_ptr<WaylandSession> session;
     FolderFixture folders;
     std::unique_ptr<PlasmaWorkspace> workspace;
@@ -94,7 +105,8 @@ TEST_F(PlasmaWorkspaceTest, ApplicationsCarryTheirProcessAndAreMinimizedAndEnded
     auto other = start({u"--app-id"_s, u"org.example.Other"_s});
     RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
     RunningApplicationPtr otherApp = waitForApplication(launched, other->pid());
-    ASSERT_TRUE(alphaApp && otherApp);
+    ASSERT_TRUE(alphaApp && otherApp) << told(launched).toStdString() << " alpha " << alpha->pid() << " other "
+                                      << other->pid();
     EXPECT_EQ(alphaApp->identity(), u"org.quillmoor.testalpha"_s);
     EXPECT_EQ(alphaApp->displayName(), u"Alpha Test"_s);
     EXPECT_EQ(alphaApp->executableName(), u"qm-wayland-test-window"_s);

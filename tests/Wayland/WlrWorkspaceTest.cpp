@@ -235,7 +235,7 @@ TEST_F(WlrWorkspaceTest, TerminateEndsOnlyTheApplicationAskedForAndForceEndsOneT
     EXPECT_EQ(bystander.process.state(), QProcess::Running);
 }
 
-TEST_F(WlrWorkspaceTest, WithoutSwaysIpcTheProcessIsFoundByItsProgramAndHidingMinimizes)
+TEST_F(WlrWorkspaceTest, WithoutSwaysIpcTheProcessIsFoundByItsProgram)
 {
     // A program of a name no other test runs: the scan of our own processes
     // must find this one and no other.
