@@ -31,6 +31,8 @@
 #include "Views/SettingsWindow/AccountTab.h"
 #include "Views/SettingsWindow/GroupTab.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
+#include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
+#include "Views/GuardianDashboardView/GuardianDashboardView.h"
 #include "Views/ShellContext.h"
 
 #include <array>
@@ -130,6 +132,20 @@ QWidget *notifications(ShellContext &context, int)
     return view;
 }
 
+// The guardian tab loads as it is made; names and initials are cased by the
+// rules of the user's language.
+QWidget *guardian(ShellContext &context, int)
+{
+    auto *model = new GuardianDashboardModel({.state = context.state,
+                                              .api = context.services.api,
+                                              .clock = context.services.clock,
+                                              .desktop = context.desktop,
+                                              .casing = QLocale(LocalizationManager::shared().locale())});
+    auto *view = new GuardianDashboardView(*model);
+    model->setParent(view);
+    return view;
+}
+
 QWidget *account(ShellContext &context, int)
 {
     auto *model = new AccountTabModel({context.state, context.services.api});
@@ -147,7 +163,7 @@ constexpr std::array<TabMaker, 12> kSlots{
     screenTime,  // 2 screen time: no report yet, loading, first period of "week" and "month"
     protection,  // 3 protection: both sheets closed
     schedules,   // 4 schedules: the create sheet closed
-    placeholder, // 5 guardian: no controlled users, loading, empty link code
+    guardian,    // 5 guardian: no controlled users, loading, empty link code, nothing expanded
     tasks,       // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed
     groups,      // 7 groups: no members, loading
     devices,     // 8 devices: nothing of its own
