@@ -19,7 +19,7 @@ namespace qm::test {
 
 class TwoUserTest : public BackendTest
 {
-protected:
+public:
     struct Person
     {
         explicit Person(const StoreFixture::Backend &backend)
@@ -34,6 +34,7 @@ protected:
         QString name;
     };
 
+protected:
     void SetUp() override
     {
         BackendTest::SetUp();

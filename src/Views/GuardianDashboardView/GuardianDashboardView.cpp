@@ -108,6 +108,7 @@ void GuardianControllerRowView::setRow(const GuardianControllerRow &row)
     // clicked, so the old ones go after the event.
     for (QObject *child : children()) {
         if (auto *widget = qobject_cast<QWidget *>(child)) {
+            widget->setProperty("retired", true);
             widget->hide();
             widget->deleteLater();
         }
@@ -116,6 +117,13 @@ void GuardianControllerRowView::setRow(const GuardianControllerRow &row)
     m_disconnect = nullptr;
     m_lock = nullptr;
     build();
+    // Children added to a row on screen would show only after the event loop
+    // came round: the row is whole at once.
+    for (QObject *child : children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && !widget->property("retired").toBool())
+            widget->show();
+    }
 }
 
 bool GuardianControllerRowView::showsLock() const
@@ -280,7 +288,10 @@ GuardianDashboardView::GuardianDashboardView(GuardianDashboardModel &model, QWid
     empty->addWidget(emptyTitle);
     QLabel *emptyText = wrappedPlainLabel(content.emptyDescription, SystemFont::font(12), Color::qmTextSecondary(),
                                           Qt::AlignCenter, "guardianEmptyText");
-    emptyText->setMaximumWidth(360);
+    // The scroll area asks its column for no height for its width: the
+    // wrapped lines' height is given once, at their fixed width.
+    emptyText->setFixedWidth(360);
+    emptyText->setMinimumHeight(emptyText->heightForWidth(360));
     empty->addWidget(emptyText, 0, Qt::AlignHCenter);
     addWidget(m_empty);
 
