@@ -134,6 +134,8 @@ void GuardianDashboardModel::drain(const std::shared_ptr<RefreshRun> &run)
     }
     if (run->applied != before)
         rebuild();
+    if (run->applied == 3 && before != 3)
+        emit refreshed();
 }
 
 void GuardianDashboardModel::setUsers(QList<ControlledUserSummary> users)

@@ -84,6 +84,8 @@ signals:
     void contentChanged();
     // A card came or went, or the order changed.
     void cardsChanged();
+    // A refresh has applied all three of its answers.
+    void refreshed();
 
 private:
     struct RefreshRun;
