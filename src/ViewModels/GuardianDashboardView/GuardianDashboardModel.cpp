@@ -158,6 +158,7 @@ void GuardianDashboardModel::setUsers(QList<ControlledUserSummary> users)
             card = new GuardianUserCardModel(
                 {.api = m_deps.api,
                  .clock = m_deps.clock,
+                 .scheduler = m_deps.scheduler,
                  .text = m_deps.text,
                  .casing = m_deps.casing,
                  .onRefresh =

@@ -18,6 +18,7 @@ namespace qm {
 class APIService;
 class AppState;
 class Clock;
+class Scheduler;
 class DesktopActions;
 class GuardianUserCardModel;
 
@@ -35,6 +36,7 @@ public:
         AppState &state;
         APIService &api;
         const Clock &clock;
+        Scheduler &scheduler;
         DesktopActions &desktop;
         TextLookup text = {};
         // Upper- and lower-cases by the rules of the user's language.

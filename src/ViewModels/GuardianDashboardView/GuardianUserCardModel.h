@@ -4,6 +4,8 @@
 #include "Models/GuardianActivityEvent.h"
 #include "Models/QMTask.h"
 #include "Services/TextLookup.h"
+#include "Platform/Scheduler.h"
+#include "ViewModels/GuardianDashboardView/GuardianCardSectionsContent.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardContent.h"
 
 #include <QLocale>
@@ -30,6 +32,7 @@ public:
     {
         APIService &api;
         const Clock &clock;
+        Scheduler &scheduler;
         TextLookup text = {};
         QLocale casing = QLocale::c();
         // Starts the dashboard's reload without waiting for it; also works
@@ -63,6 +66,13 @@ public:
     const QList<GuardianActivityEvent> &activityEvents() const { return m_activityEvents; }
 
     const GuardianUserCardContent &content() const { return m_content; }
+    // What the sections of the expanded card show.
+    const GuardianCardSectionsContent &sections() const { return m_sections; }
+    // The last failed save of the limit or the settings; none after a
+    // save that worked.
+    std::exception_ptr saveError() const { return m_saveError; }
+    // The dashboard's reload, for a dialog that outlives the card.
+    std::function<void()> refreshAction() const { return m_deps.onRefresh; }
     const TextLookup &text() const { return m_deps.text; }
     const QLocale &casing() const { return m_deps.casing; }
     APIService &api() const { return m_deps.api; }
@@ -73,20 +83,53 @@ public:
     // activity, whichever answers first. A failed list becomes empty.
     void loadDetails();
 
+    // --- the sections' operations -------------------------------------------
+
+    // How a new daily limit came: a drag still under way sends nothing; a
+    // keyboard or wheel step is sent once the steps pause; a release or a
+    // preset is sent at once.
+    enum class LimitChange { dragging, stepped, settled };
+    void setDailyLimit(double minutes, LimitChange change);
+    // A preset: nothing when it equals the value shown.
+    void choosePreset(qint64 minutes);
+    // Both end in the dashboard's reload, whatever the answer.
+    void setRuleEnabled(const QString &ruleId, bool enabled);
+    void deleteRule(const QString &ruleId);
+    // Both end in the dashboard's reload, then the card's lists again.
+    void approveTask(const QString &taskId);
+    void rejectTask(const QString &taskId);
+
+    void setCustomMessage(const QString &message);
+    // A mode button: true when it was taken (and saved); false when the
+    // permanent mode needs the user's confirmation first.
+    bool pressMode(const QString &mode);
+    void confirmPermanent();
+    void cancelPermanent();
+    // Sends the mode, and the message when it was edited since the card
+    // was made or last saved.
+    void saveSettings();
+
     // The tasks among `tasks` that `assigneeId` still has to do or that wait
     // for review, in the given order.
     static QList<QMTask> openTasksOf(const QList<QMTask> &tasks, const QString &assigneeId);
 
 signals:
     void contentChanged();
+    // The sections' content, the local values or the save error changed.
+    void sectionsChanged();
     void expandedChanged(bool expanded);
     // The task list or the activity changed.
     void detailsChanged();
 
 private:
     struct DetailsRun;
+    struct LimitSaver;
     void drain(const std::shared_ptr<DetailsRun> &run);
     void rebuild();
+    void rebuildSections();
+    void saveLimit();
+    bool listsRule(const QString &ruleId) const;
+    bool listsTask(const QString &taskId) const;
 
     Deps m_deps;
     ControlledUserSummary m_user;
@@ -99,6 +142,14 @@ private:
     // Bumped by a collapse: answers of loads started before it are dropped.
     quint64 m_expansion = 0;
     GuardianUserCardContent m_content;
+    GuardianCardSectionsContent m_sections;
+
+    std::shared_ptr<LimitSaver> m_limitSaver;
+    Scheduler::TimerPtr m_limitSettle;
+    // The mode as the backend was last told it: a failed save goes back to it.
+    QString m_savedMode;
+    bool m_messageEdited = false;
+    std::exception_ptr m_saveError;
 };
 
 } // namespace qm

@@ -197,9 +197,11 @@ void GuardianControllerRowView::paintEvent(QPaintEvent *)
 
 // --- GuardianDashboardView --------------------------------------------------
 
-GuardianDashboardView::GuardianDashboardView(GuardianDashboardModel &model, QWidget *parent)
+GuardianDashboardView::GuardianDashboardView(GuardianDashboardModel &model, GuardianCardDialogs dialogs,
+                                             QWidget *parent)
     : TabPage(model.content().title, parent)
     , m_model(model)
+    , m_dialogs(std::move(dialogs))
 {
     setObjectName(u"guardianDashboard"_s);
     const GuardianDashboardContent &content = model.content();
@@ -381,7 +383,7 @@ void GuardianDashboardView::redrawCards()
             card = nullptr;
         }
         if (!card)
-            card = new GuardianUserCard(*cardModel, m_list);
+            card = new GuardianUserCard(*cardModel, m_dialogs, m_list);
         kept.insert(id, card);
         ordered.append(card);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ViewModels/GuardianDashboardView/GuardianDashboardContent.h"
+#include "Views/GuardianDashboardView/GuardianCardDialogs.h"
 #include "Views/SettingsTabs/TabPage.h"
 
 #include <QAbstractButton>
@@ -71,7 +72,9 @@ class GuardianDashboardView : public TabPage
 {
     Q_OBJECT
 public:
-    explicit GuardianDashboardView(GuardianDashboardModel &model, QWidget *parent = nullptr);
+    // Each card opens its sheets through `dialogs`.
+    explicit GuardianDashboardView(GuardianDashboardModel &model, GuardianCardDialogs dialogs = {},
+                                   QWidget *parent = nullptr);
 
     GuardianDashboardModel &model() const { return m_model; }
     GuardianUserCard *card(const QString &userId) const { return m_cards.value(userId); }
@@ -95,6 +98,7 @@ private:
     void redrawControllers(const QList<GuardianControllerRow> &rows);
 
     GuardianDashboardModel &m_model;
+    GuardianCardDialogs m_dialogs;
     QAbstractButton *m_refresh = nullptr;
     QLabel *m_code = nullptr;
     QAbstractButton *m_copy = nullptr;

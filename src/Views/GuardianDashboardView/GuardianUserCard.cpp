@@ -5,6 +5,7 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
+#include "Views/GuardianDashboardView/GuardianCardSections.h"
 #include "Views/GuardianDashboardView/GuardianPalette.h"
 
 #include <QEasingCurve>
@@ -192,9 +193,10 @@ void GuardianCardHeader::mousePressEvent(QMouseEvent *event)
     QAbstractButton::mousePressEvent(event);
 }
 
-GuardianUserCard::GuardianUserCard(GuardianUserCardModel &model, QWidget *parent)
+GuardianUserCard::GuardianUserCard(GuardianUserCardModel &model, GuardianCardDialogs dialogs, QWidget *parent)
     : QMGlassCard(16, 20, parent)
     , m_model(&model)
+    , m_dialogs(std::move(dialogs))
 {
     setObjectName(u"guardianUserCard_"_s + model.user().id);
     contentLayout()->setSpacing(0);
@@ -220,12 +222,7 @@ GuardianUserCard::GuardianUserCard(GuardianUserCardModel &model, QWidget *parent
     expanded->addSpacing(12);
     expanded->addWidget(divider);
     expanded->addSpacing(12);
-    auto *sections = new QWidget;
-    sections->setObjectName(u"guardianCardSections"_s);
-    m_sectionsColumn = new QVBoxLayout(sections);
-    m_sectionsColumn->setContentsMargins(0, 0, 0, 0);
-    m_sectionsColumn->setSpacing(16);
-    expanded->addWidget(sections);
+    m_expandedColumn = expanded;
     contentLayout()->addWidget(m_expanded);
 
     connect(&model, &GuardianUserCardModel::contentChanged, this, &GuardianUserCard::redraw);
@@ -249,6 +246,12 @@ void GuardianUserCard::redraw()
 void GuardianUserCard::showExpanded(bool expanded, bool animated)
 {
     m_header->setExpanded(expanded, animated);
+    // A collapsed card never built its sections: a long list of users costs
+    // only their headers.
+    if (expanded && !m_sections && m_model) {
+        m_sections = new GuardianCardSections(*m_model, m_dialogs);
+        m_expandedColumn->addWidget(m_sections);
+    }
     m_expanded->setVisible(expanded);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignSystem/Components/QMGlassCard.h"
+#include "Views/GuardianDashboardView/GuardianCardDialogs.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardContent.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@ class QVBoxLayout;
 
 namespace qm {
 
+class GuardianCardSections;
 class GuardianUserCardModel;
 
 // The header row of a card: avatar with the online dot, name and mode badge,
@@ -48,14 +50,14 @@ class GuardianUserCard : public QMGlassCard
 {
     Q_OBJECT
 public:
-    explicit GuardianUserCard(GuardianUserCardModel &model, QWidget *parent = nullptr);
+    GuardianUserCard(GuardianUserCardModel &model, GuardianCardDialogs dialogs = {}, QWidget *parent = nullptr);
 
     GuardianUserCardModel *model() const;
     GuardianCardHeader *header() const { return m_header; }
     // The expanded part (divider and sections); hidden while collapsed.
     QWidget *expandedContent() const { return m_expanded; }
-    // The column the sections stand in, 16 apart.
-    QVBoxLayout *sectionsColumn() const { return m_sectionsColumn; }
+    // The sections, made at the first expansion; none before.
+    GuardianCardSections *sections() const { return m_sections; }
 
 private:
     void redraw();
@@ -64,7 +66,9 @@ private:
     QPointer<GuardianUserCardModel> m_model;
     GuardianCardHeader *m_header = nullptr;
     QWidget *m_expanded = nullptr;
-    QVBoxLayout *m_sectionsColumn = nullptr;
+    QVBoxLayout *m_expandedColumn = nullptr;
+    GuardianCardDialogs m_dialogs;
+    GuardianCardSections *m_sections = nullptr;
 };
 
 } // namespace qm

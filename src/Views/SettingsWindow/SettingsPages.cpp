@@ -139,9 +139,11 @@ QWidget *guardian(ShellContext &context, int)
     auto *model = new GuardianDashboardModel({.state = context.state,
                                               .api = context.services.api,
                                               .clock = context.services.clock,
+                                              .scheduler = context.services.scheduler,
                                               .desktop = context.desktop,
                                               .casing = QLocale(LocalizationManager::shared().locale())});
-    auto *view = new GuardianDashboardView(*model);
+    // The card's three sheets are not wired yet: their entries stay disabled.
+    auto *view = new GuardianDashboardView(*model, GuardianCardDialogs{});
     model->setParent(view);
     return view;
 }

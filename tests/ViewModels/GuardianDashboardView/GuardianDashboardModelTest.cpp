@@ -26,7 +26,7 @@ protected:
     std::unique_ptr<GuardianDashboardModel> dashboard(Person &who)
     {
         return std::make_unique<GuardianDashboardModel>(GuardianDashboardModel::Deps{
-            who.state(), who.api(), who.store.clock, desktop, TextLookup::keys()});
+            who.state(), who.api(), who.store.clock, who.store.scheduler, desktop, TextLookup::keys()});
     }
     // Made and loaded once.
     std::unique_ptr<GuardianDashboardModel> loaded(Person &who)

@@ -34,7 +34,7 @@ protected:
     std::unique_ptr<GuardianUserCardModel> card(const ControlledUserSummary &user, bool expanded)
     {
         return std::make_unique<GuardianUserCardModel>(
-            GuardianUserCardModel::Deps{.api = parent->api(), .clock = parent->store.clock,
+            GuardianUserCardModel::Deps{.api = parent->api(), .clock = parent->store.clock, .scheduler = parent->store.scheduler,
                                         .text = TextLookup::keys()},
             user, expanded);
     }
@@ -133,7 +133,7 @@ TEST_F(GuardianUserCardModelTest, ARefreshKeepsTheCardItsLocalValuesAndItsLists)
     addTask(u"Read"_s, kid->id, vocab::kTaskStatusPending);
     FakeDesktopActions desktop;
     GuardianDashboardModel dashboard(
-        {.state = parent->state(), .api = parent->api(), .clock = parent->store.clock, .desktop = desktop,
+        {.state = parent->state(), .api = parent->api(), .clock = parent->store.clock, .scheduler = parent->store.scheduler, .desktop = desktop,
          .text = TextLookup::keys()});
     QM_ASSERT_EVENTUALLY(dashboard.cards().size() == 1, 20000);
     GuardianUserCardModel *card = dashboard.cards().first();

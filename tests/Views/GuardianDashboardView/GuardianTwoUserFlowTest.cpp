@@ -37,7 +37,7 @@ void click(QWidget *widget)
 struct Tab
 {
     Tab(TwoUserTest::Person &who, DesktopActions &desktop, const TextLookup &text = {}, QSize size = {760, 900})
-        : model(new GuardianDashboardModel({who.state(), who.api(), who.store.clock, desktop, text}))
+        : model(new GuardianDashboardModel({who.state(), who.api(), who.store.clock, who.store.scheduler, desktop, text}))
         , view(new GuardianDashboardView(*model))
         , frame(view, size)
     {
