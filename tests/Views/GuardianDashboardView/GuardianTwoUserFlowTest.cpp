@@ -2,6 +2,7 @@
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
 #include "Views/GuardianDashboardView/GuardianDashboardView.h"
 #include "Views/GuardianDashboardView/GuardianUserCard.h"
+#include "Views/GuardianDashboardView/GuardianCardSections.h"
 
 #include "DesignSystem/Components/QMButton.h"
 #include "Models/Vocabulary.h"
@@ -14,6 +15,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QJsonArray>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
@@ -165,5 +168,63 @@ TEST_F(GuardianTwoUserFlow, Renders)
         tab.view->verticalScrollBar()->setValue(tab.view->verticalScrollBar()->maximum());
         if (QLatin1String(name) == "guardian_cards"_L1)
             tab.frame.render("guardian_controllers");
+    }
+}
+
+// Renders of an expanded card with every section holding data, the
+// confirmation of the permanent mode, and the card in Turkish.
+TEST_F(GuardianTwoUserFlow, CardRenders)
+{
+    const QString connection = link(*parent, *kid);
+    CreateGuardianRuleBody games;
+    games.category = u"gaming"_s;
+    run(parent->api().createGuardianRule(connection, games));
+    CreateGuardianRuleBody homework;
+    homework.category = u"social_media"_s;
+    homework.customName = u"Homework time"_s;
+    run(parent->api().createGuardianRule(connection, homework));
+    CreateTaskBody task;
+    task.title = u"Read two chapters"_s;
+    task.emoji = u"📚"_s;
+    task.rewardMinutes = 20;
+    task.repeatType = vocab::kRepeatOnce;
+    const QMTask read = run(parent->api().assignGuardianTask(connection, task));
+    run(kid->api().completeTask(read.id));
+    task.title = u"Tidy the desk"_s;
+    task.emoji.reset();
+    task.rewardMinutes = 0;
+    run(parent->api().assignGuardianTask(connection, task));
+    run(parent->api().setDailyLimit(connection, 90));
+    GuardianConnectionSettings settings;
+    settings.customBlockMessage = u"Homework first, then games!"_s;
+    run(parent->api().updateConnectionSettings(connection, settings));
+
+    for (const auto &[name, text] :
+         {std::pair{"guardian_card_sections", TextLookup()}, std::pair{"guardian_card_sections_tr", turkishTexts()}}) {
+        Tab tab(*parent, desktop, text, {760, 1560});
+        QM_ASSERT_EVENTUALLY(tab.loaded() && tab.view->cards().size() == 1, 20000);
+        tab.model->toggleExpanded(connection);
+        GuardianUserCardModel *card = tab.model->card(connection);
+        QM_ASSERT_EVENTUALLY(card->pendingTasks().size() == 2 && !card->activityEvents().isEmpty(), 20000);
+        GuardianCardSections *sections = tab.view->cards().first()->sections();
+        ASSERT_TRUE(sections);
+        // The sheets are not wired: their entries stay disabled.
+        EXPECT_FALSE(sections->addRuleButton()->isEnabled());
+        EXPECT_FALSE(sections->assignButton()->isEnabled());
+        EXPECT_FALSE(sections->illustrationButton()->isEnabled());
+        QTest::qWait(300);
+        tab.frame.render(name);
+        if (QLatin1String(name) == "guardian_card_sections"_L1) {
+            click(sections->modeButtons().at(1));
+            QM_ASSERT_EVENTUALLY(sections->modeConfirmation() && sections->modeConfirmation()->isVisible(), 5000);
+            QTest::qWait(100);
+            const QString file = rendersFolder() + u"/guardian_card_confirmation.png"_s;
+            ASSERT_TRUE(sections->modeConfirmation()->grab().save(file));
+            // A reload that drops the user while the question is up.
+            backend.script("GET", u"/sharing/controlled-users"_s, dev::DevReply::json(QJsonArray{}));
+            tab.model->refresh();
+            QM_ASSERT_EVENTUALLY(tab.view->cards().isEmpty(), 20000);
+            QTest::qWait(100);
+        }
     }
 }
