@@ -120,7 +120,7 @@ World &world(int count)
 struct Tab
 {
     explicit Tab(World &w)
-        : model(new GuardianDashboardModel({w.store.state, w.store.api, w.store.clock, w.desktop}))
+        : model(new GuardianDashboardModel({w.store.state, w.store.api, w.store.clock, w.store.scheduler, w.desktop}))
         , view(*model)
     {
         model->setParent(&view);
