@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace qm {
 
@@ -333,11 +334,14 @@ GuardianCardSections::GuardianCardSections(GuardianUserCardModel &model, Guardia
     // The card's value stays apart from the slider's position: a seed between
     // steps is shown as it is and sends nothing.
     connect(m_slider, &QSlider::sliderMoved, this, [this](int position) {
+        m_dragged = true;
         if (m_model)
             m_model->setDailyLimit(position * kStep, GuardianUserCardModel::LimitChange::dragging);
     });
     connect(m_slider, &QSlider::sliderReleased, this, [this] {
-        if (m_model)
+        // A press on the handle that moved nothing keeps a seed between
+        // steps as it is.
+        if (m_model && std::exchange(m_dragged, false))
             m_model->setDailyLimit(m_slider->value() * kStep, GuardianUserCardModel::LimitChange::settled);
     });
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) {

@@ -61,6 +61,7 @@ private:
     QLabel *m_budgetUsage = nullptr;
     QLabel *m_limitValue = nullptr;
     QSlider *m_slider = nullptr;
+    bool m_dragged = false;
     QList<QMCapsuleChip *> m_presets;
     QMCapsuleChip *m_addRule = nullptr;
     QLabel *m_noRules = nullptr;
