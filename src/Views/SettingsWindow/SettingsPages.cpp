@@ -30,7 +30,6 @@
 #include "Views/SettingsTabs/NotificationsTab.h"
 #include "Views/SettingsWindow/AccountTab.h"
 #include "Views/SettingsWindow/GroupTab.h"
-#include "Views/SettingsWindow/TabPlaceholder.h"
 #include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
 #include "Views/GuardianDashboardView/GuardianDashboardView.h"
 #include "Views/ShellContext.h"
@@ -44,11 +43,6 @@ namespace qm {
 namespace {
 
 using TabMaker = QWidget *(*)(ShellContext &context, int tag);
-
-QWidget *placeholder(ShellContext &, int tag)
-{
-    return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
-}
 
 // Made anew at every visit: the model starts the visit's refresh of the
 // store; the model goes with the view.
@@ -168,9 +162,8 @@ QWidget *account(ShellContext &context, int)
     return view;
 }
 
-// One slot per tag. A tab fills its own slot when it is built; until then the
-// placeholder shows the tab's title. Each tab starts from its initial state
-// at every visit; the notes say what that state is.
+// One slot per tag. Each tab starts from its initial state at every visit;
+// the notes say what that state is.
 constexpr std::array<TabMaker, 12> kSlots{
     dashboard,   // 0 dashboard: refreshes the application state at every visit
     streak,      // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
