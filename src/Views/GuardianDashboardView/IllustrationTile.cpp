@@ -1,0 +1,129 @@
+#include "Views/GuardianDashboardView/IllustrationTile.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/ControlPainter.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "Views/BlockModal/BlockIllustration.h"
+
+#include <QMouseEvent>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace qm {
+
+namespace {
+
+constexpr int kPadding = 4;
+constexpr int kSpacing = 4;
+constexpr qreal kRadius = 10;
+constexpr qreal kPictureRadius = 8;
+
+QFont captionFont()
+{
+    return SystemFont::font(10);
+}
+
+} // namespace
+
+IllustrationTile::IllustrationTile(const std::optional<QString> &picture, const QString &caption, bool automatic,
+                                   QWidget *parent)
+    : QAbstractButton(parent)
+    , m_picture(picture)
+    , m_automatic(automatic)
+{
+    setText(caption);
+    setAccessibleName(caption);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void IllustrationTile::setCaption(const QString &caption)
+{
+    if (caption == text())
+        return;
+    setText(caption);
+    setAccessibleName(caption);
+    update();
+}
+
+void IllustrationTile::setChosen(bool chosen)
+{
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    update();
+}
+
+QSize IllustrationTile::sizeHint() const
+{
+    return {100, kPadding * 2 + kPictureHeight + kSpacing + QFontMetrics(captionFont()).height()};
+}
+
+QSize IllustrationTile::minimumSizeHint() const
+{
+    return {60, sizeHint().height()};
+}
+
+void IllustrationTile::mousePressEvent(QMouseEvent *event)
+{
+    ControlPainter::pointerPressed(this);
+    QAbstractButton::mousePressEvent(event);
+}
+
+void IllustrationTile::paintEvent(QPaintEvent *)
+{
+    ControlPainter p(this);
+    const QRectF shape = QRectF(rect());
+    if (m_chosen) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Color::withOpacity(Color::qmAccent(), 0.1));
+        p.drawRoundedRect(shape, kRadius, kRadius);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Color::withOpacity(Color::qmAccent(), 0.5), 1.5));
+        p.drawRoundedRect(shape.adjusted(0.75, 0.75, -0.75, -0.75), kRadius - 0.75, kRadius - 0.75);
+    }
+
+    const QRectF frame(kPadding, kPadding, width() - 2 * kPadding, kPictureHeight);
+    QPainterPath clip;
+    clip.addRoundedRect(frame, kPictureRadius, kPictureRadius);
+    QImage picture;
+    if (m_picture) {
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels(int(std::ceil(frame.width() * ratio)), int(std::ceil(frame.height() * ratio)));
+        picture = BlockIllustration::cached(*m_picture, pixels, ratio);
+    }
+    m_drewPicture = !picture.isNull();
+    p.save();
+    p.setClipPath(clip);
+    if (m_drewPicture) {
+        p.drawImage(frame, picture);
+        if (m_automatic)
+            p.fillRect(frame, Color::withOpacity(Qt::black, 0.4));
+    } else {
+        p.fillRect(frame, Color::qmGlass());
+        if (!m_automatic) {
+            const qreal symbol = 20;
+            SystemSymbol::paint(p, QRectF(frame.center() - QPointF(symbol / 2, symbol / 2), QSizeF(symbol, symbol)),
+                                QStringLiteral("photo"), Color::qmTextMuted());
+        }
+    }
+    p.restore();
+    if (m_automatic) {
+        const qreal symbol = 20;
+        SystemSymbol::paint(p, QRectF(frame.center() - QPointF(symbol / 2, symbol / 2), QSizeF(symbol, symbol)),
+                            QStringLiteral("wand.and.stars"), Qt::white);
+    }
+
+    const QFontMetrics caption(captionFont());
+    const QRect captionRect(kPadding, int(frame.bottom()) + kSpacing, width() - 2 * kPadding, caption.height());
+    p.setPen(Color::qmTextSecondary());
+    p.setFont(captionFont());
+    p.drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine,
+               caption.elidedText(text(), Qt::ElideRight, captionRect.width()));
+    p.drawFocusRing(shape, kRadius);
+}
+
+} // namespace qm
