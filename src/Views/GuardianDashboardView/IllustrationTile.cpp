@@ -7,6 +7,7 @@
 #include "Views/BlockModal/BlockIllustration.h"
 
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainterPath>
 
 #include <cmath>
@@ -91,7 +92,11 @@ void IllustrationTile::paintEvent(QPaintEvent *)
     clip.addRoundedRect(frame, kPictureRadius, kPictureRadius);
     QImage picture;
     if (m_picture) {
-        const qreal ratio = devicePixelRatioF();
+        // The ratio of what is painted on (the window's backing store, or an
+        // image the tile is rendered into), so each picture is drawn once
+        // at the pixels it covers.
+        const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+        const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
         const QSize pixels(int(std::ceil(frame.width() * ratio)), int(std::ceil(frame.height() * ratio)));
         picture = BlockIllustration::cached(*m_picture, pixels, ratio);
     }
