@@ -43,6 +43,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QSortFilterProxyModel>
+#include <QSslCertificate>
 #include <QStandardItemModel>
 #include <QSvgRenderer>
 #include <QTest>
@@ -136,7 +137,8 @@ struct Picker
         model = std::make_unique<GuardianIllustrationPickerModel>(
             GuardianIllustrationPickerModel::Deps{*world().api, u"bench"_s, std::nullopt, {}, TextLookup::keys()});
         sheet = std::make_unique<GuardianIllustrationPicker>(*model);
-        QTest::qWaitFor([this] { return model->content().tiles.size() > illustrationNames().size(); }, 10000);
+        if (!QTest::qWaitFor([this] { return model->content().tiles.size() > illustrationNames().size(); }, 10000))
+            qFatal("the development backend listed no illustrations");
         sheet->show();
         QCoreApplication::processEvents();
     }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class QAbstractButton;
 class QGridLayout;
 class QLabel;
 

@@ -55,8 +55,9 @@ TEST_P(GuardianTaskSheetTitle, GatesAssignAndIsSentTrimmed)
     in.title = QString::fromUtf16(c.typed);
     const GuardianTaskSheetContent content = GuardianTaskSheetContent::make(in, TextLookup::keys());
     EXPECT_EQ(content.assignEnabled, c.sent != nullptr);
-    if (c.sent)
+    if (c.sent) {
         EXPECT_EQ(GuardianTaskSheetContent::body(in).title, QString::fromUtf16(c.sent));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GuardianTaskSheetTitle, testing::ValuesIn(kTitleCases),
