@@ -64,7 +64,12 @@ protected:
     }
 
     // The kid's side after a refresh, as their store holds it.
-    void refreshKid() { run(state().refreshData()); }
+    void refreshKid()
+    {
+        AppStateAccess::setIsAuthenticated(state(), true);
+        run(state().refreshData());
+        ASSERT_FALSE(state().isOffline());
+    }
     std::optional<QString> kidsIllustration()
     {
         for (const SharingConnection &connection : state().sharingConnections()) {
