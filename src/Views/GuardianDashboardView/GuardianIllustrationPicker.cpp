@@ -97,6 +97,9 @@ GuardianIllustrationPicker::GuardianIllustrationPicker(GuardianIllustrationPicke
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 0, 24, 0);
     column->setSpacing(0);
+    // The tiles come after the sheet is shown: the grid's height must reach
+    // the scroll area then, or the rows are squeezed instead of scrolled.
+    column->setSizeConstraint(QLayout::SetMinimumSize);
     m_grid = new QGridLayout;
     m_grid->setHorizontalSpacing(10);
     m_grid->setVerticalSpacing(10);

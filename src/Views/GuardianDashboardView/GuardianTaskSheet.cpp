@@ -100,6 +100,9 @@ GuardianTaskSheet::GuardianTaskSheet(GuardianTaskSheetModel &model, QWidget *par
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 0, 24, 16);
     column->setSpacing(16);
+    // The templates come after the sheet is shown: their height must reach
+    // the scroll area then, or the rows are squeezed instead of scrolled.
+    column->setSizeConstraint(QLayout::SetMinimumSize);
 
     m_templates = new QWidget;
     m_templates->setObjectName(u"templates"_s);

@@ -3,6 +3,7 @@
 // sheet with its templates open, the picker, failures, and Turkish.
 #include "ViewModels/GuardianDashboardView/GuardianPair.h"
 
+#include "DesignSystem/Components/QMSwitch.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
 #include "ViewModels/GuardianDashboardView/GuardianIllustrationPickerModel.h"
@@ -32,7 +33,12 @@ protected:
     static void save(QWidget &sheet, const QString &name)
     {
         sheet.show();
-        QCoreApplication::processEvents();
+        // A layout request can lead to another (a grid grown, then its
+        // scroll area): let them all settle before drawing.
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
         const QString file = QDir(rendersFolder()).filePath(u"guardian_dialog_"_s + name + u".png"_s);
         ASSERT_TRUE(sheet.grab().save(file)) << file.toStdString();
     }
@@ -97,7 +103,7 @@ TEST_F(GuardianDialogsRenders, RuleSheetCreatingAndFailed)
     QSignalSpy ended(&model, &GuardianRuleSheetModel::workEnded);
     GuardianRuleSheet sheet(model);
     model.next();
-    model.toggleApp(u"org.gnome.Nautilus"_s);
+    model.toggleApp(u"org.gnome.nautilus"_s);
     model.create();
     save(sheet, u"rule_creating"_s);
     QM_ASSERT_EVENTUALLY(ended.count() == 1, 10000);
@@ -119,6 +125,9 @@ TEST_F(GuardianDialogsRenders, TaskSheet)
         model.setEmoji(u"\U0001F4DA"_s);
         model.setRequiresProof(true);
         model.chooseUnlockRule(u"r2"_s);
+        // The switch slides to its new side before it is drawn.
+        auto *proof = sheet.findChild<QMSwitch *>(u"proof"_s);
+        QM_ASSERT_EVENTUALLY(proof->knobPosition() == 1.0, 2000);
         save(sheet, u"task_filled"_s + suffix);
     }
 }
