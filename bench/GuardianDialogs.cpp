@@ -5,7 +5,8 @@
 //   floor: a grid of labels with the same pictures as ready pixmaps (first
 //   paint: the pictures rendered from their files once, then the grid);
 // - the rule sheet's application search over 1 000 applications (one key
-//   typed and one taken back, each painted), beside a QListView over a
+//   typed and one taken back through the sheet's model, the search and the
+//   list painted each time), beside a QListView over a
 //   QSortFilterProxyModel over a QStandardItemModel with the same names.
 // Goal: a picker repaint under 8 ms at both ratios; the search at most 2
 // times its floor.
@@ -16,6 +17,7 @@
 #include "ViewModels/GuardianDashboardView/GuardianRuleSheetModel.h"
 #include "Views/GuardianDashboardView/GuardianIllustrationPicker.h"
 #include "Views/GuardianDashboardView/GuardianRuleSheet.h"
+#include "Views/SettingsTabs/AppPicker.h"
 
 #include "DevBackend.h"
 #include "Platform/AppEvents.h"
@@ -137,6 +139,8 @@ struct Picker
         model = std::make_unique<GuardianIllustrationPickerModel>(
             GuardianIllustrationPickerModel::Deps{*world().api, u"bench"_s, std::nullopt, {}, TextLookup::keys()});
         sheet = std::make_unique<GuardianIllustrationPicker>(*model);
+        // Laid out as shown, but drawn only when rendered.
+        sheet->setAttribute(Qt::WA_DontShowOnScreen);
         if (!QTest::qWaitFor([this] { return model->content().tiles.size() > illustrationNames().size(); }, 10000))
             qFatal("the development backend listed no illustrations");
         sheet->show();
@@ -171,6 +175,7 @@ public:
             grid->addWidget(label, i / 4, i % 4);
             ++i;
         }
+        setAttribute(Qt::WA_DontShowOnScreen);
         show();
         QCoreApplication::processEvents();
     }
@@ -180,7 +185,10 @@ void BM_PickerFirstPaint(benchmark::State &state)
 {
     const qreal ratio = qreal(state.range(0));
     for (auto _ : state) {
+        // The list's arrival is the backend's time, not the picker's.
+        state.PauseTiming();
         Picker picker;
+        state.ResumeTiming();
         render(*picker.sheet, ratio);
     }
 }
@@ -265,11 +273,13 @@ void BM_RuleSheetSearch(benchmark::State &state)
     model.next();
     sheet.show();
     paint(sheet);
+    // The part of the sheet a keystroke changes: the search and the list.
+    auto *picker = sheet.findChild<AppPicker *>();
     for (auto _ : state) {
         model.setAppSearchText(u"fi"_s);
-        paint(sheet);
+        paint(*picker);
         model.setAppSearchText(u"f"_s);
-        paint(sheet);
+        paint(*picker);
     }
 }
 

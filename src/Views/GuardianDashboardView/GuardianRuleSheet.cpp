@@ -227,7 +227,7 @@ QWidget *GuardianRuleSheet::buildContentStep()
     m_domains->setObjectName(QStringLiteral("domains"));
     m_domains->setFrameShape(QFrame::NoFrame);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(SystemFont::font(12).pointSizeF());
+    mono.setPixelSize(12);
     m_domains->setFont(mono);
     m_domains->setTabChangesFocus(true);
     m_domains->viewport()->setAutoFillBackground(false);

@@ -8,6 +8,7 @@
 
 #include <QMouseEvent>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
@@ -47,6 +48,7 @@ void IllustrationTile::setCaption(const QString &caption)
         return;
     setText(caption);
     setAccessibleName(caption);
+    m_elidedWidth = -1;
     update();
 }
 
@@ -74,6 +76,41 @@ void IllustrationTile::mousePressEvent(QMouseEvent *event)
     QAbstractButton::mousePressEvent(event);
 }
 
+void IllustrationTile::frameImage(const QSize &pixels, qreal ratio)
+{
+    if (!m_frame.isNull() && m_frame.size() == pixels && qFuzzyCompare(m_frame.devicePixelRatio(), ratio))
+        return;
+    const QSizeF size = QSizeF(pixels) / ratio;
+    const QRectF frame(QPointF(0, 0), size);
+    QImage picture;
+    if (m_picture)
+        picture = BlockIllustration::cached(*m_picture, pixels, ratio);
+    m_drewPicture = !picture.isNull();
+
+    m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_frame.setDevicePixelRatio(ratio);
+    m_frame.fill(Qt::transparent);
+    QPainter p(&m_frame);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(frame, kPictureRadius, kPictureRadius);
+    p.setClipPath(clip);
+    const qreal symbol = 20;
+    const QRectF middle(frame.center() - QPointF(symbol / 2, symbol / 2), QSizeF(symbol, symbol));
+    if (m_drewPicture) {
+        p.drawImage(frame, picture);
+        if (m_automatic)
+            p.fillRect(frame, Color::withOpacity(Qt::black, 0.4));
+    } else {
+        p.fillRect(frame, Color::qmGlass());
+        if (!m_automatic)
+            SystemSymbol::paint(p, middle, QStringLiteral("photo"), Color::qmTextMuted());
+    }
+    if (m_automatic)
+        SystemSymbol::paint(p, middle, QStringLiteral("wand.and.stars"), Qt::white);
+}
+
 void IllustrationTile::paintEvent(QPaintEvent *)
 {
     ControlPainter p(this);
@@ -88,46 +125,23 @@ void IllustrationTile::paintEvent(QPaintEvent *)
     }
 
     const QRectF frame(kPadding, kPadding, width() - 2 * kPadding, kPictureHeight);
-    QPainterPath clip;
-    clip.addRoundedRect(frame, kPictureRadius, kPictureRadius);
-    QImage picture;
-    if (m_picture) {
-        // The ratio of what is painted on (the window's backing store, or an
-        // image the tile is rendered into), so each picture is drawn once
-        // at the pixels it covers.
-        const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-        const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
-        const QSize pixels(int(std::ceil(frame.width() * ratio)), int(std::ceil(frame.height() * ratio)));
-        picture = BlockIllustration::cached(*m_picture, pixels, ratio);
-    }
-    m_drewPicture = !picture.isNull();
-    p.save();
-    p.setClipPath(clip);
-    if (m_drewPicture) {
-        p.drawImage(frame, picture);
-        if (m_automatic)
-            p.fillRect(frame, Color::withOpacity(Qt::black, 0.4));
-    } else {
-        p.fillRect(frame, Color::qmGlass());
-        if (!m_automatic) {
-            const qreal symbol = 20;
-            SystemSymbol::paint(p, QRectF(frame.center() - QPointF(symbol / 2, symbol / 2), QSizeF(symbol, symbol)),
-                                QStringLiteral("photo"), Color::qmTextMuted());
-        }
-    }
-    p.restore();
-    if (m_automatic) {
-        const qreal symbol = 20;
-        SystemSymbol::paint(p, QRectF(frame.center() - QPointF(symbol / 2, symbol / 2), QSizeF(symbol, symbol)),
-                            QStringLiteral("wand.and.stars"), Qt::white);
-    }
+    // The ratio of what is painted on (the window's backing store, or an
+    // image the tile is rendered into), so each picture is drawn once at
+    // the pixels it covers.
+    const QPaintDevice *target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    frameImage(QSize(int(std::ceil(frame.width() * ratio)), int(std::ceil(frame.height() * ratio))), ratio);
+    p.drawImage(frame.topLeft(), m_frame);
 
     const QFontMetrics caption(captionFont());
     const QRect captionRect(kPadding, int(frame.bottom()) + kSpacing, width() - 2 * kPadding, caption.height());
+    if (captionRect.width() != m_elidedWidth) {
+        m_elidedWidth = captionRect.width();
+        m_elided = caption.elidedText(text(), Qt::ElideRight, m_elidedWidth);
+    }
     p.setPen(Color::qmTextSecondary());
     p.setFont(captionFont());
-    p.drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine,
-               caption.elidedText(text(), Qt::ElideRight, captionRect.width()));
+    p.drawText(captionRect, Qt::AlignCenter | Qt::TextSingleLine, m_elided);
     p.drawFocusRing(shape, kRadius);
 }
 

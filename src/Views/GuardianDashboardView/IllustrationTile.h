@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QImage>
 
 #include <optional>
 
@@ -34,7 +35,14 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // The framed picture (rounded, darkened and with the wand for the
+    // automatic tile) at these pixels, drawn once: a repaint only copies it.
+    void frameImage(const QSize &pixels, qreal ratio);
+
     std::optional<QString> m_picture;
+    QImage m_frame;
+    QString m_elided;
+    int m_elidedWidth = -1;
     bool m_automatic;
     bool m_chosen = false;
     bool m_drewPicture = false;
