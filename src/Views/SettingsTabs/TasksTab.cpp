@@ -242,6 +242,12 @@ void TasksTab::redraw()
 void TasksTab::redrawRows()
 {
     const TasksTabContent &content = m_model.content();
+    // Showing a row in a shown column lays the whole column out at once, so
+    // a filter change over a thousand rows laid it out a thousand times. The
+    // column waits until every row is in place, then is laid out once,
+    // straight away, so a row's buttons are where they show before the next
+    // event.
+    m_listColumn->setEnabled(false);
     QHash<QString, TaskRow *> kept;
     QList<TaskRow *> ordered;
     for (const TaskRowContent &rowContent : content.rows) {
@@ -280,6 +286,9 @@ void TasksTab::redrawRows()
     }
     for (TaskRow *row : ordered)
         row->show();
+    m_listColumn->setEnabled(true);
+    m_listColumn->invalidate();
+    m_listColumn->activate();
 }
 
 } // namespace qm
