@@ -57,4 +57,24 @@ GuardianIllustrationPicker *GuardianDialogs::openIllustrationPicker(QWidget *par
     return present(new GuardianIllustrationPicker(*model, parent), model);
 }
 
+GuardianCardDialogs GuardianDialogs::forCard(QObject *owner, APIService &api, ApplicationCatalogue &catalogue)
+{
+    GuardianCardDialogs dialogs;
+    dialogs.ruleSheet = [owner, &api, &catalogue](QWidget *over, const QString &connectionId,
+                                                  std::function<void()> onCreated) -> QDialog * {
+        return openRuleSheet(over, owner, api, catalogue, connectionId, std::move(onCreated));
+    };
+    dialogs.taskSheet = [owner, &api](QWidget *over, const QString &connectionId,
+                                      const QList<GuardianBlockRule> &guardianRules,
+                                      std::function<void()> onCreated) -> QDialog * {
+        return openTaskSheet(over, owner, api, connectionId, guardianRules, std::move(onCreated));
+    };
+    dialogs.illustrationPicker = [owner, &api](QWidget *over, const QString &connectionId,
+                                               const std::optional<QString> &selectedKey,
+                                               std::function<void(const QString &)> onSelect) -> QDialog * {
+        return openIllustrationPicker(over, owner, api, connectionId, selectedKey, std::move(onSelect));
+    };
+    return dialogs;
+}
+
 } // namespace qm

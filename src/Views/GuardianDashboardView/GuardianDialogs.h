@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/GuardianBlockRule.h"
+#include "Views/GuardianDashboardView/GuardianCardDialogs.h"
 
 #include <QList>
 #include <QString>
@@ -47,6 +48,9 @@ public:
                                                               const QString &connectionId,
                                                               const std::optional<QString> &selectedKey,
                                                               std::function<void(const QString &key)> onSelect);
+
+    // The card's factory over the three, their models children of owner.
+    static GuardianCardDialogs forCard(QObject *owner, APIService &api, ApplicationCatalogue &catalogue);
 };
 
 } // namespace qm

@@ -32,6 +32,7 @@
 #include "Views/SettingsWindow/GroupTab.h"
 #include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
 #include "Views/GuardianDashboardView/GuardianDashboardView.h"
+#include "Views/GuardianDashboardView/GuardianDialogs.h"
 #include "Views/ShellContext.h"
 #include "ViewModels/SettingsTabs/DashboardModel.h"
 #include "Views/SettingsTabs/DashboardTab.h"
@@ -148,8 +149,10 @@ QWidget *guardian(ShellContext &context, int)
                                               .scheduler = context.services.scheduler,
                                               .desktop = context.desktop,
                                               .casing = QLocale(LocalizationManager::shared().locale())});
-    // The card's three sheets are not wired yet: their entries stay disabled.
-    auto *view = new GuardianDashboardView(*model, GuardianCardDialogs{});
+    // The sheets' models belong to the dashboard's model, so a request still
+    // running when its sheet closes ends and refreshes the tab.
+    auto *view = new GuardianDashboardView(
+        *model, GuardianDialogs::forCard(model, context.services.api, context.services.catalogue));
     model->setParent(view);
     return view;
 }

@@ -142,6 +142,8 @@ TEST(GuardianCardSectionsContent, EventIconsAndColours)
         {"RULE_ADDED", "circle", Tint::accent},
         {" task_approved", "circle", Tint::accent},
         {"", "circle", Tint::accent},
+        {"tampering_detected\n", "circle", Tint::accent},
+        {"app_deletion_attempt", "circle", Tint::accent},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);

@@ -5,6 +5,10 @@
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
 #include "Views/GuardianDashboardView/GuardianCardSections.h"
 #include "Views/GuardianDashboardView/GuardianDashboardView.h"
+#include "Views/GuardianDashboardView/GuardianDialogs.h"
+#include "Views/GuardianDashboardView/GuardianIllustrationPicker.h"
+#include "Views/GuardianDashboardView/GuardianRuleSheet.h"
+#include "Views/GuardianDashboardView/GuardianTaskSheet.h"
 #include "Views/GuardianDashboardView/GuardianUserCard.h"
 
 #include "DesignSystem/Components/QMCapsuleChip.h"
@@ -15,8 +19,10 @@
 #include "support/TwoUserFixture.h"
 #include "Views/TabRender.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -148,4 +154,42 @@ TEST_F(GuardianCardFlow, TheControllerManagesTheKidFromTheCard)
     EXPECT_EQ(limitsLogged(), 2);
     EXPECT_TRUE(logged(vocab::kEventModeChanged));
     EXPECT_FALSE(sections->activityList()->findChildren<QWidget *>().isEmpty());
+}
+
+// The tab's own factory: each entry of the card opens its sheet, window-modal
+// over the tab, and a closed sheet leaves the card as it was.
+TEST_F(GuardianCardFlow, TheCardsEntriesOpenTheirSheets)
+{
+    const QString connection = link(*parent, *kid);
+    auto *model = new GuardianDashboardModel(
+        {parent->state(), parent->api(), parent->store.clock, parent->store.scheduler, desktop});
+    auto *view = new GuardianDashboardView(
+        *model, GuardianDialogs::forCard(model, parent->api(), parent->store.catalogue));
+    model->setParent(view);
+    TabFrame frame(view, {760, 1600});
+    QM_ASSERT_EVENTUALLY(!model->isLoading() && view->cards().size() == 1, 20000);
+    GuardianUserCard *card = view->cards().first();
+    click(card->header());
+    GuardianCardSections *sections = card->sections();
+    ASSERT_TRUE(sections);
+
+    const auto opens = [&](const char *entry, const char *sheetClass) {
+        SCOPED_TRACE(entry);
+        QWidget *button = shown<QWidget>(sections, QLatin1String(entry));
+        ASSERT_TRUE(button);
+        ASSERT_TRUE(button->isEnabled());
+        click(button);
+        QDialog *sheet = nullptr;
+        QM_ASSERT_EVENTUALLY((sheet = qobject_cast<QDialog *>(QApplication::activeModalWidget())) != nullptr, 5000);
+        EXPECT_STREQ(sheet->metaObject()->className(), sheetClass);
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        QPointer<QDialog> closing(sheet);
+        sheet->reject();
+        QM_ASSERT_EVENTUALLY(!closing, 5000);
+    };
+    opens("guardianAddRule", "qm::GuardianRuleSheet");
+    opens("guardianAssignTask", "qm::GuardianTaskSheet");
+    opens("guardianIllustration", "qm::GuardianIllustrationPicker");
+    EXPECT_EQ(view->cards().size(), 1);
+    EXPECT_TRUE(model->card(connection));
 }
