@@ -98,8 +98,10 @@ public:
         layout->setSpacing(14);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
+        texts->addStretch(1);
         texts->addWidget(plainLabel(milestone.name, SystemFont::font(15, QFont::DemiBold), Qt::white, "milestoneName"));
         texts->addWidget(plainLabel(milestone.daysText, SystemFont::font(12), Color::qmTextMuted(), "milestoneDays"));
+        texts->addStretch(1);
         layout->addLayout(texts, 1);
         setFixedHeight(size + 20);
     }
