@@ -1,8 +1,10 @@
 // How long the tasks tab takes to show 100 and 1 000 tasks (built, shown and
-// painted once over lists already loaded) and to switch its filter and
-// segment, beside a bare Qt column of the same rows: a label for the title,
-// one for the details and one for the status in a horizontal row each. Both
-// sides paint every row. Under "all" the lists only grow (approved tasks
+// with what is on screen painted once, over lists already loaded) and to
+// switch its filter and segment, beside a bare Qt column of the same rows: a
+// label for the title, one for the details and one for the status in a
+// horizontal row each. Both sides make and lay out every row and paint what
+// the window shows (a grab of the whole column would measure a picture a
+// hundred thousand pixels tall, which no screen draws). Under "all" the lists only grow (approved tasks
 // stay), so the time must grow linearly with the number of tasks: the 1 000
 // to 100 ratio is printed beside each pair, with a goal of about 10.
 
@@ -151,7 +153,7 @@ void BM_BareShow(benchmark::State &state)
         list.resize(kSize);
         list.show();
         settle();
-        list.widget()->grab();
+        list.viewport()->grab();
     }
 }
 
@@ -165,7 +167,7 @@ void BM_TasksTabShow(benchmark::State &state)
         tab.resize(kSize);
         tab.show();
         settle();
-        tab.widget()->grab();
+        tab.viewport()->grab();
     }
 }
 

@@ -242,6 +242,10 @@ void TasksTab::redraw()
 void TasksTab::redrawRows()
 {
     const TasksTabContent &content = m_model.content();
+    // Showing a row in a shown column lays the whole column out at once, so
+    // a filter change over a thousand rows laid it out a thousand times. The
+    // column waits until every row is in place and is laid out once.
+    m_listColumn->setEnabled(false);
     QHash<QString, TaskRow *> kept;
     QList<TaskRow *> ordered;
     for (const TaskRowContent &rowContent : content.rows) {
@@ -280,6 +284,8 @@ void TasksTab::redrawRows()
     }
     for (TaskRow *row : ordered)
         row->show();
+    m_listColumn->setEnabled(true);
+    m_listColumn->invalidate();
 }
 
 } // namespace qm
