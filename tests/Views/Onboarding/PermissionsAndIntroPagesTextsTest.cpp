@@ -18,7 +18,7 @@
 using namespace qm;
 using namespace Qt::Literals::StringLiterals;
 
-TEST(OnboardingPagesTexts, EveryKeyHasEnglishAndTurkishTextsAndEverySymbolAnIcon)
+TEST(PermissionsAndIntroPagesTexts, EveryKeyHasEnglishAndTurkishTextsAndEverySymbolAnIcon)
 {
     QSet<QString> keys{u"common.back"_s};
     const TextLookup collect([&keys](const QString &key) {
