@@ -244,7 +244,9 @@ void TasksTab::redrawRows()
     const TasksTabContent &content = m_model.content();
     // Showing a row in a shown column lays the whole column out at once, so
     // a filter change over a thousand rows laid it out a thousand times. The
-    // column waits until every row is in place and is laid out once.
+    // column waits until every row is in place, then is laid out once,
+    // straight away, so a row's buttons are where they show before the next
+    // event.
     m_listColumn->setEnabled(false);
     QHash<QString, TaskRow *> kept;
     QList<TaskRow *> ordered;
