@@ -287,8 +287,6 @@ void TasksTab::redrawRows()
     for (TaskRow *row : ordered)
         row->show();
     m_listColumn->setEnabled(true);
-    // Laid out now, not on the next turn of the event loop: the rows must
-    // stand where they are drawn before anything reaches them.
     m_listColumn->invalidate();
     m_listColumn->activate();
 }
