@@ -150,6 +150,27 @@ void BM_ProtectionTabRemoveOne(benchmark::State &state)
     }
 }
 
+// The same removal with the model alone, no tab: the share of the rows'
+// contents in the removal above.
+void BM_ProtectionModelRemoveOne(benchmark::State &state)
+{
+    test::StoreFixture store;
+    const QList<BlockRule> rules = thousandRules();
+    QList<BlockRule> lessOne = rules;
+    lessOne.removeAt(1);
+    store.state.setBlockRules(rules);
+    ProtectionTabModel model({store.state, store.monitor, AppEvents::shared(), store.clock, store.scheduler,
+                              [](const QString &) { return QStringList{}; }});
+    for (auto _ : state) {
+        store.state.setBlockRules(lessOne);
+        settle();
+        state.PauseTiming();
+        store.state.setBlockRules(rules);
+        settle();
+        state.ResumeTiming();
+    }
+}
+
 // A refresh: the same thousand rules, decoded anew.
 void BM_ProtectionTabReplaceAll(benchmark::State &state)
 {
@@ -169,6 +190,7 @@ BENCHMARK(BM_BareListBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProtectionTabBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareListReset)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProtectionTabRemoveOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProtectionModelRemoveOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProtectionTabReplaceAll)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -196,6 +218,7 @@ int main(int argc, char **argv)
     } ratios[] = {
         {"BM_ProtectionTabBuild", "BM_BareListBuild", 5},
         {"BM_ProtectionTabRemoveOne", "BM_BareListReset", 2},
+        {"BM_ProtectionModelRemoveOne", "BM_BareListReset", 0},
         {"BM_ProtectionTabReplaceAll", "BM_BareListReset", 0},
     };
     for (const auto &r : ratios)

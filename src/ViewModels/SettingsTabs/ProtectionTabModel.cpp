@@ -12,6 +12,44 @@
 
 namespace qm {
 
+namespace {
+
+bool sameApp(const AppInfo &a, const AppInfo &b)
+{
+    return a.bundleId == b.bundleId && a.packageName == b.packageName && a.executableName == b.executableName
+        && a.name == b.name;
+}
+
+bool sameApps(const std::optional<AppInfoMap> &a, const std::optional<AppInfoMap> &b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    if (!a)
+        return true;
+    if (a->size() != b->size())
+        return false;
+    for (auto i = a->constBegin(), j = b->constBegin(); i != a->constEnd(); ++i, ++j) {
+        if (i.key() != j.key() || i.value().size() != j.value().size())
+            return false;
+        for (qsizetype k = 0; k < i.value().size(); ++k) {
+            if (!sameApp(i.value()[k], j.value()[k]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Every field a row could show, and the rest, compared.
+bool sameRule(const BlockRule &a, const BlockRule &b)
+{
+    return a.id == b.id && a.userId == b.userId && a.category == b.category && a.customName == b.customName
+        && a.enabled == b.enabled && a.customDomains == b.customDomains && a.excludedDomains == b.excludedDomains
+        && sameApps(a.customApps, b.customApps) && a.unblockPolicy == b.unblockPolicy
+        && a.cooldownHours == b.cooldownHours && a.createdAt == b.createdAt && a.updatedAt == b.updatedAt;
+}
+
+} // namespace
+
 ProtectionTabModel::ProtectionTabModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
@@ -79,11 +117,25 @@ void ProtectionTabModel::reloadRows()
             found = looked.insert(key, lookup(key));
         return *found;
     });
+    // A rule that is the same as before keeps the row content made for it:
+    // a deletion, or a refresh that changes one rule, makes one content, not
+    // a thousand. (The texts and the block lists stay the same while the
+    // tab lives.)
+    QHash<QString, qsizetype> before;
+    before.reserve(m_rules.size());
+    for (qsizetype i = m_rules.size() - 1; i >= 0; --i)
+        before.insert(m_rules[i].id, i);
     QList<RuleRowContent> rows;
     const QList<BlockRule> &rules = m_deps.state.blockRules();
     rows.reserve(rules.size());
-    for (const BlockRule &rule : rules)
-        rows.append(RuleRowContent::make(rule, m_deps.blockList, text));
+    for (const BlockRule &rule : rules) {
+        const auto found = before.constFind(rule.id);
+        if (found != before.constEnd() && sameRule(m_rules[*found], rule))
+            rows.append(m_rows[*found]);
+        else
+            rows.append(RuleRowContent::make(rule, m_deps.blockList, text));
+    }
+    m_rules = rules;
     m_rows = std::move(rows);
     emit rowsChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/BlockRule.h"
 #include "Platform/Scheduler.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/ProtectionTabContent.h"
@@ -74,6 +75,8 @@ private:
 
     Deps m_deps;
     ProtectionTabContent m_content;
+    // The rules m_rows were made from, in the same order.
+    QList<BlockRule> m_rules;
     QList<RuleRowContent> m_rows;
     std::exception_ptr m_deleteError;
     Scheduler::TimerPtr m_clockTimer;

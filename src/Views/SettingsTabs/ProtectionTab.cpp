@@ -142,6 +142,9 @@ ProtectionTab::ProtectionTab(ProtectionTabModel &model, Sheets sheets, QWidget *
 
     m_rules = new RuleList(true);
     addWidget(m_rules);
+    // The column is anchored at its top: when the list loses a rule, the
+    // cards above it keep their pixels.
+    widget()->setAttribute(Qt::WA_StaticContents);
     m_rules->setViewport(viewport());
     m_rules->setRows(model.rows());
     connect(m_rules, &RuleList::deleteConfirmed, this, [this](const QString &id) { m_model.deleteRule(id); });

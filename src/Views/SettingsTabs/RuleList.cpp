@@ -7,8 +7,6 @@
 #include <QHash>
 #include <QScrollBar>
 
-#include <deque>
-
 namespace qm {
 
 RuleList::RuleList(bool deletable, QWidget *parent)
@@ -18,6 +16,9 @@ RuleList::RuleList(bool deletable, QWidget *parent)
 {
     setObjectName(QStringLiteral("ruleList"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The list paints nothing of its own and grows or shrinks at its end:
+    // a change of height repaints the rows that moved, not every row.
+    setAttribute(Qt::WA_StaticContents);
 }
 
 RuleList::~RuleList() = default;
@@ -53,26 +54,39 @@ int RuleList::madeRows() const
 
 void RuleList::setRows(const QList<RuleRowContent> &rows)
 {
-    // The rows there are, by id; rules sharing an id pair up in order.
-    QHash<QString, std::deque<qsizetype>> old;
-    old.reserve(qsizetype(m_entries.size()));
-    for (qsizetype i = 0; i < qsizetype(m_entries.size()); ++i)
-        old[m_entries[size_t(i)].content.id].push_back(i);
+    // The rows there are, by id: the first entry of each id, and from each
+    // entry the next one sharing its id, so that rules sharing an id pair up
+    // in order. A removal among a thousand rules costs one pass, without an
+    // allocation per rule.
+    const qsizetype oldCount = qsizetype(m_entries.size());
+    QHash<QString, qsizetype> first;
+    first.reserve(oldCount);
+    std::vector<qsizetype> next(size_t(oldCount), -1);
+    for (qsizetype i = oldCount - 1; i >= 0; --i) {
+        const QString &id = m_entries[size_t(i)].content.id;
+        const auto slot = first.find(id);
+        if (slot == first.end()) {
+            first.insert(id, i);
+        } else {
+            next[size_t(i)] = slot.value();
+            slot.value() = i;
+        }
+    }
 
-    std::vector<Entry> next;
-    next.reserve(size_t(rows.size()));
+    std::vector<Entry> kept;
+    kept.reserve(size_t(rows.size()));
     for (const RuleRowContent &content : rows) {
         Entry entry{content, nullptr};
-        const auto found = old.find(content.id);
-        if (found != old.end() && !found->empty()) {
-            Entry &was = m_entries[size_t(found->front())];
-            found->pop_front();
+        const auto found = first.find(content.id);
+        if (found != first.end() && found.value() >= 0) {
+            Entry &was = m_entries[size_t(found.value())];
+            found.value() = next[size_t(found.value())];
             entry.row = was.row;
             was.row = nullptr;
             if (entry.row && !(was.content == content))
                 entry.row->setContent(content);
         }
-        next.push_back(std::move(entry));
+        kept.push_back(std::move(entry));
     }
     // A row whose rule went may be inside its own confirmation's click.
     for (Entry &gone : m_entries) {
@@ -81,7 +95,7 @@ void RuleList::setRows(const QList<RuleRowContent> &rows)
             gone.row->deleteLater();
         }
     }
-    m_entries = std::move(next);
+    m_entries = std::move(kept);
     relayout();
 }
 
@@ -109,7 +123,7 @@ RuleRow *RuleList::make(qsizetype index)
     if (entry.row)
         return entry.row;
     auto *made = new RuleRow(entry.content, m_deletable, this);
-    connect(made, &RuleRow::expandedChanged, this, [this] { relayout(); });
+    connect(made, &RuleRow::heightChanged, this, [this] { relayout(); });
     connect(made, &RuleRow::deleteConfirmed, this, &RuleList::deleteConfirmed);
     entry.row = made;
     made->setGeometry(0, 0, width(), m_collapsed);

@@ -3,10 +3,12 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/PolicyBadge.h"
+#include "DesignSystem/Motion/QMEasing.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/SettingsTabs/DeleteConfirmation.h"
+#include "Views/SettingsTabs/TrashButton.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -14,7 +16,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -176,59 +180,31 @@ private:
     RuleRowContent::Tile m_tile;
 };
 
-// The small round trash button.
-class RuleRow::TrashButton : public QAbstractButton
-{
-public:
-    explicit TrashButton(QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setObjectName(QStringLiteral("deleteRuleButton"));
-        setFocusPolicy(Qt::StrongFocus);
-        setFixedSize(28, 28);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        ControlPainter p(this);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Color::withOpacity(Color::qmDanger(), 0.08));
-        p.drawEllipse(QRectF(rect()));
-        SystemSymbol::paint(p, QRectF(8, 8, 12, 12), QStringLiteral("trash"),
-                            Color::withOpacity(Color::qmDanger(), 0.6));
-        p.drawFocusRing(QRectF(rect()), width() / 2.0);
-    }
-    bool hitButton(const QPoint &pos) const override
-    {
-        const QPointF d = QPointF(pos) - QRectF(rect()).center();
-        return d.x() * d.x() + d.y() * d.y() <= (width() / 2.0) * (width() / 2.0);
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        ControlPainter::pointerPressed(this);
-        QAbstractButton::mousePressEvent(event);
-    }
-};
-
 RuleRow::RuleRow(const RuleRowContent &content, bool deletable, QWidget *parent)
     : QWidget(parent)
     , m_content(content)
 {
     setObjectName(QStringLiteral("ruleRow"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
     m_header = new Header(this);
-    m_layout->addWidget(m_header);
+    // The height the row shows moves between closed and open; the detail
+    // keeps its own height under the header and is cut at the row's edge.
+    m_reveal = new QVariantAnimation(this);
+    m_reveal->setDuration(kExpandDuration);
+    m_reveal->setEasingCurve(QMEasing::easeOut());
+    connect(m_reveal, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setRevealed(value.toReal()); });
+    connect(m_reveal, &QVariantAnimation::finished, this, [this] {
+        if (!m_expanded && m_detail)
+            m_detail->hide();
+    });
     if (deletable) {
         m_delete = new TrashButton(m_header);
+        m_delete->setObjectName(QStringLiteral("deleteRuleButton"));
         m_header->addTrailing(m_delete);
         connect(m_delete, &QAbstractButton::clicked, this, [this] { confirmDeletion(); });
     }
-    connect(m_header, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
+    connect(m_header, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded, Animated::yes); });
     setContent(content);
     m_header->setOpen(false);
 }
@@ -260,28 +236,84 @@ void RuleRow::setContent(const RuleRowContent &content)
     if (m_delete)
         m_delete->setAccessibleName(content.deleteTitle);
     if (m_detail && detailChanged) {
-        m_layout->removeWidget(m_detail);
         m_detail->hide();
         m_detail->deleteLater();
         m_detail = nullptr;
-        if (m_expanded)
+        if (m_expanded) {
             buildDetail();
+            // A rule that changed while open shows its new detail at its
+            // full height.
+            if (!isAnimating())
+                setRevealed(1);
+        }
     }
 }
 
-void RuleRow::setExpanded(bool expanded)
+void RuleRow::setExpanded(bool expanded, Animated animated)
 {
     if (expanded == m_expanded)
         return;
     m_expanded = expanded;
     if (expanded && !m_detail)
         buildDetail();
-    if (m_detail)
-        m_detail->setVisible(expanded);
     m_header->setOpen(expanded);
-    adjustSize();
-    updateGeometry();
+    m_reveal->stop();
+    const qreal target = expanded ? 1 : 0;
+    if (animated == Animated::yes && m_detail && isVisible()) {
+        // The detail stays shown while it slides shut; it hides at the end.
+        m_detail->show();
+        m_reveal->setStartValue(m_revealed);
+        m_reveal->setEndValue(target);
+        m_reveal->start();
+    } else {
+        if (m_detail)
+            m_detail->setVisible(expanded);
+        setRevealed(target);
+    }
     emit expandedChanged(expanded);
+}
+
+bool RuleRow::isAnimating() const
+{
+    return m_reveal->state() == QAbstractAnimation::Running;
+}
+
+int RuleRow::detailHeight() const
+{
+    return m_detail ? m_detail->sizeHint().height() : 0;
+}
+
+void RuleRow::setRevealed(qreal revealed)
+{
+    m_revealed = revealed;
+    placeChildren();
+    updateGeometry();
+    if (isWindow())
+        resize(width(), sizeHint().height());
+    emit heightChanged();
+}
+
+QSize RuleRow::sizeHint() const
+{
+    return {m_header->sizeHint().width(), collapsedHeight() + qRound(m_revealed * detailHeight())};
+}
+
+QSize RuleRow::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+void RuleRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+void RuleRow::placeChildren()
+{
+    m_header->setGeometry(0, 0, width(), collapsedHeight());
+    if (m_detail)
+        m_detail->setGeometry(0, collapsedHeight(), width(), detailHeight());
 }
 
 QMessageBox *RuleRow::confirmDeletion()
@@ -347,7 +379,8 @@ void RuleRow::buildDetail()
     if (m_content.emptyText)
         column->addWidget(plainLabel(*m_content.emptyText, SystemFont::font(12), Color::qmTextMuted(), "emptyText"));
 
-    m_layout->addWidget(m_detail);
+    placeChildren();
+    m_detail->setVisible(m_expanded);
 }
 
 void RuleRow::paintEvent(QPaintEvent *)

@@ -6,11 +6,12 @@
 #include <QWidget>
 
 class QMessageBox;
-class QVBoxLayout;
+class QVariantAnimation;
 
 namespace qm {
 
 class PolicyBadge;
+class TrashButton;
 
 // The card of one block rule: a header that opens and closes the details,
 // and, where its owner allows deletion, a round trash button that asks
@@ -27,8 +28,15 @@ public:
     // A changed rule is shown at once, open or closed as it was.
     void setContent(const RuleRowContent &content);
 
+    // How long opening or closing by the header takes.
+    static constexpr int kExpandDuration = 200;
+    enum class Animated { no, yes };
+
     bool isExpanded() const { return m_expanded; }
-    void setExpanded(bool expanded);
+    // At once unless animated; the header animates (ease-out), and the row's
+    // height follows the detail as it slides open or shut.
+    void setExpanded(bool expanded, Animated animated = Animated::no);
+    bool isAnimating() const;
 
     QAbstractButton *header() const;
     // Null without deletion.
@@ -42,25 +50,35 @@ public:
     // The height of every closed row: the header alone.
     static int collapsedHeight();
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void expandedChanged(bool expanded);
+    // The height the row asks for changed (each step of the animation).
+    void heightChanged();
     // The user confirmed the deletion of this row's rule.
     void deleteConfirmed(const QString &id);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     class Header;
-    class TrashButton;
 
     void buildDetail();
+    int detailHeight() const;
+    // Shows this much (0 closed, 1 open) of the detail.
+    void setRevealed(qreal revealed);
+    void placeChildren();
 
     RuleRowContent m_content;
     Header *m_header = nullptr;
     TrashButton *m_delete = nullptr;
     QWidget *m_detail = nullptr;
-    QVBoxLayout *m_layout = nullptr;
+    QVariantAnimation *m_reveal = nullptr;
+    qreal m_revealed = 0;
     bool m_expanded = false;
 };
 

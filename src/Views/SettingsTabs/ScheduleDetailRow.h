@@ -9,6 +9,8 @@ class QLabel;
 
 namespace qm {
 
+class ScheduleStatusBadge;
+
 // One schedule of the schedule tab: name, days and times, the number of
 // rules, an active or disabled badge and a round delete button. It draws
 // what it is given and reports the delete button; the tab asks first.
@@ -34,8 +36,7 @@ private:
     QLabel *m_name;
     QLabel *m_subtitle;
     QLabel *m_rules;
-    QWidget *m_dot;
-    QLabel *m_badge;
+    ScheduleStatusBadge *m_status;
     QAbstractButton *m_delete;
 };
 

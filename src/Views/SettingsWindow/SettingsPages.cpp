@@ -32,6 +32,8 @@
 #include "Views/SettingsWindow/GroupTab.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/ShellContext.h"
+#include "ViewModels/SettingsTabs/DashboardModel.h"
+#include "Views/SettingsTabs/DashboardTab.h"
 
 #include <array>
 
@@ -44,6 +46,16 @@ using TabMaker = QWidget *(*)(ShellContext &context, int tag);
 QWidget *placeholder(ShellContext &, int tag)
 {
     return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
+}
+
+// Made anew at every visit: the model starts the visit's refresh of the
+// store; the model goes with the view.
+QWidget *dashboard(ShellContext &context, int)
+{
+    auto *model = new DashboardModel({context.state, context.services.monitor, context.openSettingsToTab});
+    auto *view = new DashboardTab(*model);
+    model->setParent(view);
+    return view;
 }
 
 // The tab loads its two lists as it is made; the model goes with the view.
@@ -142,7 +154,7 @@ QWidget *account(ShellContext &context, int)
 // placeholder shows the tab's title. Each tab starts from its initial state
 // at every visit; the notes say what that state is.
 constexpr std::array<TabMaker, 12> kSlots{
-    placeholder, // 0 dashboard: refreshes the application state at every visit
+    dashboard,   // 0 dashboard: refreshes the application state at every visit
     streak,      // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
     screenTime,  // 2 screen time: no report yet, loading, first period of "week" and "month"
     protection,  // 3 protection: both sheets closed

@@ -3,11 +3,14 @@
 
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
+#include "DesignSystem/Components/QMGradientButton.h"
 #include "Models/Json.h"
 #include "Platform/AppEvents.h"
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "Views/SettingsTabs/CreateRuleSheet.h"
 #include "Views/SettingsTabs/ProtectionTab.h"
+#include "Views/SettingsTabs/QuickBlockSheet.h"
 #include "Views/SettingsTabs/RuleList.h"
 #include "Views/SettingsTabs/RuleRow.h"
 #include "Views/SettingsWindow/SettingsPages.h"
@@ -18,9 +21,12 @@
 #include "support/Eventually.h"
 #include "support/FakeDesktopActions.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -226,7 +232,8 @@ TEST_F(ProtectionFlow, ADeletionHeldWhileTheTabIsLeftStillCompletes)
                              && backend.requestCount("DELETE", u"/block-rules/r-b"_s) == 1,
                          10000);
 
-    emit AppEvents::shared().qmNavigateToTab(SettingsTab::Dashboard);
+    // To a tab that leaves the store alone (the dashboard would refresh it).
+    emit AppEvents::shared().qmNavigateToTab(SettingsTab::Schedule);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(window.findChild<ProtectionTab *>(), nullptr);
 
@@ -285,4 +292,71 @@ TEST_F(ProtectionFlow, EndStopsTheQuickBlockAndHidesItsCard)
     EXPECT_FALSE(monitor.activeQuickBlock());
     EXPECT_FALSE(tab->quickBlockCard()->isVisible());
     EXPECT_TRUE(notifier.posted.isEmpty());
+}
+
+TEST_F(ProtectionFlow, AddRuleThroughTheEditorListsTheNewRuleLast)
+{
+    haveRules({appRule(u"r-a"_s, u"Alpha"_s, u"org.example.alpha"_s)});
+    auto tab = shownTab();
+    ASSERT_TRUE(tab);
+
+    QTest::mouseClick(tab->addRuleButton(), Qt::LeftButton);
+    QPointer<CreateRuleSheet> sheet = qobject_cast<CreateRuleSheet *>(tab->createRuleSheet());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    const auto click = [&sheet](const char *name) {
+        auto *button = sheet->findChild<QAbstractButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    click("category_news");
+    click("categoryNext");
+    click("mode_domains");
+    auto *websites = sheet->findChild<QPlainTextEdit *>(u"websites"_s);
+    ASSERT_NE(websites, nullptr);
+    QTest::keyClicks(websites, u"news.example"_s);
+    click("contentNext");
+    click("create");
+
+    QM_ASSERT_EVENTUALLY(sheet.isNull() || !sheet->isVisible(), 10000);
+    ASSERT_EQ(state().blockRules().size(), 2);
+    const QString created = state().blockRules().last().id;
+    EXPECT_NE(created, u"r-a"_s);
+    EXPECT_EQ(tab->ruleList()->ids(), (QStringList{u"r-a"_s, created}));
+    RuleRow *row = tab->ruleList()->rowFor(created);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->isExpanded());
+    EXPECT_EQ(rulesOnBackend(), (QStringList{u"r-a"_s, created}));
+}
+
+TEST_F(ProtectionFlow, QuickBlockRequestOpensTheRealSheetOnce)
+{
+    const auto openSheets = [] {
+        int open = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            open += qobject_cast<QuickBlockSheet *>(widget) && widget->isVisible() ? 1 : 0;
+        return open;
+    };
+    auto tab = shownTab();
+    ASSERT_TRUE(tab);
+    emit AppEvents::shared().qmShowQuickBlock();
+    QPointer<QuickBlockSheet> sheet = qobject_cast<QuickBlockSheet *>(tab->quickBlockSheet());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    emit AppEvents::shared().qmShowQuickBlock();
+    EXPECT_EQ(tab->quickBlockSheet(), sheet.data());
+    EXPECT_EQ(openSheets(), 1);
+
+    auto *cancel = sheet->findChild<QAbstractButton *>(u"cancel"_s);
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_FALSE(monitor.activeQuickBlock().has_value());
+
+    tab.reset();
+    emit AppEvents::shared().qmShowQuickBlock();
+    EXPECT_EQ(openSheets(), 0);
 }

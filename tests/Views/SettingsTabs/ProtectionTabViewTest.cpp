@@ -7,6 +7,7 @@
 #include "Views/SettingsTabs/RuleList.h"
 #include "Views/SettingsTabs/RuleRow.h"
 
+#include "support/Eventually.h"
 #include "support/RendersFolder.h"
 #include "support/StoreFixture.h"
 
@@ -123,12 +124,18 @@ TEST(RuleRow, OpensWithItsHeaderAndOffersDeletionOnlyWhenAsked)
     EXPECT_EQ(row.header()->accessibleName(), u"Work"_s);
     EXPECT_EQ(row.header()->focusPolicy(), Qt::StrongFocus);
 
-    // The keyboard opens and closes it as a click does.
+    // The keyboard opens and closes it as a click does; the detail slides
+    // open, the row's height following it.
     row.header()->setFocus();
     QTest::keyClick(row.header(), Qt::Key_Space);
     ASSERT_TRUE(row.isExpanded());
     ASSERT_NE(row.detail(), nullptr);
-    EXPECT_GT(row.sizeHint().height(), RuleRow::collapsedHeight());
+    EXPECT_TRUE(row.detail()->isVisible());
+    EXPECT_TRUE(row.isAnimating());
+    EXPECT_LT(row.sizeHint().height(), RuleRow::collapsedHeight() + row.detail()->sizeHint().height());
+    QM_ASSERT_EVENTUALLY(!row.isAnimating(), 2000);
+    EXPECT_EQ(row.sizeHint().height(), RuleRow::collapsedHeight() + row.detail()->sizeHint().height());
+    EXPECT_EQ(row.height(), row.sizeHint().height());
     QStringList entries;
     for (QLabel *label : row.detail()->findChildren<QLabel *>(u"entry"_s)) {
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
@@ -138,7 +145,11 @@ TEST(RuleRow, OpensWithItsHeaderAndOffersDeletionOnlyWhenAsked)
               (QStringList{u"site1.example"_s, u"site2.example"_s, u"site3.example"_s, u"Steam"_s, u"Discord"_s}));
     QTest::keyClick(row.header(), Qt::Key_Space);
     EXPECT_FALSE(row.isExpanded());
+    // Shown while it slides shut, hidden at the end.
+    EXPECT_TRUE(row.detail()->isVisible());
+    QM_ASSERT_EVENTUALLY(!row.isAnimating(), 2000);
     EXPECT_FALSE(row.detail()->isVisible());
+    EXPECT_EQ(row.sizeHint().height(), RuleRow::collapsedHeight());
 }
 
 TEST(RuleRow, TheConfirmationNamesTheRuleAsPlainText)

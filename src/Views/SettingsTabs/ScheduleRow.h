@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ViewModels/SettingsTabs/ScheduleRowContent.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace qm {
+
+class ScheduleStatusBadge;
+
+// The compact, read-only schedule row of the dashboard: name over the days
+// and times, then the active or disabled badge; no rules line and nothing to
+// press.
+class ScheduleRow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ScheduleRow(const ScheduleRowContent &content, QWidget *parent = nullptr);
+
+    const ScheduleRowContent &content() const { return m_content; }
+    void setContent(const ScheduleRowContent &content);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ScheduleRowContent m_content;
+    QLabel *m_name;
+    QLabel *m_subtitle;
+    ScheduleStatusBadge *m_status;
+};
+
+} // namespace qm

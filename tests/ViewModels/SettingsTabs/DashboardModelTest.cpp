@@ -1,0 +1,52 @@
+#include "ViewModels/SettingsTabs/DashboardModel.h"
+
+#include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "support/AppStateAccess.h"
+#include "support/StoreFixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::test;
+
+namespace {
+
+QMTask pending(const QString &id)
+{
+    QMTask t;
+    t.id = id;
+    t.title = QStringLiteral("Read");
+    t.status = QStringLiteral("pending");
+    return t;
+}
+
+} // namespace
+
+TEST(DashboardModel, RedrawsWithTheStoreAndOnlyWhenSomethingShownChanged)
+{
+    StoreFixture store;
+    QList<int> opened;
+    DashboardModel model({store.state, store.monitor, [&opened](int tag) { opened << tag; }, {}, TextLookup::keys()});
+    EXPECT_TRUE(model.content().tasks.emptyText);
+    QSignalSpy changed(&model, &DashboardModel::contentChanged);
+
+    AppStateAccess::setTasks(store.state, {pending(QStringLiteral("a"))});
+    ASSERT_EQ(changed.count(), 1);
+    ASSERT_EQ(model.content().tasks.rows.size(), 1);
+    EXPECT_EQ(model.content().tasks.rows.at(0).id, QStringLiteral("a"));
+
+    // A refresh that brings the same values back draws nothing again.
+    AppStateAccess::setTasks(store.state, {pending(QStringLiteral("a"))});
+    EXPECT_EQ(changed.count(), 1);
+
+    Streak streak;
+    streak.currentStreakDays = 3;
+    AppStateAccess::setStreak(store.state, streak);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(model.content().stats.at(0).value, QStringLiteral("3 time.days"));
+
+    model.viewAllTasks();
+    EXPECT_EQ(opened, QList<int>{SettingsTab::Tasks});
+}
