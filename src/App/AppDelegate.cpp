@@ -22,6 +22,7 @@
 #include "ViewModels/AppGate/MaintenanceModel.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/Auth/AuthModel.h"
+#include "ViewModels/Onboarding/OnboardingFlowModel.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/AppGate/ForceUpdateView.h"
@@ -29,6 +30,7 @@
 #include "Views/Auth/AuthView.h"
 #include "Views/MenuBarPopover/MenuBarPopoverView.h"
 #include "Views/Onboarding/OnboardingFlow.h"
+#include "Views/Onboarding/OnboardingPages.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/Shell/ManagedWindows.h"
 #include "Views/Shell/ScreenHost.h"
@@ -57,7 +59,7 @@ const QString kPermanentMode = u"permanent"_s;
 const char *const AppDelegate::kRemoteNotificationsUnavailable
     = "Remote notifications are not available on this system";
 
-AppDelegate::Screens AppDelegate::Screens::standard(Defaults &defaults)
+AppDelegate::Screens AppDelegate::Screens::standard()
 {
     Screens screens;
     screens.popover = [](ShellContext &context) {
@@ -66,8 +68,8 @@ AppDelegate::Screens AppDelegate::Screens::standard(Defaults &defaults)
                                      context.openSettingsToTab, context.services.clock, context.services.scheduler,
                                      QString::fromLatin1(build::kWebAppUrl), context.desktop}));
     };
-    screens.onboarding = [&defaults](ShellContext &context) {
-        return new OnboardingFlow(context, defaults, 0, OnboardingSelection(), OnboardingFlow::kTotalPages);
+    screens.onboarding = [](ShellContext &context, OnboardingFlowModel &model) {
+        return new OnboardingFlow(context, model, standardOnboardingPages());
     };
     screens.auth = [](ShellContext &context) { return new AuthView(*context.signIn); };
     screens.maintenance
@@ -123,7 +125,7 @@ void AppDelegate::applicationDidFinishLaunching()
     const auto content = [this](std::function<QWidget *(ShellContext &)> make) -> ManagedWindows::ContentFactory {
         return [this, make] { return make ? make(*m_context) : nullptr; };
     };
-    m_windows->setContent(QString::fromLatin1(windowids::kOnboarding), content(m_deps.screens.onboarding));
+    m_windows->setContent(QString::fromLatin1(windowids::kOnboarding), [this] { return buildOnboarding(); });
     m_windows->setContent(QString::fromLatin1(windowids::kAuth), content(m_deps.screens.auth));
     m_windows->setContent(QString::fromLatin1(windowids::kMaintenance), content(m_deps.screens.maintenance));
     m_windows->setContent(QString::fromLatin1(windowids::kForceUpdate), content(m_deps.screens.forceUpdate));
@@ -150,6 +152,25 @@ void AppDelegate::applicationDidFinishLaunching()
     scheduleTick();
 }
 
+QWidget *AppDelegate::buildOnboarding()
+{
+    if (!m_deps.screens.onboarding || !m_context || !m_state)
+        return nullptr;
+    // A new window starts the wizard again. The old wizard goes once its
+    // window, on its way out too, has gone: nothing runs in it after that.
+    if (m_onboarding) {
+        OnboardingFlowModel *old = m_onboarding.release();
+        if (m_onboardingContent)
+            connect(m_onboardingContent.data(), &QObject::destroyed, old, &QObject::deleteLater);
+        else
+            old->deleteLater();
+    }
+    m_onboarding = std::make_unique<OnboardingFlowModel>(
+        OnboardingFlowModel::Deps{*m_state, m_deps.services.defaults});
+    m_onboardingContent = m_deps.screens.onboarding(*m_context, *m_onboarding);
+    return m_onboardingContent;
+}
+
 QCoro::Task<> AppDelegate::startUp()
 {
     QPointer<AppDelegate> self(this);
@@ -169,7 +190,7 @@ AppDelegate::Deps AppDelegate::Deps::shared()
     // The desktop's browser and clipboard, for the life of the process.
     static SystemDesktopActions desktop;
     return Deps{EngineServices::shared(), FreedesktopNotifier::shared(), desktop,
-                Screens::standard(Defaults::shared())};
+                Screens::standard()};
 }
 
 WindowStateSnapshot AppDelegate::snapshot() const

@@ -31,6 +31,7 @@ class FreedesktopNotifier;
 class HostsFileService;
 class ManagedWindows;
 class AuthModel;
+class OnboardingFlowModel;
 class ProcessMonitorService;
 class ScreenTimeTracker;
 class ShortcutFilter;
@@ -51,14 +52,15 @@ public:
     struct Screens
     {
         std::function<QWidget *(ShellContext &)> popover;
-        std::function<QWidget *(ShellContext &)> onboarding;
+        // Given the wizard's state for this window, which the delegate owns.
+        std::function<QWidget *(ShellContext &, OnboardingFlowModel &)> onboarding;
         std::function<QWidget *(ShellContext &)> auth;
         std::function<QWidget *(ShellContext &)> maintenance;
         std::function<QWidget *(ShellContext &)> forceUpdate;
         std::function<QWidget *(ShellContext &, int startTab)> settings;
 
         // The application's own screens.
-        static Screens standard(Defaults &defaults);
+        static Screens standard();
     };
 
     struct Deps
@@ -118,6 +120,8 @@ public:
 
     AppState *appState() const { return m_state.get(); }
     AuthModel *signIn() const { return m_signIn.get(); }
+    // The wizard of the onboarding window last built, if any.
+    OnboardingFlowModel *onboarding() const { return m_onboarding.get(); }
     ShellContext *context() const { return m_context.get(); }
     StatusItem *statusItem() const { return m_statusItem.get(); }
     ManagedWindows &managedWindows() const { return *m_windows; }
@@ -132,10 +136,16 @@ private:
     QCoro::Task<> startUp();
     void carryOut(const WindowStep &step);
     void showSettingsWindow(int startTab);
+    QWidget *buildOnboarding();
 
     Deps m_deps;
     std::unique_ptr<AppState> m_state;
     std::unique_ptr<AuthModel> m_signIn;
+    // A new one for each onboarding window built (page 0, no answers).
+    // Declared before the windows, so that they go first.
+    std::unique_ptr<OnboardingFlowModel> m_onboarding;
+    // The wizard's window content, while it is there.
+    QPointer<QWidget> m_onboardingContent;
     std::unique_ptr<ShellContext> m_context;
     std::unique_ptr<ManagedWindows> m_windows;
     std::unique_ptr<StatusItem> m_statusItem;

@@ -14,6 +14,7 @@
 #include "State/AppState.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "ViewModels/Onboarding/OnboardingFlowModel.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/Shell/ManagedWindows.h"
 
@@ -36,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,7 +98,7 @@ protected:
         const auto gate
             = [](const char *id) { return [id](ShellContext &) { return new QLabel(QString::fromLatin1(id)); }; };
         s.popover = gate("popover");
-        s.onboarding = gate("onboarding");
+        s.onboarding = [](ShellContext &, OnboardingFlowModel &) { return new QLabel(u"onboarding"_s); };
         s.auth = gate("auth");
         s.maintenance = gate("maintenance");
         s.forceUpdate = gate("force-update");
@@ -402,9 +404,10 @@ TEST_F(Shell, WithoutANotificationServiceTheAuthorisationErrorIsLogged)
 
 TEST_F(Shell, OnboardingLeadsToSignIn)
 {
-    // The real onboarding screen: its sign-in shortcut ends onboarding.
+    // The real wizard, through to its end: the choices are stored and the
+    // sign-in comes next.
     AppDelegate::Screens withOnboarding = screens();
-    withOnboarding.onboarding = AppDelegate::Screens::standard(env.defaults()).onboarding;
+    withOnboarding.onboarding = AppDelegate::Screens::standard().onboarding;
     delegate = std::make_unique<AppDelegate>(AppDelegate::Deps{services(), notifier, desktop, withOnboarding});
     delegate->applicationDidFinishLaunching();
     ASSERT_TRUE(delegate->appState()->isOnboarding());
@@ -412,15 +415,43 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
     QWidget *window = delegate->managedWindows().window(u"onboarding"_s);
     auto *flow = window->findChild<OnboardingFlow *>();
     ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(&flow->model(), delegate->onboarding());
     EXPECT_EQ(flow->currentPage(), 0);
     EXPECT_EQ(flow->selection(), OnboardingSelection());
     EXPECT_EQ(flow->totalPages(), 14);
-    window->grab().save(QDir(rendersFolder()).filePath(u"onboarding-placeholder.png"_s));
 
-    auto *signIn = flow->findChild<QPushButton *>(u"signIn"_s);
-    ASSERT_NE(signIn, nullptr);
-    QTest::mouseClick(signIn, Qt::LeftButton);
+    // A window built again starts the wizard again, with a wizard of its own.
+    QPointer<OnboardingFlowModel> first = delegate->onboarding();
+    first->nextPage();
+    first->toggleCategory(u"news"_s);
+    delegate->managedWindows().close(u"onboarding"_s);
+    delegate->openWindow(u"onboarding"_s);
+    window = delegate->managedWindows().window(u"onboarding"_s);
+    ASSERT_NE(window, nullptr);
+    flow = window->findChild<OnboardingFlow *>();
+    ASSERT_NE(flow, nullptr);
+    EXPECT_NE(&flow->model(), first.data());
+    EXPECT_EQ(flow->currentPage(), 0);
+    EXPECT_EQ(flow->selection(), OnboardingSelection());
+    QM_ASSERT_EVENTUALLY(first.isNull(), 5000);
+
+    const auto clickOn = [flow](const QString &name) {
+        flow->finishTransition();
+        auto *button = flow->currentPageWidget()->findChild<QAbstractButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    clickOn(u"getStarted"_s);
+    clickOn(u"profile_professional"_s);
+    clickOn(u"onboardingContinue"_s);
+    clickOn(u"onboardingContinue"_s);
+    clickOn(u"category_gambling"_s);
+    for (int page = 3; page < 13; ++page)
+        clickOn(u"onboardingContinue"_s);
+    ASSERT_EQ(flow->currentPage(), 13);
+    clickOn(u"finish"_s);
     EXPECT_TRUE(env.defaults().boolValue(keys::kOnboardingComplete));
+    EXPECT_TRUE(env.defaults().data(keys::kOnboardingSetup).value_or(QByteArray()).contains("\"gambling\""));
     EXPECT_FALSE(delegate->appState()->isOnboarding());
     QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"auth"_s) != nullptr, 5000);
     EXPECT_EQ(delegate->managedWindows().window(u"onboarding"_s), nullptr);

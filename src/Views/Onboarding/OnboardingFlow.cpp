@@ -1,72 +1,210 @@
 #include "Views/Onboarding/OnboardingFlow.h"
 
-#include "State/AppState.h"
-#include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"
-#include "DesignSystem/Components/QMButton.h"
-#include "DesignSystem/Typography/PlainLabel.h"
-#include "DesignSystem/Typography/SystemFont.h"
-#include "Platform/Defaults.h"
-#include "Services/LocalizationManager.h"
+#include "DesignSystem/Motion/QMEasing.h"
+#include "Views/Onboarding/OnboardingPageDots.h"
 #include "Views/ShellContext.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QStackedLayout>
-#include <QVBoxLayout>
+#include <QLayout>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <functional>
 
 namespace qm {
 
 namespace {
 
-QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &color)
+constexpr int kDotsBottom = 20;
+
+// The pictures of a page change, drawn above the background and below the
+// dots.
+class TransitionLayer : public QWidget
 {
-    return wrappedPlainLabel(text, SystemFont::font(size, weight), color);
+public:
+    TransitionLayer(std::function<void(QPainter &)> paint, QWidget *parent)
+        : QWidget(parent)
+        , m_paint(std::move(paint))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        m_paint(p);
+    }
+
+private:
+    std::function<void(QPainter &)> m_paint;
+};
+
+// A page as it looks, on a transparent ground: the background behind it is
+// the flow's own, drawn live under the moving picture.
+QPixmap picture(QWidget *page)
+{
+    if (!page)
+        return {};
+    const qreal ratio = page->devicePixelRatioF();
+    QPixmap pixmap(page->size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    page->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    return pixmap;
 }
 
 } // namespace
 
-OnboardingFlow::OnboardingFlow(ShellContext &context, Defaults &defaults, int currentPage,
-                               OnboardingSelection selection, int totalPages, QWidget *parent)
+OnboardingFlow::OnboardingFlow(ShellContext &context, OnboardingFlowModel &model, const OnboardingPageTable &pages,
+                               QWidget *parent)
     : QWidget(parent)
     , m_context(context)
-    , m_defaults(defaults)
-    , m_currentPage(currentPage)
-    , m_selection(std::move(selection))
-    , m_totalPages(totalPages)
+    , m_model(model)
+    , m_pages(pages)
+    , m_background(new AuroraBackground(this))
+    , m_transitionLayer(new TransitionLayer([this](QPainter &p) { paintTransition(p); }, this))
+    , m_dots(new OnboardingPageDots(kTotalPages, model.currentPage(), this))
+    , m_transition(new QVariantAnimation(this))
 {
-    auto *stack = new QStackedLayout(this);
-    stack->setStackingMode(QStackedLayout::StackAll);
-
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(40, 40, 40, 40);
-    layout->setSpacing(10);
-    layout->addStretch();
-    layout->addWidget(label(QStringLiteral("Quillmoor"), 36, QFont::Light, Qt::white));
-    layout->addWidget(
-        label(L.t(QStringLiteral("onboarding.welcome.title")), 16, QFont::Normal, Color::qmTextSecondary()));
-    layout->addStretch();
-    auto *signIn = new QPushButton(L.t(QStringLiteral("onboarding.welcome.signIn")));
-    signIn->setObjectName(QStringLiteral("signIn"));
-    signIn->setFlat(true);
-    signIn->setCursor(Qt::PointingHandCursor);
-    signIn->setFont(SystemFont::font(14));
-    QPalette palette = signIn->palette();
-    palette.setColor(QPalette::ButtonText, Color::qmTextSecondary());
-    signIn->setPalette(palette);
-    layout->addWidget(signIn, 0, Qt::AlignHCenter);
-    connect(signIn, &QPushButton::clicked, this, &OnboardingFlow::skipToAuth);
-
-    stack->addWidget(page);
-    stack->addWidget(new AuroraBackground);
-    stack->setCurrentWidget(page);
+    setObjectName(QStringLiteral("onboardingFlow"));
+    m_transitionLayer->hide();
+    m_transition->setStartValue(0.0);
+    m_transition->setEndValue(1.0);
+    m_transition->setDuration(kTransitionMilliseconds);
+    m_transition->setEasingCurve(QMEasing::easeOut());
+    connect(m_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_progress = value.toDouble();
+        m_transitionLayer->update();
+    });
+    connect(m_transition, &QVariantAnimation::finished, this, &OnboardingFlow::finishTransition);
+    connect(&m_model, &OnboardingFlowModel::currentPageChanged, this,
+            [this](int page, int) { showPage(page, true); });
+    resize(sizeHint());
+    showPage(m_model.currentPage(), false);
 }
 
-void OnboardingFlow::skipToAuth()
+QWidget *OnboardingFlow::makePage(int page)
 {
-    m_defaults.setBool(keys::kOnboardingComplete, true);
-    m_context.state.setIsOnboarding(false);
+    if (page < 0 || page >= kTotalPages || !m_pages[std::size_t(page)])
+        return nullptr;
+    QPointer<OnboardingFlowModel> model(&m_model);
+    const OnboardingPageContext context{
+        m_model,
+        [model] {
+            if (model)
+                model->nextPage();
+        },
+        [model] {
+            if (model)
+                model->prevPage();
+        },
+        [model] {
+            if (model)
+                model->skipToAuth();
+        },
+        [model] {
+            if (model)
+                model->completeOnboarding();
+        },
+        m_context,
+    };
+    QWidget *widget = m_pages[std::size_t(page)](context);
+    if (!widget)
+        return nullptr;
+    widget->setParent(this);
+    widget->setGeometry(rect());
+    return widget;
+}
+
+void OnboardingFlow::showPage(int page, bool animated)
+{
+    // A change while one runs: the one under way arrives at once first.
+    finishTransition();
+    QPointer<QWidget> leaving = m_page;
+    m_page = makePage(page);
+    if (m_page) {
+        m_page->stackUnder(m_transitionLayer);
+        if (QLayout *layout = m_page->layout())
+            layout->activate();
+    }
+    if (!animated || !isVisible()) {
+        if (leaving) {
+            leaving->hide();
+            leaving->deleteLater();
+        }
+        if (m_page)
+            m_page->show();
+        m_dots->setCurrent(page);
+        return;
+    }
+    m_leaving = leaving;
+    m_leavingPicture = picture(leaving);
+    m_arrivingPicture = picture(m_page);
+    if (leaving)
+        leaving->hide();
+    if (m_page)
+        m_page->hide();
+    m_progress = 0;
+    m_transitionLayer->show();
+    m_transitionLayer->raise();
+    m_dots->raise();
+    m_dots->setCurrent(page);
+    m_transition->start();
+}
+
+bool OnboardingFlow::isTransitioning() const
+{
+    return m_transition->state() == QAbstractAnimation::Running;
+}
+
+void OnboardingFlow::finishTransition()
+{
+    if (m_transition->state() == QAbstractAnimation::Running)
+        m_transition->stop();
+    m_progress = 1;
+    m_transitionLayer->hide();
+    m_leavingPicture = QPixmap();
+    m_arrivingPicture = QPixmap();
+    if (m_leaving) {
+        m_leaving->deleteLater();
+        m_leaving = nullptr;
+    }
+    if (m_page && m_page->isHidden())
+        m_page->show();
+}
+
+void OnboardingFlow::paintTransition(QPainter &p) const
+{
+    const qreal w = width();
+    // The old page leaves to the left while it fades; the new one comes
+    // from the right while it appears.
+    if (!m_leavingPicture.isNull()) {
+        p.setOpacity(1 - m_progress);
+        p.drawPixmap(QPointF(-w * m_progress, 0), m_leavingPicture);
+    }
+    if (!m_arrivingPicture.isNull()) {
+        p.setOpacity(m_progress);
+        p.drawPixmap(QPointF(w * (1 - m_progress), 0), m_arrivingPicture);
+    }
+}
+
+void OnboardingFlow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void OnboardingFlow::layOut()
+{
+    m_background->setGeometry(rect());
+    m_transitionLayer->setGeometry(rect());
+    if (m_page)
+        m_page->setGeometry(rect());
+    const QSize dots = m_dots->sizeHint();
+    m_dots->setGeometry(0, height() - kDotsBottom - dots.height(), width(), dots.height());
+    m_background->lower();
+    m_dots->raise();
 }
 
 } // namespace qm

@@ -1,38 +1,76 @@
 #pragma once
 
-#include "ViewModels/Onboarding/OnboardingSelection.h"
+#include "ViewModels/Onboarding/OnboardingFlowModel.h"
+#include "Views/Onboarding/OnboardingPage.h"
 
+#include <QPixmap>
+#include <QPointer>
 #include <QWidget>
+
+class QPainter;
+class QVariantAnimation;
 
 namespace qm {
 
-class Defaults;
+class AuroraBackground;
+class OnboardingPageDots;
 struct ShellContext;
 
-// The first-run wizard. For now it offers only its welcome and the way
-// straight to sign-in.
+// The first-run wizard in its fixed 520 by 680 frame: the animated
+// background, the page of the flow model's current index (made by that
+// index's maker each time it comes on screen) and the page dots above it.
+// A change of page slides the new page in from the right while it fades in
+// and the old one out to the left while it fades out (0.3 s, ease-out); the
+// two move as pictures, and the new page takes input once it has arrived.
 class OnboardingFlow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kTotalPages = 14;
+    static constexpr int kTotalPages = OnboardingFlowModel::kTotalPages;
+    static constexpr int kTransitionMilliseconds = 300;
 
-    OnboardingFlow(ShellContext &context, Defaults &defaults, int currentPage, OnboardingSelection selection,
-                   int totalPages, QWidget *parent = nullptr);
+    OnboardingFlow(ShellContext &context, OnboardingFlowModel &model, const OnboardingPageTable &pages,
+                   QWidget *parent = nullptr);
 
-    int currentPage() const { return m_currentPage; }
-    const OnboardingSelection &selection() const { return m_selection; }
-    int totalPages() const { return m_totalPages; }
+    OnboardingFlowModel &model() const { return m_model; }
+    int currentPage() const { return m_model.currentPage(); }
+    const OnboardingSelection &selection() const { return m_model.selection(); }
+    int totalPages() const { return kTotalPages; }
 
-    // Onboarding is done without a setup to store: the sign-in comes next.
-    void skipToAuth();
+    // The widget of the page shown (or arriving).
+    QWidget *currentPageWidget() const { return m_page; }
+    OnboardingPageDots *dots() const { return m_dots; }
+    AuroraBackground *background() const { return m_background; }
+
+    bool isTransitioning() const;
+    // The running page change, for a caller that steps through its frames.
+    QVariantAnimation *transition() const { return m_transition; }
+    // Ends a running page change at once: the new page takes over.
+    void finishTransition();
+
+    QSize sizeHint() const override { return {520, 680}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showPage(int page, bool animated);
+    QWidget *makePage(int page);
+    void layOut();
+    void paintTransition(QPainter &painter) const;
+
     ShellContext &m_context;
-    Defaults &m_defaults;
-    int m_currentPage;
-    OnboardingSelection m_selection;
-    int m_totalPages;
+    OnboardingFlowModel &m_model;
+    OnboardingPageTable m_pages;
+    AuroraBackground *m_background;
+    QWidget *m_transitionLayer;
+    OnboardingPageDots *m_dots;
+    QPointer<QWidget> m_page;
+    QPointer<QWidget> m_leaving;
+    QPixmap m_leavingPicture;
+    QPixmap m_arrivingPicture;
+    qreal m_progress = 1;
+    QVariantAnimation *m_transition;
 };
 
 } // namespace qm

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ViewModels/Onboarding/BlockModeContent.h"
+#include "ViewModels/Onboarding/OnboardingPageModel.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+namespace qm {
+
+class BlockModeCard;
+class QMCapsuleChip;
+
+using BlockModeModel = OnboardingPageContentModel<BlockModeContent>;
+
+// Page 4: the unblock policy, and for cooldown and timed blocks their length.
+class BlockModePage : public QWidget
+{
+    Q_OBJECT
+public:
+    BlockModePage(BlockModeModel &model, std::function<void()> onContinue, std::function<void()> onBack,
+                  QWidget *parent = nullptr);
+
+    // The colour of a card's tint.
+    static QColor colorOf(BlockModeContent::Tint tint);
+
+private:
+    void redraw();
+
+    BlockModeModel &m_model;
+    QList<BlockModeCard *> m_cards;
+    QWidget *m_cooldown;
+    QWidget *m_timed;
+    QList<QMCapsuleChip *> m_cooldownChips;
+    QList<QMCapsuleChip *> m_timedChips;
+};
+
+} // namespace qm

@@ -1,0 +1,109 @@
+#include "Views/Onboarding/OnboardingPageKit.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "Services/LocalizationManager.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace qm::onboarding {
+
+QVBoxLayout *pageColumn(QWidget *page, int spacing)
+{
+    auto *outer = new QHBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget(page);
+    column->setMaximumWidth(kColumnWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    outer->addWidget(column, 0, Qt::AlignHCenter);
+    column->setFixedWidth(kColumnWidth);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QScrollArea *scrollArea(QWidget *body)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(body);
+    // Setting its widget turned filling on: the wizard's background shows.
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    return scroll;
+}
+
+QLabel *title(const QString &text)
+{
+    auto *label = wrappedPlainLabel(text, SystemFont::font(32, QFont::Light), Qt::white);
+    label->setObjectName(QStringLiteral("pageTitle"));
+    label->setContentsMargins(20, 0, 20, 0);
+    return label;
+}
+
+QLabel *subtitle(const QString &text, int size, const QColor &color)
+{
+    auto *label = wrappedPlainLabel(text, SystemFont::font(size), color.isValid() ? color : Color::qmTextSecondary());
+    label->setContentsMargins(20, 0, 20, 0);
+    return label;
+}
+
+QMButton *continueButton(const OnboardingContinue &look)
+{
+    auto *button = new QMButton(look.title, {}, QMButton::Style::primary, true);
+    button->setObjectName(QStringLiteral("onboardingContinue"));
+    restyle(button, look);
+    return button;
+}
+
+void restyle(QMButton *button, const OnboardingContinue &look)
+{
+    button->setTitle(look.title);
+    button->setButtonStyle(look.primary ? QMButton::Style::primary : QMButton::Style::ghost);
+    button->setEnabled(look.enabled);
+}
+
+QWidget *bottomBar(QWidget *button, int sides)
+{
+    auto *bar = new QWidget;
+    auto *layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(sides, 0, sides, 40);
+    layout->addWidget(button);
+    return bar;
+}
+
+QAbstractButton *textButton(const QString &text, int size, const QColor &color)
+{
+    auto *button = new QPushButton(text);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(SystemFont::font(size));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, color);
+    button->setPalette(palette);
+    return button;
+}
+
+QAbstractButton *skipForNow(std::function<void()> onContinue)
+{
+    auto *button = textButton(L.t(QStringLiteral("desktop.permissions.skipForNow")), 12, Color::qmTextMuted());
+    button->setObjectName(QStringLiteral("skipForNow"));
+    QObject::connect(button, &QAbstractButton::clicked, button, [onContinue = std::move(onContinue)] {
+        if (onContinue)
+            onContinue();
+    });
+    return button;
+}
+
+} // namespace qm::onboarding

@@ -1,0 +1,141 @@
+#include "Views/Onboarding/SchedulePage.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Components/QMDaySelector.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Onboarding/OnboardingBackButton.h"
+#include "Views/Onboarding/OnboardingPageKit.h"
+#include "Views/Onboarding/ScheduleSelectCard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+// The glass panel behind the custom plan's two times.
+class TimePanel : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Color::qmGlass());
+        p.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
+};
+
+
+} // namespace
+
+SchedulePage::SchedulePage(ScheduleModel &model, std::function<void()> onContinue, std::function<void()> onBack,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("schedulePage"));
+    const ScheduleContent &content = model.content();
+    QVBoxLayout *column = onboarding::pageColumn(this, 24);
+    column->addWidget(new OnboardingBackButton(std::move(onBack)));
+    auto *header = new QVBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(onboarding::title(content.title));
+    header->addWidget(onboarding::subtitle(content.subtitle, 12, Color::qmTextMuted()));
+    column->addLayout(header);
+
+    auto *body = new QWidget;
+    auto *items = new QVBoxLayout(body);
+    items->setContentsMargins(32, 0, 32, 0);
+    items->setSpacing(12);
+    for (const ScheduleContent::Card &card : content.cards) {
+        auto *widget = new ScheduleSelectCard(card.emoji, card.name, card.description);
+        widget->setObjectName(QStringLiteral("schedule_") + card.id);
+        connect(widget, &QAbstractButton::clicked, this, [this, id = card.id] { m_model.flow().setScheduleType(id); });
+        items->addWidget(widget);
+        m_cards.append(widget);
+    }
+
+    // The custom plan: its days stay with this page; its times are shown,
+    // not edited.
+    m_custom = new QWidget;
+    m_custom->setObjectName(QStringLiteral("customSection"));
+    auto *custom = new QVBoxLayout(m_custom);
+    custom->setContentsMargins(0, 0, 0, 0);
+    custom->setSpacing(16);
+    const ScheduleContent::Custom labels = content.custom.value_or(ScheduleContent::Custom{});
+    m_daysLabel = plainLabel(labels.daysLabel, SystemFont::font(14), Color::qmTextSecondary());
+    custom->addWidget(m_daysLabel);
+    m_days = new QMDaySelector(m_selectedDays);
+    connect(m_days, &QMDaySelector::selectedDaysChanged, this, [this](const QSet<int> &days) { m_selectedDays = days; });
+    custom->addWidget(m_days, 0, Qt::AlignLeft);
+    auto *panel = new TimePanel;
+    auto *times = new QHBoxLayout(panel);
+    times->setContentsMargins(16, 16, 16, 16);
+    m_start = plainLabel(labels.startTime, SystemFont::font(18, QFont::Medium), Qt::white, "startTime");
+    m_end = plainLabel(labels.endTime, SystemFont::font(18, QFont::Medium), Qt::white, "endTime");
+    m_fromLabel = plainLabel(labels.fromLabel, SystemFont::font(12), Color::qmTextMuted());
+    m_toLabel = plainLabel(labels.toLabel, SystemFont::font(12), Color::qmTextMuted());
+    auto *from = new QVBoxLayout;
+    from->addWidget(m_fromLabel, 0, Qt::AlignLeft);
+    from->addWidget(m_start, 0, Qt::AlignLeft);
+    auto *to = new QVBoxLayout;
+    to->addWidget(m_toLabel, 0, Qt::AlignRight);
+    to->addWidget(m_end, 0, Qt::AlignRight);
+    times->addLayout(from);
+    times->addStretch();
+    times->addLayout(to);
+    custom->addWidget(panel);
+    items->addWidget(m_custom);
+
+    auto *note = new QHBoxLayout;
+    note->setSpacing(8);
+    note->setContentsMargins(0, 4, 0, 0);
+    auto *info = new QLabel;
+    info->setPixmap(SystemSymbol::pixmap(QStringLiteral("info.circle"), 12, Color::qmTextMuted(), devicePixelRatioF()));
+    note->addWidget(info, 0, Qt::AlignTop);
+    auto *howItWorks = wrappedPlainLabel(content.howItWorks, SystemFont::font(12), Color::qmTextMuted(),
+                                         Qt::AlignLeft | Qt::AlignVCenter, "howItWorks");
+    note->addWidget(howItWorks, 1);
+    items->addLayout(note);
+    items->addStretch();
+    column->addWidget(onboarding::scrollArea(body), 1);
+
+    auto *next = onboarding::continueButton(content.continueButton);
+    connect(next, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
+        if (onContinue)
+            onContinue();
+    });
+    column->addWidget(onboarding::bottomBar(next));
+
+    connect(&m_model, &OnboardingPageModel::contentChanged, this, &SchedulePage::redraw);
+    redraw();
+}
+
+void SchedulePage::redraw()
+{
+    const ScheduleContent &content = m_model.content();
+    for (qsizetype i = 0; i < m_cards.size() && i < content.cards.size(); ++i)
+        m_cards[i]->setSelected(content.cards[i].selected);
+    m_custom->setVisible(content.custom.has_value());
+    if (content.custom) {
+        m_daysLabel->setText(content.custom->daysLabel);
+        m_fromLabel->setText(content.custom->fromLabel);
+        m_toLabel->setText(content.custom->toLabel);
+        m_start->setText(content.custom->startTime);
+        m_end->setText(content.custom->endTime);
+    }
+}
+
+} // namespace qm

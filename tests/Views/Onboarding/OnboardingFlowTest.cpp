@@ -1,0 +1,394 @@
+// The wizard on its real widgets: every page forward and back, each card and
+// chip, both ways out, the page change itself and renders of every page.
+#include "Views/Onboarding/OnboardingFlow.h"
+
+#include "DesignSystem/Components/AuroraBackground.h"
+#include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Components/QMCapsuleChip.h"
+#include "DesignSystem/Components/QMDaySelector.h"
+#include "DesignSystem/Motion/QMEasing.h"
+#include "Platform/Defaults.h"
+#include "State/AppState.h"
+#include "Views/Onboarding/BlockModePage.h"
+#include "Views/Onboarding/CategorySelectionPage.h"
+#include "Views/Onboarding/CompletePage.h"
+#include "Views/Onboarding/DailyRoutinePage.h"
+#include "Views/Onboarding/OnboardingPageDots.h"
+#include "Views/Onboarding/OnboardingPageKit.h"
+#include "Views/Onboarding/OnboardingPages.h"
+#include "Views/Onboarding/OnboardingSelectableCard.h"
+#include "Views/Onboarding/SchedulePage.h"
+#include "Views/Onboarding/UserProfilePage.h"
+#include "Views/Onboarding/WelcomePage.h"
+
+#include "Views/SettingsWindow/ShellWorld.h"
+#include "Views/TabRender.h"
+#include "support/Eventually.h"
+#include "support/RendersFolder.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+class OnboardingFlowTest : public testing::Test
+{
+protected:
+    OnboardingFlowTest()
+        : model({world.state(), world.context().services.defaults})
+        , flow(world.context(), model, standardOnboardingPages())
+    {
+        flow.show();
+    }
+
+    QWidget *page() const { return flow.currentPageWidget(); }
+
+    template <typename T = QAbstractButton>
+    T *find(const QString &name) const
+    {
+        T *widget = page()->findChild<T *>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    // Clicks a control of the page shown, then lets a page change arrive.
+    void click(const QString &name)
+    {
+        QAbstractButton *button = find(name);
+        if (!button)
+            return;
+        ASSERT_TRUE(button->isVisible()) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        flow.finishTransition();
+    }
+    void render(const QString &name, bool atRest = true)
+    {
+        // The dots at rest, as the eye sees them once the spring is done.
+        if (atRest) {
+            QM_ASSERT_EVENTUALLY(!flow.dots()->isAnimating(), 5000);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(flow.grab().save(rendersFolder() + u"/onboarding_"_s + name + u".png"_s));
+    }
+    bool enabled(const QString &name) const { return find(name)->isEnabled(); }
+
+    ShellWorld world;
+    OnboardingFlowModel model;
+    OnboardingFlow flow;
+};
+
+TEST_F(OnboardingFlowTest, EveryPageForwardAndBackToTheFinish)
+{
+    const OnboardingSelection &s = model.selection();
+    EXPECT_EQ(flow.size(), QSize(520, 680));
+    ASSERT_EQ(page()->objectName(), u"welcomePage"_s);
+    render(u"00_welcome"_s);
+    click(u"getStarted"_s);
+
+    // The profile waits for a choice; a choice can be moved, not cleared.
+    ASSERT_EQ(page()->objectName(), u"userProfilePage"_s);
+    EXPECT_FALSE(enabled(u"onboardingContinue"_s));
+    EXPECT_EQ(find<QMButton>(u"onboardingContinue"_s)->buttonStyle(), QMButton::Style::ghost);
+    render(u"01_profile_empty"_s);
+    click(u"profile_parent"_s);
+    click(u"profile_student"_s);
+    click(u"profile_student"_s);
+    EXPECT_EQ(s.userType, u"student"_s);
+    EXPECT_TRUE(find<OnboardingSelectableCard>(u"profile_student"_s)->isSelected());
+    EXPECT_FALSE(find<OnboardingSelectableCard>(u"profile_parent"_s)->isSelected());
+    EXPECT_EQ(find<QMButton>(u"onboardingContinue"_s)->buttonStyle(), QMButton::Style::primary);
+    render(u"01_profile_chosen"_s);
+    click(u"onboardingBack"_s);
+    EXPECT_EQ(model.currentPage(), 0);
+    click(u"getStarted"_s);
+    EXPECT_TRUE(find<OnboardingSelectableCard>(u"profile_student"_s)->isSelected()) << "kept across pages";
+    click(u"onboardingContinue"_s);
+
+    // The routine: one chip per section; pressing the chosen one keeps it.
+    ASSERT_EQ(page()->objectName(), u"dailyRoutinePage"_s);
+    click(u"wake_10:00"_s);
+    click(u"sleep_01:00"_s);
+    click(u"screen_12h"_s);
+    click(u"screen_12h"_s);
+    EXPECT_EQ(s.wakeUpTime, u"10:00"_s);
+    EXPECT_EQ(s.sleepTime, u"01:00"_s);
+    EXPECT_EQ(s.screenHoursPerDay, 12);
+    EXPECT_TRUE(find<QMCapsuleChip>(u"screen_12h"_s)->isChecked());
+    EXPECT_FALSE(find<QMCapsuleChip>(u"screen_6h"_s)->isChecked());
+    render(u"02_routine"_s);
+    click(u"onboardingContinue"_s);
+
+    // Categories: Continue counts them and waits for one.
+    ASSERT_EQ(page()->objectName(), u"categorySelectionPage"_s);
+    EXPECT_FALSE(enabled(u"onboardingContinue"_s));
+    render(u"03_categories_empty"_s);
+    click(u"category_news"_s);
+    click(u"category_adult"_s);
+    click(u"category_gaming"_s);
+    click(u"category_news"_s);
+    EXPECT_EQ(s.selectedCategories, (QSet<QString>{u"adult"_s, u"gaming"_s}));
+    EXPECT_EQ(find<QMButton>(u"onboardingContinue"_s)->title(), L.t(u"common.continue"_s) + u" (2)"_s);
+    render(u"03_categories_two"_s);
+    click(u"onboardingContinue"_s);
+
+    // Block mode: the lengths of the chosen policy, kept across policies.
+    ASSERT_EQ(page()->objectName(), u"blockModePage"_s);
+    EXPECT_FALSE(find<QWidget>(u"cooldown"_s)->isVisible());
+    render(u"04_blockmode_permanent"_s);
+    click(u"mode_cooldown"_s);
+    EXPECT_TRUE(find<QWidget>(u"cooldown"_s)->isVisible());
+    EXPECT_TRUE(find<QMCapsuleChip>(u"cooldown_48h"_s)->isChecked());
+    click(u"cooldown_72h"_s);
+    render(u"04_blockmode_cooldown"_s);
+    click(u"mode_timed"_s);
+    EXPECT_FALSE(find<QWidget>(u"cooldown"_s)->isVisible());
+    EXPECT_TRUE(find<QWidget>(u"timed"_s)->isVisible());
+    click(u"timed_2h"_s);
+    click(u"timed_45m"_s);
+    render(u"04_blockmode_timed"_s);
+    click(u"mode_group_approval"_s);
+    EXPECT_FALSE(find<QWidget>(u"timed"_s)->isVisible());
+    click(u"mode_cooldown"_s);
+    EXPECT_TRUE(find<QMCapsuleChip>(u"cooldown_72h"_s)->isChecked());
+    EXPECT_EQ(s.unblockPolicy, u"cooldown"_s);
+    EXPECT_EQ(s.cooldownHours, 72);
+    EXPECT_EQ(s.timedBlockMinutes, 45);
+    click(u"onboardingContinue"_s);
+
+    // Schedule: the custom plan's days stay with the page.
+    ASSERT_EQ(page()->objectName(), u"schedulePage"_s);
+    EXPECT_FALSE(find<QWidget>(u"customSection"_s)->isVisible());
+    render(u"05_schedule_always"_s);
+    click(u"schedule_custom"_s);
+    ASSERT_TRUE(find<QWidget>(u"customSection"_s)->isVisible());
+    EXPECT_EQ(find<QLabel>(u"startTime"_s)->text(), u"09:00"_s);
+    EXPECT_EQ(find<QLabel>(u"endTime"_s)->text(), u"18:00"_s);
+    auto *days = page()->findChild<QMDaySelector *>();
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->selectedDays(), (QSet<int>{0, 1, 2, 3, 4}));
+    const QList<QAbstractButton *> dayButtons = days->findChildren<QAbstractButton *>();
+    ASSERT_EQ(dayButtons.size(), 7);
+    QTest::mouseClick(dayButtons[5], Qt::LeftButton, {}, dayButtons[5]->rect().center());
+    EXPECT_EQ(static_cast<SchedulePage *>(page())->selectedDays(), (QSet<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(s.scheduleType, u"custom"_s);
+    render(u"05_schedule_custom"_s);
+    click(u"schedule_night"_s);
+    EXPECT_FALSE(find<QWidget>(u"customSection"_s)->isVisible());
+    click(u"onboardingBack"_s);
+    click(u"onboardingContinue"_s);
+    EXPECT_TRUE(find<OnboardingSelectableCard>(u"schedule_night"_s)->isSelected());
+    click(u"onboardingContinue"_s);
+
+    // The slots still to come: back and Continue.
+    for (int index = 6; index <= 12; ++index) {
+        ASSERT_EQ(model.currentPage(), index);
+        ASSERT_EQ(page()->objectName(), u"barePage"_s);
+        if (index == 6) {
+            render(u"06_bare"_s);
+            click(u"onboardingBack"_s);
+            ASSERT_EQ(model.currentPage(), 5);
+            click(u"onboardingContinue"_s);
+        }
+        click(u"onboardingContinue"_s);
+    }
+
+    ASSERT_EQ(page()->objectName(), u"completePage"_s);
+    EXPECT_EQ(find<QLabel>(u"summary"_s)->text(), u"2 "_s + L.t(u"onboarding.complete.categoriesBlocked"_s));
+    EXPECT_EQ(page()->findChild<QAbstractButton *>(u"onboardingBack"_s), nullptr) << "no way back";
+    auto *complete = static_cast<CompletePage *>(page());
+    QM_ASSERT_EVENTUALLY(complete->showsCheck() && !complete->checkSpring()->state(), 5000);
+    render(u"13_complete"_s);
+    click(u"finish"_s);
+    EXPECT_FALSE(world.state().isOnboarding());
+    Defaults &defaults = world.context().services.defaults;
+    EXPECT_TRUE(defaults.boolValue(keys::kOnboardingComplete));
+    EXPECT_TRUE(defaults.data(keys::kOnboardingSetup).has_value());
+}
+
+TEST_F(OnboardingFlowTest, SignInFromTheWelcomePageStoresOnlyTheDoneMark)
+{
+    click(u"signIn"_s);
+    EXPECT_FALSE(world.state().isOnboarding());
+    EXPECT_TRUE(world.context().services.defaults.boolValue(keys::kOnboardingComplete));
+    EXPECT_FALSE(world.context().services.defaults.contains(keys::kOnboardingSetup));
+}
+
+TEST_F(OnboardingFlowTest, FinishingAtOnceBeforeTheBadge)
+{
+    for (int i = 0; i < OnboardingFlowModel::kLastPage; ++i)
+        model.nextPage();
+    flow.finishTransition();
+    auto *complete = qobject_cast<CompletePage *>(page());
+    ASSERT_NE(complete, nullptr);
+    EXPECT_FALSE(complete->showsCheck()) << "the check comes 0.2 s later";
+    click(u"finish"_s);
+    EXPECT_FALSE(world.state().isOnboarding());
+    EXPECT_TRUE(world.context().services.defaults.data(keys::kOnboardingSetup).has_value());
+}
+
+TEST_F(OnboardingFlowTest, MinimiseAndRestoreOnTheLastPageStartNothingAgain)
+{
+    for (int i = 0; i < OnboardingFlowModel::kLastPage; ++i)
+        model.nextPage();
+    flow.finishTransition();
+    auto *complete = qobject_cast<CompletePage *>(page());
+    ASSERT_NE(complete, nullptr);
+    int springStarts = 0;
+    QObject::connect(complete->checkSpring(), &QAbstractAnimation::stateChanged, complete,
+                     [&](QAbstractAnimation::State state) {
+                         if (state == QAbstractAnimation::Running)
+                             ++springStarts;
+                     });
+    QM_ASSERT_EVENTUALLY(complete->showsCheck() && complete->checkSpring()->state() == QAbstractAnimation::Stopped,
+                         5000);
+    EXPECT_EQ(springStarts, 1);
+    flow.showMinimized();
+    QCoreApplication::processEvents();
+    flow.showNormal();
+    QCoreApplication::processEvents();
+    QTest::qWait(CompletePage::kCheckDelayMilliseconds + 50);
+    EXPECT_EQ(springStarts, 1);
+    EXPECT_EQ(complete->checkSpring()->state(), QAbstractAnimation::Stopped);
+    EXPECT_EQ(page(), complete) << "the page itself stays";
+}
+
+TEST_F(OnboardingFlowTest, APageChangeSlidesPicturesThenHandsOver)
+{
+    QPointer<QWidget> welcome = page();
+    model.nextPage();
+    ASSERT_TRUE(flow.isTransitioning());
+    EXPECT_FALSE(page()->isVisible()) << "the arriving page takes input once it is there";
+    EXPECT_FALSE(welcome->isVisible());
+    // Held half-way through.
+    flow.transition()->pause();
+    flow.transition()->setCurrentTime(OnboardingFlow::kTransitionMilliseconds / 2);
+    render(u"transition_middle"_s, false);
+    flow.transition()->resume();
+    QM_ASSERT_EVENTUALLY(!flow.isTransitioning(), 5000);
+    EXPECT_TRUE(page()->isVisible());
+    QM_ASSERT_EVENTUALLY(welcome.isNull(), 5000);
+
+    // The dots: fourteen, one wide; the spring arrives at the new page.
+    OnboardingPageDots *dots = flow.dots();
+    EXPECT_EQ(dots->count(), 14);
+    QM_ASSERT_EVENTUALLY(!dots->isAnimating(), 5000);
+    for (int i = 0; i < dots->count(); ++i)
+        EXPECT_DOUBLE_EQ(dots->emphasis(i), i == 1 ? 1.0 : 0.0) << i;
+    // Two changes at once: the first arrives at once, the second runs.
+    model.nextPage();
+    model.nextPage();
+    EXPECT_TRUE(flow.isTransitioning());
+    flow.finishTransition();
+    EXPECT_EQ(page()->objectName(), u"categorySelectionPage"_s);
+    EXPECT_EQ(flow.findChildren<DailyRoutinePage *>().size() + flow.findChildren<UserProfilePage *>().size(), 2)
+        << "retired later, not in the middle of the change";
+    QM_ASSERT_EVENTUALLY(
+        flow.findChildren<DailyRoutinePage *>().isEmpty() && flow.findChildren<UserProfilePage *>().isEmpty(), 5000);
+}
+
+TEST(OnboardingPages, WelcomeWithoutItsIconOrSignIn)
+{
+    WelcomePage welcome([] {}, {}, u"/nonexistent/appicon.png"_s);
+    EXPECT_FALSE(welcome.showsIcon());
+    EXPECT_NE(welcome.findChild<QWidget *>(u"shieldIcon"_s), nullptr);
+    auto *signIn = welcome.findChild<QAbstractButton *>(u"signIn"_s);
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_FALSE(signIn->text().isEmpty());
+    signIn->click(); // does nothing, and nothing breaks
+    WelcomePage withIcon([] {}, [] {});
+    EXPECT_TRUE(withIcon.showsIcon());
+}
+
+TEST(OnboardingPages, SkipForNowOnlyMovesOn)
+{
+    int moved = 0;
+    std::unique_ptr<QAbstractButton> skip(onboarding::skipForNow([&moved] { ++moved; }));
+    EXPECT_EQ(skip->objectName(), u"skipForNow"_s);
+    EXPECT_EQ(skip->text(), L.t(u"desktop.permissions.skipForNow"_s));
+    skip->click();
+    EXPECT_EQ(moved, 1);
+}
+
+TEST(QMEasing, SpringRisesPastItsEndAndSettles)
+{
+    const QMEasing::Spring dots = QMEasing::spring(0.3, 0.825);
+    const QMEasing::Spring badge = QMEasing::spring(0.6, 0.6);
+    EXPECT_EQ(dots.value(0), 0);
+    EXPECT_NEAR(dots.value(dots.settleMilliseconds() / 1000.0), 1, 0.001);
+    EXPECT_NEAR(badge.value(badge.settleMilliseconds() / 1000.0), 1, 0.001);
+    // Under-damped: it overshoots once on the way.
+    qreal peak = 0;
+    for (int ms = 0; ms < badge.settleMilliseconds(); ms += 5)
+        peak = std::max(peak, badge.value(ms / 1000.0));
+    EXPECT_GT(peak, 1.05);
+    EXPECT_LT(peak, 1.3);
+    // Critically damped: never past the end.
+    const QMEasing::Spring still = QMEasing::spring(0.5, 1);
+    for (int ms = 0; ms < 2000; ms += 10)
+        EXPECT_LE(still.value(ms / 1000.0), 1.0);
+    EXPECT_LT(dots.settleMilliseconds(), badge.settleMilliseconds());
+}
+
+// The pages in Turkish, each in the wizard's frame over its background.
+class TurkishPage : public QWidget
+{
+public:
+    explicit TurkishPage(QWidget *page)
+    {
+        resize(520, 680);
+        auto *background = new AuroraBackground(this);
+        background->setGeometry(rect());
+        page->setParent(this);
+        page->setGeometry(rect());
+        show();
+    }
+    void render(const char *name)
+    {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(grab().save(rendersFolder() + u"/onboarding_tr_"_s + QLatin1String(name) + u".png"_s));
+    }
+};
+
+TEST(OnboardingPages, TurkishRenders)
+{
+    ShellWorld world;
+    OnboardingFlowModel flow({world.state(), world.context().services.defaults});
+    flow.setUserType(u"addict"_s);
+    flow.toggleCategory(u"gambling"_s);
+    flow.setUnblockPolicy(u"timed"_s);
+    flow.setScheduleType(u"custom"_s);
+    const TextLookup tr = turkishTexts();
+    {
+        TurkishPage frame(new WelcomePage([] {}, [] {}, WelcomePage::defaultIconPath(), tr));
+        frame.render("00_welcome");
+    }
+    {
+        UserProfileModel model(flow, tr);
+        TurkishPage frame(new UserProfilePage(model, {}, {}));
+        frame.render("01_profile");
+    }
+    {
+        BlockModeModel model(flow, tr);
+        TurkishPage frame(new BlockModePage(model, {}, {}));
+        frame.render("04_blockmode");
+    }
+    {
+        ScheduleModel model(flow, tr);
+        TurkishPage frame(new SchedulePage(model, {}, {}));
+        frame.render("05_schedule");
+    }
+    {
+        TurkishPage frame(new CompletePage(CompleteContent::make(flow.selection(), tr), {}));
+        frame.render("13_complete");
+    }
+}
+
+} // namespace
+} // namespace qm::test
