@@ -6,6 +6,8 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/TextLookup.h"
+#include "Views/Onboarding/OnboardingBackButton.h"
+#include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
 
 #include <QLabel>
@@ -20,8 +22,8 @@ void buildInviteEarnPage(QWidget *page, const InviteEarnContent &c, std::functio
 {
     const TextLookup text;
     const QColor colour = c.tone == InviteEarnContent::Tone::success ? Color::hex(u"34D399") : Color::qmAccent();
-    QVBoxLayout *column = pageColumn(page, 28);
-    column->addWidget(backRow(std::move(onBack), text(QStringLiteral("common.back"))));
+    QVBoxLayout *column = onboarding::pageColumn(page, 28);
+    column->addWidget(new OnboardingBackButton(std::move(onBack)));
     column->addStretch(1);
 
     auto *icon = new SymbolBadge(c.symbol, colour, 88, 40);
@@ -31,11 +33,11 @@ void buildInviteEarnPage(QWidget *page, const InviteEarnContent &c, std::functio
     auto *texts = new QVBoxLayout;
     texts->setSpacing(10);
     texts->setContentsMargins(32, 0, 32, 0);
-    texts->addWidget(titleLabel(c.title));
+    texts->addWidget(onboarding::title(c.title));
     if (!c.commission.isEmpty())
         texts->addWidget(wrappedPlainLabel(c.commission, SystemFont::font(18, QFont::Medium), colour, Qt::AlignCenter,
                                            "commission"));
-    auto *description = subtitleLabel(c.description);
+    auto *description = onboarding::subtitle(c.description);
     description->setObjectName(QStringLiteral("description"));
     texts->addWidget(padded(description, 16, 16));
     column->addLayout(texts);
@@ -51,11 +53,8 @@ void buildInviteEarnPage(QWidget *page, const InviteEarnContent &c, std::functio
         if (onMain)
             onMain();
     });
-    auto *skip = new SkipForNowButton(c.skipTitle);
-    QObject::connect(skip, &QAbstractButton::clicked, page, [onContinue = std::move(onContinue)] {
-        if (onContinue)
-            onContinue();
-    });
+    QAbstractButton *skip = onboarding::skipForNow(std::move(onContinue));
+    skip->setText(c.skipTitle);
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(12);
     buttons->setContentsMargins(32, 0, 32, 40);

@@ -8,6 +8,8 @@
 #include "Platform/Clock.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/Onboarding/MotivationGraphGeometry.h"
+#include "Views/Onboarding/OnboardingBackButton.h"
+#include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
 
 #include <QHBoxLayout>
@@ -174,13 +176,13 @@ MotivationGraphPage::MotivationGraphPage(MotivationGraphContent content, std::fu
 {
     setObjectName(QStringLiteral("motivationGraphPage"));
     const TextLookup text;
-    QVBoxLayout *column = pageparts::pageColumn(this, 20);
-    column->addWidget(pageparts::backRow(std::move(onBack), text(QStringLiteral("common.back"))));
+    QVBoxLayout *column = onboarding::pageColumn(this, 20);
+    column->addWidget(new OnboardingBackButton(std::move(onBack)));
 
     auto *heading = new QVBoxLayout;
     heading->setSpacing(6);
-    heading->addWidget(pageparts::titleLabel(content.title));
-    heading->addWidget(pageparts::subtitleLabel(content.subtitle));
+    heading->addWidget(onboarding::title(content.title));
+    heading->addWidget(onboarding::subtitle(content.subtitle));
     column->addLayout(heading);
     column->addStretch(1);
 
@@ -196,12 +198,12 @@ MotivationGraphPage::MotivationGraphPage(MotivationGraphContent content, std::fu
     chartBlock->addLayout(legend);
     column->addLayout(chartBlock);
 
-    auto *message = pageparts::subtitleLabel(content.message);
+    auto *message = onboarding::subtitle(content.message);
     message->setObjectName(QStringLiteral("message"));
     column->addWidget(pageparts::padded(message, 32, 32));
 
     auto *next = new QMButton(content.continueTitle, {}, QMButton::Style::primary, true);
-    next->setObjectName(QStringLiteral("continueButton"));
+    next->setObjectName(QStringLiteral("onboardingContinue"));
     connect(next, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
         if (onContinue)
             onContinue();

@@ -7,6 +7,8 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/Onboarding/NotificationPermissionModel.h"
+#include "Views/Onboarding/OnboardingBackButton.h"
+#include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
 
 #include <QHBoxLayout>
@@ -39,8 +41,8 @@ NotificationPermissionPage::NotificationPermissionPage(Defaults &defaults, Sched
     setObjectName(QStringLiteral("notificationPermissionPage"));
     const NotificationPermissionContent &c = m_model->content();
     const TextLookup appText;
-    QVBoxLayout *column = pageparts::pageColumn(this, 24);
-    column->addWidget(pageparts::backRow([this] { m_model->back(); }, appText(QStringLiteral("common.back"))));
+    QVBoxLayout *column = onboarding::pageColumn(this, 24);
+    column->addWidget(new OnboardingBackButton([this] { m_model->back(); }));
     column->addStretch(1);
 
     auto *icon = new pageparts::SymbolBadge(QStringLiteral("bell.badge.fill"), Color::qmAccent(), 80, 36);
@@ -49,8 +51,8 @@ NotificationPermissionPage::NotificationPermissionPage(Defaults &defaults, Sched
 
     auto *heading = new QVBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(pageparts::titleLabel(c.title));
-    heading->addWidget(pageparts::padded(pageparts::subtitleLabel(c.subtitle), 16, 16));
+    heading->addWidget(onboarding::title(c.title));
+    heading->addWidget(pageparts::padded(onboarding::subtitle(c.subtitle), 16, 16));
     column->addLayout(heading);
 
     auto *benefits = new QVBoxLayout;
@@ -81,8 +83,8 @@ NotificationPermissionPage::NotificationPermissionPage(Defaults &defaults, Sched
     connect(enable, &QAbstractButton::clicked, this, [this] { m_model->requestNotifications(); });
     column->addWidget(pageparts::padded(enable, 32, 32));
 
-    auto *skip = new pageparts::SkipForNowButton(c.skipTitle);
-    connect(skip, &QAbstractButton::clicked, this, [this] { m_model->skip(); });
+    QAbstractButton *skip = onboarding::skipForNow([this] { m_model->skip(); });
+    skip->setText(c.skipTitle);
     column->addWidget(skip, 0, Qt::AlignHCenter);
     column->addSpacing(30);
 

@@ -8,6 +8,8 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
+#include "Views/Onboarding/OnboardingBackButton.h"
+#include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
 #include "Views/Onboarding/PermissionRow.h"
 
@@ -117,13 +119,13 @@ PermissionsPage::PermissionsPage(PermissionsPageModel &model, std::function<void
     const PermissionsPageContent &c = model.content();
     const TextLookup text;
 
-    QVBoxLayout *column = pageparts::pageColumn(this, 24);
-    column->addWidget(pageparts::backRow(std::move(onBack), text(QStringLiteral("common.back"))));
+    QVBoxLayout *column = onboarding::pageColumn(this, 24);
+    column->addWidget(new OnboardingBackButton(std::move(onBack)));
 
     auto *heading = new QVBoxLayout;
     heading->setSpacing(8);
-    m_title = pageparts::titleLabel(c.title);
-    m_subtitle = pageparts::subtitleLabel(c.subtitle);
+    m_title = onboarding::title(c.title);
+    m_subtitle = onboarding::subtitle(c.subtitle);
     heading->addWidget(m_title);
     heading->addWidget(m_subtitle);
     heading->setContentsMargins(32, 0, 32, 0);
@@ -145,8 +147,8 @@ PermissionsPage::PermissionsPage(PermissionsPageModel &model, std::function<void
     buttons->setContentsMargins(32, 0, 32, 40);
     m_enable = new EnableProtectionButton(c.enableTitle);
     m_continue = new QMButton(c.continueTitle, {}, QMButton::Style::primary, true);
-    m_continue->setObjectName(QStringLiteral("continueButton"));
-    m_skip = new pageparts::SkipForNowButton(c.skipTitle);
+    m_continue->setObjectName(QStringLiteral("onboardingContinue"));
+    m_skip = onboarding::skipForNow(m_onContinue);
     buttons->addWidget(m_enable);
     buttons->addWidget(m_continue);
     buttons->addWidget(m_skip, 0, Qt::AlignHCenter);
@@ -158,7 +160,6 @@ PermissionsPage::PermissionsPage(PermissionsPageModel &model, std::function<void
             m_onContinue();
     };
     connect(m_continue, &QAbstractButton::clicked, this, next);
-    connect(m_skip, &QAbstractButton::clicked, this, next);
     connect(&m_model, &PermissionsPageModel::contentChanged, this, &PermissionsPage::redraw);
 
     redraw();

@@ -8,6 +8,8 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/TextLookup.h"
 #include "Views/BlockModal/BlockIllustration.h"
+#include "Views/Onboarding/OnboardingBackButton.h"
+#include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
 
 #include <QHBoxLayout>
@@ -159,8 +161,8 @@ StreakIntroPage::StreakIntroPage(StreakIntroContent content, std::function<void(
 {
     setObjectName(QStringLiteral("streakIntroPage"));
     const TextLookup text;
-    QVBoxLayout *column = pageparts::pageColumn(this, 12);
-    column->addWidget(pageparts::backRow(std::move(onBack), text(QStringLiteral("common.back"))));
+    QVBoxLayout *column = onboarding::pageColumn(this, 12);
+    column->addWidget(new OnboardingBackButton(std::move(onBack)));
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(32, 0, 32, 0);
@@ -196,7 +198,7 @@ StreakIntroPage::StreakIntroPage(StreakIntroContent content, std::function<void(
     column->addWidget(scroll, 1);
 
     auto *next = new QMButton(content.continueTitle, {}, QMButton::Style::primary, true);
-    next->setObjectName(QStringLiteral("continueButton"));
+    next->setObjectName(QStringLiteral("onboardingContinue"));
     connect(next, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
         if (onContinue)
             onContinue();

@@ -6,6 +6,8 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/TextLookup.h"
+#include "Views/Onboarding/OnboardingBackButton.h"
+#include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
 #include "Views/Onboarding/ReminderToggle.h"
 
@@ -59,13 +61,13 @@ TasksRoutinesPage::TasksRoutinesPage(TasksRoutinesContent content, std::function
 {
     setObjectName(QStringLiteral("tasksRoutinesPage"));
     const TextLookup text;
-    QVBoxLayout *column = pageparts::pageColumn(this, 24);
-    column->addWidget(pageparts::backRow(std::move(onBack), text(QStringLiteral("common.back"))));
+    QVBoxLayout *column = onboarding::pageColumn(this, 24);
+    column->addWidget(new OnboardingBackButton(std::move(onBack)));
 
     auto *heading = new QVBoxLayout;
     heading->setSpacing(8);
-    heading->addWidget(pageparts::titleLabel(content.title));
-    heading->addWidget(pageparts::subtitleLabel(content.subtitle));
+    heading->addWidget(onboarding::title(content.title));
+    heading->addWidget(onboarding::subtitle(content.subtitle));
     column->addLayout(heading);
 
     auto *tasks = new QVBoxLayout;
@@ -90,7 +92,7 @@ TasksRoutinesPage::TasksRoutinesPage(TasksRoutinesContent content, std::function
     column->addStretch(1);
 
     auto *next = new QMButton(content.continueTitle, {}, QMButton::Style::primary, true);
-    next->setObjectName(QStringLiteral("continueButton"));
+    next->setObjectName(QStringLiteral("onboardingContinue"));
     connect(next, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
         if (onContinue)
             onContinue();

@@ -2,13 +2,19 @@
 #include "ViewModels/Onboarding/OnboardingFlowModel.h"
 
 #include "Platform/Defaults.h"
+#include "Services/DNSProxyManager.h"
 #include "State/AppState.h"
+#include "ViewModels/Onboarding/PermissionsPageModel.h"
 
+#include "support/Eventually.h"
+#include "support/FakeDnsBackend.h"
+#include "support/FakePermissionChecks.h"
 #include "support/StoreFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -190,6 +196,41 @@ TEST(OnboardingFlowModel, ChangesAreAnnouncedOnce)
     EXPECT_EQ(answers.size(), 3);
     EXPECT_TRUE(flow.selection().selectedCategories.isEmpty());
     EXPECT_EQ(flow.selection().cooldownHours, 48) << "a policy leaves the lengths";
+}
+
+TEST(OnboardingFlowModel, HoldsOnePermissionsModelAndOutlivesItsWindowUntilTheRunEnds)
+{
+    StoreFixture store;
+    FakeDnsBackend backend;
+    DNSProxyManager dns{backend};
+    FakePermissionChecks checks;
+    int made = 0;
+    QPointer<OnboardingFlowModel> flow = new OnboardingFlowModel({store.state, store.env.defaults(), [&] {
+                                                                      ++made;
+                                                                      return std::make_unique<PermissionsPageModel>(
+                                                                          PermissionsPageModel::Deps{dns, store.hosts, checks});
+                                                                  }});
+    EXPECT_EQ(made, 0) << "made when the page first needs it";
+    PermissionsPageModel *permissions = flow->permissions();
+    ASSERT_NE(permissions, nullptr);
+    EXPECT_EQ(flow->permissions(), permissions);
+    EXPECT_EQ(made, 1);
+
+    // The window goes during a run: the wizard stays until the run is done.
+    permissions->enableProtection();
+    QM_ASSERT_EVENTUALLY(backend.delegate != nullptr, 2000);
+    flow->retire();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(flow.isNull());
+    backend.delegate->activationDidFinish(ExtensionActivationResult::Completed);
+    QM_ASSERT_EVENTUALLY(flow.isNull(), 2000);
+    EXPECT_EQ(checks.enables, 1) << "launch at login was still set up";
+
+    // Without a maker there is no permissions model; idle, it goes at once.
+    QPointer<OnboardingFlowModel> bare = new OnboardingFlowModel({store.state, store.env.defaults()});
+    EXPECT_EQ(bare->permissions(), nullptr);
+    bare->retire();
+    QM_ASSERT_EVENTUALLY(bare.isNull(), 2000);
 }
 
 TEST(OnboardingFlowModel, SetupListsUnknownCategoriesAfterTheKnownOnes)

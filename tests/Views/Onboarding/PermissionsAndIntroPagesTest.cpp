@@ -157,7 +157,7 @@ TEST(PermissionsPage, ProbesWhenShownNotOnRestoreAndRunsFromTheButton)
     EXPECT_EQ(world.checks.reads, reads);
 
     auto *enable = frame.child<QAbstractButton>(u"enableProtection"_s);
-    auto *next = frame.child<QAbstractButton>(u"continueButton"_s);
+    auto *next = frame.child<QAbstractButton>(u"onboardingContinue"_s);
     EXPECT_FALSE(next->isVisible());
     click(enable);
     QM_ASSERT_EVENTUALLY(!model->isSettingUp() && next->isVisible(), 2000);
@@ -167,7 +167,7 @@ TEST(PermissionsPage, ProbesWhenShownNotOnRestoreAndRunsFromTheButton)
 
     click(next);
     click(frame.child<QAbstractButton>(u"skipForNow"_s));
-    click(frame.child<QAbstractButton>(u"backButton"_s));
+    click(frame.child<QAbstractButton>(u"onboardingBack"_s));
     EXPECT_EQ(moves.next, 2);
     EXPECT_EQ(moves.back, 1);
     EXPECT_EQ(world.checks.enables, 1);
@@ -183,7 +183,7 @@ TEST(PermissionsPage, RunGoesOnAfterThePageLeavesAndANewPageShowsIt)
     QM_ASSERT_EVENTUALLY(world.backend.delegate != nullptr, 2000);
     EXPECT_FALSE(page->child<QAbstractButton>(u"enableProtection"_s)->isEnabled());
     page->render(u"permissions_running"_s);
-    click(page->child<QAbstractButton>(u"backButton"_s));
+    click(page->child<QAbstractButton>(u"onboardingBack"_s));
     page.reset();
 
     // The wizard shows the page again mid-run: still running, no second run.
@@ -248,8 +248,8 @@ TEST(StreakIntroPage, MissingPictureGivesTheTileAndButtonsMoveOnce)
     frame.repaint();
     EXPECT_EQ(asked, 7);
 
-    click(frame.child<QAbstractButton>(u"continueButton"_s));
-    click(frame.child<QAbstractButton>(u"backButton"_s));
+    click(frame.child<QAbstractButton>(u"onboardingContinue"_s));
+    click(frame.child<QAbstractButton>(u"onboardingBack"_s));
     EXPECT_EQ(moves.next, 1);
     EXPECT_EQ(moves.back, 1);
 }
@@ -276,7 +276,7 @@ TEST(TasksRoutinesPage, SwitchesWriteTheSelectionAndSurviveBackAndForward)
         click(page->evening()->toggle());
         EXPECT_TRUE(selection.eveningReminder);
         EXPECT_FALSE(selection.morningReminder);
-        click(frame.child<QAbstractButton>(u"backButton"_s));
+        click(frame.child<QAbstractButton>(u"onboardingBack"_s));
         EXPECT_EQ(moves.back, 1);
     }
     // The wizard builds the page anew on the way forward.
@@ -289,7 +289,7 @@ TEST(TasksRoutinesPage, SwitchesWriteTheSelectionAndSurviveBackAndForward)
     click(page->evening()->toggle());
     EXPECT_TRUE(selection.morningReminder);
     EXPECT_FALSE(selection.eveningReminder);
-    click(frame.child<QAbstractButton>(u"continueButton"_s));
+    click(frame.child<QAbstractButton>(u"onboardingContinue"_s));
     EXPECT_EQ(moves.next, 1);
     // Nothing but the two reminders changed.
     OnboardingSelection expected;
@@ -324,7 +324,7 @@ TEST(EarnProgramPage, JoinSkipAndBackSequences)
                 InviteEarnContent::earn({}), [&selection](bool wants) { selection.wantsAffiliate = wants; },
                 moves.onContinue(), moves.onBack());
             OnboardingFrame frame(page);
-            const char *name = action == join ? "mainButton" : action == skip ? "skipForNow" : "backButton";
+            const char *name = action == join ? "mainButton" : action == skip ? "skipForNow" : "onboardingBack";
             click(frame.child<QAbstractButton>(QString::fromLatin1(name)));
         }
         EXPECT_EQ(selection.wantsAffiliate, c.wantsAffiliate) << c.what;
@@ -341,7 +341,7 @@ TEST(InviteSomeonePage, ContinueAndSkipGoOnBackGoesBack)
     frame.render(u"invite"_s);
     click(frame.child<QAbstractButton>(u"mainButton"_s));
     click(frame.child<QAbstractButton>(u"skipForNow"_s));
-    click(frame.child<QAbstractButton>(u"backButton"_s));
+    click(frame.child<QAbstractButton>(u"onboardingBack"_s));
     EXPECT_EQ(moves.next, 2);
     EXPECT_EQ(moves.back, 1);
 }
@@ -392,7 +392,7 @@ TEST(NotificationPermissionPage, BackWithinHalfASecondAndSkip)
         OnboardingFrame frame(page);
         click(frame.child<QAbstractButton>(u"enableNotifications"_s));
         scheduler.advance(200);
-        click(frame.child<QAbstractButton>(u"backButton"_s));
+        click(frame.child<QAbstractButton>(u"onboardingBack"_s));
         // The wizard is still sliding the page out when the half second ends.
         scheduler.advance(1000);
         EXPECT_EQ(moves.back, 1);
@@ -435,8 +435,8 @@ TEST(MotivationGraphPage, ChartWaitsThenGrowsOnceAndARestoreStartsNothing)
 
     page->chart()->setProgress(0.5);
     frame.render(u"motivation_half"_s);
-    click(frame.child<QAbstractButton>(u"continueButton"_s));
-    click(frame.child<QAbstractButton>(u"backButton"_s));
+    click(frame.child<QAbstractButton>(u"onboardingContinue"_s));
+    click(frame.child<QAbstractButton>(u"onboardingBack"_s));
     EXPECT_EQ(moves.next, 1);
     EXPECT_EQ(moves.back, 1);
 }
