@@ -81,12 +81,16 @@ NotificationPermissionPage::NotificationPermissionPage(Defaults &defaults, Sched
     auto *enable = new QMGradientButton(c.enableTitle, QStringLiteral("bell.fill"), true);
     enable->setObjectName(QStringLiteral("enableNotifications"));
     connect(enable, &QAbstractButton::clicked, this, [this] { m_model->requestNotifications(); });
-    column->addWidget(pageparts::padded(enable, 32, 32));
-
     QAbstractButton *skip = onboarding::skipForNow([this] { m_model->skip(); });
     skip->setText(c.skipTitle);
-    column->addWidget(skip, 0, Qt::AlignHCenter);
-    column->addSpacing(30);
+    // The buttons sit as on the other pages that can be skipped: 40 above
+    // the frame's foot, clear of the page dots.
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(12);
+    buttons->setContentsMargins(32, 0, 32, 40);
+    buttons->addWidget(enable);
+    buttons->addWidget(skip, 0, Qt::AlignHCenter);
+    column->addLayout(buttons);
 
     connect(m_model, &NotificationPermissionModel::contentChanged, this, &NotificationPermissionPage::redraw);
     redraw();
