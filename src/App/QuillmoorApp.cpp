@@ -9,6 +9,7 @@
 #include "Platform/ResourceBundle.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/TerminationSignals.h"
+#include "Platform/WindowPlatform.h"
 #include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
@@ -22,6 +23,8 @@ namespace qm {
 
 int QuillmoorApp::run(int argc, char **argv)
 {
+    // Our windows stay on XWayland where there is one: see WindowPlatform.
+    WindowPlatform::applyToThisProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setOrganizationName(QStringLiteral("Quillmoor"));

@@ -72,10 +72,28 @@ public:
     // The workspace of this session.
     static Workspace &shared();
 
+    // Native Wayland applications of this session are out of sight: its
+    // compositor (GNOME's) shows ordinary programs no other program's
+    // windows, and only applications running through XWayland are watched.
+    bool missesNativeWaylandApplications() const { return m_missesNativeWayland; }
+    void setMissesNativeWaylandApplications(bool misses) { m_missesNativeWayland = misses; }
+
 signals:
     void applicationLaunched(qm::RunningApplicationPtr application);
     void applicationActivated(qm::RunningApplicationPtr application);
+
+private:
+    bool m_missesNativeWayland = false;
 };
+
+// Opens the workspace of the session this process runs in. On Wayland
+// ($WAYLAND_DISPLAY) one connection of our own is made and the globals the
+// compositor offers decide: KDE's window management, else wlroots' toplevel
+// management (hiding through sway's IPC where $SWAYSOCK is set), else the
+// X11 display of XWayland, which sees only the applications running through
+// it. Else the X11 display of $DISPLAY. Never null: a session that cannot be
+// watched gets a workspace that says why.
+std::unique_ptr<Workspace> openSessionWorkspace();
 
 } // namespace qm
 

@@ -58,6 +58,8 @@ public:
     // Published values.
     int blockedAppAttempts() const { return m_blockedAppAttempts; }
     bool isMonitoring() const { return m_isMonitoring; }
+    // The workspace it watches, for what the screens say of its limits.
+    const Workspace &workspace() const { return m_workspace; }
     const std::optional<QuickBlockSession> &activeQuickBlock() const { return m_activeQuickBlock; }
 
     // The configuration the store hands over.

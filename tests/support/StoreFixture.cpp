@@ -19,7 +19,12 @@ APIService::Options unreachableBackend(KeychainService &tokenStore)
 } // namespace
 
 StoreFixture::StoreFixture()
-    : api(unreachableBackend(tokenStore))
+    : StoreFixture([](KeychainService &tokens) { return unreachableBackend(tokens); })
+{
+}
+
+StoreFixture::StoreFixture(const Backend &backend)
+    : api(backend(tokenStore))
     , tracker(workspace, clock, scheduler, env.paths(), env.defaults(),
               [](DailyScreenTime) -> QCoro::Task<void> { co_return; })
     , catalogue(emptyCatalogue(workspace))

@@ -23,6 +23,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace qm::test {
 
 // One store with every service it works with, each on a test double or a
@@ -31,6 +33,10 @@ namespace qm::test {
 struct StoreFixture
 {
     StoreFixture();
+    // The same over a backend of the caller's choosing; the options are made
+    // for this fixture's own token store.
+    using Backend = std::function<APIService::Options(KeychainService &tokenStore)>;
+    explicit StoreFixture(const Backend &backend);
 
     TempEnv env;
     ManualClock clock;

@@ -31,6 +31,9 @@ ProtectionTabContent ProtectionTabContent::make(const ProtectionTabInput &in, co
                               + text(t, trKey("desktop.menuBar.sitesShielded")).toLower(),
                           in.isMonitoring ? Tint::success : Tint::muted};
 
+    if (in.nativeWaylandUnwatched)
+        c.limitation = text(t, trKey("desktop.protection.waylandLimit"));
+
     // A session past its end that the monitor has not cleared yet is over.
     if (in.quickBlock && in.now < in.quickBlock->expiresAt) {
         const qint64 minutes = MenuBarPopoverContent::quickBlockMinutesLeft(*in.quickBlock, in.now);

@@ -22,6 +22,8 @@ struct ProtectionTabInput
     qint64 blockedApplications = 0;
     std::optional<QuickBlockSession> quickBlock;
     QDateTime now;
+    // The session hides its native Wayland applications from us (GNOME).
+    bool nativeWaylandUnwatched = false;
 };
 
 // What the protection tab shows above and instead of its rule rows: the
@@ -68,6 +70,9 @@ struct ProtectionTabContent
     QString quickBlockTitle;
     QString addRuleTitle;
     StatusCard status;
+    // Under the status card: what this session keeps the monitor from
+    // seeing; empty when nothing.
+    QString limitation;
     // While a session runs and its end lies ahead.
     std::optional<QuickBlockCard> quickBlock;
     // Only without rules.

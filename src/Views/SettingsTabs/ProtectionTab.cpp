@@ -109,6 +109,10 @@ ProtectionTab::ProtectionTab(ProtectionTabModel &model, Sheets sheets, QWidget *
     m_statusCard
         = cardRow("statusCard", symbolLabel(c.status.symbol, 16, Color::qmAccent()), m_statusTitle, m_countLine, dot);
     addWidget(m_statusCard);
+    m_limitation
+        = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmWarning(), Qt::AlignLeft, "limitation");
+    m_limitation->hide();
+    addWidget(m_limitation);
 
     m_quickBlockTitle
         = plainLabel(QString(), SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "quickBlockTitle");
@@ -165,6 +169,8 @@ void ProtectionTab::redraw()
     m_countLine->setText(c.status.countLine);
     static_cast<Dot *>(m_dot)->setColor(c.status.dot == ProtectionTabContent::Tint::success ? Color::qmSuccess()
                                                                                             : Color::qmTextMuted());
+    m_limitation->setText(c.limitation);
+    m_limitation->setVisible(!c.limitation.isEmpty());
     if (c.quickBlock) {
         m_quickBlockTitle->setText(c.quickBlock->title);
         m_remainingLine->setText(c.quickBlock->remainingLine);

@@ -65,6 +65,7 @@ private:
     QWidget *m_statusCard = nullptr;
     QLabel *m_statusTitle = nullptr;
     QLabel *m_countLine = nullptr;
+    QLabel *m_limitation = nullptr;
     QWidget *m_dot = nullptr;
     QWidget *m_quickBlockCard = nullptr;
     QLabel *m_quickBlockTitle = nullptr;

@@ -30,7 +30,8 @@
 #include "Views/SettingsTabs/NotificationsTab.h"
 #include "Views/SettingsWindow/AccountTab.h"
 #include "Views/SettingsWindow/GroupTab.h"
-#include "Views/SettingsWindow/TabPlaceholder.h"
+#include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
+#include "Views/GuardianDashboardView/GuardianDashboardView.h"
 #include "Views/ShellContext.h"
 #include "ViewModels/SettingsTabs/DashboardModel.h"
 #include "Views/SettingsTabs/DashboardTab.h"
@@ -42,11 +43,6 @@ namespace qm {
 namespace {
 
 using TabMaker = QWidget *(*)(ShellContext &context, int tag);
-
-QWidget *placeholder(ShellContext &, int tag)
-{
-    return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
-}
 
 // Made anew at every visit: the model starts the visit's refresh of the
 // store; the model goes with the view.
@@ -142,6 +138,22 @@ QWidget *notifications(ShellContext &context, int)
     return view;
 }
 
+// The guardian tab loads as it is made; names and initials are cased by the
+// rules of the user's language.
+QWidget *guardian(ShellContext &context, int)
+{
+    auto *model = new GuardianDashboardModel({.state = context.state,
+                                              .api = context.services.api,
+                                              .clock = context.services.clock,
+                                              .scheduler = context.services.scheduler,
+                                              .desktop = context.desktop,
+                                              .casing = QLocale(LocalizationManager::shared().locale())});
+    // The card's three sheets are not wired yet: their entries stay disabled.
+    auto *view = new GuardianDashboardView(*model, GuardianCardDialogs{});
+    model->setParent(view);
+    return view;
+}
+
 QWidget *account(ShellContext &context, int)
 {
     auto *model = new AccountTabModel({context.state, context.services.api});
@@ -150,16 +162,15 @@ QWidget *account(ShellContext &context, int)
     return view;
 }
 
-// One slot per tag. A tab fills its own slot when it is built; until then the
-// placeholder shows the tab's title. Each tab starts from its initial state
-// at every visit; the notes say what that state is.
+// One slot per tag. Each tab starts from its initial state at every visit;
+// the notes say what that state is.
 constexpr std::array<TabMaker, 12> kSlots{
     dashboard,   // 0 dashboard: refreshes the application state at every visit
     streak,      // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
     screenTime,  // 2 screen time: no report yet, loading, first period of "week" and "month"
     protection,  // 3 protection: both sheets closed
     schedules,   // 4 schedules: the create sheet closed
-    placeholder, // 5 guardian: no controlled users, loading, empty link code
+    guardian,    // 5 guardian: no controlled users, loading, empty link code, nothing expanded
     tasks,       // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed
     groups,      // 7 groups: no members, loading
     devices,     // 8 devices: nothing of its own

@@ -100,3 +100,9 @@ TEST(ProtectionTabContent, EmptyStateOnlyWithoutRules)
     EXPECT_EQ(none.quickBlockTitle, QLatin1String("desktop.quickBlock.title"));
     EXPECT_EQ(none.addRuleTitle, QLatin1String("desktop.protection.addRule"));
 }
+
+TEST(ProtectionTabContent, SaysPlainlyWhenTheSessionHidesNativeWaylandApplications)
+{
+    EXPECT_EQ(make({.nativeWaylandUnwatched = true}).limitation, QLatin1String("desktop.protection.waylandLimit"));
+    EXPECT_TRUE(make({}).limitation.isEmpty());
+}

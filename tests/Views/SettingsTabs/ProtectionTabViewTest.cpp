@@ -237,6 +237,8 @@ TEST(ProtectionTabRenders, EachStateDraws)
         }
         {
             TabWorld world(text);
+            // A GNOME Wayland session: the card says what stays unseen.
+            world.store.workspace.setMissesNativeWaylandApplications(true);
             world.store.state.setBlockRules(someRules());
             world.store.monitor.startMonitoring();
             world.tab->ruleList()->row(0)->setExpanded(true);

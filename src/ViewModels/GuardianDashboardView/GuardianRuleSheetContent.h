@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Models/CreateGuardianRuleBody.h"
+#include "Models/Vocabulary.h"
+#include "Services/InstalledApp.h"
+#include "Services/TextLookup.h"
+#include "ViewModels/SettingsTabs/AppPickerContent.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+
+namespace qm {
+
+// What a guardian has chosen so far in the rule sheet's two steps. Nothing
+// is reset when moving between the steps or the modes: only the mode shown
+// at Create decides what is sent.
+struct GuardianRuleSheetInput
+{
+    static constexpr QLatin1StringView kModeApps = QLatin1StringView("apps");
+    static constexpr QLatin1StringView kModeDomains = QLatin1StringView("domains");
+
+    int step = 1;
+    QString selectedCategory = vocab::kCategoryPreselected;
+    QString customName;
+    QString blockMode = kModeApps;
+    // The websites as typed, one per line.
+    QString customDomains;
+    QList<InstalledApp> installedApps;
+    QSet<QString> selectedApps;
+    QString appSearchText;
+    // From Create until the backend has answered.
+    bool isCreating = false;
+    // Why the last Create failed; cleared by the next one.
+    std::exception_ptr failure;
+};
+
+// What the guardian rule sheet shows at each step, and the body it sends.
+struct GuardianRuleSheetContent
+{
+    struct Category
+    {
+        QString key;
+        QString symbol;
+        QString label;
+        bool chosen = false;
+        friend bool operator==(const Category &, const Category &) = default;
+    };
+    struct Mode
+    {
+        QString key;
+        QString symbol;
+        QString label;
+        bool current = false;
+        friend bool operator==(const Mode &, const Mode &) = default;
+    };
+
+    int step = 1;
+    // Bars of the step bar drawn in the accent.
+    int filledSteps = 1;
+
+    // Step 1
+    QString categoryTitle;
+    QString categoryDescription;
+    QList<Category> categories;
+    bool showsCustomName = false;
+    QString customNamePlaceholder;
+    QString cancelTitle;
+    QString nextTitle;
+
+    // Step 2
+    QString contentTitle;
+    QList<Mode> modes;
+    // The application picker in "apps", the websites editor otherwise.
+    bool showsApps = true;
+    AppPickerContent picker;
+    QString backTitle;
+    QString createTitle;
+    // Empty while creating.
+    QString createSymbol;
+    bool createEnabled = true;
+
+    // Shown above the buttons; the view turns it into text.
+    std::exception_ptr failure;
+
+    friend bool operator==(const GuardianRuleSheetContent &, const GuardianRuleSheetContent &) = default;
+
+    static GuardianRuleSheetContent make(const GuardianRuleSheetInput &input, const TextLookup &t);
+
+    // The websites text as a list: split at every line break (a CR LF pair
+    // leaves an empty piece between), blanks trimmed from each piece, empty
+    // pieces dropped; order, duplicates and letter case kept.
+    static QStringList domainList(const QString &text);
+
+    // The rule Create sends: the category always, the custom name only for
+    // "custom" (also when empty), and only the content of the mode shown.
+    // Chosen applications go under the platform key in catalogue order, each
+    // named from the whole catalogue (its identity when none has it).
+    static CreateGuardianRuleBody body(const GuardianRuleSheetInput &input);
+};
+
+} // namespace qm

@@ -1,0 +1,60 @@
+#include "Views/GuardianDashboardView/GuardianDialogs.h"
+
+#include "ViewModels/GuardianDashboardView/GuardianIllustrationPickerModel.h"
+#include "ViewModels/GuardianDashboardView/GuardianRuleSheetModel.h"
+#include "ViewModels/GuardianDashboardView/GuardianTaskSheetModel.h"
+#include "Views/GuardianDashboardView/GuardianIllustrationPicker.h"
+#include "Views/GuardianDashboardView/GuardianRuleSheet.h"
+#include "Views/GuardianDashboardView/GuardianTaskSheet.h"
+
+namespace qm {
+
+namespace {
+
+// Opens sheet over its model and lets the model go once the sheet is
+// closed and its request (if any) has ended.
+template <typename Sheet, typename Model>
+Sheet *present(Sheet *sheet, Model *model)
+{
+    QObject::connect(sheet, &QDialog::finished, model, [model] {
+        if (!model->isWorking()) {
+            model->deleteLater();
+            return;
+        }
+        QObject::connect(model, &Model::workEnded, model, &QObject::deleteLater);
+    });
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->open();
+    return sheet;
+}
+
+} // namespace
+
+GuardianRuleSheet *GuardianDialogs::openRuleSheet(QWidget *parent, QObject *owner, APIService &api,
+                                                  ApplicationCatalogue &catalogue, const QString &connectionId,
+                                                  std::function<void()> onCreated)
+{
+    auto *model = new GuardianRuleSheetModel({api, catalogue, connectionId, std::move(onCreated)}, owner);
+    return present(new GuardianRuleSheet(*model, parent), model);
+}
+
+GuardianTaskSheet *GuardianDialogs::openTaskSheet(QWidget *parent, QObject *owner, APIService &api,
+                                                  const QString &connectionId,
+                                                  const QList<GuardianBlockRule> &guardianRules,
+                                                  std::function<void()> onCreated)
+{
+    auto *model = new GuardianTaskSheetModel({api, connectionId, guardianRules, std::move(onCreated)}, owner);
+    return present(new GuardianTaskSheet(*model, parent), model);
+}
+
+GuardianIllustrationPicker *GuardianDialogs::openIllustrationPicker(QWidget *parent, QObject *owner, APIService &api,
+                                                                    const QString &connectionId,
+                                                                    const std::optional<QString> &selectedKey,
+                                                                    std::function<void(const QString &)> onSelect)
+{
+    auto *model = new GuardianIllustrationPickerModel({api, connectionId, selectedKey, std::move(onSelect)}, owner);
+    return present(new GuardianIllustrationPicker(*model, parent), model);
+}
+
+} // namespace qm

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QStackedWidget;
+
+namespace qm {
+
+class AppPicker;
+class GuardianRuleSheetModel;
+class QMButton;
+class QMCapsuleChip;
+class QMGradientButton;
+class RoundedPanel;
+class StepIndicator;
+class SymbolCategoryCell;
+
+// The sheet in which a guardian makes a block rule for one controlled user:
+// a category, then the applications or websites it blocks, in a dialog of
+// 480 by 500. Both steps are made once and shown or hidden as the model's
+// content says, so no click removes the button it came from. The model is
+// not the sheet's: a Create goes on after the sheet is closed.
+class GuardianRuleSheet : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 480;
+    static constexpr int kHeight = 500;
+
+    explicit GuardianRuleSheet(GuardianRuleSheetModel &model, QWidget *parent = nullptr);
+    ~GuardianRuleSheet() override;
+
+    void done(int result) override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *buildCategoryStep();
+    QWidget *buildContentStep();
+    void apply();
+
+    QPointer<GuardianRuleSheetModel> m_model;
+    StepIndicator *m_steps;
+    QStackedWidget *m_pages;
+
+    QLabel *m_categoryTitle;
+    QLabel *m_categoryDescription;
+    QList<SymbolCategoryCell *> m_categories;
+    RoundedPanel *m_customNamePanel;
+    QLineEdit *m_customName;
+    QLabel *m_categoryFailure;
+    QMButton *m_cancel;
+    QMGradientButton *m_next;
+
+    QLabel *m_contentTitle;
+    QList<QMCapsuleChip *> m_modes;
+    QStackedWidget *m_modePages;
+    AppPicker *m_picker;
+    QPlainTextEdit *m_domains;
+    QLabel *m_contentFailure;
+    QMButton *m_back;
+    QMGradientButton *m_create;
+};
+
+} // namespace qm

@@ -1,0 +1,151 @@
+// The card's sections driven on the real widgets by a controller, checked
+// from the controlled user's side of the development backend.
+
+#include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
+#include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
+#include "Views/GuardianDashboardView/GuardianCardSections.h"
+#include "Views/GuardianDashboardView/GuardianDashboardView.h"
+#include "Views/GuardianDashboardView/GuardianUserCard.h"
+
+#include "DesignSystem/Components/QMCapsuleChip.h"
+#include "DesignSystem/Components/QMSwitch.h"
+#include "Models/Vocabulary.h"
+
+#include "support/FakeDesktopActions.h"
+#include "support/TwoUserFixture.h"
+#include "Views/TabRender.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void click(QWidget *widget)
+{
+    ASSERT_TRUE(widget);
+    ASSERT_TRUE(widget->isVisible()) << widget->objectName().toStdString();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// The first shown child of that name: retired rows linger until deleted.
+template <typename T>
+T *shown(QWidget *parent, const QString &name)
+{
+    for (T *child : parent->findChildren<T *>(name)) {
+        if (child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+class GuardianCardFlow : public TwoUserTest
+{
+protected:
+    SharingConnection kidSide() { return run(kid->api().getSharingConnections()).first(); }
+    FakeDesktopActions desktop;
+};
+
+} // namespace
+
+TEST_F(GuardianCardFlow, TheControllerManagesTheKidFromTheCard)
+{
+    const QString connection = link(*parent, *kid);
+    CreateGuardianRuleBody games;
+    games.category = u"gaming"_s;
+    const GuardianBlockRule rule = run(parent->api().createGuardianRule(connection, games));
+    CreateTaskBody task;
+    task.title = u"Read"_s;
+    task.rewardMinutes = 15;
+    task.repeatType = vocab::kRepeatOnce;
+    const QMTask given = run(parent->api().assignGuardianTask(connection, task));
+    run(kid->api().completeTask(given.id));
+    run(parent->api().setDailyLimit(connection, 60));
+
+    auto *model = new GuardianDashboardModel(
+        {parent->state(), parent->api(), parent->store.clock, parent->store.scheduler, desktop});
+    auto *view = new GuardianDashboardView(*model);
+    model->setParent(view);
+    TabFrame frame(view, {760, 1600});
+    QM_ASSERT_EVENTUALLY(!model->isLoading() && view->cards().size() == 1, 20000);
+    GuardianUserCard *card = view->cards().first();
+    click(card->header());
+    GuardianCardSections *sections = card->sections();
+    ASSERT_TRUE(sections);
+    QM_ASSERT_EVENTUALLY(shown<QAbstractButton>(sections->tasksList(), u"guardianTaskApprove"_s), 20000);
+
+    // The limit: a preset.
+    click(shown<QMCapsuleChip>(sections, u"guardianPreset_120"_s));
+    QM_ASSERT_EVENTUALLY(kidSide().dailyLimitMinutes == 120, 20000);
+
+    // Permanent, confirmed.
+    click(sections->modeButtons().at(1));
+    QM_ASSERT_EVENTUALLY(sections->modeConfirmation() && sections->modeConfirmation()->isVisible(), 5000);
+    click(sections->modeConfirmation()->findChild<QPushButton *>(u"confirm"_s));
+    QM_ASSERT_EVENTUALLY(kidSide().flexibilityMode == u"permanent"_s, 20000);
+    QM_ASSERT_EVENTUALLY(run(kid->api().getSharingConnections()).size() == 1
+                             && parent->state().sharingConnections().first().flexibilityMode == u"permanent"_s,
+                         20000);
+
+    // A message sent with Return, then cleared with Return.
+    QLineEdit *message = sections->messageField();
+    message->setFocus();
+    QTest::keyClicks(message, u"Homework first"_s);
+    QTest::keyClick(message, Qt::Key_Return);
+    QM_ASSERT_EVENTUALLY(kidSide().customBlockMessage == u"Homework first"_s, 20000);
+    message->selectAll();
+    QTest::keyClick(message, Qt::Key_Backspace);
+    QTest::keyClick(message, Qt::Key_Return);
+    QM_ASSERT_EVENTUALLY(kidSide().customBlockMessage.value_or(QString()).isEmpty(), 20000);
+
+    // The rule switched in the card.
+    QMSwitch *toggle = shown<QMSwitch>(sections->rulesList(), u"guardianRuleSwitch"_s);
+    ASSERT_TRUE(toggle);
+    const bool wasOn = toggle->isChecked();
+    click(toggle);
+    const auto ruleState = [&]() -> std::optional<bool> {
+        for (const EffectiveRule &r : run(kid->api().getEffectiveRules()).rules) {
+            if (r.id == rule.id)
+                return r.enabled;
+        }
+        return std::nullopt;
+    };
+    QM_ASSERT_EVENTUALLY(ruleState() == std::optional<bool>(!wasOn), 20000);
+
+    // The completed task approved in the card.
+    click(shown<QAbstractButton>(sections->tasksList(), u"guardianTaskApprove"_s));
+    const auto kidTaskStatus = [&] {
+        for (const QMTask &t : run(kid->api().getTasks(std::nullopt, u"assignee"_s))) {
+            if (t.id == given.id)
+                return t.status;
+        }
+        return QString();
+    };
+    QM_ASSERT_EVENTUALLY(kidTaskStatus() == vocab::kTaskStatusApproved, 20000);
+
+    // The feed, reloaded after the approval, lists what happened.
+    const auto logged = [&](QLatin1StringView type) {
+        GuardianUserCardModel *cardModel = model->card(connection);
+        if (!cardModel)
+            return false;
+        const QList<GuardianActivityEvent> &events = cardModel->activityEvents();
+        return std::any_of(events.begin(), events.end(), [&](const GuardianActivityEvent &e) { return e.eventType == type; });
+    };
+    QM_ASSERT_EVENTUALLY(logged(vocab::kEventTaskApproved), 20000);
+    const auto limitsLogged = [&] {
+        int n = 0;
+        for (const GuardianActivityEvent &e : model->card(connection)->activityEvents())
+            n += e.eventType == vocab::kEventLimitChanged ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(limitsLogged(), 2);
+    EXPECT_TRUE(logged(vocab::kEventModeChanged));
+    EXPECT_FALSE(sections->activityList()->findChildren<QWidget *>().isEmpty());
+}

@@ -1,0 +1,191 @@
+#include "Platform/Clock.h"
+#include "Platform/DesktopEntryIndex.h"
+#include "Platform/Scheduler.h"
+#include "Platform/UnreadableBrowserTabReader.h"
+#include "Services/ProcessMonitorService.h"
+
+#include "WaylandFeature.h"
+
+#if QM_HAVE_WAYLAND
+#include "Platform/PlasmaWorkspace.h"
+#endif
+
+#include "support/Eventually.h"
+#include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeNotifier.h"
+#include "support/FolderFixture.h"
+#include "support/QtPrinters.h"
+#include "support/WaylandSession.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace qm::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+#if QM_HAVE_WAYLAND
+
+// KWin draws in software here and starts slowly under a full parallel run.
+constexpr int kDeadlineMs = 30000;
+
+const QString kProgram = QStringLiteral(QM_WAYLAND_TEST_WINDOW_PROGRAM);
+
+// Real Qt windows under a private kwin_wayland --virtual that offers its
+// window management to this test program (through a desktop entry naming
+// it), watched by a PlasmaWorkspace.
+class PlasmaWorkspaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        session = std::make_unique<WaylandSession>(WaylandSession::Compositor::KWin,
+                                                   QCoreApplication::applicationFilePath());
+        if (session->isMissing())
+            GTEST_SKIP() << session->error().toStdString();
+        ASSERT_TRUE(session->isRunning()) << session->error().toStdString();
+        folders.write(u"applications/org.quillmoor.TestAlpha.desktop"_s,
+                      "[Desktop Entry]\nType=Application\nName=Alpha Test\nExec=alpha\n");
+        folders.write(u"applications/beta-tool.desktop"_s,
+                      "[Desktop Entry]\nType=Application\nName=Beta Tool\nExec=beta\n");
+        auto entries = std::make_shared<DesktopEntryIndex>(QStringList{folders.path(u"applications"_s)}, u"C"_s);
+        QString reason;
+        workspace = PlasmaWorkspace::open({session->display(), entries, {}}, &reason);
+        ASSERT_TRUE(workspace) << reason.toStdString();
+    }
+
+    std::unique_ptr<WaylandTestWindow> start(const QStringList &arguments)
+    {
+        auto window = std::make_unique<WaylandTestWindow>(*session, kProgram, arguments);
+        EXPECT_TRUE(window->isReady()) << window->error().toStdString();
+        return window;
+    }
+
+    // Waits for an event of the spy whose application has this process.
+    static RunningApplicationPtr waitForApplication(QSignalSpy &spy, qint64 pid)
+    {
+        const QDeadlineTimer deadline(kDeadlineMs);
+        qsizetype seen = 0;
+        while (true) {
+            for (; seen < spy.count(); ++seen) {
+                auto app = spy.at(seen).at(0).value<RunningApplicationPtr>();
+                if (app && app->pid() == pid)
+                    return app;
+            }
+            if (deadline.hasExpired() || !spy.wait(int(qMax<qint64>(1, deadline.remainingTime()))))
+                return nullptr;
+        }
+    }
+
+    // The launches told, for a failure's message.
+    static QString told(const QSignalSpy &spy)
+    {
+        QStringList out;
+        for (const QList<QVariant> &args : spy) {
+            const auto app = args.at(0).value<RunningApplicationPtr>();
+            out << app->identity() + u'/' + QString::number(app->pid());
+        }
+        return u"told: "_s + out.join(u", "_s);
+    }
+
+    std::unique_ptr<WaylandSession> session;
+    FolderFixture folders;
+    std::unique_ptr<PlasmaWorkspace> workspace;
+};
+
+TEST_F(PlasmaWorkspaceTest, ApplicationsCarryTheirProcessAndAreMinimizedAndEnded)
+{
+    QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
+    auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
+    auto other = start({u"--app-id"_s, u"org.example.Other"_s});
+    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
+    RunningApplicationPtr otherApp = waitForApplication(launched, other->pid());
+    ASSERT_TRUE(alphaApp && otherApp) << told(launched).toStdString() << " alpha " << alpha->pid() << " other "
+                                      << other->pid();
+    EXPECT_EQ(alphaApp->identity(), u"org.quillmoor.testalpha"_s);
+    EXPECT_EQ(alphaApp->displayName(), u"Alpha Test"_s);
+    EXPECT_EQ(alphaApp->executableName(), u"qm-wayland-test-window"_s);
+    EXPECT_EQ(otherApp->identity(), u"org.example.other"_s);
+    // Two windows of one process are one application, launched once.
+    EXPECT_EQ(workspace->runningApplications().size(), 2);
+
+    alphaApp->hide();
+    QM_EXPECT_EVENTUALLY(alphaApp->isHidden(), kDeadlineMs);
+    EXPECT_FALSE(otherApp->isHidden());
+
+    EXPECT_TRUE(otherApp->terminate());
+    QM_EXPECT_EVENTUALLY(!other->isRunning(), kDeadlineMs);
+    QM_EXPECT_EVENTUALLY(otherApp->isTerminated(), kDeadlineMs);
+    EXPECT_TRUE(alpha->isRunning());
+}
+
+TEST_F(PlasmaWorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
+{
+    FakeBlockScreenPresenter presenter;
+    FakeNotifier notifier;
+    UnreadableBrowserTabReader browserTabs;
+    ProcessMonitorService monitor(
+        *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), browserTabs);
+    monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.testalpha"_s, u"beta-tool"_s},
+                       .bundleIdPolicies = {{u"beta-tool"_s, u"permanent"_s}}});
+    monitor.startMonitoring();
+    QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
+
+    auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s});
+    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
+    ASSERT_TRUE(alphaApp);
+    QM_ASSERT_EVENTUALLY(presenter.shown.size() == 1, kDeadlineMs);
+    EXPECT_EQ(presenter.shown.at(0).appName, u"Alpha Test"_s);
+    QM_EXPECT_EVENTUALLY(alphaApp->isHidden(), kDeadlineMs);
+    EXPECT_TRUE(alpha->isRunning());
+    presenter.dismiss();
+
+    auto beta = start({u"--app-id"_s, u"beta-tool"_s, u"--ignore-sigterm"_s});
+    QM_ASSERT_EVENTUALLY(presenter.shown.size() == 2, kDeadlineMs);
+    EXPECT_FALSE(presenter.shown.at(1).allowBypass);
+    EXPECT_TRUE(beta->waitForLine("sigterm ignored", kDeadlineMs));
+    QM_EXPECT_EVENTUALLY(!beta->isRunning(), kDeadlineMs);
+    EXPECT_TRUE(alpha->isRunning());
+    monitor.stopMonitoring();
+}
+
+TEST(PlasmaWorkspaceAvailability, WithoutTheDesktopEntryKWinOffersNothingAndTheSessionSaysWhy)
+{
+    WaylandSession session(WaylandSession::Compositor::KWin);
+    if (session.isMissing())
+        GTEST_SKIP() << session.error().toStdString();
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    QString reason;
+    EXPECT_FALSE(PlasmaWorkspace::open({session.display(), {}, {}}, &reason));
+    EXPECT_EQ(reason, u"the Wayland compositor does not offer KDE's window management to this program"_s);
+
+    // Neither protocol, and no X11 display: unavailable, with the reason.
+    struct Restore
+    {
+        const char *name;
+        bool wasSet = qEnvironmentVariableIsSet(name);
+        QByteArray value = qgetenv(name);
+        ~Restore() { wasSet ? void(qputenv(name, value)) : void(qunsetenv(name)); }
+    } wayland{"WAYLAND_DISPLAY"}, display{"DISPLAY"};
+    qputenv("WAYLAND_DISPLAY", session.display());
+    qunsetenv("DISPLAY");
+    std::unique_ptr<Workspace> opened = openSessionWorkspace();
+    EXPECT_FALSE(opened->isAvailable());
+    EXPECT_EQ(opened->unavailableReason(), u"the Wayland compositor offers no window management to ordinary programs"_s);
+}
+
+#else
+
+TEST(PlasmaWorkspaceTest, NeedsWaylandSupport)
+{
+    GTEST_SKIP() << "built without Wayland support (wayland-client, wayland-scanner, plasma-wayland-protocols)";
+}
+
+#endif
+
+} // namespace
