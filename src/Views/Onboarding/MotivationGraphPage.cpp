@@ -224,8 +224,7 @@ void MotivationGraphPage::showEvent(QShowEvent *event)
 
 void MotivationGraphPage::tick()
 {
-    const qreal progress
-        = MotivationGraphGeometry::progressAt(m_start.msecsTo(m_clock.now()), QMEasing::easeOut());
+    const qreal progress = MotivationGraphGeometry::progressAt(m_start.msecsTo(m_clock.now()), QMEasing::easeOut());
     m_chart->setProgress(progress);
     if (progress >= 1)
         m_frames.reset();

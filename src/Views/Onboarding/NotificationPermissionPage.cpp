@@ -31,9 +31,8 @@ QLabel *symbolLabel(const QString &symbol, int size, const QColor &colour, int f
 } // namespace
 
 NotificationPermissionPage::NotificationPermissionPage(Defaults &defaults, Scheduler &scheduler,
-                                                       std::function<void()> onContinue,
-                                                       std::function<void()> onBack, TextLookup text,
-                                                       QWidget *parent)
+                                                       std::function<void()> onContinue, std::function<void()> onBack,
+                                                       TextLookup text, QWidget *parent)
     : QWidget(parent)
     , m_model(new NotificationPermissionModel(
           {defaults, scheduler, std::move(onContinue), std::move(onBack), std::move(text)}, this))

@@ -18,8 +18,8 @@
 #include "Views/Onboarding/StreakIntroPage.h"
 #include "Views/Onboarding/TasksRoutinesPage.h"
 #include "Views/Onboarding/UserProfilePage.h"
-#include "Views/ShellContext.h"
 #include "Views/Onboarding/WelcomePage.h"
+#include "Views/ShellContext.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -79,8 +79,9 @@ QWidget *inviteSomeone(const OnboardingPageContext &context)
 QWidget *earnProgram(const OnboardingPageContext &context)
 {
     OnboardingFlowModel &flow = context.flow;
-    return new EarnProgramPage(InviteEarnContent::earn(TextLookup()), [&flow](bool wants) { flow.setWantsAffiliate(wants); },
-                               context.onContinue, context.onBack);
+    return new EarnProgramPage(
+        InviteEarnContent::earn(TextLookup()), [&flow](bool wants) { flow.setWantsAffiliate(wants); },
+        context.onContinue, context.onBack);
 }
 
 QWidget *notificationPermission(const OnboardingPageContext &context)

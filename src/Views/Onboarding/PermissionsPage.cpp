@@ -84,8 +84,7 @@ void EnableProtectionButton::paintEvent(QPaintEvent *)
     for (int i = kRings; i >= 1; --i) {
         const qreal grow = radius * i / kRings;
         p.setBrush(Color::withOpacity(accent, opacity / kRings));
-        p.drawRoundedRect(glowShape.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), 14 + grow / 2,
-                          14 + grow / 2);
+        p.drawRoundedRect(glowShape.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), 14 + grow / 2, 14 + grow / 2);
     }
 
     QLinearGradient fill(shape.topLeft(), shape.topRight());
@@ -100,8 +99,8 @@ void EnableProtectionButton::paintEvent(QPaintEvent *)
     const qreal textWidth = metrics.horizontalAdvance(text());
     const qreal total = symbol + 8 + textWidth;
     qreal x = shape.center().x() - total / 2;
-    SystemSymbol::paint(p, QRectF(x, shape.center().y() - symbol / 2, symbol, symbol), QStringLiteral("shield.checkered"),
-                        Qt::white);
+    SystemSymbol::paint(p, QRectF(x, shape.center().y() - symbol / 2, symbol, symbol),
+                        QStringLiteral("shield.checkered"), Qt::white);
     x += symbol + 8;
     p.setFont(font());
     p.setPen(Qt::white);

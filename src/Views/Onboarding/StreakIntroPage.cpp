@@ -149,9 +149,9 @@ QColor StreakIntroPage::milestoneColor(int position)
 {
     if (position < 0 || position > 6)
         return Color::qmAccent();
-    const QColor colours[] = {Color::hex(u"34D399"), Color::hex(u"34D399"), Color::hex(u"22C55E"),
-                              Color::hex(u"A78BFA"), Color::qmWarning(),    Color::hex(u"60A5FA"),
-                              Color::qmStreakFire()};
+    const QColor colours[]
+        = {Color::hex(u"34D399"), Color::hex(u"34D399"), Color::hex(u"22C55E"), Color::hex(u"A78BFA"),
+           Color::qmWarning(),    Color::hex(u"60A5FA"), Color::qmStreakFire()};
     return colours[position];
 }
 

@@ -36,11 +36,10 @@ void forward(OnboardingFlowModel &flow, int pages)
 // The stored setup with every field the wizard starts with.
 QJsonObject startingSetup()
 {
-    return QJsonObject{{u"categories"_s, QJsonArray()}, {u"policy"_s, u"permanent"_s},
-                       {u"cooldownHours"_s, 48},        {u"scheduleType"_s, u"always"_s},
-                       {u"startTime"_s, u"09:00"_s},    {u"endTime"_s, u"18:00"_s},
-                       {u"userType"_s, u""_s},          {u"morningReminder"_s, false},
-                       {u"eveningReminder"_s, false},   {u"wantsAffiliate"_s, false}};
+    return QJsonObject{{u"categories"_s, QJsonArray()},  {u"policy"_s, u"permanent"_s}, {u"cooldownHours"_s, 48},
+                       {u"scheduleType"_s, u"always"_s}, {u"startTime"_s, u"09:00"_s},  {u"endTime"_s, u"18:00"_s},
+                       {u"userType"_s, u""_s},           {u"morningReminder"_s, false}, {u"eveningReminder"_s, false},
+                       {u"wantsAffiliate"_s, false}};
 }
 
 QJsonObject with(QJsonObject object, const QJsonObject &changes)
@@ -87,13 +86,14 @@ const Case kCases[] = {
          f.completeOnboarding();
      },
      13, false, true,
-     with(startingSetup(), {{u"categories"_s, QJsonArray{u"social_media"_s, u"adult"_s, u"news"_s}},
-                            {u"policy"_s, u"cooldown"_s},
-                            {u"cooldownHours"_s, 72},
-                            {u"scheduleType"_s, u"night"_s},
-                            {u"userType"_s, u"student"_s},
-                            {u"morningReminder"_s, true},
-                            {u"wantsAffiliate"_s, true}})},
+     with(startingSetup(),
+          {{u"categories"_s, QJsonArray{u"social_media"_s, u"adult"_s, u"news"_s}},
+           {u"policy"_s, u"cooldown"_s},
+           {u"cooldownHours"_s, 72},
+           {u"scheduleType"_s, u"night"_s},
+           {u"userType"_s, u"student"_s},
+           {u"morningReminder"_s, true},
+           {u"wantsAffiliate"_s, true}})},
     {"timed keeps the hours and not the minutes",
      [](auto &f) {
          f.setUnblockPolicy(u"timed"_s);
@@ -125,7 +125,10 @@ const Case kCases[] = {
          f.nextPage();
          f.setUserType(u"parent"_s);
      },
-     0, false, true, {}},
+     0,
+     false,
+     true,
+     {}},
 };
 
 TEST(OnboardingFlowModel, ActionsLeadToPageSelectionAndStoredSetup)
@@ -205,11 +208,11 @@ TEST(OnboardingFlowModel, HoldsOnePermissionsModelAndOutlivesItsWindowUntilTheRu
     DNSProxyManager dns{backend};
     FakePermissionChecks checks;
     int made = 0;
-    QPointer<OnboardingFlowModel> flow = new OnboardingFlowModel({store.state, store.env.defaults(), [&] {
-                                                                      ++made;
-                                                                      return std::make_unique<PermissionsPageModel>(
-                                                                          PermissionsPageModel::Deps{dns, store.hosts, checks});
-                                                                  }});
+    QPointer<OnboardingFlowModel> flow = new OnboardingFlowModel(
+        {store.state, store.env.defaults(), [&] {
+             ++made;
+             return std::make_unique<PermissionsPageModel>(PermissionsPageModel::Deps{dns, store.hosts, checks});
+         }});
     EXPECT_EQ(made, 0) << "made when the page first needs it";
     PermissionsPageModel *permissions = flow->permissions();
     ASSERT_NE(permissions, nullptr);

@@ -95,8 +95,14 @@ struct Moves
 {
     int next = 0;
     int back = 0;
-    std::function<void()> onContinue() { return [this] { ++next; }; }
-    std::function<void()> onBack() { return [this] { ++back; }; }
+    std::function<void()> onContinue()
+    {
+        return [this] { ++next; };
+    }
+    std::function<void()> onBack()
+    {
+        return [this] { ++back; };
+    }
 };
 
 const QByteArray kPlainHosts = "127.0.0.1 localhost\n";
@@ -267,8 +273,8 @@ TEST(TasksRoutinesPage, SwitchesWriteTheSelectionAndSurviveBackAndForward)
     const auto setEvening = [&selection](bool on) { selection.eveningReminder = on; };
     Moves moves;
     {
-        auto *page = new TasksRoutinesPage(TasksRoutinesContent::make(selection, {}), setMorning, setEvening, moves.onContinue(),
-                                           moves.onBack());
+        auto *page = new TasksRoutinesPage(TasksRoutinesContent::make(selection, {}), setMorning, setEvening,
+                                           moves.onContinue(), moves.onBack());
         OnboardingFrame frame(page);
         EXPECT_FALSE(page->morning()->toggle()->isChecked());
         EXPECT_FALSE(page->evening()->toggle()->isChecked());
@@ -280,8 +286,8 @@ TEST(TasksRoutinesPage, SwitchesWriteTheSelectionAndSurviveBackAndForward)
         EXPECT_EQ(moves.back, 1);
     }
     // The wizard builds the page anew on the way forward.
-    auto *page = new TasksRoutinesPage(TasksRoutinesContent::make(selection, {}), setMorning, setEvening, moves.onContinue(),
-                                       moves.onBack());
+    auto *page = new TasksRoutinesPage(TasksRoutinesContent::make(selection, {}), setMorning, setEvening,
+                                       moves.onContinue(), moves.onBack());
     OnboardingFrame frame(page);
     EXPECT_FALSE(page->morning()->toggle()->isChecked());
     EXPECT_TRUE(page->evening()->toggle()->isChecked());
