@@ -1,10 +1,13 @@
 // The first-run wizard's frames: one at rest (the category page over the
 // background, with the page dots) and one in the middle of a page change
 // (two page pictures sliding and fading), beside the background alone, at
-// device pixel ratios 1 and 2 in the wizard's 520 by 680 frame. Each frame
+// device pixel ratios 1 and 2 in the wizard's 520 by 680 frame; and the
+// motivation page half-way through its chart's growth (curves, shaded area,
+// markers and their glow), which redraws every frame for two seconds. Each frame
 // should stay well under 8 ms, so that a change runs smoothly at 120 Hz.
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "Platform/AppEvents.h"
+#include "Views/Onboarding/MotivationGraphPage.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/Onboarding/OnboardingPages.h"
 #include "Views/ShellContext.h"
@@ -51,6 +54,18 @@ struct Wizard
         model.toggleCategory(QStringLiteral("news"));
         model.toggleCategory(QStringLiteral("adult"));
         QCoreApplication::processEvents();
+    }
+
+    // On the motivation page with its chart held at `progress`.
+    MotivationChart *toMotivationGraph(qreal progress)
+    {
+        for (int i = 0; i < 9; ++i)
+            model.nextPage();
+        flow.finishTransition();
+        QCoreApplication::processEvents();
+        auto *chart = flow.findChild<MotivationChart *>();
+        chart->setProgress(progress);
+        return chart;
     }
 
     test::StoreFixture store;
@@ -112,9 +127,25 @@ void frameInTransition(benchmark::State &state)
     }
 }
 
+void frameGraphHalfway(benchmark::State &state)
+{
+    QImage image = target(qreal(state.range(0)));
+    Wizard wizard;
+    MotivationChart *chart = wizard.toMotivationGraph(0.5);
+    qreal phase = 0;
+    for (auto _ : state) {
+        phase = phase >= 1 ? 0 : phase + 1.0 / 480;
+        wizard.flow.background()->setProperty("phase", phase);
+        chart->setProgress(0.5);
+        wizard.flow.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
 BENCHMARK(auroraAlone)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frameAtRest)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frameInTransition)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(frameGraphHalfway)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Reports each frame's processor time, and its ratio to the background
 // alone at the same pixel ratio.
@@ -139,7 +170,7 @@ public:
     {
         ConsoleReporter::Finalize();
         const auto &floor = m_times["auroraAlone"];
-        for (const char *frame : {"frameAtRest", "frameInTransition"}) {
+        for (const char *frame : {"frameAtRest", "frameInTransition", "frameGraphHalfway"}) {
             for (const auto &[ratio, time] : m_times[frame]) {
                 const auto base = floor.find(ratio);
                 const double ms = time / 1000.0; // reported in microseconds

@@ -22,7 +22,10 @@
 #include "ViewModels/AppGate/MaintenanceModel.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/Auth/AuthModel.h"
+#include "Platform/Workspace.h"
 #include "ViewModels/Onboarding/OnboardingFlowModel.h"
+#include "ViewModels/Onboarding/PermissionsPageModel.h"
+#include "ViewModels/Onboarding/SystemPermissionChecks.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/AppGate/ForceUpdateView.h"
@@ -158,15 +161,24 @@ QWidget *AppDelegate::buildOnboarding()
         return nullptr;
     // A new window starts the wizard again. The old wizard goes once its
     // window, on its way out too, has gone: nothing runs in it after that.
+    // A permissions run going in it ends first.
     if (m_onboarding) {
         OnboardingFlowModel *old = m_onboarding.release();
         if (m_onboardingContent)
-            connect(m_onboardingContent.data(), &QObject::destroyed, old, &QObject::deleteLater);
+            connect(m_onboardingContent.data(), &QObject::destroyed, old, &OnboardingFlowModel::retire);
         else
-            old->deleteLater();
+            old->retire();
     }
+    // The permissions page reads this session, the hosts helper and the
+    // autostart entry; the checks live as long as the wizard's maker.
+    EngineServices &services = m_deps.services;
+    auto checks = std::make_shared<SystemPermissionChecks>(SystemPermissionChecks::Deps{Workspace::shared()});
+    auto makePermissions = [&dns = services.dnsProxy, &hosts = services.hosts, checks] {
+        return std::make_unique<PermissionsPageModel>(
+            PermissionsPageModel::Deps{dns, hosts, *checks});
+    };
     m_onboarding = std::make_unique<OnboardingFlowModel>(
-        OnboardingFlowModel::Deps{*m_state, m_deps.services.defaults});
+        OnboardingFlowModel::Deps{*m_state, services.defaults, makePermissions});
     m_onboardingContent = m_deps.screens.onboarding(*m_context, *m_onboarding);
     return m_onboardingContent;
 }

@@ -53,6 +53,13 @@ QStringList HostsFileService::getBlockedDomains() const
     return text ? HostsSection::parseHosts(text->view()) : QStringList();
 }
 
+QStringList HostsFileService::probeSection()
+{
+    const QStringList hosts = getBlockedDomains();
+    publish(!hosts.isEmpty(), int(hosts.size()));
+    return hosts;
+}
+
 QString HostsFileService::generateHostsEntries(const QStringList &domains) const
 {
     return QString::fromLatin1(HostsSection::generateHostsEntries(domains));

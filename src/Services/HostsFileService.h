@@ -40,6 +40,12 @@ public:
     // prefixed forms and related hosts). Empty when the file cannot be read.
     QStringList getBlockedDomains() const;
 
+    // Reads the section as it stands and publishes what it found: isActive
+    // when it lists a host, blockedCount the number of hosts listed. For a
+    // screen that shows whether the section is in place before any rule was
+    // applied. Returns the hosts listed.
+    QStringList probeSection();
+
     // The section text for a list of domains.
     QString generateHostsEntries(const QStringList &domains) const;
 

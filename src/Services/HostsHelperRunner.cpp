@@ -1,6 +1,8 @@
 #include "Services/HostsHelperRunner.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
@@ -47,7 +49,7 @@ bool isExecutableFile(const QString &path)
 
 HostsHelperRunner::Elevation HostsHelperRunner::systemElevation()
 {
-    return {[] { return ::geteuid() == 0; }, QLatin1String(kPkexec)};
+    return {[] { return ::geteuid() == 0; }, QLatin1String(kPkexec), polkitAuthorityReachable};
 }
 
 HostsHelperRunner::HostsHelperRunner(QString helperPath, QObject *parent)
@@ -97,6 +99,46 @@ QString HostsHelperRunner::scratchHostsFile()
 #else
     return {};
 #endif
+}
+
+bool HostsHelperRunner::polkitAuthorityReachable()
+{
+    const QString authority = QStringLiteral("org.freedesktop.PolicyKit1");
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected())
+        return false;
+    // A short bound: a stuck bus must not hold the screen that asks.
+    constexpr int kTimeoutMs = 1000;
+    const auto ask = [&](const QString &method, const QVariantList &arguments) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"), method);
+        call.setArguments(arguments);
+        return bus.call(call, QDBus::Block, kTimeoutMs);
+    };
+    const QDBusMessage owner = ask(QStringLiteral("NameHasOwner"), {authority});
+    if (owner.type() == QDBusMessage::ReplyMessage && !owner.arguments().isEmpty()
+        && owner.arguments().constFirst().toBool())
+        return true;
+    // polkitd usually starts on its first call.
+    const QDBusMessage activatable = ask(QStringLiteral("ListActivatableNames"), {});
+    return activatable.type() == QDBusMessage::ReplyMessage && !activatable.arguments().isEmpty()
+        && activatable.arguments().constFirst().toStringList().contains(authority);
+}
+
+bool HostsHelperRunner::canRun() const
+{
+#ifdef QM_HOSTS_TEST_HELPER_PATH
+    if (!scratchHostsFile().isEmpty())
+        return isExecutableFile(QStringLiteral(QM_HOSTS_TEST_HELPER_PATH));
+#endif
+    const QString helper = m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath;
+    if (helper.isEmpty() || !isExecutableFile(helper))
+        return false;
+    if (m_elevation.runsAsRoot())
+        return true;
+    return isExecutableFile(m_elevation.pkexecPath) && m_elevation.authorityReachable
+        && m_elevation.authorityReachable();
 }
 
 void HostsHelperRunner::run(Command command, const QByteArray &section, Completion done)

@@ -45,6 +45,13 @@ public:
     // Where the installed helper lives; the polkit action names this path.
     static QString installedHelperPath();
 
+    // Whether a run could reach the helper now: the helper is there, and this
+    // process is root or can ask for root through pkexec and a polkit
+    // authority on the system bus. A development build pointed at a scratch
+    // hosts file runs the helper's test build directly, which needs neither.
+    // Says nothing about whether the person will approve.
+    bool canRun() const;
+
     // Development builds only: the scratch file that QM_TEST_HOSTS_FILE
     // names stands in for the system hosts file, and the helper's test build
     // edits it, run directly. The program's end-to-end tests run as root and
@@ -58,7 +65,10 @@ protected:
     {
         std::function<bool()> runsAsRoot;
         QString pkexecPath;
+        // A polkit authority answers on the system bus (pkexec needs one).
+        std::function<bool()> authorityReachable = polkitAuthorityReachable;
     };
+    static bool polkitAuthorityReachable();
     HostsHelperRunner(QString helperPath, Elevation elevation, QObject *parent = nullptr);
     HostsHelperRunner(QString helperPath, Elevation elevation, Limits limits, QObject *parent = nullptr);
 

@@ -16,6 +16,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 constexpr QFileDevice::Permissions kEntryPermissions
     = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+// Far above the few lines the entry holds.
+constexpr qint64 kMaxEntryBytes = 64 * 1024;
 } // namespace
 
 void LaunchAtLoginService::setEnabled(bool enabled)
@@ -28,6 +30,43 @@ void LaunchAtLoginService::setEnabled(bool enabled, const QString &configHome, c
 {
     if (const std::optional<QString> error = apply(enabled, configHome, executablePath))
         printLine(u"LaunchAtLogin error: "_s + *error);
+}
+
+bool LaunchAtLoginService::isEnabled()
+{
+    return isEnabled(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                     QCoreApplication::applicationFilePath());
+}
+
+bool LaunchAtLoginService::isEnabled(const QString &configHome, const QString &executablePath)
+{
+    if (configHome.isEmpty() || executablePath.isEmpty())
+        return false;
+    const std::optional<QByteArray> bytes = readStoredFile(entryPath(configHome), kMaxEntryBytes, u"LaunchAtLogin");
+    if (!bytes)
+        return false;
+    const QString wanted = quotedExecArgument(executablePath);
+    bool inMainGroup = false;
+    bool namesThisProgram = false;
+    for (const QString &rawLine : QString::fromUtf8(*bytes).split(u'\n')) {
+        const QString line = rawLine.trimmed();
+        if (line.startsWith(u'[')) {
+            inMainGroup = line == u"[Desktop Entry]"_s;
+            continue;
+        }
+        if (!inMainGroup)
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == u"Exec"_s)
+            namesThisProgram = value == wanted;
+        else if (key == u"Hidden"_s && value == u"true"_s)
+            return false;
+    }
+    return namesThisProgram;
 }
 
 QString LaunchAtLoginService::entryPath(const QString &configHome)

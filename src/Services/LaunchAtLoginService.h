@@ -24,6 +24,13 @@ public:
     // executable.
     static void setEnabled(bool enabled, const QString &configHome, const QString &executablePath);
 
+    // Whether the entry is in place and starts this executable: it exists,
+    // can be read, is not hidden, and its Exec line names exactly this
+    // program. An entry written for another program (an older install, a
+    // hand-made one) does not count.
+    static bool isEnabled();
+    static bool isEnabled(const QString &configHome, const QString &executablePath);
+
     // Where the entry lives under a configuration folder.
     static QString entryPath(const QString &configHome);
     // The entry's text for an executable.

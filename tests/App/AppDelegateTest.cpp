@@ -446,8 +446,20 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
     clickOn(u"onboardingContinue"_s);
     clickOn(u"onboardingContinue"_s);
     clickOn(u"category_gambling"_s);
-    for (int page = 3; page < 13; ++page)
+    for (int page = 3; page < 6; ++page)
         clickOn(u"onboardingContinue"_s);
+    // The real pages 6 to 12: protection left for later, the introductions,
+    // the earn programme joined, notifications left for later.
+    ASSERT_EQ(flow->currentPage(), 6);
+    clickOn(u"skipForNow"_s);
+    for (int page = 7; page < 10; ++page)
+        clickOn(u"onboardingContinue"_s);
+    ASSERT_EQ(flow->currentPage(), 10);
+    clickOn(u"mainButton"_s);
+    clickOn(u"mainButton"_s);
+    EXPECT_TRUE(flow->selection().wantsAffiliate);
+    ASSERT_EQ(flow->currentPage(), 12);
+    clickOn(u"skipForNow"_s);
     ASSERT_EQ(flow->currentPage(), 13);
     clickOn(u"finish"_s);
     EXPECT_TRUE(env.defaults().boolValue(keys::kOnboardingComplete));

@@ -781,3 +781,43 @@ TEST_F(HostsHelperRunnerPkexecTest, ADismissedAuthenticationIsAFailureAndThePubl
     EXPECT_TRUE(result.messages.contains(
         QStringLiteral("authorization to change the hosts file was not given (pkexec exit 126)")));
 }
+
+namespace {
+
+// A runner whose way to root the test sets: root already, or a pkexec and
+// whether a polkit authority answers.
+class ElevationRunner : public HostsHelperRunner
+{
+public:
+    ElevationRunner(const QString &helper, bool root, const QString &pkexec, bool authority)
+        : HostsHelperRunner(helper, Elevation{[root] { return root; }, pkexec, [authority] { return authority; }})
+    {
+    }
+};
+
+} // namespace
+
+TEST_F(HostsHelperTest, CanRunNeedsTheHelperAndAWayToRoot)
+{
+    const QString missing = dir.filePath(QStringLiteral("not-there"));
+    const QString pkexec = program; // any executable file stands in
+    struct Case
+    {
+        const char *what;
+        QString helper;
+        bool root;
+        QString pkexec;
+        bool authority;
+        bool canRun;
+    };
+    const Case cases[] = {
+        {"root", program, true, missing, false, true},
+        {"pkexec with polkit", program, false, pkexec, true, true},
+        {"pkexec without polkit", program, false, pkexec, false, false},
+        {"no pkexec", program, false, missing, true, false},
+        {"no helper", missing, true, pkexec, true, false},
+        {"helper not executable", path, true, pkexec, true, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ElevationRunner(c.helper, c.root, c.pkexec, c.authority).canRun(), c.canRun) << c.what;
+}

@@ -4,6 +4,7 @@
 #include "Models/Vocabulary.h"
 #include "Platform/Defaults.h"
 #include "State/AppState.h"
+#include "ViewModels/Onboarding/PermissionsPageModel.h"
 
 #include <QStringList>
 
@@ -13,8 +14,27 @@ namespace qm {
 
 OnboardingFlowModel::OnboardingFlowModel(Deps deps, QObject *parent)
     : QObject(parent)
-    , m_deps(deps)
+    , m_deps(std::move(deps))
 {
+}
+
+OnboardingFlowModel::~OnboardingFlowModel() = default;
+
+PermissionsPageModel *OnboardingFlowModel::permissions()
+{
+    if (!m_permissions && m_deps.makePermissions)
+        m_permissions = m_deps.makePermissions();
+    return m_permissions.get();
+}
+
+void OnboardingFlowModel::retire()
+{
+    if (m_permissions && m_permissions->isSettingUp()) {
+        connect(m_permissions.get(), &PermissionsPageModel::runFinished, this, &QObject::deleteLater,
+                Qt::SingleShotConnection);
+        return;
+    }
+    deleteLater();
 }
 
 void OnboardingFlowModel::moveTo(int page)

@@ -6,10 +6,14 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace qm {
 
 class AppState;
 class Defaults;
+class PermissionsPageModel;
 
 // The first-run wizard's state: the page shown, the answers given so far and
 // the two ways out. Pages read selection() and change their own fields
@@ -27,15 +31,28 @@ public:
     {
         AppState &state;
         Defaults &defaults;
+        // Makes the permissions page's model, with this computer's checks,
+        // the first time the page is shown; whoever builds the wizard knows
+        // the session. Empty: the wizard has no permissions model.
+        std::function<std::unique_ptr<PermissionsPageModel>()> makePermissions = {};
     };
 
     explicit OnboardingFlowModel(Deps deps, QObject *parent = nullptr);
+    ~OnboardingFlowModel() override;
 
     int currentPage() const { return m_currentPage; }
     int totalPages() const { return kTotalPages; }
     const OnboardingSelection &selection() const { return m_selection; }
     // One of the two ways out has run: nothing further moves or writes.
     bool isFinished() const { return m_finished; }
+
+    // The permissions page's model: made once, on first call, and kept for
+    // the wizard's life, so that a run outlives the page that started it
+    // and a page shown again shows it still going. Null without a maker.
+    PermissionsPageModel *permissions();
+    // The wizard's window is gone: the model goes now, or once the
+    // permissions run ends, so that no run is cut short.
+    void retire();
 
     // One page on, held at the last page.
     void nextPage();
@@ -85,6 +102,8 @@ private:
     int m_currentPage = 0;
     OnboardingSelection m_selection;
     bool m_finished = false;
+    // After m_deps: goes before the maker and what it holds.
+    std::unique_ptr<PermissionsPageModel> m_permissions;
 };
 
 } // namespace qm

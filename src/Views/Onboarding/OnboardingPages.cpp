@@ -2,15 +2,24 @@
 
 #include "DesignSystem/Components/QMButton.h"
 #include "Services/LocalizationManager.h"
+#include "ViewModels/Onboarding/PermissionsPageModel.h"
 #include "Views/Onboarding/BlockModePage.h"
 #include "Views/Onboarding/CategorySelectionPage.h"
 #include "Views/Onboarding/CompletePage.h"
 #include "Views/Onboarding/DailyRoutinePage.h"
+#include "Views/Onboarding/EarnProgramPage.h"
+#include "Views/Onboarding/InviteSomeonePage.h"
+#include "Views/Onboarding/MotivationGraphPage.h"
+#include "Views/Onboarding/NotificationPermissionPage.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
+#include "Views/Onboarding/PermissionsPage.h"
 #include "Views/Onboarding/SchedulePage.h"
+#include "Views/Onboarding/StreakIntroPage.h"
+#include "Views/Onboarding/TasksRoutinesPage.h"
 #include "Views/Onboarding/UserProfilePage.h"
 #include "Views/Onboarding/WelcomePage.h"
+#include "Views/ShellContext.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -32,6 +41,54 @@ QWidget *answerPage(const OnboardingPageContext &context)
 QWidget *welcome(const OnboardingPageContext &context)
 {
     return new WelcomePage(context.onContinue, context.onSignIn);
+}
+
+QWidget *permissions(const OnboardingPageContext &context)
+{
+    // The model is the wizard's: a run started here goes on after Back.
+    PermissionsPageModel *model = context.flow.permissions();
+    if (!model)
+        return bareOnboardingPage(context);
+    return new PermissionsPage(*model, context.onContinue, context.onBack);
+}
+
+QWidget *streakIntro(const OnboardingPageContext &context)
+{
+    return new StreakIntroPage(StreakIntroContent::make(TextLookup()), context.onContinue, context.onBack);
+}
+
+QWidget *tasksRoutines(const OnboardingPageContext &context)
+{
+    OnboardingFlowModel &flow = context.flow;
+    return new TasksRoutinesPage(
+        TasksRoutinesContent::make(flow.selection(), TextLookup()), [&flow](bool on) { flow.setMorningReminder(on); },
+        [&flow](bool on) { flow.setEveningReminder(on); }, context.onContinue, context.onBack);
+}
+
+QWidget *motivationGraph(const OnboardingPageContext &context)
+{
+    return new MotivationGraphPage(MotivationGraphContent::make(TextLookup()), context.onContinue, context.onBack,
+                                   context.shell.services.scheduler, context.shell.services.clock);
+}
+
+QWidget *inviteSomeone(const OnboardingPageContext &context)
+{
+    return new InviteSomeonePage(InviteEarnContent::invite(TextLookup()), context.onContinue, context.onBack);
+}
+
+QWidget *earnProgram(const OnboardingPageContext &context)
+{
+    OnboardingFlowModel &flow = context.flow;
+    return new EarnProgramPage(
+        InviteEarnContent::earn(TextLookup()), [&flow](bool wants) { flow.setWantsAffiliate(wants); },
+        context.onContinue, context.onBack);
+}
+
+QWidget *notificationPermission(const OnboardingPageContext &context)
+{
+    // The page owns its delayed move, so Back within it is not overridden.
+    return new NotificationPermissionPage(context.shell.services.defaults, context.shell.services.scheduler,
+                                          context.onContinue, context.onBack);
 }
 
 QWidget *complete(const OnboardingPageContext &context)
@@ -68,6 +125,13 @@ OnboardingPageTable standardOnboardingPages()
     pages[3] = &answerPage<CategorySelectionPage, CategorySelectionModel>;
     pages[4] = &answerPage<BlockModePage, BlockModeModel>;
     pages[5] = &answerPage<SchedulePage, ScheduleModel>;
+    pages[6] = &permissions;
+    pages[7] = &streakIntro;
+    pages[8] = &tasksRoutines;
+    pages[9] = &motivationGraph;
+    pages[10] = &inviteSomeone;
+    pages[11] = &earnProgram;
+    pages[12] = &notificationPermission;
     pages[OnboardingFlowModel::kLastPage] = &complete;
     return pages;
 }

@@ -2,13 +2,19 @@
 #include "ViewModels/Onboarding/OnboardingFlowModel.h"
 
 #include "Platform/Defaults.h"
+#include "Services/DNSProxyManager.h"
 #include "State/AppState.h"
+#include "ViewModels/Onboarding/PermissionsPageModel.h"
 
+#include "support/Eventually.h"
+#include "support/FakeDnsBackend.h"
+#include "support/FakePermissionChecks.h"
 #include "support/StoreFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -30,11 +36,10 @@ void forward(OnboardingFlowModel &flow, int pages)
 // The stored setup with every field the wizard starts with.
 QJsonObject startingSetup()
 {
-    return QJsonObject{{u"categories"_s, QJsonArray()}, {u"policy"_s, u"permanent"_s},
-                       {u"cooldownHours"_s, 48},        {u"scheduleType"_s, u"always"_s},
-                       {u"startTime"_s, u"09:00"_s},    {u"endTime"_s, u"18:00"_s},
-                       {u"userType"_s, u""_s},          {u"morningReminder"_s, false},
-                       {u"eveningReminder"_s, false},   {u"wantsAffiliate"_s, false}};
+    return QJsonObject{{u"categories"_s, QJsonArray()},  {u"policy"_s, u"permanent"_s}, {u"cooldownHours"_s, 48},
+                       {u"scheduleType"_s, u"always"_s}, {u"startTime"_s, u"09:00"_s},  {u"endTime"_s, u"18:00"_s},
+                       {u"userType"_s, u""_s},           {u"morningReminder"_s, false}, {u"eveningReminder"_s, false},
+                       {u"wantsAffiliate"_s, false}};
 }
 
 QJsonObject with(QJsonObject object, const QJsonObject &changes)
@@ -81,13 +86,14 @@ const Case kCases[] = {
          f.completeOnboarding();
      },
      13, false, true,
-     with(startingSetup(), {{u"categories"_s, QJsonArray{u"social_media"_s, u"adult"_s, u"news"_s}},
-                            {u"policy"_s, u"cooldown"_s},
-                            {u"cooldownHours"_s, 72},
-                            {u"scheduleType"_s, u"night"_s},
-                            {u"userType"_s, u"student"_s},
-                            {u"morningReminder"_s, true},
-                            {u"wantsAffiliate"_s, true}})},
+     with(startingSetup(),
+          {{u"categories"_s, QJsonArray{u"social_media"_s, u"adult"_s, u"news"_s}},
+           {u"policy"_s, u"cooldown"_s},
+           {u"cooldownHours"_s, 72},
+           {u"scheduleType"_s, u"night"_s},
+           {u"userType"_s, u"student"_s},
+           {u"morningReminder"_s, true},
+           {u"wantsAffiliate"_s, true}})},
     {"timed keeps the hours and not the minutes",
      [](auto &f) {
          f.setUnblockPolicy(u"timed"_s);
@@ -119,7 +125,10 @@ const Case kCases[] = {
          f.nextPage();
          f.setUserType(u"parent"_s);
      },
-     0, false, true, {}},
+     0,
+     false,
+     true,
+     {}},
 };
 
 TEST(OnboardingFlowModel, ActionsLeadToPageSelectionAndStoredSetup)
@@ -190,6 +199,41 @@ TEST(OnboardingFlowModel, ChangesAreAnnouncedOnce)
     EXPECT_EQ(answers.size(), 3);
     EXPECT_TRUE(flow.selection().selectedCategories.isEmpty());
     EXPECT_EQ(flow.selection().cooldownHours, 48) << "a policy leaves the lengths";
+}
+
+TEST(OnboardingFlowModel, HoldsOnePermissionsModelAndOutlivesItsWindowUntilTheRunEnds)
+{
+    StoreFixture store;
+    FakeDnsBackend backend;
+    DNSProxyManager dns{backend};
+    FakePermissionChecks checks;
+    int made = 0;
+    QPointer<OnboardingFlowModel> flow = new OnboardingFlowModel(
+        {store.state, store.env.defaults(), [&] {
+             ++made;
+             return std::make_unique<PermissionsPageModel>(PermissionsPageModel::Deps{dns, store.hosts, checks});
+         }});
+    EXPECT_EQ(made, 0) << "made when the page first needs it";
+    PermissionsPageModel *permissions = flow->permissions();
+    ASSERT_NE(permissions, nullptr);
+    EXPECT_EQ(flow->permissions(), permissions);
+    EXPECT_EQ(made, 1);
+
+    // The window goes during a run: the wizard stays until the run is done.
+    permissions->enableProtection();
+    QM_ASSERT_EVENTUALLY(backend.delegate != nullptr, 2000);
+    flow->retire();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(flow.isNull());
+    backend.delegate->activationDidFinish(ExtensionActivationResult::Completed);
+    QM_ASSERT_EVENTUALLY(flow.isNull(), 2000);
+    EXPECT_EQ(checks.enables, 1) << "launch at login was still set up";
+
+    // Without a maker there is no permissions model; idle, it goes at once.
+    QPointer<OnboardingFlowModel> bare = new OnboardingFlowModel({store.state, store.env.defaults()});
+    EXPECT_EQ(bare->permissions(), nullptr);
+    bare->retire();
+    QM_ASSERT_EVENTUALLY(bare.isNull(), 2000);
 }
 
 TEST(OnboardingFlowModel, SetupListsUnknownCategoriesAfterTheKnownOnes)

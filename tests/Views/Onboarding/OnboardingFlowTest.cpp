@@ -6,24 +6,34 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMDaySelector.h"
+#include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Motion/QMEasing.h"
 #include "Platform/Defaults.h"
+#include "Services/DNSProxyManager.h"
 #include "State/AppState.h"
+#include "ViewModels/Onboarding/PermissionsPageModel.h"
 #include "Views/Onboarding/BlockModePage.h"
 #include "Views/Onboarding/CategorySelectionPage.h"
 #include "Views/Onboarding/CompletePage.h"
 #include "Views/Onboarding/DailyRoutinePage.h"
+#include "Views/Onboarding/MotivationGraphPage.h"
 #include "Views/Onboarding/OnboardingPageDots.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPages.h"
 #include "Views/Onboarding/OnboardingSelectableCard.h"
+#include "Views/Onboarding/PermissionRow.h"
+#include "Views/Onboarding/PermissionsPage.h"
+#include "Views/Onboarding/ReminderToggle.h"
 #include "Views/Onboarding/SchedulePage.h"
+#include "Views/Onboarding/TasksRoutinesPage.h"
 #include "Views/Onboarding/UserProfilePage.h"
 #include "Views/Onboarding/WelcomePage.h"
 
 #include "Views/SettingsWindow/ShellWorld.h"
 #include "Views/TabRender.h"
 #include "support/Eventually.h"
+#include "support/FakeDnsBackend.h"
+#include "support/FakePermissionChecks.h"
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
@@ -43,7 +53,11 @@ class OnboardingFlowTest : public testing::Test
 {
 protected:
     OnboardingFlowTest()
-        : model({world.state(), world.context().services.defaults})
+        : model({world.state(), world.context().services.defaults,
+                 [this] {
+                     return std::make_unique<PermissionsPageModel>(
+                         PermissionsPageModel::Deps{dns, world.context().services.hosts, checks});
+                 }})
         , flow(world.context(), model, standardOnboardingPages())
     {
         flow.show();
@@ -80,6 +94,10 @@ protected:
     bool enabled(const QString &name) const { return find(name)->isEnabled(); }
 
     ShellWorld world;
+    // The permissions page's DNS proxy and checks: a run can be held.
+    FakeDnsBackend dnsBackend;
+    DNSProxyManager dns{dnsBackend};
+    FakePermissionChecks checks;
     OnboardingFlowModel model;
     OnboardingFlow flow;
 };
@@ -186,18 +204,55 @@ TEST_F(OnboardingFlowTest, EveryPageForwardAndBackToTheFinish)
     EXPECT_TRUE(find<OnboardingSelectableCard>(u"schedule_night"_s)->isSelected());
     click(u"onboardingContinue"_s);
 
-    // The slots still to come: back and Continue.
-    for (int index = 6; index <= 12; ++index) {
-        ASSERT_EQ(model.currentPage(), index);
-        ASSERT_EQ(page()->objectName(), u"barePage"_s);
-        if (index == 6) {
-            render(u"06_bare"_s);
-            click(u"onboardingBack"_s);
-            ASSERT_EQ(model.currentPage(), 5);
-            click(u"onboardingContinue"_s);
-        }
-        click(u"onboardingContinue"_s);
-    }
+    // Protection on this computer: read when shown, left for later.
+    ASSERT_EQ(page()->objectName(), u"permissionsPage"_s);
+    EXPECT_GT(checks.reads, 0);
+    render(u"06_permissions"_s);
+    click(u"onboardingBack"_s);
+    ASSERT_EQ(model.currentPage(), 5);
+    click(u"onboardingContinue"_s);
+    click(u"skipForNow"_s);
+    EXPECT_EQ(checks.enables, 0) << "skipping sets nothing up";
+
+    // The streak introduction.
+    ASSERT_EQ(page()->objectName(), u"streakIntroPage"_s);
+    render(u"07_streak"_s);
+    click(u"onboardingContinue"_s);
+
+    // Tasks: the reminder switches write the answers and are shown again.
+    ASSERT_EQ(page()->objectName(), u"tasksRoutinesPage"_s);
+    QTest::mouseClick(static_cast<TasksRoutinesPage *>(page())->evening()->toggle(), Qt::LeftButton);
+    EXPECT_TRUE(s.eveningReminder);
+    EXPECT_FALSE(s.morningReminder);
+    render(u"08_tasks"_s);
+    click(u"onboardingContinue"_s);
+    click(u"onboardingBack"_s);
+    EXPECT_TRUE(static_cast<TasksRoutinesPage *>(page())->evening()->toggle()->isChecked());
+    click(u"onboardingContinue"_s);
+
+    // The motivation graph, drawn whole for the picture.
+    ASSERT_EQ(page()->objectName(), u"motivationGraphPage"_s);
+    static_cast<MotivationGraphPage *>(page())->chart()->setProgress(1);
+    render(u"09_graph"_s);
+    click(u"onboardingContinue"_s);
+
+    // Invite goes on; earn: skip keeps nothing, join keeps the interest.
+    ASSERT_EQ(page()->objectName(), u"inviteSomeonePage"_s);
+    render(u"10_invite"_s);
+    click(u"mainButton"_s);
+    ASSERT_EQ(page()->objectName(), u"earnProgramPage"_s);
+    render(u"11_earn"_s);
+    click(u"skipForNow"_s);
+    EXPECT_FALSE(s.wantsAffiliate);
+    click(u"onboardingBack"_s);
+    click(u"mainButton"_s);
+    EXPECT_TRUE(s.wantsAffiliate);
+
+    // Notifications left for later: no wish stored.
+    ASSERT_EQ(page()->objectName(), u"notificationPermissionPage"_s);
+    render(u"12_notifications"_s);
+    click(u"skipForNow"_s);
+    EXPECT_FALSE(world.context().services.defaults.contains(keys::kWantsNotifications));
 
     ASSERT_EQ(page()->objectName(), u"completePage"_s);
     EXPECT_EQ(find<QLabel>(u"summary"_s)->text(), u"2 "_s + L.t(u"onboarding.complete.categoriesBlocked"_s));
@@ -210,6 +265,41 @@ TEST_F(OnboardingFlowTest, EveryPageForwardAndBackToTheFinish)
     Defaults &defaults = world.context().services.defaults;
     EXPECT_TRUE(defaults.boolValue(keys::kOnboardingComplete));
     EXPECT_TRUE(defaults.data(keys::kOnboardingSetup).has_value());
+}
+
+TEST_F(OnboardingFlowTest, PermissionsRunGoesOnAfterBackAndThePageShownAgainShowsIt)
+{
+    for (int i = 0; i < 6; ++i)
+        model.nextPage();
+    flow.finishTransition();
+    QPointer<QWidget> first = page();
+    ASSERT_EQ(first->objectName(), u"permissionsPage"_s);
+    click(u"enableProtection"_s);
+    QM_ASSERT_EVENTUALLY(dnsBackend.delegate != nullptr, 2000);
+    ASSERT_TRUE(model.permissions()->isSettingUp());
+
+    // Back during the run: the page goes, the run does not.
+    click(u"onboardingBack"_s);
+    ASSERT_EQ(model.currentPage(), 5);
+    QM_ASSERT_EVENTUALLY(first.isNull(), 5000);
+    EXPECT_TRUE(model.permissions()->isSettingUp());
+
+    // A new page over the same run: running, and no second run offered.
+    click(u"onboardingContinue"_s);
+    auto *again = qobject_cast<PermissionsPage *>(page());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->rows().first()->row().status, PermissionStatus::loading);
+    EXPECT_FALSE(find(u"enableProtection"_s)->isEnabled());
+    render(u"06_permissions_running"_s);
+
+    dnsBackend.delegate->activationDidFinish(ExtensionActivationResult::Completed);
+    QM_ASSERT_EVENTUALLY(!model.permissions()->isSettingUp(), 2000);
+    EXPECT_EQ(checks.enables, 1);
+    EXPECT_EQ(again->rows().first()->row().status, PermissionStatus::granted);
+    EXPECT_TRUE(find(u"onboardingContinue"_s)->isVisible());
+    render(u"06_permissions_granted"_s);
+    click(u"onboardingContinue"_s);
+    EXPECT_EQ(model.currentPage(), 7);
 }
 
 TEST_F(OnboardingFlowTest, SignInFromTheWelcomePageStoresOnlyTheDoneMark)

@@ -1,0 +1,103 @@
+#include "Views/Onboarding/TasksRoutinesPage.h"
+
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/SystemFont.h"
+#include "Services/TextLookup.h"
+#include "Views/Onboarding/OnboardingBackButton.h"
+#include "Views/Onboarding/OnboardingPageKit.h"
+#include "Views/Onboarding/OnboardingPageParts.h"
+#include "Views/Onboarding/ReminderToggle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace qm {
+
+namespace {
+
+// One example task: its emoji, title and reward, and the gift at the end.
+class ExampleTaskCard : public QWidget
+{
+public:
+    explicit ExampleTaskCard(const TasksRoutinesContent::ExampleTask &task)
+    {
+        setObjectName(QStringLiteral("exampleTask"));
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(14, 14, 14 + 14 + 14, 14);
+        layout->setSpacing(14);
+        layout->addWidget(plainLabel(task.emoji, SystemFont::font(28), Qt::white, "taskEmoji"));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(plainLabel(task.title, SystemFont::font(14, QFont::Medium), Qt::white, "taskTitle"));
+        texts->addWidget(plainLabel(task.reward, SystemFont::font(12), Color::hex(u"34D399"), "taskReward"));
+        layout->addLayout(texts, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Color::qmGlassBorder(), 0.5));
+        p.setBrush(Color::qmGlass());
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25), 14, 14);
+        const qreal s = 14;
+        SystemSymbol::paint(p, QRectF(width() - 14 - s, (height() - s) / 2, s, s), QStringLiteral("gift.fill"),
+                            Color::withOpacity(Color::hex(u"34D399"), 0.6));
+    }
+};
+
+} // namespace
+
+TasksRoutinesPage::TasksRoutinesPage(TasksRoutinesContent content, std::function<void(bool)> setMorningReminder,
+                                     std::function<void(bool)> setEveningReminder, std::function<void()> onContinue,
+                                     std::function<void()> onBack, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("tasksRoutinesPage"));
+    const TextLookup text;
+    QVBoxLayout *column = onboarding::pageColumn(this, 24);
+    column->addWidget(new OnboardingBackButton(std::move(onBack)));
+
+    auto *heading = new QVBoxLayout;
+    heading->setSpacing(8);
+    heading->addWidget(onboarding::title(content.title));
+    heading->addWidget(onboarding::subtitle(content.subtitle));
+    column->addLayout(heading);
+
+    auto *tasks = new QVBoxLayout;
+    tasks->setContentsMargins(32, 0, 32, 0);
+    tasks->setSpacing(10);
+    for (const TasksRoutinesContent::ExampleTask &task : content.exampleTasks)
+        tasks->addWidget(new ExampleTaskCard(task));
+    column->addLayout(tasks);
+
+    auto *reminders = new QVBoxLayout;
+    reminders->setContentsMargins(32, 0, 32, 0);
+    reminders->setSpacing(12);
+    m_morning = new ReminderToggle(content.morning.icon, content.morning.title, content.morning.isOn,
+                                   std::move(setMorningReminder));
+    m_morning->setObjectName(QStringLiteral("morningReminder"));
+    m_evening = new ReminderToggle(content.evening.icon, content.evening.title, content.evening.isOn,
+                                   std::move(setEveningReminder));
+    m_evening->setObjectName(QStringLiteral("eveningReminder"));
+    reminders->addWidget(m_morning);
+    reminders->addWidget(m_evening);
+    column->addLayout(reminders);
+    column->addStretch(1);
+
+    auto *next = new QMButton(content.continueTitle, {}, QMButton::Style::primary, true);
+    next->setObjectName(QStringLiteral("onboardingContinue"));
+    connect(next, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
+        if (onContinue)
+            onContinue();
+    });
+    column->addWidget(pageparts::padded(next, 32, 32, 40));
+}
+
+} // namespace qm
