@@ -7,6 +7,8 @@
 #include "Views/GuardianDashboardView/GuardianRuleSheet.h"
 #include "Views/GuardianDashboardView/GuardianTaskSheet.h"
 
+#include <QPointer>
+
 namespace qm {
 
 namespace {
@@ -16,7 +18,11 @@ namespace {
 template <typename Sheet, typename Model>
 Sheet *present(Sheet *sheet, Model *model)
 {
-    QObject::connect(sheet, &QDialog::finished, model, [model] {
+    // The sheet also closes when its model is being destroyed with its
+    // owner: the guard is already empty then, and there is nothing to let go.
+    QObject::connect(sheet, &QDialog::finished, model, [model = QPointer<Model>(model)] {
+        if (!model)
+            return;
         if (!model->isWorking()) {
             model->deleteLater();
             return;
