@@ -1,6 +1,5 @@
 #include "Views/Onboarding/OnboardingPages.h"
 
-#include "DesignSystem/Components/QMButton.h"
 #include "Services/LocalizationManager.h"
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
 #include "Views/Onboarding/BlockModePage.h"
@@ -106,12 +105,7 @@ QWidget *bareOnboardingPage(const OnboardingPageContext &context)
     QVBoxLayout *column = onboarding::pageColumn(page, 0);
     column->addWidget(new OnboardingBackButton(context.onBack));
     column->addStretch();
-    auto *next = onboarding::continueButton({L.t(QStringLiteral("common.continue")), true, true});
-    QObject::connect(next, &QAbstractButton::clicked, page, [onContinue = context.onContinue] {
-        if (onContinue)
-            onContinue();
-    });
-    column->addWidget(onboarding::bottomBar(next));
+    onboarding::addContinueBar(column, {L.t(QStringLiteral("common.continue"))}, context.onContinue);
     return page;
 }
 
