@@ -1,5 +1,7 @@
 #include "Views/SettingsTabs/KeyedRows.h"
 
+#include "support/QtPrinters.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -51,8 +53,10 @@ protected:
     QStringList shown() const
     {
         QStringList texts;
-        for (int i = 2; i < column->count(); ++i)
-            texts << static_cast<QLabel *>(column->itemAt(i)->widget())->text();
+        for (int i = 2; i < column->count(); ++i) {
+            auto *row = qobject_cast<QLabel *>(column->itemAt(i)->widget());
+            texts << (row && row != heading ? row->text() : QStringLiteral("(not a row)"));
+        }
         return texts;
     }
 
