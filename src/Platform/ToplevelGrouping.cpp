@@ -3,10 +3,10 @@
 #include "Platform/ApplicationIdentityResolver.h"
 #include "Platform/DesktopEntry.h"
 #include "Platform/DesktopEntryIndex.h"
+#include "Platform/Files.h"
 #include "Platform/ProcessHandle.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -19,21 +19,11 @@ namespace qm {
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qint64 kMaximumProcFileSize = 64 * 1024;
-
-QByteArray readProcFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kMaximumProcFileSize);
-}
-
 // The process's start time in clock ticks (field 22 of its stat line), to
 // tell the oldest of several processes; max when unreadable.
 quint64 startTimeOf(const QString &procDir)
 {
-    const QByteArray stat = readProcFile(procDir + "/stat"_L1);
+    const QByteArray stat = readProcessFile(procDir + "/stat"_L1);
     // The command name (field 2) may hold spaces and parentheses: the
     // fields after it start after its last ')'.
     const qsizetype close = stat.lastIndexOf(')');
@@ -362,7 +352,7 @@ qint64 ToplevelGrouping::scanForProcess(const QString &appId, const QString &ide
             continue;
         const ApplicationIdentityResolver::ControlGroupApplication scope
             = ApplicationIdentityResolver::applicationFromControlGroup(
-                QString::fromUtf8(readProcFile(dir + "/cgroup"_L1)));
+                QString::fromUtf8(readProcessFile(dir + "/cgroup"_L1)));
         bool byScope = false;
         for (const QString &id : scope.desktopIds)
             byScope = byScope || id.compare(identity, Qt::CaseInsensitive) == 0
