@@ -15,10 +15,11 @@
 #include "support/FakeNotifier.h"
 #include "support/FolderFixture.h"
 #include "support/QtPrinters.h"
+#include "support/SavedEnvironmentVariable.h"
 #include "support/WaylandSession.h"
+#include "support/WorkspaceEvents.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -66,33 +67,6 @@ protected:
         return window;
     }
 
-    // Waits for an event of the spy whose application has this process.
-    static RunningApplicationPtr waitForApplication(QSignalSpy &spy, qint64 pid)
-    {
-        const QDeadlineTimer deadline(kDeadlineMs);
-        qsizetype seen = 0;
-        while (true) {
-            for (; seen < spy.count(); ++seen) {
-                auto app = spy.at(seen).at(0).value<RunningApplicationPtr>();
-                if (app && app->pid() == pid)
-                    return app;
-            }
-            if (deadline.hasExpired() || !spy.wait(int(qMax<qint64>(1, deadline.remainingTime()))))
-                return nullptr;
-        }
-    }
-
-    // The launches told, for a failure's message.
-    static QString told(const QSignalSpy &spy)
-    {
-        QStringList out;
-        for (const QList<QVariant> &args : spy) {
-            const auto app = args.at(0).value<RunningApplicationPtr>();
-            out << app->identity() + u'/' + QString::number(app->pid());
-        }
-        return u"told: "_s + out.join(u", "_s);
-    }
-
     std::unique_ptr<WaylandSession> session;
     FolderFixture folders;
     std::unique_ptr<PlasmaWorkspace> workspace;
@@ -103,8 +77,8 @@ TEST_F(PlasmaWorkspaceTest, ApplicationsCarryTheirProcessAndAreMinimizedAndEnded
     QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
     auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
     auto other = start({u"--app-id"_s, u"org.example.Other"_s});
-    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
-    RunningApplicationPtr otherApp = waitForApplication(launched, other->pid());
+    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid(), kDeadlineMs);
+    RunningApplicationPtr otherApp = waitForApplication(launched, other->pid(), kDeadlineMs);
     ASSERT_TRUE(alphaApp && otherApp) << told(launched).toStdString() << " alpha " << alpha->pid() << " other "
                                       << other->pid();
     EXPECT_EQ(alphaApp->identity(), u"org.quillmoor.testalpha"_s);
@@ -137,7 +111,7 @@ TEST_F(PlasmaWorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
 
     auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s});
-    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
+    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid(), kDeadlineMs);
     ASSERT_TRUE(alphaApp);
     QM_ASSERT_EVENTUALLY(presenter.shown.size() == 1, kDeadlineMs);
     EXPECT_EQ(presenter.shown.at(0).appName, u"Alpha Test"_s);
@@ -165,18 +139,13 @@ TEST(PlasmaWorkspaceAvailability, WithoutTheDesktopEntryKWinOffersNothingAndTheS
     EXPECT_EQ(reason, u"the Wayland compositor does not offer KDE's window management to this program"_s);
 
     // Neither protocol, and no X11 display: unavailable, with the reason.
-    struct Restore
-    {
-        const char *name;
-        bool wasSet = qEnvironmentVariableIsSet(name);
-        QByteArray value = qgetenv(name);
-        ~Restore() { wasSet ? void(qputenv(name, value)) : void(qunsetenv(name)); }
-    } wayland{"WAYLAND_DISPLAY"}, display{"DISPLAY"};
+    SavedEnvironmentVariable wayland{"WAYLAND_DISPLAY"}, display{"DISPLAY"};
     qputenv("WAYLAND_DISPLAY", session.display());
     qunsetenv("DISPLAY");
     std::unique_ptr<Workspace> opened = openSessionWorkspace();
     EXPECT_FALSE(opened->isAvailable());
-    EXPECT_EQ(opened->unavailableReason(), u"the Wayland compositor offers no window management to ordinary programs"_s);
+    EXPECT_EQ(opened->unavailableReason(),
+              u"the Wayland compositor offers no window management to ordinary programs"_s);
 }
 
 #else
