@@ -139,8 +139,8 @@ TEST_F(PlasmaWorkspaceTest, FocusMovedOnTheDesktopIsAnActivationOfThatApplicatio
     QSignalSpy activated(workspace.get(), &Workspace::applicationActivated);
     auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
     auto other = start({u"--app-id"_s, u"org.example.Other"_s});
-    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
-    RunningApplicationPtr otherApp = waitForApplication(launched, other->pid());
+    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid(), kDeadlineMs);
+    RunningApplicationPtr otherApp = waitForApplication(launched, other->pid(), kDeadlineMs);
     ASSERT_TRUE(alphaApp && otherApp) << told(launched).toStdString();
     QM_ASSERT_EVENTUALLY(taskBar->hasWindow(u"org.quillmoor.TestAlpha"_s) && taskBar->hasWindow(u"org.example.Other"_s),
                          kDeadlineMs);
