@@ -1,8 +1,4 @@
-#include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
-#include "Platform/Scheduler.h"
-#include "Platform/UnreadableBrowserTabReader.h"
-#include "Services/ProcessMonitorService.h"
 
 #include "WaylandFeature.h"
 
@@ -11,11 +7,10 @@
 #endif
 
 #include "support/Eventually.h"
-#include "support/FakeBlockScreenPresenter.h"
-#include "support/FakeNotifier.h"
 #include "support/FolderFixture.h"
 #include "support/PlasmaWindowDriver.h"
 #include "support/QtPrinters.h"
+#include "support/RealApplicationsMonitor.h"
 #include "support/SavedEnvironmentVariable.h"
 #include "support/WaylandSession.h"
 #include "support/WorkspaceEvents.h"
@@ -101,14 +96,8 @@ TEST_F(PlasmaWorkspaceTest, ApplicationsCarryTheirProcessAndAreMinimizedAndEnded
 
 TEST_F(PlasmaWorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
 {
-    FakeBlockScreenPresenter presenter;
-    FakeNotifier notifier;
-    UnreadableBrowserTabReader browserTabs;
-    ProcessMonitorService monitor(
-        *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), browserTabs);
-    monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.testalpha"_s, u"beta-tool"_s},
-                       .bundleIdPolicies = {{u"beta-tool"_s, u"permanent"_s}}});
-    monitor.startMonitoring();
+    RealApplicationsMonitor blocking(*workspace);
+    FakeBlockScreenPresenter &presenter = blocking.presenter;
     QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
 
     auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s});
@@ -126,7 +115,7 @@ TEST_F(PlasmaWorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     EXPECT_TRUE(beta->waitForLine("sigterm ignored", kDeadlineMs));
     QM_EXPECT_EVENTUALLY(!beta->isRunning(), kDeadlineMs);
     EXPECT_TRUE(alpha->isRunning());
-    monitor.stopMonitoring();
+    blocking.monitor.stopMonitoring();
 }
 
 TEST_F(PlasmaWorkspaceTest, FocusMovedOnTheDesktopIsAnActivationOfThatApplication)

@@ -1,8 +1,4 @@
-#include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
-#include "Platform/Scheduler.h"
-#include "Platform/UnreadableBrowserTabReader.h"
-#include "Services/ProcessMonitorService.h"
 
 #include "WaylandFeature.h"
 
@@ -12,10 +8,9 @@
 
 #include "support/Bystander.h"
 #include "support/Eventually.h"
-#include "support/FakeBlockScreenPresenter.h"
-#include "support/FakeNotifier.h"
 #include "support/FolderFixture.h"
 #include "support/QtPrinters.h"
+#include "support/RealApplicationsMonitor.h"
 #include "support/SavedEnvironmentVariable.h"
 #include "support/WaylandSession.h"
 #include "support/WorkspaceEvents.h"
@@ -230,14 +225,8 @@ TEST_F(WlrWorkspaceTest, WithoutSwaysIpcTheProcessIsFoundByItsProgram)
 
 TEST_F(WlrWorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
 {
-    FakeBlockScreenPresenter presenter;
-    FakeNotifier notifier;
-    UnreadableBrowserTabReader browserTabs;
-    ProcessMonitorService monitor(
-        *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), browserTabs);
-    monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.testalpha"_s, u"beta-tool"_s},
-                       .bundleIdPolicies = {{u"beta-tool"_s, u"permanent"_s}}});
-    monitor.startMonitoring();
+    RealApplicationsMonitor blocking(*workspace);
+    FakeBlockScreenPresenter &presenter = blocking.presenter;
 
     // Flexible: hidden, with a screen that may be passed.
     auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s});
@@ -266,7 +255,7 @@ TEST_F(WlrWorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     EXPECT_TRUE(beta->waitForLine("sigterm ignored", kDeadlineMs));
     QM_EXPECT_EVENTUALLY(!beta->isRunning(), kDeadlineMs);
     EXPECT_TRUE(alpha->isRunning());
-    monitor.stopMonitoring();
+    blocking.monitor.stopMonitoring();
 }
 
 TEST_F(WlrWorkspaceTest, TheSessionWorkspaceIsSwaysWhenItIsThere)

@@ -1,15 +1,10 @@
 #include "Platform/X11Workspace.h"
-#include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
-#include "Platform/Scheduler.h"
-#include "Platform/UnreadableBrowserTabReader.h"
-#include "Services/ProcessMonitorService.h"
 
 #include "support/Bystander.h"
-#include "support/FakeBlockScreenPresenter.h"
-#include "support/FakeNotifier.h"
 #include "support/FolderFixture.h"
 #include "support/QtPrinters.h"
+#include "support/RealApplicationsMonitor.h"
 #include "support/SavedEnvironmentVariable.h"
 #include "support/WorkspaceEvents.h"
 #include "support/X11Session.h"
@@ -313,14 +308,8 @@ TEST_F(X11WorkspaceTest, WindowsNamingAProcessTheyDoNotOwnAreNeverSignalled)
 
 TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
 {
-    FakeBlockScreenPresenter presenter;
-    FakeNotifier notifier;
-    UnreadableBrowserTabReader browserTabs;
-    ProcessMonitorService monitor(
-        *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), browserTabs);
-    monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.testalpha"_s, u"beta-tool"_s},
-                       .bundleIdPolicies = {{u"beta-tool"_s, u"permanent"_s}}});
-    monitor.startMonitoring();
+    RealApplicationsMonitor blocking(*workspace);
+    FakeBlockScreenPresenter &presenter = blocking.presenter;
 
     // Flexible: hidden, with a screen that may be passed.
     auto alpha = start({u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s});
@@ -350,7 +339,7 @@ TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     EXPECT_TRUE(beta->waitForLine("sigterm ignored", kDeadlineMs));
     EXPECT_TRUE(waitUntil([&] { return !beta->isRunning(); }));
     EXPECT_TRUE(alpha->isRunning());
-    monitor.stopMonitoring();
+    blocking.monitor.stopMonitoring();
 }
 
 TEST_F(X11WorkspaceTest, TheSessionWorkspaceIsTheDisplaysWhenOneIsThere)

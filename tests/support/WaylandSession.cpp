@@ -1,6 +1,7 @@
 #include "support/WaylandSession.h"
 
 #include "support/PrivateSessionBus.h"
+#include "support/StopProcess.h"
 
 #include "WaylandFeature.h"
 
@@ -35,17 +36,6 @@ output * resolution 1280x800
 default_border none
 focus_follows_mouse no
 )";
-
-void stopProcess(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
 
 #if QM_HAVE_WAYLAND
 // Calls visit on every container of sway's tree.

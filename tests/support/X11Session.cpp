@@ -1,6 +1,7 @@
 #include "support/X11Session.h"
 
 #include "support/PrivateSessionBus.h"
+#include "support/StopProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -46,17 +47,6 @@ quint32 firstWord(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
         std::memcpy(&value, xcb_get_property_value(reply), 4);
     std::free(reply);
     return value;
-}
-
-void stopProcess(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
