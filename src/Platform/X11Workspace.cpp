@@ -197,7 +197,7 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
     // Applications by process ("pid:…") or, for windows without one, by
     // identity ("id:…") or window ("window:…").
     QHash<QString, std::shared_ptr<X11Application>> applications;
-    LaunchActivationRule events;
+    LaunchActivationRule rule;
 };
 
 // One application of the display: the windows of one process (or, for
@@ -579,9 +579,9 @@ X11Workspace::X11Workspace(std::shared_ptr<State> state)
     // it, and the application in front now is the one a change moves from.
     d->clientList = d->readClientList();
     d->resolveWindows(d->clientList);
-    d->events.ranBefore(d->applications);
+    d->rule.ranBefore(d->applications);
     if (const xcb_window_t active = d->readActiveWindow(); active != XCB_NONE)
-        d->events.startFrom(d->applicationOf(active));
+        d->rule.startFrom(d->applicationOf(active));
 }
 
 X11Workspace::~X11Workspace()
@@ -720,7 +720,7 @@ void X11Workspace::handleClientListChange()
     QList<RunningApplicationPtr> launched;
     for (xcb_window_t window : std::as_const(d->clientList)) {
         auto it = d->windows.constFind(window);
-        if (it != d->windows.constEnd() && d->events.isLaunch(*it->application))
+        if (it != d->windows.constEnd() && d->rule.isLaunch(*it->application))
             launched << it->application;
     }
     for (const RunningApplicationPtr &application : std::as_const(launched))
@@ -731,7 +731,7 @@ void X11Workspace::handleActiveWindowChange()
 {
     const xcb_window_t active = d->readActiveWindow();
     RunningApplicationPtr application = active == XCB_NONE ? nullptr : d->applicationOf(active);
-    if (d->events.isActivation(application))
+    if (d->rule.isActivation(application))
         emit applicationActivated(application);
 }
 
