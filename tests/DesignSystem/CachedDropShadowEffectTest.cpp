@@ -87,11 +87,13 @@ TEST(CachedDropShadowEffect, DrawsWhatQtsDropShadowDrew)
         qtShadow->setOffset(0, 4);
         reference.button->setGraphicsEffect(qtShadow);
         // One window holds the focus at a time: each is drawn while it does.
-        if (c.focused)
+        if (c.focused) {
             ASSERT_NO_FATAL_FAILURE(focusByKeyboard(cached));
+        }
         const QImage drawn = cached.render(c.devicePixelRatio);
-        if (c.focused)
+        if (c.focused) {
             ASSERT_NO_FATAL_FAILURE(focusByKeyboard(reference));
+        }
         const QImage expected = reference.render(c.devicePixelRatio);
         ASSERT_EQ(drawn.size(), expected.size());
         int differing = 0;
