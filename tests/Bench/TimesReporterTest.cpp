@@ -43,7 +43,11 @@ protected:
         // Google Benchmark's own table goes nowhere.
         reporter.SetOutputStream(&table);
         reporter.SetErrorStream(&table);
-        reporter.ReportContext(benchmark::BenchmarkReporter::Context());
+        // Google Benchmark's Context leaves the name column's width unset:
+        // a width left to chance pads the table to any size.
+        benchmark::BenchmarkReporter::Context context;
+        context.name_field_width = 40;
+        reporter.ReportContext(context);
         // Repeated runs of two sizes, each with its repetitions and their
         // aggregates, and a single run with no settings.
         for (const auto &[args, base] : {std::pair{"10", 10.0}, std::pair{"100", 100.0}}) {
