@@ -1,9 +1,12 @@
 // How quickly an application brought to the front reaches the process
-// monitor's decision on a wlroots desktop, and how quickly it is then out of
-// view: real Qt windows under a private headless sway, the wlroots workspace
-// (hiding through sway's IPC), and the monitor with a recording block
-// screen. Focus is moved through sway's IPC, which answers once sway has
-// made the change: that answer is the compositor's own change, and what the
+// monitor's decision on a Wayland desktop, and how quickly it is then out of
+// view: real Qt windows under a private headless compositor, the workspace
+// of that desktop, and the monitor with a recording block screen. On sway
+// focus moves through its IPC, which answers once sway has made the change,
+// and the window is hidden in its scratchpad; on KWin it moves through
+// KWin's window management on a connection of the benchmark's own, which
+// hears KWin's new state before its answer to a roundtrip, and the window is
+// minimized. That answer is the compositor's own change, and what the
 // decision takes beyond it is ours.
 #include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
@@ -14,12 +17,14 @@
 #include "WaylandFeature.h"
 
 #if QM_HAVE_WAYLAND
+#include "Platform/PlasmaWorkspace.h"
 #include "Platform/WlrWorkspace.h"
 #endif
 
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeNotifier.h"
 #include "support/FolderFixture.h"
+#include "support/PlasmaWindowDriver.h"
 #include "support/WaylandSession.h"
 
 #include "TimesReporter.h"
@@ -74,11 +79,17 @@ bool runUntil(const std::function<bool()> &condition)
     return true;
 }
 
-// sway with a blocked and a neutral window, watched by the workspace and the
-// monitor.
+const QString kBlockedId = u"org.quillmoor.Blocked"_s;
+const QString kNeutralId = u"org.quillmoor.Neutral"_s;
+
+// A compositor with a blocked and a neutral window, watched by that
+// desktop's workspace and the monitor.
 struct Desktop
 {
-    Desktop()
+    explicit Desktop(WaylandSession::Compositor compositor)
+        : kind(compositor)
+        , session(compositor,
+                  compositor == WaylandSession::Compositor::KWin ? QCoreApplication::applicationFilePath() : QString())
     {
         if (!session.isRunning()) {
             error = session.error();
@@ -87,47 +98,76 @@ struct Desktop
         folders.write(u"applications/org.quillmoor.Blocked.desktop"_s,
                       "[Desktop Entry]\nType=Application\nName=Blocked\nExec=blocked\n");
         auto entries = std::make_shared<DesktopEntryIndex>(QStringList{folders.path(u"applications"_s)}, u"C"_s);
-        workspace = WlrWorkspace::open({session.display(), entries, session.swaySocket()}, &error);
-        if (!workspace)
+        if (kind == WaylandSession::Compositor::Sway) {
+            workspace = WlrWorkspace::open({session.display(), entries, session.swaySocket()}, &error);
+        } else {
+            workspace = PlasmaWorkspace::open({session.display(), entries, {}}, &error);
+            if (workspace)
+                driver = PlasmaWindowDriver::open(session.display(), &error);
+        }
+        if (!workspace || !error.isEmpty())
             return;
         monitor = std::make_unique<ProcessMonitorService>(
             *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), tabs);
         monitor->configure({.customBlockedBundleIds = {u"org.quillmoor.blocked"_s}});
         monitor->startMonitoring();
         neutral = std::make_unique<WaylandTestWindow>(session, QStringLiteral(QM_WAYLAND_TEST_WINDOW_PROGRAM),
-                                                      QStringList{u"--app-id"_s, u"org.quillmoor.Neutral"_s});
+                                                      QStringList{u"--app-id"_s, kNeutralId});
         blocked = std::make_unique<WaylandTestWindow>(session, QStringLiteral(QM_WAYLAND_TEST_WINDOW_PROGRAM),
-                                                      QStringList{u"--app-id"_s, u"org.quillmoor.Blocked"_s});
+                                                      QStringList{u"--app-id"_s, kBlockedId});
         if (!neutral->isReady() || !blocked->isReady()) {
             error = u"the test windows did not start"_s;
             return;
         }
         // The blocked window is hidden at its launch.
         if (!runUntil([this] {
-                blockedContainer = session.containerOf(u"org.quillmoor.Blocked"_s);
-                neutralContainer = session.containerOf(u"org.quillmoor.Neutral"_s);
-                return blockedContainer && neutralContainer && !presenter.shown.isEmpty()
-                    && session.isInScratchpad(blockedContainer);
+                if (kind == WaylandSession::Compositor::Sway) {
+                    blockedContainer = session.containerOf(kBlockedId);
+                    neutralContainer = session.containerOf(kNeutralId);
+                    if (!blockedContainer || !neutralContainer)
+                        return false;
+                } else if (!driver->hasWindow(kNeutralId)) {
+                    return false;
+                }
+                return !presenter.shown.isEmpty() && isBlockedHidden();
             })) {
             error = u"the blocked window was not hidden at its launch"_s;
         }
+    }
+
+    // The compositor's own change: focus on the window with this app_id.
+    bool focus(const QString &appId)
+    {
+        if (kind == WaylandSession::Compositor::Sway)
+            return session.focus(appId == kBlockedId ? blockedContainer : neutralContainer);
+        return driver->activate(appId, kDeadlineMs);
+    }
+
+    // The blocked window is out of view, as the compositor says.
+    bool isBlockedHidden()
+    {
+        if (kind == WaylandSession::Compositor::Sway)
+            return session.isInScratchpad(blockedContainer);
+        return driver->isMinimized(kBlockedId);
     }
 
     // The neutral window in front, the blocked one hidden, no screen up.
     bool reset()
     {
         presenter.dismiss();
-        if (!session.focus(neutralContainer))
+        if (!focus(kNeutralId))
             return false;
         return runUntil([this] {
             const RunningApplicationPtr front = workspace->frontmostApplication();
-            return front && front->pid() == neutral->pid() && session.isInScratchpad(blockedContainer);
+            return front && front->pid() == neutral->pid() && isBlockedHidden();
         });
     }
 
-    WaylandSession session{WaylandSession::Compositor::Sway};
+    WaylandSession::Compositor kind;
+    WaylandSession session;
     FolderFixture folders;
-    std::unique_ptr<WlrWorkspace> workspace;
+    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<PlasmaWindowDriver> driver;
     FakeBlockScreenPresenter presenter;
     FakeNotifier notifier;
     UnreadableBrowserTabReader tabs;
@@ -139,7 +179,20 @@ struct Desktop
     QString error;
 };
 
-Desktop *desktop = nullptr;
+// Each compositor starts when its first benchmark runs and stays up for the
+// rest of the run.
+std::map<WaylandSession::Compositor, std::unique_ptr<Desktop>> desktops;
+
+Desktop &desktopOf(WaylandSession::Compositor compositor)
+{
+    std::unique_ptr<Desktop> &desktop = desktops[compositor];
+    if (!desktop) {
+        desktop = std::make_unique<Desktop>(compositor);
+        if (!desktop->error.isEmpty())
+            std::fprintf(stderr, "%s\n", desktop->error.toUtf8().constData());
+    }
+    return *desktop;
+}
 
 double median(std::vector<double> values)
 {
@@ -149,66 +202,78 @@ double median(std::vector<double> values)
 
 // From the request to bring the hidden blocked window to the front until the
 // monitor has decided (the block screen is up) and until the window is out
-// of view again (back in sway's scratchpad, as sway's tree says). The
-// counters: the medians of the decision beyond sway's own change, and of
-// the time until hidden.
-void BM_SwayFocusToDecisionAndHidden(benchmark::State &state)
+// of view again, as the compositor says. The counters: the medians of the
+// decision beyond the compositor's own change, and of the time until hidden.
+void focusToDecisionAndHidden(benchmark::State &state, WaylandSession::Compositor compositor)
 {
-    if (!desktop->error.isEmpty()) {
-        state.SkipWithError(desktop->error.toUtf8().constData());
+    Desktop &desktop = desktopOf(compositor);
+    if (!desktop.error.isEmpty()) {
+        state.SkipWithError(desktop.error.toUtf8().constData());
         return;
     }
     std::vector<double> beyond;
     std::vector<double> hidden;
     for (auto _ : state) {
-        if (!desktop->reset()) {
+        if (!desktop.reset()) {
             state.SkipWithError("the neutral window did not come to the front");
             return;
         }
-        const qsizetype shown = desktop->presenter.shown.size();
+        const qsizetype shown = desktop.presenter.shown.size();
         const SteadyClock::time_point start = SteadyClock::now();
-        if (!desktop->session.focus(desktop->blockedContainer)) {
-            state.SkipWithError("sway refused the focus");
+        if (!desktop.focus(kBlockedId)) {
+            state.SkipWithError("the compositor refused the focus");
             return;
         }
         const SteadyClock::time_point changed = SteadyClock::now();
         SteadyClock::time_point decided;
         if (!runUntil([&] {
                 decided = SteadyClock::now();
-                return desktop->presenter.shown.size() > shown;
+                return desktop.presenter.shown.size() > shown;
             })) {
             state.SkipWithError("the monitor did not decide");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(decided - start).count());
         beyond.push_back(msBetween(changed, decided));
-        if (!runUntil([] { return desktop->session.isInScratchpad(desktop->blockedContainer); })) {
+        if (!runUntil([&] { return desktop.isBlockedHidden(); })) {
             state.SkipWithError("the blocked window was not hidden");
             return;
         }
         hidden.push_back(msBetween(start, SteadyClock::now()));
     }
     if (!beyond.empty()) {
-        state.counters["beyond_sway_ms"] = median(beyond);
+        state.counters["beyond_compositor_ms"] = median(beyond);
         state.counters["hidden_ms"] = median(hidden);
     }
 }
+
+void BM_SwayFocusToDecisionAndHidden(benchmark::State &state)
+{
+    focusToDecisionAndHidden(state, WaylandSession::Compositor::Sway);
+}
 BENCHMARK(BM_SwayFocusToDecisionAndHidden)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// The poll's question: the application in front, read from what the
+void BM_KWinFocusToDecisionAndHidden(benchmark::State &state)
+{
+    focusToDecisionAndHidden(state, WaylandSession::Compositor::KWin);
+}
+BENCHMARK(BM_KWinFocusToDecisionAndHidden)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The poll's question: the application in front, read from what sway's
 // workspace keeps (and whatever the connection has brought meanwhile).
 void BM_FrontmostApplication(benchmark::State &state)
 {
-    if (!desktop->error.isEmpty()) {
-        state.SkipWithError(desktop->error.toUtf8().constData());
+    Desktop &desktop = desktopOf(WaylandSession::Compositor::Sway);
+    if (!desktop.error.isEmpty()) {
+        state.SkipWithError(desktop.error.toUtf8().constData());
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(desktop->workspace->frontmostApplication());
+        benchmark::DoNotOptimize(desktop.workspace->frontmostApplication());
 }
 BENCHMARK(BM_FrontmostApplication)->Unit(benchmark::kMicrosecond);
 
-// Prints the goals against the medians.
+// Prints the goals against the medians, for each compositor.
 class GoalReporter : public qm::bench::TimesReporter
 {
 public:
@@ -223,24 +288,32 @@ public:
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
+            const std::string name = run.run_name.function_name;
+            const char *compositor = name.find("Sway") != std::string::npos ? "sway"
+                : name.find("KWin") != std::string::npos                    ? "KWin"
+                                                                            : nullptr;
+            if (!compositor)
+                continue;
             for (const auto &[counter, value] : run.counters)
-                m_counters[counter] = value.value;
+                m_counters[compositor][counter] = value.value;
         }
     }
 
     void Finalize() override
     {
         TimesReporter::Finalize();
-        if (m_counters.count("beyond_sway_ms"))
-            std::fprintf(figures(), "decision beyond sway's own change: %.3f ms (goal <= 1 ms)\n",
-                         m_counters["beyond_sway_ms"]);
-        if (m_counters.count("hidden_ms"))
-            std::fprintf(figures(), "focus request to hidden: %.3f ms (goal <= one 60 Hz frame, %.1f ms)\n",
-                         m_counters["hidden_ms"], kFrameMs);
+        for (auto &[compositor, counters] : m_counters) {
+            if (counters.count("beyond_compositor_ms"))
+                std::fprintf(figures(), "%s: decision beyond the compositor's own change: %.3f ms (goal <= 1 ms)\n",
+                             compositor.c_str(), counters["beyond_compositor_ms"]);
+            if (counters.count("hidden_ms"))
+                std::fprintf(figures(), "%s: focus request to hidden: %.3f ms (goal <= one 60 Hz frame, %.1f ms)\n",
+                             compositor.c_str(), counters["hidden_ms"], kFrameMs);
+        }
     }
 
 private:
-    std::map<std::string, double> m_counters;
+    std::map<std::string, std::map<std::string, double>> m_counters;
 };
 
 #endif
@@ -254,12 +327,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 #if QM_HAVE_WAYLAND
-    desktop = new Desktop;
-    if (!desktop->error.isEmpty())
-        std::fprintf(stderr, "%s\n", desktop->error.toUtf8().constData());
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    delete desktop;
+    desktops.clear();
 #else
     std::fprintf(stderr, "built without Wayland support\n");
 #endif

@@ -14,6 +14,7 @@
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeNotifier.h"
 #include "support/FolderFixture.h"
+#include "support/PlasmaWindowDriver.h"
 #include "support/QtPrinters.h"
 #include "support/WaylandSession.h"
 
@@ -154,6 +155,48 @@ TEST_F(PlasmaWorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     monitor.stopMonitoring();
 }
 
+TEST_F(PlasmaWorkspaceTest, FocusMovedOnTheDesktopIsAnActivationOfThatApplication)
+{
+    QString reason;
+    // A task bar of our own, on its own connection.
+    std::unique_ptr<PlasmaWindowDriver> taskBar = PlasmaWindowDriver::open(session->display(), &reason);
+    ASSERT_TRUE(taskBar) << reason.toStdString();
+    QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
+    QSignalSpy activated(workspace.get(), &Workspace::applicationActivated);
+    auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
+    auto other = start({u"--app-id"_s, u"org.example.Other"_s});
+    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
+    RunningApplicationPtr otherApp = waitForApplication(launched, other->pid());
+    ASSERT_TRUE(alphaApp && otherApp) << told(launched).toStdString();
+    QM_ASSERT_EVENTUALLY(taskBar->hasWindow(u"org.quillmoor.TestAlpha"_s) && taskBar->hasWindow(u"org.example.Other"_s),
+                         kDeadlineMs);
+    ASSERT_TRUE(taskBar->activate(u"org.example.Other"_s, kDeadlineMs));
+    // Told in front (at its launch, or now): the steps start from there.
+    QM_ASSERT_EVENTUALLY(!activated.isEmpty() && activated.last().at(0).value<RunningApplicationPtr>() == otherApp,
+                         kDeadlineMs);
+
+    // Each change of the front application is told once, with the
+    // application that came to the front; the launches are not told again.
+    const struct
+    {
+        QString appId;
+        RunningApplicationPtr app;
+    } steps[] = {{u"org.quillmoor.TestAlpha"_s, alphaApp},
+                 {u"org.example.Other"_s, otherApp},
+                 {u"org.quillmoor.TestAlpha"_s, alphaApp}};
+    const qsizetype launches = launched.count();
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.appId.toStdString());
+        const qsizetype before = activated.count();
+        ASSERT_TRUE(taskBar->activate(step.appId, kDeadlineMs));
+        QM_ASSERT_EVENTUALLY(activated.count() > before, kDeadlineMs);
+        EXPECT_EQ(activated.count(), before + 1) << told(activated).toStdString();
+        EXPECT_EQ(activated.last().at(0).value<RunningApplicationPtr>(), step.app);
+        EXPECT_EQ(workspace->frontmostApplication(), step.app);
+    }
+    EXPECT_EQ(launched.count(), launches);
+}
+
 TEST(PlasmaWorkspaceAvailability, WithoutTheDesktopEntryKWinOffersNothingAndTheSessionSaysWhy)
 {
     WaylandSession session(WaylandSession::Compositor::KWin);
@@ -176,7 +219,8 @@ TEST(PlasmaWorkspaceAvailability, WithoutTheDesktopEntryKWinOffersNothingAndTheS
     qunsetenv("DISPLAY");
     std::unique_ptr<Workspace> opened = openSessionWorkspace();
     EXPECT_FALSE(opened->isAvailable());
-    EXPECT_EQ(opened->unavailableReason(), u"the Wayland compositor offers no window management to ordinary programs"_s);
+    EXPECT_EQ(opened->unavailableReason(),
+              u"the Wayland compositor offers no window management to ordinary programs"_s);
 }
 
 #else

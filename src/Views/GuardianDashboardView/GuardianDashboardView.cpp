@@ -149,12 +149,11 @@ void GuardianControllerRowView::build()
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainLabel(m_row.name, SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(),
-                                "controllerName"));
+    texts->addWidget(
+        plainLabel(m_row.name, SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "controllerName"));
     auto *details = new QHBoxLayout;
     details->setSpacing(6);
-    details->addWidget(
-        plainLabel(m_row.limitText, SystemFont::font(12), Color::qmTextSecondary(), "controllerLimit"));
+    details->addWidget(plainLabel(m_row.limitText, SystemFont::font(12), Color::qmTextSecondary(), "controllerLimit"));
     if (m_row.badgeText) {
         const QColor tint = m_row.permanent ? Color::qmDanger() : Color::qmSuccess();
         auto *badge = new QMCapsuleChip(*m_row.badgeText, {}, QMCapsuleChip::status(tint), 10);
@@ -223,8 +222,8 @@ GuardianDashboardView::GuardianDashboardView(GuardianDashboardModel &model, Guar
     codeRow->addWidget(new SymbolIcon(u"qrcode"_s, 16, Color::qmAccent()), 0, Qt::AlignVCenter);
     auto *codeTexts = new QVBoxLayout;
     codeTexts->setSpacing(2);
-    codeTexts->addWidget(plainLabel(content.yourCodeLabel, SystemFont::font(11, QFont::Medium),
-                                    Color::qmTextMuted(), "guardianYourCode"));
+    codeTexts->addWidget(plainLabel(content.yourCodeLabel, SystemFont::font(11, QFont::Medium), Color::qmTextMuted(),
+                                    "guardianYourCode"));
     m_code = plainLabel({}, SystemFont::font(12), Color::qmTextMuted(), "guardianCode");
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     codeTexts->addWidget(m_code);
@@ -282,10 +281,9 @@ GuardianDashboardView::GuardianDashboardView(GuardianDashboardModel &model, Guar
     auto *empty = new QVBoxLayout(m_empty);
     empty->setContentsMargins(0, 48, 0, 48);
     empty->setSpacing(16);
-    empty->addWidget(new SymbolIcon(u"person.badge.shield.checkmark"_s, 48, Color::qmTextMuted()), 0,
-                     Qt::AlignHCenter);
-    QLabel *emptyTitle
-        = plainLabel(content.emptyTitle, SystemFont::font(18, QFont::Medium), Color::qmTextPrimary(), "guardianEmptyTitle");
+    empty->addWidget(new SymbolIcon(u"person.badge.shield.checkmark"_s, 48, Color::qmTextMuted()), 0, Qt::AlignHCenter);
+    QLabel *emptyTitle = plainLabel(content.emptyTitle, SystemFont::font(18, QFont::Medium), Color::qmTextPrimary(),
+                                    "guardianEmptyTitle");
     emptyTitle->setAlignment(Qt::AlignCenter);
     empty->addWidget(emptyTitle);
     QLabel *emptyText = wrappedPlainLabel(content.emptyDescription, SystemFont::font(12), Color::qmTextSecondary(),
@@ -320,26 +318,6 @@ GuardianDashboardView::GuardianDashboardView(GuardianDashboardModel &model, Guar
     redraw();
 }
 
-QList<GuardianUserCard *> GuardianDashboardView::cards() const
-{
-    QList<GuardianUserCard *> ordered;
-    for (int i = 0; i < m_listColumn->count(); ++i) {
-        if (auto *card = qobject_cast<GuardianUserCard *>(m_listColumn->itemAt(i)->widget()))
-            ordered.append(card);
-    }
-    return ordered;
-}
-
-QList<GuardianControllerRowView *> GuardianDashboardView::controllerRows() const
-{
-    QList<GuardianControllerRowView *> ordered;
-    for (int i = 0; i < m_controllersColumn->count(); ++i) {
-        if (auto *row = qobject_cast<GuardianControllerRowView *>(m_controllersColumn->itemAt(i)->widget()))
-            ordered.append(row);
-    }
-    return ordered;
-}
-
 void GuardianDashboardView::redraw()
 {
     const GuardianDashboardContent &content = m_model.content();
@@ -372,74 +350,29 @@ void GuardianDashboardView::redraw()
 
 void GuardianDashboardView::redrawCards()
 {
-    QHash<QString, GuardianUserCard *> kept;
-    QList<GuardianUserCard *> ordered;
-    for (GuardianUserCardModel *cardModel : m_model.cards()) {
-        const QString id = cardModel->user().id;
-        GuardianUserCard *card = m_cards.take(id);
-        if (card && card->model() != cardModel) {
-            // The same id for a new model: the old widget goes with the old model.
-            m_cards.insert(id, card);
-            card = nullptr;
-        }
-        if (!card)
-            card = new GuardianUserCard(*cardModel, m_dialogs, m_list);
-        kept.insert(id, card);
-        ordered.append(card);
-    }
-    // A card whose user left: its header may be the one being clicked.
-    for (GuardianUserCard *gone : std::as_const(m_cards)) {
-        m_listColumn->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
-    }
-    m_cards = std::move(kept);
-    for (int i = 0; i < ordered.size(); ++i) {
-        QLayoutItem *item = m_listColumn->itemAt(i);
-        if (item && item->widget() == ordered[i])
-            continue;
-        m_listColumn->removeWidget(ordered[i]);
-        m_listColumn->insertWidget(i, ordered[i]);
-    }
-    for (GuardianUserCard *card : ordered)
-        card->show();
+    // A card whose user left may be the one being clicked (its header).
+    m_cards.sync(
+        m_listColumn, 0, m_model.cards(), [](GuardianUserCardModel *cardModel) { return cardModel->user().id; },
+        // The same id for a new model: the old widget goes with the old model.
+        [](GuardianUserCard *card, GuardianUserCardModel *cardModel) { return card->model() == cardModel; },
+        [this](GuardianUserCardModel *cardModel) { return new GuardianUserCard(*cardModel, m_dialogs, m_list); });
 }
 
 void GuardianDashboardView::redrawControllers(const QList<GuardianControllerRow> &rows)
 {
-    QHash<QString, GuardianControllerRowView *> kept;
-    QList<GuardianControllerRowView *> ordered;
-    for (const GuardianControllerRow &row : rows) {
-        if (kept.contains(row.id))
-            continue;
-        GuardianControllerRowView *view = m_controllerRows.take(row.id);
-        if (view) {
-            view->setRow(row);
-        } else {
-            view = new GuardianControllerRowView(row, m_controllers);
-            connect(view, &GuardianControllerRowView::disconnectClicked, &m_model, &GuardianDashboardModel::disconnect);
-        }
-        kept.insert(row.id, view);
-        ordered.append(view);
-    }
-    for (GuardianControllerRowView *gone : std::as_const(m_controllerRows)) {
-        m_controllersColumn->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
-    }
-    m_controllerRows = std::move(kept);
     // The heading and the space above it come first.
-    const int first = 2;
-    for (int i = 0; i < ordered.size(); ++i) {
-        QLayoutItem *item = m_controllersColumn->itemAt(first + i);
-        if (item && item->widget() == ordered[i])
-            continue;
-        m_controllersColumn->removeWidget(ordered[i]);
-        m_controllersColumn->insertWidget(first + i, ordered[i]);
-    }
-    for (GuardianControllerRowView *row : ordered)
-        row->show();
-    m_controllers->setVisible(!ordered.isEmpty());
+    m_controllerRows.sync(
+        m_controllersColumn, 2, rows, [](const GuardianControllerRow &row) { return row.id; },
+        [](GuardianControllerRowView *view, const GuardianControllerRow &row) {
+            view->setRow(row);
+            return true;
+        },
+        [this](const GuardianControllerRow &row) {
+            auto *view = new GuardianControllerRowView(row, m_controllers);
+            connect(view, &GuardianControllerRowView::disconnectClicked, &m_model, &GuardianDashboardModel::disconnect);
+            return view;
+        });
+    m_controllers->setVisible(!m_controllerRows.ordered().isEmpty());
 }
 
 } // namespace qm

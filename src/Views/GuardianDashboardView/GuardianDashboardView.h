@@ -2,10 +2,10 @@
 
 #include "ViewModels/GuardianDashboardView/GuardianDashboardContent.h"
 #include "Views/GuardianDashboardView/GuardianCardDialogs.h"
+#include "Views/SettingsTabs/KeyedRows.h"
 #include "Views/SettingsTabs/TabPage.h"
 
 #include <QAbstractButton>
-#include <QHash>
 
 class QLabel;
 class QLineEdit;
@@ -78,8 +78,8 @@ public:
 
     GuardianDashboardModel &model() const { return m_model; }
     GuardianUserCard *card(const QString &userId) const { return m_cards.value(userId); }
-    QList<GuardianUserCard *> cards() const;
-    QList<GuardianControllerRowView *> controllerRows() const;
+    QList<GuardianUserCard *> cards() const { return m_cards.ordered(); }
+    QList<GuardianControllerRowView *> controllerRows() const { return m_controllerRows.ordered(); }
 
     QAbstractButton *refreshButton() const { return m_refresh; }
     QAbstractButton *copyButton() const { return m_copy; }
@@ -110,10 +110,10 @@ private:
     QWidget *m_empty = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
-    QHash<QString, GuardianUserCard *> m_cards;
+    KeyedRows<GuardianUserCard> m_cards;
     QWidget *m_controllers = nullptr;
     QVBoxLayout *m_controllersColumn = nullptr;
-    QHash<QString, GuardianControllerRowView *> m_controllerRows;
+    KeyedRows<GuardianControllerRowView> m_controllerRows;
 };
 
 } // namespace qm

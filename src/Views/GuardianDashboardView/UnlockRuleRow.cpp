@@ -6,8 +6,6 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
-#include <QMouseEvent>
-
 #include <algorithm>
 
 namespace qm {
@@ -28,31 +26,9 @@ QFont nameFont()
 } // namespace
 
 UnlockRuleRow::UnlockRuleRow(const QString &category, const QString &name, QWidget *parent)
-    : QAbstractButton(parent)
+    : ChoiceButton(name, parent)
     , m_category(category)
 {
-    setText(name);
-    setAccessibleName(name);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void UnlockRuleRow::setName(const QString &name)
-{
-    if (name == text())
-        return;
-    setText(name);
-    setAccessibleName(name);
-    update();
-}
-
-void UnlockRuleRow::setChosen(bool chosen)
-{
-    if (chosen == m_chosen)
-        return;
-    m_chosen = chosen;
-    update();
 }
 
 QSize UnlockRuleRow::sizeHint() const
@@ -61,30 +37,19 @@ QSize UnlockRuleRow::sizeHint() const
     return {200, kPadding * 2 + std::max(content, kTick)};
 }
 
-QSize UnlockRuleRow::minimumSizeHint() const
-{
-    return {80, sizeHint().height()};
-}
-
-void UnlockRuleRow::mousePressEvent(QMouseEvent *event)
-{
-    ControlPainter::pointerPressed(this);
-    QAbstractButton::mousePressEvent(event);
-}
-
 void UnlockRuleRow::paintEvent(QPaintEvent *)
 {
     ControlPainter p(this);
     const QRectF shape = QRectF(rect());
-    if (m_chosen) {
+    if (isChosen()) {
         p.setPen(Qt::NoPen);
         p.setBrush(Color::withOpacity(Color::qmAccent(), 0.08));
         p.drawRoundedRect(shape, kRadius, kRadius);
     }
     int left = kPadding;
     SystemSymbol::paint(p, QRectF(left, (height() - kTick) / 2.0, kTick, kTick),
-                        m_chosen ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-                        m_chosen ? Color::qmAccent() : Color::qmTextMuted());
+                        isChosen() ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                        isChosen() ? Color::qmAccent() : Color::qmTextMuted());
     left += kTick + kSpacing;
     if (!m_category.isEmpty()) {
         // The category's tinted square, drawn as the category icon draws it.

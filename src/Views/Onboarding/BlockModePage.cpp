@@ -1,12 +1,10 @@
 #include "Views/Onboarding/BlockModePage.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/Onboarding/BlockModeCard.h"
-#include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 
 #include <QHBoxLayout>
@@ -70,21 +68,16 @@ BlockModePage::BlockModePage(BlockModeModel &model, std::function<void()> onCont
 {
     setObjectName(QStringLiteral("blockModePage"));
     const BlockModeContent &content = model.content();
-    QVBoxLayout *column = onboarding::pageColumn(this, 24);
-    column->addWidget(new OnboardingBackButton(std::move(onBack)));
-    auto *header = new QVBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(onboarding::title(content.title));
-    header->addWidget(onboarding::subtitle(content.subtitle));
-    column->addLayout(header);
+    QVBoxLayout *column
+        = onboarding::headedColumn(this, 24, std::move(onBack), content.title, onboarding::subtitle(content.subtitle));
 
     auto *body = new QWidget;
     auto *items = new QVBoxLayout(body);
     items->setContentsMargins(32, 0, 32, 0);
     items->setSpacing(12);
     for (const BlockModeContent::Card &card : content.cards) {
-        auto *widget = new BlockModeCard(card.symbol, card.name, card.description, colorOf(card.tint),
-                                         card.recommended, content.recommendedBadge);
+        auto *widget = new BlockModeCard(card.symbol, card.name, card.description, colorOf(card.tint), card.recommended,
+                                         content.recommendedBadge);
         widget->setObjectName(QStringLiteral("mode_") + card.id);
         connect(widget, &QAbstractButton::clicked, this, [this, id = card.id] { m_model.flow().setUnblockPolicy(id); });
         items->addWidget(widget);
@@ -109,12 +102,7 @@ BlockModePage::BlockModePage(BlockModeModel &model, std::function<void()> onCont
     items->addStretch();
     column->addWidget(onboarding::scrollArea(body), 1);
 
-    auto *next = onboarding::continueButton(content.continueButton);
-    connect(next, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
-        if (onContinue)
-            onContinue();
-    });
-    column->addWidget(onboarding::bottomBar(next));
+    onboarding::addContinueBar(column, content.continueButton, std::move(onContinue));
 
     connect(&m_model, &OnboardingPageModel::contentChanged, this, &BlockModePage::redraw);
     redraw();

@@ -4,14 +4,13 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingSelectableCard.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -65,13 +64,8 @@ CategorySelectionPage::CategorySelectionPage(CategorySelectionModel &model, std:
 {
     setObjectName(QStringLiteral("categorySelectionPage"));
     const CategorySelectionContent &content = model.content();
-    QVBoxLayout *column = onboarding::pageColumn(this, 20);
-    column->addWidget(new OnboardingBackButton(std::move(onBack)));
-    auto *header = new QVBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(onboarding::title(content.title));
-    header->addWidget(onboarding::subtitle(content.subtitle));
-    column->addLayout(header);
+    QVBoxLayout *column
+        = onboarding::headedColumn(this, 20, std::move(onBack), content.title, onboarding::subtitle(content.subtitle));
 
     auto *body = new QWidget;
     auto *outer = new QVBoxLayout(body);
@@ -93,12 +87,10 @@ CategorySelectionPage::CategorySelectionPage(CategorySelectionModel &model, std:
     outer->addStretch();
     column->addWidget(onboarding::scrollArea(body), 1);
 
-    m_continue = onboarding::continueButton(content.continueButton);
-    connect(m_continue, &QAbstractButton::clicked, this, [this, onContinue = std::move(onContinue)] {
+    m_continue = onboarding::addContinueBar(column, content.continueButton, [this, onContinue = std::move(onContinue)] {
         if (m_model.content().continueButton.enabled && onContinue)
             onContinue();
     });
-    column->addWidget(onboarding::bottomBar(m_continue));
 
     connect(&m_model, &OnboardingPageModel::contentChanged, this, &CategorySelectionPage::redraw);
     redraw();

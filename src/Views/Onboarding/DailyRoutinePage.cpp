@@ -1,12 +1,10 @@
 #include "Views/Onboarding/DailyRoutinePage.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 
 #include <QGridLayout>
@@ -54,13 +52,8 @@ DailyRoutinePage::DailyRoutinePage(DailyRoutineModel &model, std::function<void(
 {
     setObjectName(QStringLiteral("dailyRoutinePage"));
     const DailyRoutineContent &content = model.content();
-    QVBoxLayout *column = onboarding::pageColumn(this, 16);
-    column->addWidget(new OnboardingBackButton(std::move(onBack)));
-    auto *header = new QVBoxLayout;
-    header->setSpacing(6);
-    header->addWidget(onboarding::title(content.title));
-    header->addWidget(onboarding::subtitle(content.subtitle));
-    column->addLayout(header);
+    QVBoxLayout *column = onboarding::headedColumn(this, 16, std::move(onBack), content.title,
+                                                   onboarding::subtitle(content.subtitle), 6);
 
     auto *body = new QWidget;
     auto *sections = new QVBoxLayout(body);
@@ -98,12 +91,7 @@ DailyRoutinePage::DailyRoutinePage(DailyRoutineModel &model, std::function<void(
     sections->addStretch();
     column->addWidget(onboarding::scrollArea(body), 1);
 
-    auto *next = onboarding::continueButton(content.continueButton);
-    connect(next, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
-        if (onContinue)
-            onContinue();
-    });
-    column->addWidget(onboarding::bottomBar(next));
+    onboarding::addContinueBar(column, content.continueButton, std::move(onContinue));
 
     connect(&m_model, &OnboardingPageModel::contentChanged, this, &DailyRoutinePage::redraw);
     redraw();

@@ -1,14 +1,12 @@
 #include "Views/Onboarding/MotivationGraphPage.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Motion/QMEasing.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Platform/Clock.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/Onboarding/MotivationGraphGeometry.h"
-#include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
 
@@ -176,14 +174,8 @@ MotivationGraphPage::MotivationGraphPage(MotivationGraphContent content, std::fu
 {
     setObjectName(QStringLiteral("motivationGraphPage"));
     const TextLookup text;
-    QVBoxLayout *column = onboarding::pageColumn(this, 20);
-    column->addWidget(new OnboardingBackButton(std::move(onBack)));
-
-    auto *heading = new QVBoxLayout;
-    heading->setSpacing(6);
-    heading->addWidget(onboarding::title(content.title));
-    heading->addWidget(onboarding::subtitle(content.subtitle));
-    column->addLayout(heading);
+    QVBoxLayout *column = onboarding::headedColumn(this, 20, std::move(onBack), content.title,
+                                                   onboarding::subtitle(content.subtitle), 6);
     column->addStretch(1);
 
     auto *chartBlock = new QVBoxLayout;
@@ -202,13 +194,7 @@ MotivationGraphPage::MotivationGraphPage(MotivationGraphContent content, std::fu
     message->setObjectName(QStringLiteral("message"));
     column->addWidget(pageparts::padded(message, 32, 32));
 
-    auto *next = new QMButton(content.continueTitle, {}, QMButton::Style::primary, true);
-    next->setObjectName(QStringLiteral("onboardingContinue"));
-    connect(next, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
-        if (onContinue)
-            onContinue();
-    });
-    column->addWidget(pageparts::padded(next, 32, 32, 40));
+    onboarding::addContinueBar(column, {content.continueTitle}, std::move(onContinue));
 }
 
 void MotivationGraphPage::showEvent(QShowEvent *event)

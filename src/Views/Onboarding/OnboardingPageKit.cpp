@@ -5,6 +5,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/LocalizationManager.h"
+#include "Views/Onboarding/OnboardingBackButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +28,19 @@ QVBoxLayout *pageColumn(QWidget *page, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
+}
+
+QVBoxLayout *headedColumn(QWidget *page, int spacing, std::function<void()> onBack, const QString &titleText,
+                          QLabel *subtitle, int headerSpacing)
+{
+    QVBoxLayout *column = pageColumn(page, spacing);
+    column->addWidget(new OnboardingBackButton(std::move(onBack)));
+    auto *header = new QVBoxLayout;
+    header->setSpacing(headerSpacing);
+    header->addWidget(title(titleText));
+    header->addWidget(subtitle);
+    column->addLayout(header);
+    return column;
 }
 
 QScrollArea *scrollArea(QWidget *body)
@@ -81,6 +95,17 @@ QWidget *bottomBar(QWidget *button, int sides)
     layout->setContentsMargins(sides, 0, sides, 40);
     layout->addWidget(button);
     return bar;
+}
+
+QMButton *addContinueBar(QVBoxLayout *column, const OnboardingContinue &look, std::function<void()> onContinue)
+{
+    QMButton *button = continueButton(look);
+    QObject::connect(button, &QAbstractButton::clicked, button, [onContinue = std::move(onContinue)] {
+        if (onContinue)
+            onContinue();
+    });
+    column->addWidget(bottomBar(button));
+    return button;
 }
 
 QAbstractButton *textButton(const QString &text, int size, const QColor &color)

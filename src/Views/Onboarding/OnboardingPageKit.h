@@ -29,6 +29,12 @@ inline constexpr int kColumnWidth = 460;
 // spacing as given).
 QVBoxLayout *pageColumn(QWidget *page, int spacing);
 
+// A page's column (as pageColumn) opened as the answer pages open it: the
+// back button (onBack), then the title (titleText) over `subtitle`, `headerSpacing`
+// apart. The page's body and its forward button come after.
+QVBoxLayout *headedColumn(QWidget *page, int spacing, std::function<void()> onBack, const QString &titleText,
+                          QLabel *subtitle, int headerSpacing = 8);
+
 // A scroll area without bars or fill around body (drawn on the background).
 QScrollArea *scrollArea(QWidget *body);
 
@@ -44,6 +50,9 @@ void restyle(QMButton *button, const OnboardingContinue &look);
 // A widget around the button with the pages' margins: 32 at the sides
 // (`sides`), 40 below.
 QWidget *bottomBar(QWidget *button, int sides = 32);
+// Closes a column with the forward button (as continueButton) in the bottom
+// bar; a press calls onContinue, when there is one.
+QMButton *addContinueBar(QVBoxLayout *column, const OnboardingContinue &look, std::function<void()> onContinue);
 
 // A plain text button without chrome, in the system font at size.
 QAbstractButton *textButton(const QString &text, int size, const QColor &color);

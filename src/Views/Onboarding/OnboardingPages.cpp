@@ -1,7 +1,7 @@
 #include "Views/Onboarding/OnboardingPages.h"
 
-#include "DesignSystem/Components/QMButton.h"
 #include "Services/LocalizationManager.h"
+#include "ViewModels/Onboarding/OnboardingPageContents.h"
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
 #include "Views/Onboarding/BlockModePage.h"
 #include "Views/Onboarding/CategorySelectionPage.h"
@@ -54,33 +54,34 @@ QWidget *permissions(const OnboardingPageContext &context)
 
 QWidget *streakIntro(const OnboardingPageContext &context)
 {
-    return new StreakIntroPage(StreakIntroContent::make(TextLookup()), context.onContinue, context.onBack);
+    return new StreakIntroPage(OnboardingPageContents(context.flow).streakIntro(), context.onContinue, context.onBack);
 }
 
 QWidget *tasksRoutines(const OnboardingPageContext &context)
 {
     OnboardingFlowModel &flow = context.flow;
     return new TasksRoutinesPage(
-        TasksRoutinesContent::make(flow.selection(), TextLookup()), [&flow](bool on) { flow.setMorningReminder(on); },
+        OnboardingPageContents(flow).tasksRoutines(), [&flow](bool on) { flow.setMorningReminder(on); },
         [&flow](bool on) { flow.setEveningReminder(on); }, context.onContinue, context.onBack);
 }
 
 QWidget *motivationGraph(const OnboardingPageContext &context)
 {
-    return new MotivationGraphPage(MotivationGraphContent::make(TextLookup()), context.onContinue, context.onBack,
-                                   context.shell.services.scheduler, context.shell.services.clock);
+    return new MotivationGraphPage(OnboardingPageContents(context.flow).motivationGraph(), context.onContinue,
+                                   context.onBack, context.shell.services.scheduler, context.shell.services.clock);
 }
 
 QWidget *inviteSomeone(const OnboardingPageContext &context)
 {
-    return new InviteSomeonePage(InviteEarnContent::invite(TextLookup()), context.onContinue, context.onBack);
+    return new InviteSomeonePage(OnboardingPageContents(context.flow).inviteSomeone(), context.onContinue,
+                                 context.onBack);
 }
 
 QWidget *earnProgram(const OnboardingPageContext &context)
 {
     OnboardingFlowModel &flow = context.flow;
     return new EarnProgramPage(
-        InviteEarnContent::earn(TextLookup()), [&flow](bool wants) { flow.setWantsAffiliate(wants); },
+        OnboardingPageContents(flow).earnProgram(), [&flow](bool wants) { flow.setWantsAffiliate(wants); },
         context.onContinue, context.onBack);
 }
 
@@ -94,7 +95,7 @@ QWidget *notificationPermission(const OnboardingPageContext &context)
 QWidget *complete(const OnboardingPageContext &context)
 {
     // A copy of the answers as they are when the page comes on screen.
-    return new CompletePage(CompleteContent::make(context.flow.selection(), TextLookup()), context.onFinish);
+    return new CompletePage(OnboardingPageContents(context.flow).complete(), context.onFinish);
 }
 
 } // namespace
@@ -106,12 +107,7 @@ QWidget *bareOnboardingPage(const OnboardingPageContext &context)
     QVBoxLayout *column = onboarding::pageColumn(page, 0);
     column->addWidget(new OnboardingBackButton(context.onBack));
     column->addStretch();
-    auto *next = onboarding::continueButton({L.t(QStringLiteral("common.continue")), true, true});
-    QObject::connect(next, &QAbstractButton::clicked, page, [onContinue = context.onContinue] {
-        if (onContinue)
-            onContinue();
-    });
-    column->addWidget(onboarding::bottomBar(next));
+    onboarding::addContinueBar(column, {L.t(QStringLiteral("common.continue"))}, context.onContinue);
     return page;
 }
 

@@ -1,12 +1,10 @@
 #include "Views/Onboarding/SchedulePage.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMDaySelector.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/ScheduleSelectCard.h"
 
@@ -37,7 +35,6 @@ protected:
     }
 };
 
-
 } // namespace
 
 SchedulePage::SchedulePage(ScheduleModel &model, std::function<void()> onContinue, std::function<void()> onBack,
@@ -47,13 +44,8 @@ SchedulePage::SchedulePage(ScheduleModel &model, std::function<void()> onContinu
 {
     setObjectName(QStringLiteral("schedulePage"));
     const ScheduleContent &content = model.content();
-    QVBoxLayout *column = onboarding::pageColumn(this, 24);
-    column->addWidget(new OnboardingBackButton(std::move(onBack)));
-    auto *header = new QVBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(onboarding::title(content.title));
-    header->addWidget(onboarding::subtitle(content.subtitle, 12, Color::qmTextMuted()));
-    column->addLayout(header);
+    QVBoxLayout *column = onboarding::headedColumn(this, 24, std::move(onBack), content.title,
+                                                   onboarding::subtitle(content.subtitle, 12, Color::qmTextMuted()));
 
     auto *body = new QWidget;
     auto *items = new QVBoxLayout(body);
@@ -78,7 +70,8 @@ SchedulePage::SchedulePage(ScheduleModel &model, std::function<void()> onContinu
     m_daysLabel = plainLabel(labels.daysLabel, SystemFont::font(14), Color::qmTextSecondary());
     custom->addWidget(m_daysLabel);
     m_days = new QMDaySelector(m_selectedDays);
-    connect(m_days, &QMDaySelector::selectedDaysChanged, this, [this](const QSet<int> &days) { m_selectedDays = days; });
+    connect(m_days, &QMDaySelector::selectedDaysChanged, this,
+            [this](const QSet<int> &days) { m_selectedDays = days; });
     custom->addWidget(m_days, 0, Qt::AlignLeft);
     auto *panel = new TimePanel;
     auto *times = new QHBoxLayout(panel);
@@ -112,12 +105,7 @@ SchedulePage::SchedulePage(ScheduleModel &model, std::function<void()> onContinu
     items->addStretch();
     column->addWidget(onboarding::scrollArea(body), 1);
 
-    auto *next = onboarding::continueButton(content.continueButton);
-    connect(next, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
-        if (onContinue)
-            onContinue();
-    });
-    column->addWidget(onboarding::bottomBar(next));
+    onboarding::addContinueBar(column, content.continueButton, std::move(onContinue));
 
     connect(&m_model, &OnboardingPageModel::contentChanged, this, &SchedulePage::redraw);
     redraw();

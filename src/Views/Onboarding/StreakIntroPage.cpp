@@ -1,7 +1,6 @@
 #include "Views/Onboarding/StreakIntroPage.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Motion/QMEasing.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
@@ -10,7 +9,6 @@
 #include "Views/BlockModal/BlockIllustration.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
-#include "Views/Onboarding/OnboardingPageParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -197,13 +195,7 @@ StreakIntroPage::StreakIntroPage(StreakIntroContent content, std::function<void(
     ladder->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
-    auto *next = new QMButton(content.continueTitle, {}, QMButton::Style::primary, true);
-    next->setObjectName(QStringLiteral("onboardingContinue"));
-    connect(next, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
-        if (onContinue)
-            onContinue();
-    });
-    column->addWidget(pageparts::padded(next, 32, 32, 40));
+    onboarding::addContinueBar(column, {content.continueTitle}, std::move(onContinue));
 }
 
 qreal StreakIntroPage::flameScale() const

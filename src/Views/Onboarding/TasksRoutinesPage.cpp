@@ -1,14 +1,11 @@
 #include "Views/Onboarding/TasksRoutinesPage.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/TextLookup.h"
-#include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
-#include "Views/Onboarding/OnboardingPageParts.h"
 #include "Views/Onboarding/ReminderToggle.h"
 
 #include <QHBoxLayout>
@@ -61,14 +58,8 @@ TasksRoutinesPage::TasksRoutinesPage(TasksRoutinesContent content, std::function
 {
     setObjectName(QStringLiteral("tasksRoutinesPage"));
     const TextLookup text;
-    QVBoxLayout *column = onboarding::pageColumn(this, 24);
-    column->addWidget(new OnboardingBackButton(std::move(onBack)));
-
-    auto *heading = new QVBoxLayout;
-    heading->setSpacing(8);
-    heading->addWidget(onboarding::title(content.title));
-    heading->addWidget(onboarding::subtitle(content.subtitle));
-    column->addLayout(heading);
+    QVBoxLayout *column
+        = onboarding::headedColumn(this, 24, std::move(onBack), content.title, onboarding::subtitle(content.subtitle));
 
     auto *tasks = new QVBoxLayout;
     tasks->setContentsMargins(32, 0, 32, 0);
@@ -91,13 +82,7 @@ TasksRoutinesPage::TasksRoutinesPage(TasksRoutinesContent content, std::function
     column->addLayout(reminders);
     column->addStretch(1);
 
-    auto *next = new QMButton(content.continueTitle, {}, QMButton::Style::primary, true);
-    next->setObjectName(QStringLiteral("onboardingContinue"));
-    connect(next, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
-        if (onContinue)
-            onContinue();
-    });
-    column->addWidget(pageparts::padded(next, 32, 32, 40));
+    onboarding::addContinueBar(column, {content.continueTitle}, std::move(onContinue));
 }
 
 } // namespace qm

@@ -4,12 +4,11 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingSelectableCard.h"
 
-#include <QPainter>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -63,13 +62,8 @@ UserProfilePage::UserProfilePage(UserProfileModel &model, std::function<void()> 
 {
     setObjectName(QStringLiteral("userProfilePage"));
     const UserProfileContent &content = model.content();
-    QVBoxLayout *column = onboarding::pageColumn(this, 20);
-    column->addWidget(new OnboardingBackButton(std::move(onBack)));
-    auto *header = new QVBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(onboarding::title(content.title));
-    header->addWidget(onboarding::subtitle(content.subtitle));
-    column->addLayout(header);
+    QVBoxLayout *column
+        = onboarding::headedColumn(this, 20, std::move(onBack), content.title, onboarding::subtitle(content.subtitle));
 
     auto *rows = new QVBoxLayout;
     rows->setSpacing(10);
@@ -84,12 +78,10 @@ UserProfilePage::UserProfilePage(UserProfileModel &model, std::function<void()> 
     column->addLayout(rows);
     column->addStretch();
 
-    m_continue = onboarding::continueButton(content.continueButton);
-    connect(m_continue, &QAbstractButton::clicked, this, [this, onContinue = std::move(onContinue)] {
+    m_continue = onboarding::addContinueBar(column, content.continueButton, [this, onContinue = std::move(onContinue)] {
         if (m_model.content().continueButton.enabled && onContinue)
             onContinue();
     });
-    column->addWidget(onboarding::bottomBar(m_continue));
 
     connect(&m_model, &OnboardingPageModel::contentChanged, this, &UserProfilePage::redraw);
     redraw();

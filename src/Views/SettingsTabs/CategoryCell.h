@@ -1,31 +1,24 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "Views/SettingsTabs/GlyphCell.h"
 
 namespace qm {
 
-// One category of the rule editor's grid: its emoji over its name on a
-// rounded glass cell; the chosen one in the accent with a thin border.
-class CategoryCell : public QAbstractButton
+// One category of the rule editor's grid: its emoji over its name, wide
+// enough for the whole name.
+class CategoryCell : public GlyphCell
 {
     Q_OBJECT
 public:
     CategoryCell(const QString &emoji, const QString &label, QWidget *parent = nullptr);
 
-    void setLabel(const QString &label);
-    void setChosen(bool chosen);
-    bool isChosen() const { return m_chosen; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    int glyphHeight() const override;
+    int preferredWidth() const override;
+    void paintGlyph(QPainter &p, const QRect &line, const QColor &ink) const override;
 
 private:
     QString m_emoji;
-    bool m_chosen = false;
 };
 
 } // namespace qm

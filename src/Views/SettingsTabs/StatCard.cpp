@@ -15,11 +15,6 @@ namespace qm {
 
 namespace {
 
-QFont valueFont()
-{
-    return SystemFont::font(StatCard::kValueSize, QFont::Light);
-}
-
 QFont titleFont()
 {
     return SystemFont::font(StatCard::kTitleSize);
@@ -32,15 +27,23 @@ int lineHeight(const QFont &font)
 
 } // namespace
 
-StatCard::StatCard(const QString &title, const QString &value, const QString &icon, const QColor &color,
+const StatCard::Metrics &StatCard::metrics(Size size)
+{
+    static constexpr Metrics regular{"statCard", 16, 8, 14, 22, QFont::Light, 1};
+    static constexpr Metrics compact{"statMiniCard", 12, 6, 16, 17, QFont::Medium, 0.7};
+    return size == Size::compact ? compact : regular;
+}
+
+StatCard::StatCard(const QString &title, const QString &value, const QString &icon, const QColor &color, Size size,
                    QWidget *parent)
     : QWidget(parent)
+    , m_metrics(metrics(size))
     , m_title(title)
     , m_value(value)
     , m_icon(icon)
     , m_color(color)
 {
-    setObjectName(QStringLiteral("statCard"));
+    setObjectName(QLatin1String(m_metrics.objectName));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     refreshAccessibleName();
 }
@@ -77,6 +80,22 @@ void StatCard::setColor(const QColor &color)
     update();
 }
 
+QFont StatCard::valueFont(int pixelSize) const
+{
+    return SystemFont::font(pixelSize, m_metrics.valueWeight);
+}
+
+int StatCard::valuePixelSize(int cardWidth) const
+{
+    const int full = m_metrics.valueSize;
+    const qreal room = std::max(0, cardWidth - 2 * m_metrics.padding);
+    const qreal width = QFontMetricsF(valueFont(full)).horizontalAdvance(m_value);
+    if (width <= room || width <= 0)
+        return full;
+    const qreal shrunk = std::floor(full * room / width);
+    return int(std::max(std::ceil(full * m_metrics.minimumValueScale), shrunk));
+}
+
 QSize StatCard::sizeHint() const
 {
     // One width whatever the texts say, so that cards sharing a row share it
@@ -88,8 +107,10 @@ QSize StatCard::minimumSizeHint() const
 {
     // Cards share a row equally however long their texts are: the width may
     // shrink to the padding, the height is always the three lines'.
-    const int height = 2 * kPadding + kIconSize + 2 * kSpacing + lineHeight(valueFont()) + lineHeight(titleFont());
-    return {2 * kPadding + kIconSize, height};
+    const Metrics &m = m_metrics;
+    const int height
+        = 2 * m.padding + m.iconSize + 2 * m.spacing + lineHeight(valueFont(m.valueSize)) + lineHeight(titleFont());
+    return {2 * m.padding + m.iconSize, height};
 }
 
 void StatCard::paintEvent(QPaintEvent *)
@@ -107,19 +128,22 @@ void StatCard::paintEvent(QPaintEvent *)
     const qreal inner = std::max<qreal>(0, radius - 0.25);
     p.drawRoundedRect(bounds.adjusted(0.25, 0.25, -0.25, -0.25), inner, inner);
 
-    const int left = kPadding;
-    const int width = std::max(0, this->width() - 2 * kPadding);
-    int y = kPadding;
-    SystemSymbol::paint(p, QRectF(left, y, kIconSize, kIconSize), m_icon, m_color);
-    y += kIconSize + kSpacing;
+    const Metrics &m = m_metrics;
+    const int left = m.padding;
+    const int width = std::max(0, this->width() - 2 * m.padding);
+    int y = m.padding;
+    SystemSymbol::paint(p, QRectF(left, y, m.iconSize, m.iconSize), m_icon, m_color);
+    y += m.iconSize + m.spacing;
 
-    const QFont value = valueFont();
+    // The value keeps the line of its full size, shrunk or not, so that the
+    // cards of a row line up.
+    const int valueHeight = lineHeight(valueFont(m.valueSize));
+    const QFont value = valueFont(valuePixelSize(this->width()));
     p.setFont(value);
     p.setPen(Qt::white);
-    const int valueHeight = lineHeight(value);
     p.drawText(QRect(left, y, width, valueHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                QFontMetrics(value).elidedText(m_value, Qt::ElideRight, width));
-    y += valueHeight + kSpacing;
+    y += valueHeight + m.spacing;
 
     const QFont title = titleFont();
     p.setFont(title);

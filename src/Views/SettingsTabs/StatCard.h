@@ -6,26 +6,28 @@
 
 namespace qm {
 
-// One statistic on a small dark card: the symbol at 14 in its colour on the
-// leading edge, the value under it at 22 light in white, and the caption at
-// 12 in the secondary text colour. The dashboard's and the screen-time tab's
-// figures share it. Texts arrive already looked up and are drawn as plain
-// text; a value or caption wider than the card is cut with an ellipsis, so
-// that cards sharing a row keep equal widths.
+// One statistic on a small dark card with a hairline edge: the symbol in its
+// colour on the leading edge, the value under it in white on one line, and
+// the caption at 12 in the secondary text colour. Texts arrive already
+// looked up and are drawn as plain text; a value or caption wider than the
+// card is cut with an ellipsis, so that cards sharing a row keep equal
+// widths. Two sizes:
+// - regular, the dashboard's and the screen-time tab's figures: the symbol
+//   at 14 and the value at 22 light;
+// - compact, the streak tab's: the symbol at 16 and the value at 17 medium,
+//   shrinking to 70 % of its size before it is cut.
 class StatCard : public QWidget
 {
     Q_OBJECT
 public:
+    enum class Size { regular, compact };
+
     static constexpr int kPreferredWidth = 160;
-    static constexpr int kPadding = 16;
-    static constexpr int kSpacing = 8;
-    static constexpr int kIconSize = 14;
-    static constexpr int kValueSize = 22;
     static constexpr int kTitleSize = 12;
     static constexpr qreal kCornerRadius = 12;
 
     StatCard(const QString &title, const QString &value, const QString &icon, const QColor &color,
-             QWidget *parent = nullptr);
+             Size size = Size::regular, QWidget *parent = nullptr);
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
@@ -36,6 +38,9 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
+    // The size the value is drawn at in a card of this width.
+    int valuePixelSize(int cardWidth) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -44,8 +49,24 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    struct Metrics
+    {
+        const char *objectName;
+        int padding;
+        int spacing;
+        int iconSize;
+        int valueSize;
+        QFont::Weight valueWeight;
+        // The smallest share of its size the value shrinks to before it is
+        // cut; 1 cuts it at once.
+        qreal minimumValueScale;
+    };
+    static const Metrics &metrics(Size size);
+
+    QFont valueFont(int pixelSize) const;
     void refreshAccessibleName();
 
+    const Metrics &m_metrics;
     QString m_title;
     QString m_value;
     QString m_icon;

@@ -8,7 +8,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/StreakTabModel.h"
 #include "Views/BlockModal/BlockIllustration.h"
-#include "Views/SettingsTabs/StatMiniCard.h"
+#include "Views/SettingsTabs/StatCard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,10 +149,10 @@ public:
         setAccessibleName(row.name + QStringLiteral(", ") + row.daysText);
         const qreal dpr = devicePixelRatioF();
         if (pictures)
-            m_picture = pictures(row.illustration,
-                                 QSize(int(std::ceil(StreakTab::kPictureSize * dpr)),
-                                       int(std::ceil(StreakTab::kPictureSize * dpr))),
-                                 dpr);
+            m_picture = pictures(
+                row.illustration,
+                QSize(int(std::ceil(StreakTab::kPictureSize * dpr)), int(std::ceil(StreakTab::kPictureSize * dpr))),
+                dpr);
         setProperty("showsPicture", showsPicture());
         setProperty("reached", row.reached);
     }
@@ -191,8 +191,8 @@ protected:
         const qreal textRight = width() - (m_row.reached ? checkSize + 8 : 0);
         p.setFont(nameFont);
         p.setPen(m_row.reached ? QColor(Qt::white) : muted);
-        const QString name = QFontMetrics(nameFont).elidedText(m_row.name, Qt::ElideRight,
-                                                               int(std::max<qreal>(0, textRight - x)));
+        const QString name
+            = QFontMetrics(nameFont).elidedText(m_row.name, Qt::ElideRight, int(std::max<qreal>(0, textRight - x)));
         const QRectF nameRect(x, 0, std::max<qreal>(0, textRight - x), height());
         QRectF drawn;
         p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name, &drawn);
@@ -276,7 +276,8 @@ QWidget *statRow(const StreakTabContent &c)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     for (const StreakTabContent::Card &card : c.cards)
-        row->addWidget(new StatMiniCard(card.title, card.value, card.icon, tintColor(card.tint)), 1);
+        row->addWidget(new StatCard(card.title, card.value, card.icon, tintColor(card.tint), StatCard::Size::compact),
+                       1);
     return box;
 }
 

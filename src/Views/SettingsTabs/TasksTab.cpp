@@ -128,8 +128,7 @@ TasksTab::TasksTab(TasksTabModel &model, QWidget *parent)
 
     m_segments = new QMPillPicker(content.segments, content.selectedSegment);
     m_segments->setObjectName(u"taskSegments"_s);
-    connect(m_segments, &QMPillPicker::selectedChanged, this,
-            [this](int index) { m_model.setSelectedSegment(index); });
+    connect(m_segments, &QMPillPicker::selectedChanged, this, [this](int index) { m_model.setSelectedSegment(index); });
     addWidget(m_segments);
 
     auto *filters = new QWidget;
@@ -203,16 +202,6 @@ CreateTaskSheet *TasksTab::openCreateSheet()
     return sheet;
 }
 
-QList<TaskRow *> TasksTab::rows() const
-{
-    QList<TaskRow *> ordered;
-    for (int i = 0; i < m_listColumn->count(); ++i) {
-        if (auto *row = qobject_cast<TaskRow *>(m_listColumn->itemAt(i)->widget()))
-            ordered.append(row);
-    }
-    return ordered;
-}
-
 void TasksTab::redraw()
 {
     const TasksTabContent &content = m_model.content();
@@ -248,44 +237,21 @@ void TasksTab::redrawRows()
     // straight away, so a row's buttons are where they show before the next
     // event.
     m_listColumn->setEnabled(false);
-    QHash<QString, TaskRow *> kept;
-    QList<TaskRow *> ordered;
-    for (const TaskRowContent &rowContent : content.rows) {
-        // The server gives each task one id; a repeated one is shown once.
-        if (kept.contains(rowContent.id))
-            continue;
-        TaskRow *row = m_rows.take(rowContent.id);
-        if (row) {
+    // The server gives each task one id; a repeated one is shown once.
+    m_rows.sync(
+        m_listColumn, 0, content.rows, [](const TaskRowContent &rowContent) { return rowContent.id; },
+        [](TaskRow *row, const TaskRowContent &rowContent) {
             if (row->content() != rowContent)
                 row->setContent(rowContent);
-        } else {
-            row = new TaskRow(rowContent, m_list);
+            return true;
+        },
+        [this](const TaskRowContent &rowContent) {
+            auto *row = new TaskRow(rowContent, m_list);
             connect(row, &TaskRow::completeClicked, &m_model, &TasksTabModel::completeTask);
             connect(row, &TaskRow::approveClicked, &m_model, &TasksTabModel::approveTask);
             connect(row, &TaskRow::rejectClicked, &m_model, &TasksTabModel::rejectTask);
-        }
-        kept.insert(rowContent.id, row);
-        ordered.append(row);
-    }
-    // Rows that went: a row's own click may have caused this, so it is
-    // retired after the click has returned.
-    for (TaskRow *gone : std::as_const(m_rows)) {
-        m_listColumn->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
-    }
-    m_rows = std::move(kept);
-
-    // Put the rows in list order without recreating them.
-    for (int i = 0; i < ordered.size(); ++i) {
-        QLayoutItem *item = m_listColumn->itemAt(i);
-        if (item && item->widget() == ordered[i])
-            continue;
-        m_listColumn->removeWidget(ordered[i]);
-        m_listColumn->insertWidget(i, ordered[i]);
-    }
-    for (TaskRow *row : ordered)
-        row->show();
+            return row;
+        });
     m_listColumn->setEnabled(true);
     m_listColumn->invalidate();
     m_listColumn->activate();

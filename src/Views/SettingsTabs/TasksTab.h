@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Views/SettingsTabs/KeyedRows.h"
 #include "Views/SettingsTabs/TabPage.h"
 
-#include <QHash>
 #include <QPointer>
 
 class QAbstractButton;
@@ -34,7 +34,7 @@ public:
 
     // The row showing a task, if the list shows it.
     TaskRow *row(const QString &taskId) const { return m_rows.value(taskId); }
-    QList<TaskRow *> rows() const;
+    QList<TaskRow *> rows() const { return m_rows.ordered(); }
 
 private:
     void redraw();
@@ -53,7 +53,7 @@ private:
     QLabel *m_emptyText = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
-    QHash<QString, TaskRow *> m_rows;
+    KeyedRows<TaskRow> m_rows;
 };
 
 } // namespace qm

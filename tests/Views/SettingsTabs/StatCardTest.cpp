@@ -1,11 +1,15 @@
 #include "Views/SettingsTabs/StatCard.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Typography/SystemFont.h"
 
 #include "support/RendersFolder.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +24,9 @@ int pixelsNear(const QImage &image, const QColor &color)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
-                    std::abs(c.blue() - color.blue()) <
-                40)
+            if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green())
+                    + std::abs(c.blue() - color.blue())
+                < 40)
                 ++n;
         }
     return n;
@@ -43,8 +47,8 @@ TEST(StatCard, SharesARowEquallyWhateverItsTextsAndDrawsThemAsGiven)
     auto *shortCard = new StatCard(QStringLiteral("Pickups"), QStringLiteral("7"), QStringLiteral("clock.fill"),
                                    Color::qmWarning());
     auto *longCard = new StatCard(QStringLiteral("A caption far longer than any card of this row is wide"),
-                                  QStringLiteral("<b>1234h 59m</b> and then some more"),
-                                  QStringLiteral("clock.fill"), Color::qmAccent());
+                                  QStringLiteral("<b>1234h 59m</b> and then some more"), QStringLiteral("clock.fill"),
+                                  Color::qmAccent());
     layout->addWidget(shortCard);
     layout->addWidget(longCard);
     row.resize(560, 140);
@@ -65,4 +69,37 @@ TEST(StatCard, SharesARowEquallyWhateverItsTextsAndDrawsThemAsGiven)
     EXPECT_GT(pixelsNear(shortCard->grab().toImage(), Color::qmWarning()), 10);
     EXPECT_GT(pixelsNear(longCard->grab().toImage(), Color::qmAccent()), 10);
     EXPECT_GT(pixelsNear(image, Color::qmBgSecondary()), 1000);
+}
+
+// A value too wide for its card: the regular card cuts it at its full size,
+// the compact one first shrinks it, down to 70 % of its size (12 of 17).
+TEST(StatCard, OnlyTheCompactCardShrinksAWideValueAndNoFurtherThanItsFloor)
+{
+    const QString value = QStringLiteral("1234h 59m");
+    const auto widthFor = [&](StatCard::Size size, qreal share) {
+        // The card's width whose room inside the padding is this share of
+        // the value's full width.
+        const QFont full = size == StatCard::Size::compact ? SystemFont::font(17, QFont::Medium)
+                                                           : SystemFont::font(22, QFont::Light);
+        const int padding = size == StatCard::Size::compact ? 12 : 16;
+        return 2 * padding + int(std::ceil(share * QFontMetricsF(full).horizontalAdvance(value)));
+    };
+    const struct
+    {
+        const char *name;
+        StatCard::Size size;
+        qreal share;
+        int expected;
+    } cases[] = {
+        {"regular fits", StatCard::Size::regular, 1.5, 22},
+        {"regular too wide", StatCard::Size::regular, 0.5, 22},
+        {"compact fits", StatCard::Size::compact, 1.5, 17},
+        {"compact a little too wide", StatCard::Size::compact, 0.85, 14},
+        {"compact far too wide", StatCard::Size::compact, 0.3, 12},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const StatCard card(QStringLiteral("Longest"), value, QStringLiteral("trophy.fill"), Color::qmAccent(), c.size);
+        EXPECT_EQ(card.valuePixelSize(widthFor(c.size, c.share)), c.expected);
+    }
 }
