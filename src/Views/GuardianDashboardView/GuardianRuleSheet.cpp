@@ -52,7 +52,7 @@ GuardianRuleSheet::~GuardianRuleSheet()
 
 QWidget *GuardianRuleSheet::buildCategoryStep()
 {
-    QList<QWidget *> cells;
+    QList<GlyphCell *> cells;
     for (const auto &category : m_model->content().categories) {
         auto *cell = new SymbolCategoryCell(category.symbol, category.label);
         cell->setObjectName(QStringLiteral("category_") + category.key);
@@ -61,7 +61,6 @@ QWidget *GuardianRuleSheet::buildCategoryStep()
                 m_model->chooseCategory(key);
         });
         cells << cell;
-        m_categories << cell;
     }
     m_categoryStep = CategoryStep::make(cells);
     connect(m_categoryStep.customName, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -165,10 +164,7 @@ void GuardianRuleSheet::apply()
 
     m_categoryStep.show(c.categoryTitle, c.categoryDescription, c.showsCustomName, c.customNamePlaceholder,
                         in.customName);
-    for (qsizetype i = 0; i < m_categories.size() && i < c.categories.size(); ++i) {
-        m_categories[i]->setLabel(c.categories[i].label);
-        m_categories[i]->setChosen(c.categories[i].chosen);
-    }
+    m_categoryStep.showCategories(c.categories);
     m_cancel->setTitle(c.cancelTitle);
     m_next->setTitle(c.nextTitle);
 

@@ -18,7 +18,6 @@ class QMButton;
 class QMCapsuleChip;
 class QMGradientButton;
 class StepIndicator;
-class SymbolCategoryCell;
 
 // The sheet in which a guardian makes a block rule for one controlled user:
 // a category, then the applications or websites it blocks, in a dialog of
@@ -45,7 +44,6 @@ private:
     QStackedWidget *m_pages;
 
     CategoryStep m_categoryStep;
-    QList<SymbolCategoryCell *> m_categories;
     QLabel *m_categoryFailure;
     QMButton *m_cancel;
     QMGradientButton *m_next;

@@ -17,9 +17,10 @@ constexpr int kColumns = 3;
 
 } // namespace
 
-CategoryStep CategoryStep::make(const QList<QWidget *> &cells)
+CategoryStep CategoryStep::make(const QList<GlyphCell *> &cells)
 {
     CategoryStep step;
+    step.cells = cells;
     step.page = new QWidget;
     step.column = sheet::column(step.page, 24, 20);
     step.title = sheet::title("categoryTitle");

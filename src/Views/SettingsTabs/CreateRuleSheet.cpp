@@ -88,13 +88,12 @@ CreateRuleSheet *CreateRuleSheet::present(ShellContext &context, QWidget *parent
 
 QWidget *CreateRuleSheet::buildCategoryStep()
 {
-    QList<QWidget *> cells;
+    QList<GlyphCell *> cells;
     for (const CreateRuleContent::Category &category : m_model.content().categories) {
         auto *cell = new CategoryCell(category.emoji, category.label);
         cell->setObjectName(QStringLiteral("category_") + category.key);
         connect(cell, &QAbstractButton::clicked, this, [this, key = category.key] { m_model.chooseCategory(key); });
         cells << cell;
-        m_categories << cell;
     }
     m_categoryStep = CategoryStep::make(cells);
     connect(m_categoryStep.customName, &QLineEdit::textEdited, this,
@@ -250,10 +249,7 @@ void CreateRuleSheet::apply()
     m_cancel->setTitle(c.cancelTitle);
     m_categoryStep.show(c.categoryTitle, c.categoryDescription, c.showsCustomName, c.customNamePlaceholder,
                         in.customName);
-    for (qsizetype i = 0; i < m_categories.size() && i < c.categories.size(); ++i) {
-        m_categories[i]->setLabel(c.categories[i].label);
-        m_categories[i]->setChosen(c.categories[i].chosen);
-    }
+    m_categoryStep.showCategories(c.categories);
     m_categoryNext->setTitle(c.nextTitle);
 
     m_contentTitle->setText(c.contentTitle);

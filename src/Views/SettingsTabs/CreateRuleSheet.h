@@ -11,7 +11,6 @@ class QStackedWidget;
 namespace qm {
 
 class AppPicker;
-class CategoryCell;
 class CreateRuleModel;
 class PolicyCard;
 class QMButton;
@@ -61,7 +60,6 @@ private:
 
     // Step 1
     CategoryStep m_categoryStep;
-    QList<CategoryCell *> m_categories;
     QMButton *m_cancel;
     QMGradientButton *m_categoryNext;
 
