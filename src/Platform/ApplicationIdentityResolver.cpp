@@ -1,8 +1,8 @@
 #include "Platform/ApplicationIdentityResolver.h"
 
 #include "Platform/DesktopEntryIndex.h"
+#include "Platform/Files.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -11,18 +11,6 @@ namespace qm {
 using namespace Qt::StringLiterals;
 
 namespace {
-// Process-table files are small; anything beyond this is not looked at.
-constexpr qint64 kMaximumProcFileSize = 64 * 1024;
-
-QByteArray readProcFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    // Process-table files report no size; read up to the cap.
-    return file.read(kMaximumProcFileSize);
-}
-
 // systemd escapes characters of unit names as \xNN ("\x2d" for "-").
 QString unescapeUnitName(const QString &name)
 {
@@ -146,7 +134,7 @@ ApplicationIdentity ApplicationIdentityResolver::resolve(const WindowEvidence &w
         // The executable of another user's process cannot be read; its
         // command name can (cut to 15 bytes by the kernel).
         if (result.executableName.isEmpty())
-            result.executableName = QString::fromUtf8(readProcFile(procDir + "/comm"_L1)).trimmed();
+            result.executableName = QString::fromUtf8(readProcessFile(procDir + "/comm"_L1)).trimmed();
     }
 
     const DesktopEntry *entry = nullptr;
@@ -178,7 +166,7 @@ ApplicationIdentity ApplicationIdentityResolver::resolve(const WindowEvidence &w
     };
 
     if (!entry && window.pid > 0) {
-        const QString cgroup = QString::fromUtf8(readProcFile(procDir + "/cgroup"_L1));
+        const QString cgroup = QString::fromUtf8(readProcessFile(procDir + "/cgroup"_L1));
         const ControlGroupApplication scope = applicationFromControlGroup(cgroup);
         for (const QString &id : scope.desktopIds) {
             const DesktopEntry *candidate = m_entries.find(id);

@@ -16,6 +16,16 @@
 
 namespace qm {
 
+QByteArray readProcessFile(const QString &path)
+{
+    // Process-table files are small; anything beyond this is not looked at.
+    constexpr qint64 kMaximumProcessFileBytes = 64 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kMaximumProcessFileBytes);
+}
+
 bool ensureFolder(const QString &path, QFileDevice::Permissions permissions)
 {
     if (!QDir().mkpath(path))

@@ -29,6 +29,11 @@ inline constexpr qint64 kMaxUsageFileBytes = 4 * 1024 * 1024;
 inline constexpr qint64 kMaxSettingsFileBytes = 4 * 1024 * 1024;
 inline constexpr qint64 kMaxTokenFileBytes = 8 * 1024;
 
+// A file of the process table (/proc/<pid>/stat, cgroup, comm), up to 64 KiB:
+// such files report no size, and none of the ones read comes near it. Empty
+// when it cannot be read.
+QByteArray readProcessFile(const QString &path);
+
 // What lies at a path the program reads back.
 enum class StoredFile {
     Missing,

@@ -3,10 +3,11 @@
 #include "Platform/ApplicationIdentityResolver.h"
 #include "Platform/DesktopEntry.h"
 #include "Platform/DesktopEntryIndex.h"
+#include "Platform/Files.h"
 #include "Platform/ProcessHandle.h"
+#include "Platform/WindowedApplication.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -19,21 +20,11 @@ namespace qm {
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qint64 kMaximumProcFileSize = 64 * 1024;
-
-QByteArray readProcFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kMaximumProcFileSize);
-}
-
 // The process's start time in clock ticks (field 22 of its stat line), to
 // tell the oldest of several processes; max when unreadable.
 quint64 startTimeOf(const QString &procDir)
 {
-    const QByteArray stat = readProcFile(procDir + "/stat"_L1);
+    const QByteArray stat = readProcessFile(procDir + "/stat"_L1);
     // The command name (field 2) may hold spaces and parentheses: the
     // fields after it start after its last ')'.
     const qsizetype close = stat.lastIndexOf(')');
@@ -49,34 +40,19 @@ quint64 startTimeOf(const QString &procDir)
 
 // One application of a Wayland session: the toplevels of one process (or,
 // for toplevels whose process is unknown, of one identity).
-class ToplevelApplication final : public RunningApplication
+class ToplevelApplication final : public WindowedApplication
 {
 public:
     ToplevelApplication(std::weak_ptr<ToplevelGrouping> grouping, ApplicationIdentity identity, qint64 pid,
                         ProcessHandle process)
-        : m_grouping(std::move(grouping))
-        , m_identity(std::move(identity))
-        , m_pid(pid)
-        , m_process(std::move(process))
+        : WindowedApplication(std::move(identity), pid, std::move(process))
+        , m_grouping(std::move(grouping))
     {
     }
 
-    QString identity() const override { return m_identity.identity; }
-    QString displayName() const override { return m_identity.displayName; }
-    QString executableName() const override { return m_identity.executableName; }
-    qint64 pid() const override { return m_pid; }
     // Only toplevel windows are listed by the protocols: every application
     // seen has one.
     bool isRegular() const override { return true; }
-
-    QIcon icon() const override
-    {
-        if (!m_iconLoaded) {
-            m_icon = DesktopEntry::iconNamed(m_identity.iconName);
-            m_iconLoaded = true;
-        }
-        return m_icon;
-    }
 
     bool isHidden() const override
     {
@@ -99,19 +75,6 @@ public:
         return true;
     }
 
-    bool isTerminated() const override
-    {
-        if (m_process.isValid())
-            return !m_process.isRunning();
-        // Without a hold on the process, it is gone when its toplevels are.
-        auto grouping = m_grouping.lock();
-        if (!grouping)
-            return true;
-        if (grouping->isConnected())
-            grouping->backend()->catchUp();
-        return grouping->toplevelsOf(this).isEmpty();
-    }
-
     void hide() override
     {
         auto grouping = m_grouping.lock();
@@ -127,10 +90,9 @@ public:
 
     bool terminate() override
     {
-        if (m_process.isValid())
-            return m_process.terminate();
-        if (m_pid > 0)
-            return false;
+        // A process it names is ended through the hold on it, or not at all.
+        if (holdsProcess() || pid() > 0)
+            return WindowedApplication::terminate();
         // No process to signal: its windows are asked to close, which ends
         // most applications.
         auto grouping = m_grouping.lock();
@@ -142,19 +104,18 @@ public:
         return !toplevels.isEmpty();
     }
 
-    bool forceTerminate() override { return m_process.kill(); }
-
-    bool hasEnded() const { return m_process.isValid() && !m_process.isRunning(); }
-
-    bool announced = false;
-
 private:
+    bool hasWindows() const override
+    {
+        auto grouping = m_grouping.lock();
+        if (!grouping)
+            return false;
+        if (grouping->isConnected())
+            grouping->backend()->catchUp();
+        return !grouping->toplevelsOf(this).isEmpty();
+    }
+
     std::weak_ptr<ToplevelGrouping> m_grouping;
-    ApplicationIdentity m_identity;
-    qint64 m_pid;
-    ProcessHandle m_process;
-    mutable QIcon m_icon;
-    mutable bool m_iconLoaded = false;
 };
 
 ToplevelGrouping::ToplevelGrouping(ToplevelBackend &backend, std::shared_ptr<DesktopEntryIndex> entries,
@@ -182,10 +143,8 @@ void ToplevelGrouping::update(quint64 toplevel, const ToplevelState &state)
         it->identifiedWithoutAppId = state.appId.isEmpty();
         it->application = applicationFor(toplevel, state);
         forgetApplicationsWithoutToplevels();
-        if (!it->application->announced) {
-            it->application->announced = true;
+        if (m_rule.isLaunch(*it->application))
             m_events << Event{Event::Kind::Launched, it->application};
-        }
     } else {
         it->state = state;
     }
@@ -202,8 +161,7 @@ void ToplevelGrouping::remove(quint64 toplevel)
 
 void ToplevelGrouping::markAllAnnounced()
 {
-    for (const auto &application : std::as_const(m_applications))
-        application->announced = true;
+    m_rule.ranBefore(m_applications);
     // What is in front now is the application a change moves from.
     m_events.removeIf([](const Event &e) { return e.kind == Event::Kind::Launched; });
     m_events.removeIf([](const Event &e) { return e.kind == Event::Kind::Activated; });
@@ -214,7 +172,7 @@ void ToplevelGrouping::disconnect()
     m_backend = nullptr;
     m_toplevels.clear();
     m_applications.clear();
-    m_lastActivated.reset();
+    m_rule.reset();
     m_activeToplevel = 0;
     m_events.clear();
 }
@@ -238,7 +196,8 @@ QList<RunningApplicationPtr> ToplevelGrouping::running() const
     QList<const Toplevel *> toplevels;
     for (const Toplevel &t : m_toplevels)
         toplevels << &t;
-    std::sort(toplevels.begin(), toplevels.end(), [](const Toplevel *a, const Toplevel *b) { return a->order < b->order; });
+    std::sort(toplevels.begin(), toplevels.end(),
+              [](const Toplevel *a, const Toplevel *b) { return a->order < b->order; });
     QList<RunningApplicationPtr> result;
     for (const Toplevel *t : std::as_const(toplevels)) {
         if (listed.contains(t->application.get()) || t->application->isTerminated())
@@ -310,18 +269,19 @@ std::shared_ptr<ToplevelApplication> ToplevelGrouping::applicationFor(quint64 to
         // now that one is known, the process is an application told anew,
         // with every toplevel it has.
         if (application && application->identity().isEmpty() && !identity.identity.isEmpty()) {
-            auto named = std::make_shared<ToplevelApplication>(weak_from_this(), identity, pid, ProcessHandle::open(pid));
+            auto named
+                = std::make_shared<ToplevelApplication>(weak_from_this(), identity, pid, ProcessHandle::open(pid));
             for (Toplevel &t : m_toplevels) {
                 if (t.application == application)
                     t.application = named;
             }
-            if (m_lastActivated == application)
-                m_lastActivated = named;
+            m_rule.replace(application, named);
             application = named;
             m_applications.insert(key, application);
         }
         if (!application) {
-            application = std::make_shared<ToplevelApplication>(weak_from_this(), identity, pid, ProcessHandle::open(pid));
+            application
+                = std::make_shared<ToplevelApplication>(weak_from_this(), identity, pid, ProcessHandle::open(pid));
             m_applications.insert(key, application);
         }
         return application;
@@ -362,7 +322,7 @@ qint64 ToplevelGrouping::scanForProcess(const QString &appId, const QString &ide
             continue;
         const ApplicationIdentityResolver::ControlGroupApplication scope
             = ApplicationIdentityResolver::applicationFromControlGroup(
-                QString::fromUtf8(readProcFile(dir + "/cgroup"_L1)));
+                QString::fromUtf8(readProcessFile(dir + "/cgroup"_L1)));
         bool byScope = false;
         for (const QString &id : scope.desktopIds)
             byScope = byScope || id.compare(identity, Qt::CaseInsensitive) == 0
@@ -384,11 +344,12 @@ qint64 ToplevelGrouping::scanForProcess(const QString &appId, const QString &ide
         return 0;
     // A scope names the application better than a program name does; of
     // several processes, the oldest is the one that started the others.
-    const auto best = std::min_element(candidates.cbegin(), candidates.cend(), [](const Candidate &a, const Candidate &b) {
-        if (a.byScope != b.byScope)
-            return a.byScope;
-        return a.started < b.started;
-    });
+    const auto best
+        = std::min_element(candidates.cbegin(), candidates.cend(), [](const Candidate &a, const Candidate &b) {
+              if (a.byScope != b.byScope)
+                  return a.byScope;
+              return a.started < b.started;
+          });
     return best->pid;
 }
 
@@ -424,14 +385,7 @@ void ToplevelGrouping::noteActivation(quint64 updated)
             }
         }
     }
-    RunningApplicationPtr application = frontmost();
-    // Focus moving between toplevels of one application does not bring it
-    // to the front again; focus that passes through no toplevel at all
-    // does, as on X11.
-    if (application == m_lastActivated)
-        return;
-    m_lastActivated = application;
-    if (application)
+    if (RunningApplicationPtr application = frontmost(); m_rule.isActivation(application))
         m_events << Event{Event::Kind::Activated, application};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/LaunchActivationRule.h"
 #include "Platform/Workspace.h"
 
 #include <QHash>
@@ -46,14 +47,15 @@ public:
     virtual qint64 processOf(quint64 toplevel, const ToplevelState &state) = 0;
     // Reads what the compositor has sent so far, for a question asked
     // between two turns of the event loop.
-    virtual void catchUp() {}
+    virtual void catchUp() { }
 };
 
 // The applications of a Wayland session, made from the toplevels a
 // window-management protocol lists, with the X11 workspace's rules: a
 // toplevel joins the application of its process (or, without one, of its
-// identity); an application's first toplevel is its launch; the activated
-// state rising on a toplevel of another application is an activation.
+// identity); launches and activations follow the one LaunchActivationRule
+// (the activated state rising on a toplevel of another application is an
+// activation).
 // Identity: the app_id's desktop entry (by id, then StartupWMClass), else
 // the lower-cased app_id.
 //
@@ -116,7 +118,7 @@ private:
     // By process ("pid:…") or, without one, by identity ("id:…").
     QHash<QString, std::shared_ptr<ToplevelApplication>> m_applications;
     quint64 m_activeToplevel = 0;
-    RunningApplicationPtr m_lastActivated;
+    LaunchActivationRule m_rule;
     QList<Event> m_events;
     quint64 m_nextOrder = 1;
 };

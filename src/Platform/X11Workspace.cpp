@@ -3,8 +3,10 @@
 #include "Platform/ApplicationIdentityResolver.h"
 #include "Platform/DesktopEntry.h"
 #include "Platform/DesktopEntryIndex.h"
+#include "Platform/LaunchActivationRule.h"
 #include "Platform/Log.h"
 #include "Platform/ProcessHandle.h"
+#include "Platform/WindowedApplication.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDir>
@@ -195,37 +197,22 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
     // Applications by process ("pid:…") or, for windows without one, by
     // identity ("id:…") or window ("window:…").
     QHash<QString, std::shared_ptr<X11Application>> applications;
-    RunningApplicationPtr lastActivated;
+    LaunchActivationRule rule;
 };
 
 // One application of the display: the windows of one process (or, for
 // windows that name no process, of one identity).
-class X11Application final : public RunningApplication
+class X11Application final : public WindowedApplication
 {
 public:
     X11Application(std::weak_ptr<X11Workspace::State> state, ApplicationIdentity identity, qint64 pid,
                    ProcessHandle process)
-        : m_state(std::move(state))
-        , m_identity(std::move(identity))
-        , m_pid(pid)
-        , m_process(std::move(process))
+        : WindowedApplication(std::move(identity), pid, std::move(process))
+        , m_state(std::move(state))
     {
     }
 
-    QString identity() const override { return m_identity.identity; }
-    QString displayName() const override { return m_identity.displayName; }
-    QString executableName() const override { return m_identity.executableName; }
-    qint64 pid() const override { return m_pid; }
     bool isRegular() const override { return regular; }
-
-    QIcon icon() const override
-    {
-        if (!m_iconLoaded) {
-            m_icon = DesktopEntry::iconNamed(m_identity.iconName);
-            m_iconLoaded = true;
-        }
-        return m_icon;
-    }
 
     bool isHidden() const override
     {
@@ -279,18 +266,6 @@ public:
         return !anyVisible;
     }
 
-    bool isTerminated() const override
-    {
-        if (m_process.isValid())
-            return !m_process.isRunning();
-        // Without a hold on the process, it is gone when its windows are.
-        auto state = m_state.lock();
-        if (!state)
-            return true;
-        state->catchUp();
-        return state->windowsOf(this).isEmpty();
-    }
-
     void hide() override
     {
         auto state = m_state.lock();
@@ -314,24 +289,19 @@ public:
         xcb_flush(state->connection);
     }
 
-    bool terminate() override { return m_process.terminate(); }
-    bool forceTerminate() override { return m_process.kill(); }
-
-    // The process this application was made for has ended (false when it
-    // is not held at all).
-    bool hasEnded() const { return m_process.isValid() && !m_process.isRunning(); }
-
     bool regular = false;
-    // Its launch has been announced (or it was there before we looked).
-    bool announced = false;
 
 private:
+    bool hasWindows() const override
+    {
+        auto state = m_state.lock();
+        if (!state)
+            return false;
+        state->catchUp();
+        return !state->windowsOf(this).isEmpty();
+    }
+
     std::weak_ptr<X11Workspace::State> m_state;
-    ApplicationIdentity m_identity;
-    qint64 m_pid;
-    ProcessHandle m_process;
-    mutable QIcon m_icon;
-    mutable bool m_iconLoaded = false;
 };
 
 void X11Workspace::State::takeEvents()
@@ -609,10 +579,9 @@ X11Workspace::X11Workspace(std::shared_ptr<State> state)
     // it, and the application in front now is the one a change moves from.
     d->clientList = d->readClientList();
     d->resolveWindows(d->clientList);
-    for (const auto &application : std::as_const(d->applications))
-        application->announced = true;
+    d->rule.ranBefore(d->applications);
     if (const xcb_window_t active = d->readActiveWindow(); active != XCB_NONE)
-        d->lastActivated = d->applicationOf(active);
+        d->rule.startFrom(d->applicationOf(active));
 }
 
 X11Workspace::~X11Workspace()
@@ -751,10 +720,8 @@ void X11Workspace::handleClientListChange()
     QList<RunningApplicationPtr> launched;
     for (xcb_window_t window : std::as_const(d->clientList)) {
         auto it = d->windows.constFind(window);
-        if (it == d->windows.constEnd() || it->application->announced)
-            continue;
-        it->application->announced = true;
-        launched << it->application;
+        if (it != d->windows.constEnd() && d->rule.isLaunch(*it->application))
+            launched << it->application;
     }
     for (const RunningApplicationPtr &application : std::as_const(launched))
         emit applicationLaunched(application);
@@ -764,14 +731,7 @@ void X11Workspace::handleActiveWindowChange()
 {
     const xcb_window_t active = d->readActiveWindow();
     RunningApplicationPtr application = active == XCB_NONE ? nullptr : d->applicationOf(active);
-    // Focus moving between windows of one application does not bring it to
-    // the front again. Focus that passes through no window at all (the
-    // desktop, or a window manager between two windows) does: an application
-    // brought back from there is announced once more rather than missed.
-    if (application == d->lastActivated)
-        return;
-    d->lastActivated = application;
-    if (application)
+    if (d->rule.isActivation(application))
         emit applicationActivated(application);
 }
 

@@ -286,6 +286,25 @@ private:
     // when the gate it stopped at has cleared.
     QCoro::Task<> checkConfigAndResume();
 
+    // The loads that both the start-up and a refresh make after the first
+    // three, one request each; a failure empties only the value it fills.
+    // False when the session was overtaken while the reply was awaited
+    // (signed out, or the store gone): nothing is written, and the caller
+    // stops there.
+    QCoro::Task<bool> loadSchedules();
+    QCoro::Task<bool> loadBudget();
+    // The connections, which the blocking hand-over reads as the sharing
+    // connections too.
+    QCoro::Task<bool> loadConnections();
+    // The guardian rules in force for the user; a failure keeps the ones
+    // there are.
+    QCoro::Task<bool> loadGuardianRulesForMe();
+
+    // Awaits one of those loads and hands its value (nothing when it failed)
+    // to publish, unless the session was overtaken meanwhile.
+    template <typename T, typename Publish>
+    QCoro::Task<bool> publishWhenLoaded(QCoro::Task<T> load, Publish publish);
+
     // The value of a load whose failure only empties what it fills.
     template <typename T>
     static QCoro::Task<std::optional<T>> valueOrNothing(QCoro::Task<T> task)

@@ -91,11 +91,10 @@ QCoro::Task<> AppState::bootstrap()
     }
 
     // The rest of the user's data; a failure empties only its own value.
-    auto schedulesTask = valueOrNothing(api.getSchedules());
-    auto schedules = co_await std::move(schedulesTask);
-    if (overtaken())
+    auto schedulesLoad = loadSchedules();
+    const bool schedulesLoaded = co_await std::move(schedulesLoad);
+    if (!schedulesLoaded)
         co_return;
-    setSchedules(schedules.value_or(QList<BlockSchedule>()));
 
     auto tasksTask = valueOrNothing(api.getTasks());
     auto tasks = co_await std::move(tasksTask);
@@ -103,11 +102,10 @@ QCoro::Task<> AppState::bootstrap()
         co_return;
     setTasks(tasks.value_or(QList<QMTask>()));
 
-    auto screenTimeBudgetTask = valueOrNothing(api.getScreenTimeBudget());
-    auto budget = co_await std::move(screenTimeBudgetTask);
-    if (overtaken())
+    auto budgetLoad = loadBudget();
+    const bool budgetLoaded = co_await std::move(budgetLoad);
+    if (!budgetLoaded)
         co_return;
-    setBudget(std::move(budget));
 
     auto meTask = valueOrNothing(api.getMe());
     auto user = co_await std::move(meTask);
@@ -122,21 +120,15 @@ QCoro::Task<> AppState::bootstrap()
     if (code)
         setSharingCode(code->code);
 
-    auto sharingConnectionsTask = valueOrNothing(api.getSharingConnections());
-    auto connections = co_await std::move(sharingConnectionsTask);
-    if (overtaken())
+    auto connectionsLoad = loadConnections();
+    const bool connectionsLoaded = co_await std::move(connectionsLoad);
+    if (!connectionsLoaded)
         co_return;
-    setConnections(connections.value_or(QList<SharingConnection>()));
 
-    // A guardian's rules, message and mode hold from the launch on, not only
-    // after the user's first refresh.
-    setSharingConnections(m_connections);
-    auto effectiveRulesTask = valueOrNothing(api.getEffectiveRules());
-    auto effective = co_await std::move(effectiveRulesTask);
-    if (overtaken())
+    auto guardianRulesLoad = loadGuardianRulesForMe();
+    const bool guardianRulesLoaded = co_await std::move(guardianRulesLoad);
+    if (!guardianRulesLoaded)
         co_return;
-    if (effective)
-        setGuardianRulesForMe(guardianRulesFromEffective(effective->rules));
 
     setCurrentDeviceId(firstOwnDeviceId(m_devices));
     auto registerThisComputerIfMissingTask = registerThisComputerIfMissing();

@@ -70,24 +70,20 @@ QCoro::Task<> AppState::refreshData()
         co_return;
     }
 
-    auto schedulesTask = valueOrNothing(api.getSchedules());
-    auto schedules = co_await std::move(schedulesTask);
-    if (overtaken())
+    auto schedulesLoad = loadSchedules();
+    const bool schedulesLoaded = co_await std::move(schedulesLoad);
+    if (!schedulesLoaded)
         co_return;
-    setSchedules(schedules.value_or(QList<BlockSchedule>()));
 
-    auto screenTimeBudgetTask = valueOrNothing(api.getScreenTimeBudget());
-    auto budget = co_await std::move(screenTimeBudgetTask);
-    if (overtaken())
+    auto budgetLoad = loadBudget();
+    const bool budgetLoaded = co_await std::move(budgetLoad);
+    if (!budgetLoaded)
         co_return;
-    setBudget(std::move(budget));
 
-    auto sharingConnectionsTask = valueOrNothing(api.getSharingConnections());
-    auto connections = co_await std::move(sharingConnectionsTask);
-    if (overtaken())
+    auto connectionsLoad = loadConnections();
+    const bool connectionsLoaded = co_await std::move(connectionsLoad);
+    if (!connectionsLoaded)
         co_return;
-    setConnections(connections.value_or(QList<SharingConnection>()));
-    setSharingConnections(m_connections);
 
     auto assignedTask = valueOrNothing(api.getTasks(std::nullopt, u"assignee"_s));
     auto assigned = co_await std::move(assignedTask);
@@ -99,12 +95,10 @@ QCoro::Task<> AppState::refreshData()
         co_return;
     setTasks(mergeTasks(assigned.value_or(QList<QMTask>()), assignedByMe.value_or(QList<QMTask>())));
 
-    auto effectiveRulesTask = valueOrNothing(api.getEffectiveRules());
-    auto effective = co_await std::move(effectiveRulesTask);
-    if (overtaken())
+    auto guardianRulesLoad = loadGuardianRulesForMe();
+    const bool guardianRulesLoaded = co_await std::move(guardianRulesLoad);
+    if (!guardianRulesLoaded)
         co_return;
-    if (effective)
-        setGuardianRulesForMe(guardianRulesFromEffective(effective->rules));
 
     setIsOffline(false);
     syncBlockingState();

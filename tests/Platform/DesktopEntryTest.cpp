@@ -3,6 +3,7 @@
 
 #include "support/FolderFixture.h"
 #include "support/QtPrinters.h"
+#include "support/SavedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -238,13 +239,7 @@ TEST_F(DesktopEntryIndexTest, ReloadSeesEntriesAddedSince)
 
 TEST(DesktopEntryIndex, StandardFoldersFollowTheBaseDirectoryVariables)
 {
-    struct Restore
-    {
-        const char *name;
-        bool wasSet = qEnvironmentVariableIsSet(name);
-        QByteArray value = qgetenv(name);
-        ~Restore() { wasSet ? void(qputenv(name, value)) : void(qunsetenv(name)); }
-    } home{"XDG_DATA_HOME"}, dirs{"XDG_DATA_DIRS"};
+    SavedEnvironmentVariable home{"XDG_DATA_HOME"}, dirs{"XDG_DATA_DIRS"};
     qputenv("XDG_DATA_HOME", "/h/share");
     qputenv("XDG_DATA_DIRS", "/a/share:relative/share::/b/share/:/h/share");
     EXPECT_EQ(DesktopEntryIndex::standardFolders(),

@@ -1,8 +1,4 @@
-#include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
-#include "Platform/Scheduler.h"
-#include "Platform/UnreadableBrowserTabReader.h"
-#include "Services/ProcessMonitorService.h"
 
 #include "WaylandFeature.h"
 
@@ -11,15 +7,15 @@
 #endif
 
 #include "support/Eventually.h"
-#include "support/FakeBlockScreenPresenter.h"
-#include "support/FakeNotifier.h"
 #include "support/FolderFixture.h"
 #include "support/PlasmaWindowDriver.h"
 #include "support/QtPrinters.h"
+#include "support/RealApplicationsMonitor.h"
+#include "support/SavedEnvironmentVariable.h"
 #include "support/WaylandSession.h"
+#include "support/WorkspaceEvents.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -67,33 +63,6 @@ protected:
         return window;
     }
 
-    // Waits for an event of the spy whose application has this process.
-    static RunningApplicationPtr waitForApplication(QSignalSpy &spy, qint64 pid)
-    {
-        const QDeadlineTimer deadline(kDeadlineMs);
-        qsizetype seen = 0;
-        while (true) {
-            for (; seen < spy.count(); ++seen) {
-                auto app = spy.at(seen).at(0).value<RunningApplicationPtr>();
-                if (app && app->pid() == pid)
-                    return app;
-            }
-            if (deadline.hasExpired() || !spy.wait(int(qMax<qint64>(1, deadline.remainingTime()))))
-                return nullptr;
-        }
-    }
-
-    // The launches told, for a failure's message.
-    static QString told(const QSignalSpy &spy)
-    {
-        QStringList out;
-        for (const QList<QVariant> &args : spy) {
-            const auto app = args.at(0).value<RunningApplicationPtr>();
-            out << app->identity() + u'/' + QString::number(app->pid());
-        }
-        return u"told: "_s + out.join(u", "_s);
-    }
-
     std::unique_ptr<WaylandSession> session;
     FolderFixture folders;
     std::unique_ptr<PlasmaWorkspace> workspace;
@@ -104,8 +73,8 @@ TEST_F(PlasmaWorkspaceTest, ApplicationsCarryTheirProcessAndAreMinimizedAndEnded
     QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
     auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
     auto other = start({u"--app-id"_s, u"org.example.Other"_s});
-    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
-    RunningApplicationPtr otherApp = waitForApplication(launched, other->pid());
+    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid(), kDeadlineMs);
+    RunningApplicationPtr otherApp = waitForApplication(launched, other->pid(), kDeadlineMs);
     ASSERT_TRUE(alphaApp && otherApp) << told(launched).toStdString() << " alpha " << alpha->pid() << " other "
                                       << other->pid();
     EXPECT_EQ(alphaApp->identity(), u"org.quillmoor.testalpha"_s);
@@ -127,18 +96,12 @@ TEST_F(PlasmaWorkspaceTest, ApplicationsCarryTheirProcessAndAreMinimizedAndEnded
 
 TEST_F(PlasmaWorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
 {
-    FakeBlockScreenPresenter presenter;
-    FakeNotifier notifier;
-    UnreadableBrowserTabReader browserTabs;
-    ProcessMonitorService monitor(
-        *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), browserTabs);
-    monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.testalpha"_s, u"beta-tool"_s},
-                       .bundleIdPolicies = {{u"beta-tool"_s, u"permanent"_s}}});
-    monitor.startMonitoring();
+    RealApplicationsMonitor blocking(*workspace);
+    FakeBlockScreenPresenter &presenter = blocking.presenter;
     QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
 
     auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s});
-    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
+    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid(), kDeadlineMs);
     ASSERT_TRUE(alphaApp);
     QM_ASSERT_EVENTUALLY(presenter.shown.size() == 1, kDeadlineMs);
     EXPECT_EQ(presenter.shown.at(0).appName, u"Alpha Test"_s);
@@ -152,7 +115,7 @@ TEST_F(PlasmaWorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     EXPECT_TRUE(beta->waitForLine("sigterm ignored", kDeadlineMs));
     QM_EXPECT_EVENTUALLY(!beta->isRunning(), kDeadlineMs);
     EXPECT_TRUE(alpha->isRunning());
-    monitor.stopMonitoring();
+    blocking.monitor.stopMonitoring();
 }
 
 TEST_F(PlasmaWorkspaceTest, FocusMovedOnTheDesktopIsAnActivationOfThatApplication)
@@ -165,8 +128,8 @@ TEST_F(PlasmaWorkspaceTest, FocusMovedOnTheDesktopIsAnActivationOfThatApplicatio
     QSignalSpy activated(workspace.get(), &Workspace::applicationActivated);
     auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
     auto other = start({u"--app-id"_s, u"org.example.Other"_s});
-    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
-    RunningApplicationPtr otherApp = waitForApplication(launched, other->pid());
+    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid(), kDeadlineMs);
+    RunningApplicationPtr otherApp = waitForApplication(launched, other->pid(), kDeadlineMs);
     ASSERT_TRUE(alphaApp && otherApp) << told(launched).toStdString();
     QM_ASSERT_EVENTUALLY(taskBar->hasWindow(u"org.quillmoor.TestAlpha"_s) && taskBar->hasWindow(u"org.example.Other"_s),
                          kDeadlineMs);
@@ -208,13 +171,7 @@ TEST(PlasmaWorkspaceAvailability, WithoutTheDesktopEntryKWinOffersNothingAndTheS
     EXPECT_EQ(reason, u"the Wayland compositor does not offer KDE's window management to this program"_s);
 
     // Neither protocol, and no X11 display: unavailable, with the reason.
-    struct Restore
-    {
-        const char *name;
-        bool wasSet = qEnvironmentVariableIsSet(name);
-        QByteArray value = qgetenv(name);
-        ~Restore() { wasSet ? void(qputenv(name, value)) : void(qunsetenv(name)); }
-    } wayland{"WAYLAND_DISPLAY"}, display{"DISPLAY"};
+    SavedEnvironmentVariable wayland{"WAYLAND_DISPLAY"}, display{"DISPLAY"};
     qputenv("WAYLAND_DISPLAY", session.display());
     qunsetenv("DISPLAY");
     std::unique_ptr<Workspace> opened = openSessionWorkspace();

@@ -1,8 +1,4 @@
-#include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
-#include "Platform/Scheduler.h"
-#include "Platform/UnreadableBrowserTabReader.h"
-#include "Services/ProcessMonitorService.h"
 
 #include "WaylandFeature.h"
 
@@ -10,14 +6,15 @@
 #include "Platform/WlrWorkspace.h"
 #endif
 
+#include "support/Bystander.h"
 #include "support/Eventually.h"
-#include "support/FakeBlockScreenPresenter.h"
-#include "support/FakeNotifier.h"
 #include "support/FolderFixture.h"
 #include "support/QtPrinters.h"
+#include "support/RealApplicationsMonitor.h"
+#include "support/SavedEnvironmentVariable.h"
 #include "support/WaylandSession.h"
+#include "support/WorkspaceEvents.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,8 +66,8 @@ protected:
         QString reason;
         // No $SWAYSOCK of the outer session may count: "none" is a socket
         // that is not there.
-        auto opened = WlrWorkspace::open({session->display(), entries, swaySocket.isEmpty() ? u"/nonexistent"_s : swaySocket},
-                                         &reason);
+        auto opened = WlrWorkspace::open(
+            {session->display(), entries, swaySocket.isEmpty() ? u"/nonexistent"_s : swaySocket}, &reason);
         EXPECT_TRUE(opened) << reason.toStdString();
         return opened;
     }
@@ -82,41 +79,9 @@ protected:
         return window;
     }
 
-    // Waits for an event of the spy whose application has this process.
-    static RunningApplicationPtr waitForApplication(QSignalSpy &spy, qint64 pid, qsizetype from = 0)
-    {
-        const QDeadlineTimer deadline(kDeadlineMs);
-        qsizetype seen = from;
-        while (true) {
-            for (; seen < spy.count(); ++seen) {
-                auto app = spy.at(seen).at(0).value<RunningApplicationPtr>();
-                if (app && app->pid() == pid)
-                    return app;
-            }
-            if (deadline.hasExpired() || !spy.wait(int(qMax<qint64>(1, deadline.remainingTime()))))
-                return nullptr;
-        }
-    }
-
     std::unique_ptr<WaylandSession> session;
     FolderFixture folders;
     std::unique_ptr<WlrWorkspace> workspace;
-};
-
-// A process the tests must never touch.
-struct Bystander
-{
-    Bystander()
-    {
-        process.start(u"sleep"_s, {u"600"_s});
-        process.waitForStarted();
-    }
-    ~Bystander()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-    QProcess process;
 };
 
 TEST_F(WlrWorkspaceTest, LaunchAndActivationCarryTheApplicationsIdentity)
@@ -145,14 +110,14 @@ TEST_F(WlrWorkspaceTest, LaunchAndActivationCarryTheApplicationsIdentity)
         windows.push_back(start({u"--app-id"_s, QString::fromUtf8(c.appId)}));
         ASSERT_TRUE(windows.back()->isReady());
         const qint64 pid = windows.back()->pid();
-        RunningApplicationPtr app = waitForApplication(launched, pid, launchesBefore);
+        RunningApplicationPtr app = waitForApplication(launched, pid, kDeadlineMs, launchesBefore);
         ASSERT_TRUE(app);
         EXPECT_EQ(app->identity(), QString::fromUtf8(c.identity));
         EXPECT_EQ(app->displayName(), QString::fromUtf8(c.displayName));
         EXPECT_EQ(app->executableName(), u"qm-wayland-test-window"_s);
         EXPECT_TRUE(app->isRegular());
         // sway focuses a new window: it comes to the front as it appears.
-        RunningApplicationPtr front = waitForApplication(activated, pid, activationsBefore);
+        RunningApplicationPtr front = waitForApplication(activated, pid, kDeadlineMs, activationsBefore);
         EXPECT_EQ(front, app);
         EXPECT_EQ(launched.count(), launchesBefore + 1);
     }
@@ -161,7 +126,7 @@ TEST_F(WlrWorkspaceTest, LaunchAndActivationCarryTheApplicationsIdentity)
     // reaches, told once.
     const qsizetype before = activated.count();
     ASSERT_TRUE(session->focus(session->containerOf(u"org.quillmoor.TestAlpha"_s)));
-    RunningApplicationPtr alpha = waitForApplication(activated, windows.at(0)->pid(), before);
+    RunningApplicationPtr alpha = waitForApplication(activated, windows.at(0)->pid(), kDeadlineMs, before);
     ASSERT_TRUE(alpha);
     EXPECT_EQ(alpha->identity(), u"org.quillmoor.testalpha"_s);
     EXPECT_EQ(workspace->frontmostApplication(), alpha);
@@ -179,7 +144,7 @@ TEST_F(WlrWorkspaceTest, ApplicationsThatRanBeforeAreNotLaunchedAgainAndOneProce
     auto early = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
     ASSERT_TRUE(early->isReady());
     // On sway's screen (a window is shown before sway maps it).
-    ASSERT_TRUE(waitForApplication(seen, early->pid()));
+    ASSERT_TRUE(waitForApplication(seen, early->pid(), kDeadlineMs));
     QM_ASSERT_EVENTUALLY(session->containerOf(u"org.quillmoor.TestAlpha"_s) != 0, kDeadlineMs);
     auto later = open(session->swaySocket());
     ASSERT_TRUE(later);
@@ -189,7 +154,7 @@ TEST_F(WlrWorkspaceTest, ApplicationsThatRanBeforeAreNotLaunchedAgainAndOneProce
     EXPECT_EQ(running.first()->pid(), early->pid());
 
     auto beta = start({u"--app-id"_s, u"beta-tool"_s});
-    ASSERT_TRUE(waitForApplication(launched, beta->pid()));
+    ASSERT_TRUE(waitForApplication(launched, beta->pid(), kDeadlineMs));
     EXPECT_EQ(launched.count(), 1);
 }
 
@@ -198,8 +163,8 @@ TEST_F(WlrWorkspaceTest, HideTakesEveryWindowOfTheApplicationAwayAndNoOther)
     QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
     auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
     auto beta = start({u"--app-id"_s, u"beta-tool"_s});
-    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
-    RunningApplicationPtr betaApp = waitForApplication(launched, beta->pid());
+    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid(), kDeadlineMs);
+    RunningApplicationPtr betaApp = waitForApplication(launched, beta->pid(), kDeadlineMs);
     ASSERT_TRUE(alphaApp && betaApp);
     EXPECT_FALSE(alphaApp->isHidden());
 
@@ -218,8 +183,8 @@ TEST_F(WlrWorkspaceTest, TerminateEndsOnlyTheApplicationAskedForAndForceEndsOneT
     QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
     auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s});
     auto beta = start({u"--app-id"_s, u"beta-tool"_s, u"--ignore-sigterm"_s});
-    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid());
-    RunningApplicationPtr betaApp = waitForApplication(launched, beta->pid());
+    RunningApplicationPtr alphaApp = waitForApplication(launched, alpha->pid(), kDeadlineMs);
+    RunningApplicationPtr betaApp = waitForApplication(launched, beta->pid(), kDeadlineMs);
     ASSERT_TRUE(alphaApp && betaApp);
 
     EXPECT_TRUE(alphaApp->terminate());
@@ -250,7 +215,7 @@ TEST_F(WlrWorkspaceTest, WithoutSwaysIpcTheProcessIsFoundByItsProgram)
     QSignalSpy launched(plain.get(), &Workspace::applicationLaunched);
     auto window = start({u"--app-id"_s, name, u"--ignore-sigterm"_s}, program);
     ASSERT_TRUE(window->isReady());
-    RunningApplicationPtr app = waitForApplication(launched, window->pid());
+    RunningApplicationPtr app = waitForApplication(launched, window->pid(), kDeadlineMs);
     ASSERT_TRUE(app);
     EXPECT_EQ(app->identity(), name);
     EXPECT_EQ(app->executableName(), name);
@@ -260,14 +225,8 @@ TEST_F(WlrWorkspaceTest, WithoutSwaysIpcTheProcessIsFoundByItsProgram)
 
 TEST_F(WlrWorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
 {
-    FakeBlockScreenPresenter presenter;
-    FakeNotifier notifier;
-    UnreadableBrowserTabReader browserTabs;
-    ProcessMonitorService monitor(
-        *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), browserTabs);
-    monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.testalpha"_s, u"beta-tool"_s},
-                       .bundleIdPolicies = {{u"beta-tool"_s, u"permanent"_s}}});
-    monitor.startMonitoring();
+    RealApplicationsMonitor blocking(*workspace);
+    FakeBlockScreenPresenter &presenter = blocking.presenter;
 
     // Flexible: hidden, with a screen that may be passed.
     auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s});
@@ -296,18 +255,12 @@ TEST_F(WlrWorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     EXPECT_TRUE(beta->waitForLine("sigterm ignored", kDeadlineMs));
     QM_EXPECT_EVENTUALLY(!beta->isRunning(), kDeadlineMs);
     EXPECT_TRUE(alpha->isRunning());
-    monitor.stopMonitoring();
+    blocking.monitor.stopMonitoring();
 }
 
 TEST_F(WlrWorkspaceTest, TheSessionWorkspaceIsSwaysWhenItIsThere)
 {
-    struct Restore
-    {
-        const char *name;
-        bool wasSet = qEnvironmentVariableIsSet(name);
-        QByteArray value = qgetenv(name);
-        ~Restore() { wasSet ? void(qputenv(name, value)) : void(qunsetenv(name)); }
-    } wayland{"WAYLAND_DISPLAY"}, sway{"SWAYSOCK"}, display{"DISPLAY"};
+    SavedEnvironmentVariable wayland{"WAYLAND_DISPLAY"}, sway{"SWAYSOCK"}, display{"DISPLAY"};
     qputenv("WAYLAND_DISPLAY", session->display());
     qputenv("SWAYSOCK", QFile::encodeName(session->swaySocket()));
     qunsetenv("DISPLAY");

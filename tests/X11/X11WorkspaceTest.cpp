@@ -1,18 +1,15 @@
 #include "Platform/X11Workspace.h"
-#include "Platform/Clock.h"
 #include "Platform/DesktopEntryIndex.h"
-#include "Platform/Scheduler.h"
-#include "Platform/UnreadableBrowserTabReader.h"
-#include "Services/ProcessMonitorService.h"
 
-#include "support/FakeBlockScreenPresenter.h"
-#include "support/FakeNotifier.h"
+#include "support/Bystander.h"
 #include "support/FolderFixture.h"
 #include "support/QtPrinters.h"
+#include "support/RealApplicationsMonitor.h"
+#include "support/SavedEnvironmentVariable.h"
+#include "support/WorkspaceEvents.h"
 #include "support/X11Session.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -94,22 +91,6 @@ protected:
         return workspace->frontmostApplication();
     }
 
-    // Waits for an event of the spy whose application has this process.
-    static RunningApplicationPtr waitForApplication(QSignalSpy &spy, qint64 pid, qsizetype from = 0)
-    {
-        const QDeadlineTimer deadline(kDeadlineMs);
-        qsizetype seen = from;
-        while (true) {
-            for (; seen < spy.count(); ++seen) {
-                auto app = spy.at(seen).at(0).value<RunningApplicationPtr>();
-                if (app && app->pid() == pid)
-                    return app;
-            }
-            if (deadline.hasExpired() || !spy.wait(int(qMax<qint64>(1, deadline.remainingTime()))))
-                return nullptr;
-        }
-    }
-
     static bool waitUntil(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, kDeadlineMs); }
 
     static QList<qint64> pids(const QList<RunningApplicationPtr> &apps)
@@ -124,22 +105,6 @@ protected:
     static inline QByteArray savedDisplay;
     FolderFixture folders;
     std::unique_ptr<X11Workspace> workspace;
-};
-
-// A process the tests must never touch.
-struct Bystander
-{
-    Bystander()
-    {
-        process.start(u"sleep"_s, {u"600"_s});
-        process.waitForStarted();
-    }
-    ~Bystander()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-    QProcess process;
 };
 
 TEST_F(X11WorkspaceTest, IdentifiesEachApplicationOnceByItsEvidence)
@@ -185,13 +150,13 @@ TEST_F(X11WorkspaceTest, ActivationEventsFollowTheFocusBetweenApplications)
     QSignalSpy activated(workspace.get(), &Workspace::applicationActivated);
 
     session->activate(alpha->windows().at(0));
-    const RunningApplicationPtr first = waitForApplication(activated, alpha->pid());
+    const RunningApplicationPtr first = waitForApplication(activated, alpha->pid(), kDeadlineMs);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->identity(), u"org.quillmoor.testalpha"_s);
 
     const qsizetype before = activated.count();
     session->activate(beta->windows().at(0));
-    const RunningApplicationPtr second = waitForApplication(activated, beta->pid(), before);
+    const RunningApplicationPtr second = waitForApplication(activated, beta->pid(), kDeadlineMs, before);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->identity(), u"beta-tool"_s);
     EXPECT_EQ(workspace->frontmostApplication(), second);
@@ -199,7 +164,7 @@ TEST_F(X11WorkspaceTest, ActivationEventsFollowTheFocusBetweenApplications)
     // Any window of the application brings the same application forward.
     const qsizetype after = activated.count();
     session->activate(alpha->windows().at(1));
-    EXPECT_EQ(waitForApplication(activated, alpha->pid(), after), first);
+    EXPECT_EQ(waitForApplication(activated, alpha->pid(), kDeadlineMs, after), first);
     EXPECT_EQ(workspace->frontmostApplication(), first);
 }
 
@@ -214,8 +179,8 @@ TEST_F(X11WorkspaceTest, LaunchEventsAreSentOncePerNewApplication)
 
     auto alpha = start({u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"3"_s});
     auto beta = start({u"--class"_s, u"beta,QmBetaTool"_s});
-    ASSERT_TRUE(waitForApplication(launched, alpha->pid()));
-    ASSERT_TRUE(waitForApplication(launched, beta->pid()));
+    ASSERT_TRUE(waitForApplication(launched, alpha->pid(), kDeadlineMs));
+    ASSERT_TRUE(waitForApplication(launched, beta->pid(), kDeadlineMs));
     EXPECT_EQ(pids(workspace->runningApplications()).count(earlier->pid()), 1);
 
     QList<qint64> launches;
@@ -343,14 +308,8 @@ TEST_F(X11WorkspaceTest, WindowsNamingAProcessTheyDoNotOwnAreNeverSignalled)
 
 TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
 {
-    FakeBlockScreenPresenter presenter;
-    FakeNotifier notifier;
-    UnreadableBrowserTabReader browserTabs;
-    ProcessMonitorService monitor(
-        *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), browserTabs);
-    monitor.configure({.customBlockedBundleIds = {u"org.quillmoor.testalpha"_s, u"beta-tool"_s},
-                       .bundleIdPolicies = {{u"beta-tool"_s, u"permanent"_s}}});
-    monitor.startMonitoring();
+    RealApplicationsMonitor blocking(*workspace);
+    FakeBlockScreenPresenter &presenter = blocking.presenter;
 
     // Flexible: hidden, with a screen that may be passed.
     auto alpha = start({u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s});
@@ -380,7 +339,7 @@ TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     EXPECT_TRUE(beta->waitForLine("sigterm ignored", kDeadlineMs));
     EXPECT_TRUE(waitUntil([&] { return !beta->isRunning(); }));
     EXPECT_TRUE(alpha->isRunning());
-    monitor.stopMonitoring();
+    blocking.monitor.stopMonitoring();
 }
 
 TEST_F(X11WorkspaceTest, TheSessionWorkspaceIsTheDisplaysWhenOneIsThere)
@@ -391,13 +350,7 @@ TEST_F(X11WorkspaceTest, TheSessionWorkspaceIsTheDisplaysWhenOneIsThere)
 
 TEST(X11WorkspaceAvailability, WithoutADisplayItSaysWhy)
 {
-    struct Restore
-    {
-        const char *name;
-        bool wasSet = qEnvironmentVariableIsSet(name);
-        QByteArray value = qgetenv(name);
-        ~Restore() { wasSet ? void(qputenv(name, value)) : void(qunsetenv(name)); }
-    } display{"DISPLAY"}, wayland{"WAYLAND_DISPLAY"}, sessionType{"XDG_SESSION_TYPE"};
+    SavedEnvironmentVariable display{"DISPLAY"}, wayland{"WAYLAND_DISPLAY"}, sessionType{"XDG_SESSION_TYPE"};
     qunsetenv("XDG_SESSION_TYPE");
 
     const struct

@@ -1,6 +1,7 @@
 #include "support/WaylandSession.h"
 
 #include "support/PrivateSessionBus.h"
+#include "support/StopProcess.h"
 
 #include "WaylandFeature.h"
 
@@ -36,23 +37,13 @@ default_border none
 focus_follows_mouse no
 )";
 
-void stopProcess(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
 #if QM_HAVE_WAYLAND
 // Calls visit on every container of sway's tree.
 void walk(const QJsonObject &node, const std::function<void(const QJsonObject &, const QString &)> &visit,
           const QString &workspace = {})
 {
-    const QString here = node.value("type"_L1).toString() == "workspace"_L1 ? node.value("name"_L1).toString() : workspace;
+    const QString here
+        = node.value("type"_L1).toString() == "workspace"_L1 ? node.value("name"_L1).toString() : workspace;
     visit(node, here);
     for (const char *children : {"nodes", "floating_nodes"}) {
         for (const QJsonValue &child : node.value(QLatin1StringView(children)).toArray())
@@ -213,8 +204,9 @@ bool WaylandSession::startKWin(const QString &entryFor)
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setStandardErrorFile(dir + u"/kwin.log"_s);
     m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    m_process.start(kwin, {u"--virtual"_s, u"--no-lockscreen"_s, u"--no-global-shortcuts"_s, u"--no-kactivities"_s,
-                           u"--socket"_s, u"wayland-qm"_s, u"--width"_s, u"1280"_s, u"--height"_s, u"800"_s});
+    m_process.start(kwin,
+                    {u"--virtual"_s, u"--no-lockscreen"_s, u"--no-global-shortcuts"_s, u"--no-kactivities"_s,
+                     u"--socket"_s, u"wayland-qm"_s, u"--width"_s, u"1280"_s, u"--height"_s, u"800"_s});
     if (!m_process.waitForStarted(kStartTimeoutMs)) {
         m_error = u"kwin_wayland did not start: "_s + m_process.errorString();
         return false;
@@ -291,43 +283,29 @@ bool WaylandSession::isInScratchpad(qint64 container)
     return SwayIpc(m_swaySocket).isInScratchpad(container);
 }
 #else
-qint64 WaylandSession::containerOf(const QString &) { return 0; }
-bool WaylandSession::focus(qint64) { return false; }
-QString WaylandSession::focusedAppId() { return {}; }
-bool WaylandSession::isInScratchpad(qint64) { return false; }
+qint64 WaylandSession::containerOf(const QString &)
+{
+    return 0;
+}
+bool WaylandSession::focus(qint64)
+{
+    return false;
+}
+QString WaylandSession::focusedAppId()
+{
+    return {};
+}
+bool WaylandSession::isInScratchpad(qint64)
+{
+    return false;
+}
 #endif
 
 WaylandTestWindow::WaylandTestWindow(WaylandSession &session, const QString &program, const QStringList &arguments)
+    : TestWindowProcess(session.environment(), program, arguments, kStartTimeoutMs)
 {
-    m_process.setProcessEnvironment(session.environment());
-    m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(program, arguments);
-    if (!m_process.waitForStarted(kStartTimeoutMs)) {
-        m_error = u"the test window did not start: "_s + m_process.errorString();
-        return;
-    }
-    if (!waitForLine("ready", kStartTimeoutMs))
-        m_error = u"the test window did not report ready"_s;
-}
-
-WaylandTestWindow::~WaylandTestWindow()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
-
-bool WaylandTestWindow::waitForLine(const QByteArray &line, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (true) {
-        m_output += m_process.readAllStandardOutput();
-        if (m_output.contains(line + '\n'))
-            return true;
-        if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
+    if (isReady() && !waitForLine("ready", kStartTimeoutMs))
+        fail(u"the test window did not report ready"_s);
 }
 
 } // namespace qm::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestWindowProcess.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
@@ -67,24 +69,11 @@ private:
     bool m_missing = false;
 };
 
-// One run of the Wayland test window program.
-class WaylandTestWindow
+// One run of the Wayland test window program, ready once it says so.
+class WaylandTestWindow : public TestWindowProcess
 {
 public:
     WaylandTestWindow(WaylandSession &session, const QString &program, const QStringList &arguments);
-    ~WaylandTestWindow();
-
-    bool isReady() const { return m_error.isEmpty(); }
-    const QString &error() const { return m_error; }
-    qint64 pid() const { return m_process.processId(); }
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-    // Waits (up to timeoutMs) for this line on the program's output.
-    bool waitForLine(const QByteArray &line, int timeoutMs);
-
-private:
-    QProcess m_process;
-    QString m_error;
-    QByteArray m_output;
 };
 
 } // namespace qm::test

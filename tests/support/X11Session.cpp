@@ -1,6 +1,7 @@
 #include "support/X11Session.h"
 
 #include "support/PrivateSessionBus.h"
+#include "support/StopProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -46,17 +47,6 @@ quint32 firstWord(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
         std::memcpy(&value, xcb_get_property_value(reply), 4);
     std::free(reply);
     return value;
-}
-
-void stopProcess(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -354,27 +344,19 @@ void X11Session::stopServer()
 }
 
 TestWindow::TestWindow(X11Session &session, const QString &program, const QStringList &arguments)
+    : TestWindowProcess(session.environment(), program, arguments, kStartTimeoutMs)
 {
-    m_process.setProcessEnvironment(session.environment());
-    m_process.setStandardErrorFile(QProcess::nullDevice());
-    m_process.start(program, arguments);
-    if (!m_process.waitForStarted(kStartTimeoutMs)) {
-        m_error = u"the test window did not start: "_s + m_process.errorString();
+    if (!isReady())
+        return;
+    const QDeadlineTimer deadline(kStartTimeoutMs);
+    const std::optional<QByteArray> line = takeLine(deadline);
+    if (!line) {
+        fail(u"the test window did not report ready"_s);
         return;
     }
-    const QDeadlineTimer deadline(kStartTimeoutMs);
-    while (!m_output.contains('\n')) {
-        if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-            m_error = u"the test window did not report ready"_s;
-            return;
-        }
-        m_output += m_process.readAllStandardOutput();
-    }
-    const qsizetype end = m_output.indexOf('\n');
-    const QList<QByteArray> words = m_output.left(end).split(' ');
-    m_output.remove(0, end + 1);
+    const QList<QByteArray> words = line->split(' ');
     if (words.value(0) != "ready") {
-        m_error = u"the test window said: "_s + QString::fromUtf8(words.join(' '));
+        fail(u"the test window said: "_s + QString::fromUtf8(*line));
         return;
     }
     for (qsizetype i = 1; i < words.size(); ++i)
@@ -382,27 +364,7 @@ TestWindow::TestWindow(X11Session &session, const QString &program, const QStrin
     // Mapped is not yet managed: the window manager lists its clients a
     // moment later.
     if (!session.waitUntilListed(m_windows, int(deadline.remainingTime())))
-        m_error = u"the window manager did not list the test window"_s;
-}
-
-TestWindow::~TestWindow()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
-
-bool TestWindow::waitForLine(const QByteArray &line, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (true) {
-        m_output += m_process.readAllStandardOutput();
-        if (m_output.contains(line + '\n'))
-            return true;
-        if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
+        fail(u"the window manager did not list the test window"_s);
 }
 
 } // namespace qm::test

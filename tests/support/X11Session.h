@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestWindowProcess.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QList>
@@ -80,31 +82,17 @@ private:
 };
 
 // One run of the test window program: windows with the properties its
-// arguments ask for, in a process of their own.
-class TestWindow
+// arguments ask for, in a process of their own. Ready once the windows are
+// mapped and listed by the window manager.
+class TestWindow : public TestWindowProcess
 {
 public:
     TestWindow(X11Session &session, const QString &program, const QStringList &arguments);
-    ~TestWindow();
 
-    // The windows are mapped and listed by the window manager; when not,
-    // error() says why.
-    bool isReady() const { return m_error.isEmpty(); }
-    const QString &error() const { return m_error; }
-
-    qint64 pid() const { return m_process.processId(); }
     const QList<quint32> &windows() const { return m_windows; }
-    QProcess &process() { return m_process; }
-
-    // Waits (up to timeoutMs) for this line on the program's output.
-    bool waitForLine(const QByteArray &line, int timeoutMs);
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
 
 private:
-    QProcess m_process;
     QList<quint32> m_windows;
-    QString m_error;
-    QByteArray m_output;
 };
 
 } // namespace qm::test
