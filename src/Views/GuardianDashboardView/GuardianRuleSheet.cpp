@@ -169,14 +169,10 @@ void GuardianRuleSheet::apply()
     m_next->setTitle(c.nextTitle);
 
     m_contentTitle->setText(c.contentTitle);
-    for (qsizetype i = 0; i < m_modes.size() && i < c.modes.size(); ++i) {
-        m_modes[i]->setTitle(c.modes[i].label);
-        m_modes[i]->setChecked(c.modes[i].current);
-    }
+    sheet::showChips(m_modes, c.modes, &GuardianRuleSheetContent::Mode::label,
+                     &GuardianRuleSheetContent::Mode::current);
     m_modePages->setCurrentIndex(c.showsApps ? 0 : 1);
-    m_picker->setContent(c.picker);
-    m_picker->setChosen(in.selectedApps);
-    m_picker->setSearchText(in.appSearchText);
+    sheet::showPicker(m_picker, c.picker, in.selectedApps, in.appSearchText);
     sheet::syncText(m_domains, in.customDomains);
     m_back->setTitle(c.backTitle);
     m_create->setTitle(c.createTitle);

@@ -254,14 +254,9 @@ void CreateRuleSheet::apply()
 
     m_contentTitle->setText(c.contentTitle);
     m_contentDescription->setText(c.contentDescription);
-    for (qsizetype i = 0; i < m_modes.size() && i < c.modes.size(); ++i) {
-        m_modes[i]->setTitle(c.modes[i].label);
-        m_modes[i]->setChecked(c.modes[i].current);
-    }
+    sheet::showChips(m_modes, c.modes, &CreateRuleContent::Mode::label, &CreateRuleContent::Mode::current);
     m_modePages->setCurrentIndex(c.showsPicker ? 0 : 1);
-    m_picker->setContent(c.picker);
-    m_picker->setChosen(in.selectedApps);
-    m_picker->setSearchText(in.appSearchText);
+    sheet::showPicker(m_picker, c.picker, in.selectedApps, in.appSearchText);
     m_websitesLabel->setText(c.websitesLabel);
     sheet::syncText(m_websites, in.customDomains);
     m_websites->setInvalidLines(c.invalidWebsiteLines);

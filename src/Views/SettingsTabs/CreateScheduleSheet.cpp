@@ -139,10 +139,8 @@ void CreateScheduleSheet::apply()
     m_title->setText(c.title);
     m_name->setPlaceholderText(c.namePlaceholder);
     sheet::syncText(m_name, in.name);
-    for (qsizetype i = 0; i < m_types.size() && i < c.types.size(); ++i) {
-        m_types[i]->setTitle(c.types[i].label);
-        m_types[i]->setChecked(c.types[i].selected);
-    }
+    sheet::showChips(m_types, c.types, &CreateScheduleContent::TypePill::label,
+                     &CreateScheduleContent::TypePill::selected);
     m_recurring->setVisible(c.showsRecurring);
     if (m_days->selectedDays() != in.selectedDays)
         m_days->setSelectedDays(in.selectedDays);

@@ -187,14 +187,9 @@ void QuickBlockSheet::apply()
     m_durationCaption->setText(c.durationCaption);
     for (qsizetype i = 0; i < m_cells.size() && i < c.cells.size(); ++i)
         m_cells[i]->setChecked(c.cells[i].chosen);
-    for (qsizetype i = 0; i < m_tabs.size() && i < c.tabs.size(); ++i) {
-        m_tabs[i]->setTitle(c.tabs[i].title);
-        m_tabs[i]->setChecked(c.tabs[i].current);
-    }
+    sheet::showChips(m_tabs, c.tabs, &QuickBlockContent::Tab::title, &QuickBlockContent::Tab::current);
     m_panes->setCurrentIndex(c.showsPicker ? 0 : 1);
-    m_picker->setContent(c.picker);
-    m_picker->setChosen(in.selectedApps);
-    m_picker->setSearchText(in.appSearchText);
+    sheet::showPicker(m_picker, c.picker, in.selectedApps, in.appSearchText);
     m_websitesLabel->setText(c.websitesLabel);
     sheet::syncText(m_websites, in.domainInput);
     m_websites->setInvalidLines(c.invalidWebsiteLines);

@@ -6,6 +6,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/UserErrorText.h"
+#include "Views/SettingsTabs/AppPicker.h"
 #include "Views/SettingsTabs/RoundedPanel.h"
 #include "Views/SettingsTabs/StepIndicator.h"
 
@@ -156,6 +157,14 @@ void showText(QLabel *line, const std::optional<QString> &text)
 {
     line->setText(text.value_or(QString()));
     line->setVisible(text.has_value());
+}
+
+void showPicker(AppPicker *picker, const AppPickerContent &content, const QSet<QString> &chosen,
+                const QString &searchText)
+{
+    picker->setContent(content);
+    picker->setChosen(chosen);
+    picker->setSearchText(searchText);
 }
 
 } // namespace qm::sheet

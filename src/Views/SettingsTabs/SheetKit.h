@@ -3,7 +3,11 @@
 // The parts the sheets are built from, so that every sheet draws its
 // titles, fields, failure lines and buttons alike.
 
+#include "DesignSystem/Components/QMCapsuleChip.h"
+
 #include <QFont>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <exception>
@@ -19,6 +23,8 @@ class QWidget;
 
 namespace qm {
 
+class AppPicker;
+struct AppPickerContent;
 class QMButton;
 class QMGradientButton;
 class RoundedPanel;
@@ -70,6 +76,22 @@ void syncText(QPlainTextEdit *field, const QString &text);
 void showFailure(QLabel *line, const std::exception_ptr &failure);
 // The text; the line is shown only while there is one.
 void showText(QLabel *line, const std::optional<QString> &text);
+
+// The picker's texts, and the chosen applications and search text as the
+// model holds them.
+void showPicker(AppPicker *picker, const AppPickerContent &content, const QSet<QString> &chosen,
+                const QString &searchText);
+
+// Each chip's title and whether it is checked, from the items in the same
+// order (a mode, a tab, a type).
+template <typename Item>
+void showChips(const QList<QMCapsuleChip *> &chips, const QList<Item> &items, QString Item::*title, bool Item::*checked)
+{
+    for (qsizetype i = 0; i < chips.size() && i < items.size(); ++i) {
+        chips[i]->setTitle(items[i].*title);
+        chips[i]->setChecked(items[i].*checked);
+    }
+}
 
 } // namespace sheet
 } // namespace qm
