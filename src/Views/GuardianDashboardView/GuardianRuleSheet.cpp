@@ -14,7 +14,6 @@
 #include "Views/SettingsTabs/StepIndicator.h"
 
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -19,7 +19,6 @@
 #include "Views/ShellContext.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
