@@ -5,10 +5,10 @@
 // QStandardItemModel with the same names and icons.
 // Goals: the first paint at most 3 times the floor, a keystroke at most 2.
 
-#include "ViewModels/SettingsTabs/AppPickerContent.h"
 #include "Views/SettingsTabs/AppPicker.h"
+#include "ViewModels/SettingsTabs/AppPickerContent.h"
 
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 using namespace qm;
+using namespace qm::bench;
 
 namespace {
 
@@ -161,23 +162,17 @@ BENCHMARK(BM_AppPickerFirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareListKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppPickerKeystroke)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-int main(int argc, char **argv)
+void printFigures(const TimesReporter &reporter)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qm::bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
     reporter.printRatio("BM_AppPickerFirstPaint", "BM_BareListFirstPaint", 3, &reporter.times, "real time");
     reporter.printRatio("BM_AppPickerFirstPaint", "BM_BareListFirstPaint", 3, &reporter.cpuTimes, "processor time");
     reporter.printRatio("BM_AppPickerKeystroke", "BM_BareListKeystroke", 2, &reporter.times, "real time");
     reporter.printRatio("BM_AppPickerKeystroke", "BM_BareListKeystroke", 2, &reporter.cpuTimes, "processor time");
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchmarkProgram{.figures = printFigures}.run<QApplication>(argc, argv);
 }

@@ -3,7 +3,9 @@
 // popover, the sign-in window, the gate windows and the onboarding pages draw
 // it for as long as they are shown.
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Components/AuroraBackground.h"
+
+#include "AuroraFrames.h"
+#include "BenchmarkProgram.h"
 
 #include <QApplication>
 #include <QImage>
@@ -12,23 +14,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
 using namespace qm;
+using namespace qm::bench;
 
 namespace {
 
 const QSize kSize(360, 480); // the popover's size
 
-QImage target(qreal dpr)
-{
-    QImage image(kSize * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    return image;
-}
-
 void gradientFloor(benchmark::State &state)
 {
     const qreal dpr = qreal(state.range(0));
-    QImage image = target(dpr);
+    QImage image = AuroraFrames::target(kSize, dpr);
     QLinearGradient gradient(0, 0, kSize.width(), kSize.height());
     gradient.setColorAt(0, Color::qmBgPrimary());
     gradient.setColorAt(1, Color::qmAurora1());
@@ -42,70 +41,32 @@ void gradientFloor(benchmark::State &state)
 
 void auroraFrame(benchmark::State &state)
 {
-    const qreal dpr = qreal(state.range(0));
-    QImage image = target(dpr);
-    AuroraBackground aurora;
-    aurora.resize(kSize);
-    qreal phase = 0;
-    for (auto _ : state) {
-        // A new place for the glows each frame, as the animation moves them.
-        phase = phase >= 1 ? 0 : phase + 1.0 / 480;
-        aurora.setProperty("phase", phase);
-        aurora.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    AuroraFrames::drawAlone(state, kSize);
 }
 
 BENCHMARK(gradientFloor)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(auroraFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// Reports each ratio as the frame's processor time over the floor's at the
-// same pixel ratio.
-class RatioReporter : public benchmark::ConsoleReporter
+// Each ratio: the frame's processor time (one thread paints, and a loaded
+// machine's waiting would otherwise drown the difference) over the floor's
+// at the same pixel ratio.
+void printFigures(const TimesReporter &reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            // Single runs, or the median when repeated.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.str();
-            // Processor time: one thread paints, and a loaded machine's
-            // waiting would otherwise drown the difference.
-            const double time = run.GetAdjustedCPUTime();
-            if (name.rfind("gradientFloor/", 0) == 0)
-                m_floor[name.substr(name.find('/'))] = time;
-            else if (name.rfind("auroraFrame/", 0) == 0)
-                m_frame[name.substr(name.find('/'))] = time;
-        }
+    const std::string frame = "auroraFrame/";
+    for (auto at = reporter.cpuTimes.lower_bound(frame); at != reporter.cpuTimes.end() && at->first.starts_with(frame);
+         ++at) {
+        const std::string ratio = at->first.substr(frame.size());
+        const auto floor = reporter.cpuTimes.find("gradientFloor/" + ratio);
+        if (floor != reporter.cpuTimes.end() && floor->second > 0)
+            std::fprintf(reporter.figures(), "aurora frame / gradient fill at ratio %s: %.2fx (goal <= 3x)\n",
+                         ratio.c_str(), at->second / floor->second);
     }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const auto &[ratio, frame] : m_frame) {
-            const auto floor = m_floor.find(ratio);
-            if (floor != m_floor.end() && floor->second > 0)
-                std::printf("aurora frame / gradient fill at ratio %s: %.2fx (goal <= 3x)\n", ratio.c_str() + 1,
-                            frame / floor->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_floor, m_frame;
-};
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // Single runs, or the median when repeated.
+    return BenchmarkProgram{.aggregate = "median", .figures = printFigures}.run<QApplication>(argc, argv);
 }

@@ -8,7 +8,7 @@
 
 #include "State/BlockingHandOver.h"
 
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@
 #include <string>
 
 using namespace qm;
+using namespace qm::bench;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -104,20 +105,17 @@ BENCHMARK(BM_QSetInsertFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmar
 BENCHMARK(BM_HandOver)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandOverWithFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-
-int main(int argc, char **argv)
+void printFigures(const TimesReporter &reporter)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qm::bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
     for (const char *size : {"1000", "10000", "100000"}) {
         for (const char *measured : {"BM_HandOver/", "BM_HandOverWithFile/"})
             reporter.printRatio(measured + std::string(size), "BM_QSetInsertFloor/" + std::string(size));
     }
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchmarkProgram{.figures = printFigures}.run(argc, argv);
 }

@@ -6,7 +6,7 @@
 
 #include "Services/BrowserTabCheck.h"
 
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include <string>
 
 using qm::BrowserTabCheck;
+using namespace qm::bench;
 
 namespace {
 
@@ -88,20 +89,17 @@ BENCHMARK(BM_SingleLookup)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_HostWalkMatch)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_HostWalkMiss)->Arg(1000)->Arg(100000);
 
-} // namespace
-
-int main(int argc, char **argv)
+void printFigures(const TimesReporter &reporter)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qm::bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
     for (const char *size : {"1000", "100000"}) {
         for (const char *walk : {"BM_HostWalkMatch/", "BM_HostWalkMiss/"})
             reporter.printRatio(walk + std::string(size), "BM_SingleLookup/" + std::string(size));
     }
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchmarkProgram{.figures = printFigures}.run(argc, argv);
 }

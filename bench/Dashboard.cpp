@@ -8,8 +8,7 @@
 #include "ViewModels/SettingsTabs/DashboardModel.h"
 #include "Views/SettingsTabs/DashboardTab.h"
 
-#include "DefaultFlags.h"
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
 #include "support/AppStateAccess.h"
 #include "support/StoreFixture.h"
 
@@ -21,7 +20,7 @@
 #include <memory>
 
 using namespace qm;
-using qm::bench::DefaultFlags;
+using namespace qm::bench;
 
 namespace {
 
@@ -179,24 +178,17 @@ BENCHMARK(BM_DashboardBuildLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardRepaintSmall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DashboardRepaintLarge)->Unit(benchmark::kMillisecond);
 
+void printFigures(const TimesReporter &reporter)
+{
+    reporter.printRatio("BM_DashboardBuildLarge", "BM_DashboardBuildSmall", 1.2);
+    reporter.printRatio("BM_DashboardRepaintLarge", "BM_DashboardRepaintSmall", 1.2);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    DefaultFlags flags(argc, argv,
-                       {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=7",
-                        "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=true"});
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(flags.argc(), flags.argv());
-    benchmark::Initialize(&flags.argc(), flags.argv());
-    if (benchmark::ReportUnrecognizedArguments(flags.argc(), flags.argv()))
-        return 1;
-    qm::bench::TimesReporter reporter("median");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    reporter.printRatio("BM_DashboardBuildLarge", "BM_DashboardBuildSmall", 1.2);
-    reporter.printRatio("BM_DashboardRepaintLarge", "BM_DashboardRepaintSmall", 1.2);
-    return 0;
+    return BenchmarkProgram{
+        .defaultFlags = BenchmarkProgram::repeatedInRandomTurns(7), .aggregate = "median", .figures = printFigures}
+        .run<QApplication>(argc, argv);
 }

@@ -4,7 +4,7 @@
 // command line's own, and a flag given there again wins, as the last one
 // given does.
 
-#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace qm::bench {
@@ -12,15 +12,19 @@ namespace qm::bench {
 class DefaultFlags
 {
 public:
-    DefaultFlags(int argc, char **argv, std::initializer_list<const char *> defaults)
+    DefaultFlags(int argc, char **argv, const std::vector<std::string> &defaults)
+        : m_defaults(defaults)
     {
         m_arguments.push_back(argv[0]);
-        for (const char *flag : defaults)
-            m_arguments.push_back(const_cast<char *>(flag));
+        for (std::string &flag : m_defaults)
+            m_arguments.push_back(flag.data());
         m_arguments.insert(m_arguments.end(), argv + 1, argv + argc);
         m_count = int(m_arguments.size());
         m_arguments.push_back(nullptr);
     }
+    // The arguments point into this object's own copies of the defaults.
+    DefaultFlags(const DefaultFlags &) = delete;
+    DefaultFlags &operator=(const DefaultFlags &) = delete;
 
     // What main() would have been given, for QCoreApplication and
     // benchmark::Initialize, which may take flags out of it.
@@ -28,6 +32,7 @@ public:
     char **argv() { return m_arguments.data(); }
 
 private:
+    std::vector<std::string> m_defaults;
     std::vector<char *> m_arguments;
     int m_count = 0;
 };

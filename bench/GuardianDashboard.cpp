@@ -8,53 +8,37 @@
 // 50 to 5 ratio is printed beside each pair.
 
 #include "Models/Vocabulary.h"
-#include "Platform/Text.h"
 #include "Platform/AppEvents.h"
+#include "Platform/Text.h"
 #include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
 #include "Views/GuardianDashboardView/GuardianDashboardView.h"
 #include "Views/GuardianDashboardView/GuardianUserCard.h"
 
-#include "DevBackend.h"
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
+#include "EventLoop.h"
+#include "ListeningBackend.h"
+#include "Worlds.h"
 #include "support/FakeDesktopActions.h"
 #include "support/StoreFixture.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
-#include <QSslCertificate>
 #include <QVBoxLayout>
 
-#include <map>
-#include <memory>
 #include <set>
+#include <string>
 
 using namespace qm;
+using namespace qm::bench;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 constexpr QSize kSize(900, 640);
-
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-bool waitFor(const std::function<bool()> &done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
 
 // The development backend with a controller linked to `count` users, and a
 // store for the controller signed in against it.
@@ -62,22 +46,9 @@ class World
 {
 public:
     explicit World(int count)
-        : store([this](KeychainService &tokens) {
-            APIService::Options o;
-            o.addressSources = [url = m_backend.baseUrl()] {
-                return BackendAddress::Candidates{url, std::nullopt, std::nullopt};
-            };
-            o.tokenStore = &tokens;
-            o.events = &AppEvents::shared();
-            const QStringList pins = m_backend.pins();
-            o.pins = QSet<QString>(pins.begin(), pins.end());
-            o.extraCaCertificates
-                = QSslCertificate::fromPath(QDir(dev::DevBackend::pkiDir()).filePath(u"root.pem"_s));
-            return o;
-        })
+        : store([this](KeychainService &tokens) { return m_backend.clientOptions(tokens); })
     {
-        const auto tokens = m_backend.signIn(dev::DevBackend::sampleUser());
-        store.api.setTokens(tokens.accessToken, tokens.refreshToken);
+        m_backend.signInSampleUser(store.api);
         const QString me = dev::DevBackend::sampleUser().value(u"id"_s).toString();
         for (int i = 0; i < count; ++i) {
             const QString id = u"kid-%1"_s.arg(i);
@@ -96,26 +67,12 @@ public:
     dev::DevBackend &backend() { return m_backend; }
 
 private:
-    // Listening before the store's client is made.
-    struct Listening : dev::DevBackend
-    {
-        Listening() { listen(); }
-    };
-    Listening m_backend;
+    ListeningBackend m_backend;
 
 public:
     test::StoreFixture store;
     test::FakeDesktopActions desktop;
 };
-
-World &world(int count)
-{
-    static std::map<int, std::unique_ptr<World>> worlds;
-    auto &w = worlds[count];
-    if (!w)
-        w = std::make_unique<World>(count);
-    return *w;
-}
 
 struct Tab
 {
@@ -153,7 +110,7 @@ void BM_BareColumn(benchmark::State &state)
 void BM_GuardianFirstRefresh(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    World &w = world(count);
+    World &w = worldOf<World>(count);
     for (auto _ : state) {
         Tab tab(w);
         if (!waitFor([&] { return !tab.model->isLoading(); }) || tab.view.cards().size() != count) {
@@ -168,7 +125,7 @@ void BM_GuardianFirstRefresh(benchmark::State &state)
 void BM_GuardianRepeatedRefresh(benchmark::State &state)
 {
     const int count = int(state.range(0));
-    World &w = world(count);
+    World &w = worldOf<World>(count);
     Tab tab(w);
     if (!waitFor([&] { return !tab.model->isLoading() && tab.view.cards().size() == count; })) {
         state.SkipWithError("the users did not load");
@@ -198,20 +155,8 @@ BENCHMARK(BM_BareColumn)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Repeti
 BENCHMARK(BM_GuardianFirstRefresh)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_GuardianRepeatedRefresh)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-} // namespace
-
-int main(int argc, char **argv)
+void printFigures(const TimesReporter &reporter)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qm::bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
     for (const char *size : {"5", "50"}) {
         for (const char *step : {"First", "Repeated"}) {
             const std::string measured = std::string("BM_Guardian") + step + "Refresh/" + size + "/repeats:3";
@@ -224,5 +169,11 @@ int main(int argc, char **argv)
         reporter.printRatio(std::string(name) + "/50/repeats:3", std::string(name) + "/5/repeats:3", 10, nullptr,
                             "50 to 5 users");
     }
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchmarkProgram{.figures = printFigures}.run<QApplication>(argc, argv);
 }

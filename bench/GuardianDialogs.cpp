@@ -20,8 +20,6 @@
 #include "Views/GuardianDashboardView/GuardianRuleSheet.h"
 #include "Views/SettingsTabs/AppPicker.h"
 
-#include "DevBackend.h"
-#include "Platform/AppEvents.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/APIService.h"
 #include "Services/ApplicationCatalogue.h"
@@ -30,7 +28,8 @@
 #include "support/FolderFixture.h"
 #include "support/TempEnv.h"
 
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
+#include "ListeningBackend.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,13 +46,13 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSortFilterProxyModel>
-#include <QSslCertificate>
 #include <QStandardItemModel>
 #include <QSvgRenderer>
 #include <QTest>
 #include <QVBoxLayout>
 
 using namespace qm;
+using namespace qm::bench;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -77,23 +76,13 @@ struct World
 {
     World()
     {
-        backend.listen();
-        APIService::Options o;
-        o.addressSources = [url = backend.baseUrl()] { return BackendAddress::Candidates{url, std::nullopt, std::nullopt}; };
-        o.tokenStore = &tokens;
-        o.events = &AppEvents::shared();
-        const QStringList pins = backend.pins();
-        o.pins = QSet<QString>(pins.begin(), pins.end());
-        o.extraCaCertificates
-            = QSslCertificate::fromPath(QDir(dev::DevBackend::pkiDir()).filePath(u"root.pem"_s));
-        api = std::make_unique<APIService>(std::move(o));
-        const dev::DevBackend::Tokens session = backend.signIn(dev::DevBackend::sampleUser());
-        api->setTokens(session.accessToken, session.refreshToken);
+        api = std::make_unique<APIService>(backend.clientOptions(tokens));
+        backend.signInSampleUser(*api);
 
         const char *words[] = {"Fire", "Code", "Note", "Mail", "Photo", "Music", "Chat", "Term", "Calc", "Draw"};
         for (int i = 0; i < kApps; ++i) {
-            const QString name = QString::fromLatin1(words[i % 10]) + QString::fromLatin1(words[(i / 10) % 10])
-                + u" %1"_s.arg(i);
+            const QString name
+                = QString::fromLatin1(words[i % 10]) + QString::fromLatin1(words[(i / 10) % 10]) + u" %1"_s.arg(i);
             apps.write(u"org.example.app%1.desktop"_s.arg(i),
                        "[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=true\n");
         }
@@ -108,7 +97,7 @@ struct World
         backend.script("GET", u"/guardian/illustrations"_s, dev::DevReply::json(list));
     }
 
-    dev::DevBackend backend;
+    ListeningBackend backend;
     test::TempEnv env;
     KeychainService tokens{env.paths()};
     std::unique_ptr<APIService> api;
@@ -308,22 +297,8 @@ BENCHMARK(BM_BareGridRepaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareListSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RuleSheetSearch)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-int main(int argc, char **argv)
+void printFigures(const TimesReporter &reporter)
 {
-    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    world();
-    qm::bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
     for (const char *ratio : {"1", "2"}) {
         const std::string suffix = std::string("/") + ratio;
         reporter.printRatio("BM_PickerFirstPaint" + suffix + "/iterations:1",
@@ -333,11 +308,18 @@ int main(int argc, char **argv)
         for (const char *name : {"BM_PickerRepaint", "BM_PickerSheetRepaint"}) {
             const auto repaint = reporter.times.find(name + suffix);
             if (repaint != reporter.times.end())
-                std::printf("%s%s = %.2f ms (goal < 8 ms)%s\n", name, suffix.c_str(), repaint->second,
-                            repaint->second < 8 ? "" : "  OVER");
+                std::fprintf(reporter.figures(), "%s%s = %.2f ms (goal < 8 ms)%s\n", name, suffix.c_str(),
+                             repaint->second, repaint->second < 8 ? "" : "  OVER");
         }
     }
     reporter.printRatio("BM_RuleSheetSearch", "BM_BareListSearch", 2, &reporter.times, "real time");
     reporter.printRatio("BM_RuleSheetSearch", "BM_BareListSearch", 2, &reporter.cpuTimes, "processor time");
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    return BenchmarkProgram{.setUp = [] { world(); }, .figures = printFigures}.run<QApplication>(argc, argv);
 }

@@ -30,8 +30,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "DefaultFlags.h"
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +47,7 @@
 #include <unistd.h>
 
 using namespace qm;
-using qm::bench::DefaultFlags;
+using namespace qm::bench;
 
 namespace {
 
@@ -314,36 +313,8 @@ void lookupUnlistedName(benchmark::State &state)
     state.counters["file_bytes"] = double(text.size());
 }
 
-} // namespace
-
-#define QM_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-BENCHMARK(generate) QM_SIZES;
-BENCHMARK(helperCheck) QM_SIZES;
-BENCHMARK(compareWithFile) QM_SIZES;
-BENCHMARK(readFloor) QM_SIZES;
-BENCHMARK(applyToFile) QM_SIZES;
-BENCHMARK(generateAndApply) QM_SIZES;
-BENCHMARK(writeFloor) QM_SIZES;
-BENCHMARK(replaceFloor) QM_SIZES;
-BENCHMARK(lookupUnlistedName)->Arg(0) QM_SIZES;
-
-int main(int argc, char **argv)
+void printFigures(const TimesReporter &reporter)
 {
-    // Every write and its floors meet the disk in whatever state the one
-    // before left it in, and its flushes take longer or shorter from one
-    // second to the next: each is measured nine times for a fifth of a second,
-    // the repetitions of all of them in random turns, and the medians
-    // compared.
-    DefaultFlags flags(argc, argv,
-                       {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=9",
-                        "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=true"});
-    benchmark::Initialize(&flags.argc(), flags.argv());
-    if (benchmark::ReportUnrecognizedArguments(flags.argc(), flags.argv()))
-        return 1;
-    qm::bench::TimesReporter reporter{"median"};
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
     std::FILE *out = reporter.figures();
     for (const int domains : {1000, 10000, 100000}) {
         const std::string size = std::to_string(domains);
@@ -379,5 +350,29 @@ int main(int argc, char **argv)
                                 ratio.goal, nullptr, ratio.goal > 0 ? nullptr : "for information, real time");
         }
     }
-    return 0;
+}
+
+} // namespace
+
+#define QM_SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+BENCHMARK(generate) QM_SIZES;
+BENCHMARK(helperCheck) QM_SIZES;
+BENCHMARK(compareWithFile) QM_SIZES;
+BENCHMARK(readFloor) QM_SIZES;
+BENCHMARK(applyToFile) QM_SIZES;
+BENCHMARK(generateAndApply) QM_SIZES;
+BENCHMARK(writeFloor) QM_SIZES;
+BENCHMARK(replaceFloor) QM_SIZES;
+BENCHMARK(lookupUnlistedName)->Arg(0) QM_SIZES;
+
+int main(int argc, char **argv)
+{
+    // Every write and its floors meet the disk in whatever state the one
+    // before left it in, and its flushes take longer or shorter from one
+    // second to the next: each is measured nine times for a fifth of a second,
+    // the repetitions of all of them in random turns, and the medians
+    // compared.
+    return BenchmarkProgram{
+        .defaultFlags = BenchmarkProgram::repeatedInRandomTurns(9), .aggregate = "median", .figures = printFigures}
+        .run(argc, argv);
 }

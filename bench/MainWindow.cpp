@@ -13,7 +13,8 @@
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/Shell/ScreenHost.h"
 
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
+#include "EventLoop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@
 #include <string>
 
 using namespace qm;
+using namespace qm::bench;
 
 namespace {
 
@@ -94,14 +96,6 @@ void open(Window &window)
     window.show();
     // The offscreen platform exposes the window and paints it here.
     QCoreApplication::processEvents();
-}
-
-// Lets Qt lay out and paint what the switch changed, and frees the retired
-// tab, as the event loop would after a click.
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Notes which widgets received a paint event.
@@ -189,20 +183,8 @@ BENCHMARK(BM_MainWindowOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainWindowSwitch)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-int main(int argc, char **argv)
+void printFigures(const TimesReporter &reporter)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qm::bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
     const std::pair<const char *, const char *> pairs[] = {
         {"BM_MainWindowOpen", "BM_BareOpen"},
         {"BM_MainWindowSwitch", "BM_BareSwitch"},
@@ -213,5 +195,11 @@ int main(int argc, char **argv)
         reporter.printRatio(measured, floor, 0, &reporter.times, "real time");
         reporter.printRatio(measured, floor, 0, &reporter.cpuTimes, "processor time");
     }
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchmarkProgram{.figures = printFigures}.run<QApplication>(argc, argv);
 }

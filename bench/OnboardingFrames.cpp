@@ -5,13 +5,14 @@
 // motivation page half-way through its chart's growth (curves, shaded area,
 // markers and their glow), which redraws every frame for two seconds. Each frame
 // should stay well under 8 ms, so that a change runs smoothly at 120 Hz.
-#include "DesignSystem/Components/AuroraBackground.h"
 #include "Platform/AppEvents.h"
 #include "Views/Onboarding/MotivationGraphPage.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/Onboarding/OnboardingPages.h"
 #include "Views/ShellContext.h"
 
+#include "AuroraFrames.h"
+#include "BenchmarkProgram.h"
 #include "support/FakeDesktopActions.h"
 #include "support/StoreFixture.h"
 
@@ -21,21 +22,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
+#include <cstdio>
+#include <string>
 
 using namespace qm;
+using namespace qm::bench;
 
 namespace {
 
 const QSize kSize(520, 680);
-
-QImage target(qreal dpr)
-{
-    QImage image(kSize * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    return image;
-}
 
 // A wizard over a store of test doubles, shown offscreen.
 struct Wizard
@@ -69,9 +64,9 @@ struct Wizard
     }
 
     test::StoreFixture store;
-    EngineServices services{store.api,     store.monitor,       store.hosts,          store.dnsProxy,
-                            store.tracker, store.catalogue,     AppEvents::shared(), store.env.defaults(),
-                            store.scheduler, store.clock,       store.env.paths()};
+    EngineServices services{store.api,       store.monitor,   store.hosts,         store.dnsProxy,
+                            store.tracker,   store.catalogue, AppEvents::shared(), store.env.defaults(),
+                            store.scheduler, store.clock,     store.env.paths()};
     test::FakeDesktopActions desktop;
     ShellContext context{store.state, services, desktop, [](int) {}};
     OnboardingFlowModel model{{store.state, store.env.defaults()}};
@@ -80,27 +75,17 @@ struct Wizard
 
 void auroraAlone(benchmark::State &state)
 {
-    QImage image = target(qreal(state.range(0)));
-    AuroraBackground aurora;
-    aurora.resize(kSize);
-    qreal phase = 0;
-    for (auto _ : state) {
-        phase = phase >= 1 ? 0 : phase + 1.0 / 480;
-        aurora.setProperty("phase", phase);
-        aurora.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    AuroraFrames::drawAlone(state, kSize);
 }
 
 void frameAtRest(benchmark::State &state)
 {
-    QImage image = target(qreal(state.range(0)));
+    QImage image = AuroraFrames::target(kSize, qreal(state.range(0)));
     Wizard wizard;
     wizard.toCategories();
-    qreal phase = 0;
+    AuroraFrames aurora;
     for (auto _ : state) {
-        phase = phase >= 1 ? 0 : phase + 1.0 / 480;
-        wizard.flow.background()->setProperty("phase", phase);
+        aurora.advance(*wizard.flow.background());
         wizard.flow.render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -108,18 +93,17 @@ void frameAtRest(benchmark::State &state)
 
 void frameInTransition(benchmark::State &state)
 {
-    QImage image = target(qreal(state.range(0)));
+    QImage image = AuroraFrames::target(kSize, qreal(state.range(0)));
     Wizard wizard;
     wizard.toCategories();
     // Categories out, block mode in, held half-way.
     wizard.model.nextPage();
     QVariantAnimation *change = wizard.flow.transition();
     change->pause();
-    qreal phase = 0;
+    AuroraFrames aurora;
     int step = 0;
     for (auto _ : state) {
-        phase = phase >= 1 ? 0 : phase + 1.0 / 480;
-        wizard.flow.background()->setProperty("phase", phase);
+        aurora.advance(*wizard.flow.background());
         // A new place each frame, around the middle, as the change moves.
         change->setCurrentTime(OnboardingFlow::kTransitionMilliseconds / 2 - 20 + (step++ % 40));
         wizard.flow.render(&image);
@@ -129,13 +113,12 @@ void frameInTransition(benchmark::State &state)
 
 void frameGraphHalfway(benchmark::State &state)
 {
-    QImage image = target(qreal(state.range(0)));
+    QImage image = AuroraFrames::target(kSize, qreal(state.range(0)));
     Wizard wizard;
     MotivationChart *chart = wizard.toMotivationGraph(0.5);
-    qreal phase = 0;
+    AuroraFrames aurora;
     for (auto _ : state) {
-        phase = phase >= 1 ? 0 : phase + 1.0 / 480;
-        wizard.flow.background()->setProperty("phase", phase);
+        aurora.advance(*wizard.flow.background());
         chart->setProgress(0.5);
         wizard.flow.render(&image);
         benchmark::DoNotOptimize(image.constBits());
@@ -147,55 +130,30 @@ BENCHMARK(frameAtRest)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frameInTransition)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(frameGraphHalfway)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// Reports each frame's processor time, and its ratio to the background
-// alone at the same pixel ratio.
-class FrameReporter : public benchmark::ConsoleReporter
+// Each frame's processor time (one thread paints), and its ratio to the
+// background alone at the same pixel ratio.
+void printFigures(const TimesReporter &reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.str();
-            const auto slash = name.find('/');
-            if (slash == std::string::npos)
-                continue;
-            // Processor time: one thread paints.
-            m_times[name.substr(0, slash)][name.substr(slash + 1)] = run.GetAdjustedCPUTime();
+    std::FILE *out = reporter.figures();
+    for (const std::string frame : {"frameAtRest", "frameInTransition", "frameGraphHalfway"}) {
+        const std::string runs = frame + '/';
+        for (auto at = reporter.cpuTimes.lower_bound(runs);
+             at != reporter.cpuTimes.end() && at->first.starts_with(runs); ++at) {
+            const std::string ratio = at->first.substr(runs.size());
+            const auto base = reporter.cpuTimes.find("auroraAlone/" + ratio);
+            const double ms = at->second / 1000.0; // reported in microseconds
+            std::fprintf(out, "%s at ratio %s: %.2f ms (goal < 8 ms)", frame.c_str(), ratio.c_str(), ms);
+            if (base != reporter.cpuTimes.end() && base->second > 0)
+                std::fprintf(out, ", %.2fx the background alone", at->second / base->second);
+            std::fprintf(out, "\n");
         }
     }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto &floor = m_times["auroraAlone"];
-        for (const char *frame : {"frameAtRest", "frameInTransition", "frameGraphHalfway"}) {
-            for (const auto &[ratio, time] : m_times[frame]) {
-                const auto base = floor.find(ratio);
-                const double ms = time / 1000.0; // reported in microseconds
-                std::printf("%s at ratio %s: %.2f ms (goal < 8 ms)", frame, ratio.c_str(), ms);
-                if (base != floor.end() && base->second > 0)
-                    std::printf(", %.2fx the background alone", time / base->second);
-                std::printf("\n");
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> m_times;
-};
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    FrameReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    // Single runs, or the median when repeated.
+    return BenchmarkProgram{.aggregate = "median", .figures = printFigures}.run<QApplication>(argc, argv);
 }

@@ -11,8 +11,8 @@
 #include "State/AppState.h"
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
 
-#include "DefaultFlags.h"
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
+#include "EventLoop.h"
 #include "support/StoreFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -24,7 +24,7 @@
 #include <memory>
 
 using namespace qm;
-using qm::bench::DefaultFlags;
+using namespace qm::bench;
 
 namespace {
 
@@ -66,14 +66,6 @@ QStringList titles()
     for (const BlockRule &rule : thousandRules())
         list << *rule.customName;
     return list;
-}
-
-// Lays out and paints what changed, and frees what was retired, as the
-// event loop would.
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct Tab
@@ -132,14 +124,10 @@ void BM_BareListReset(benchmark::State &state)
 
 // One rule leaves, as a deletion takes it from the store; it comes back
 // outside the timing.
-void BM_ProtectionTabRemoveOne(benchmark::State &state)
+void removeOneRule(benchmark::State &state, test::StoreFixture &store, const QList<BlockRule> &rules)
 {
-    test::StoreFixture store;
-    const QList<BlockRule> rules = thousandRules();
     QList<BlockRule> lessOne = rules;
     lessOne.removeAt(1);
-    store.state.setBlockRules(rules);
-    Tab tab(store);
     for (auto _ : state) {
         store.state.setBlockRules(lessOne);
         settle();
@@ -150,25 +138,25 @@ void BM_ProtectionTabRemoveOne(benchmark::State &state)
     }
 }
 
+void BM_ProtectionTabRemoveOne(benchmark::State &state)
+{
+    test::StoreFixture store;
+    const QList<BlockRule> rules = thousandRules();
+    store.state.setBlockRules(rules);
+    Tab tab(store);
+    removeOneRule(state, store, rules);
+}
+
 // The same removal with the model alone, no tab: the share of the rows'
 // contents in the removal above.
 void BM_ProtectionModelRemoveOne(benchmark::State &state)
 {
     test::StoreFixture store;
     const QList<BlockRule> rules = thousandRules();
-    QList<BlockRule> lessOne = rules;
-    lessOne.removeAt(1);
     store.state.setBlockRules(rules);
     ProtectionTabModel model({store.state, store.monitor, AppEvents::shared(), store.clock, store.scheduler,
                               [](const QString &) { return QStringList{}; }});
-    for (auto _ : state) {
-        store.state.setBlockRules(lessOne);
-        settle();
-        state.PauseTiming();
-        store.state.setBlockRules(rules);
-        settle();
-        state.ResumeTiming();
-    }
+    removeOneRule(state, store, rules);
 }
 
 // A refresh: the same thousand rules, decoded anew.
@@ -193,23 +181,8 @@ BENCHMARK(BM_ProtectionTabRemoveOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProtectionModelRemoveOne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProtectionTabReplaceAll)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-int main(int argc, char **argv)
+void printFigures(const TimesReporter &reporter)
 {
-    DefaultFlags flags(argc, argv,
-                       {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=7",
-                        "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=true"});
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(flags.argc(), flags.argv());
-    benchmark::Initialize(&flags.argc(), flags.argv());
-    if (benchmark::ReportUnrecognizedArguments(flags.argc(), flags.argv()))
-        return 1;
-    qm::bench::TimesReporter reporter("median");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
     const struct
     {
         const char *measured;
@@ -223,5 +196,13 @@ int main(int argc, char **argv)
     };
     for (const auto &r : ratios)
         reporter.printRatio(r.measured, r.floor, r.goal, nullptr, r.goal > 0 ? nullptr : "for information");
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchmarkProgram{
+        .defaultFlags = BenchmarkProgram::repeatedInRandomTurns(7), .aggregate = "median", .figures = printFigures}
+        .run<QApplication>(argc, argv);
 }

@@ -5,13 +5,12 @@
 // into an image of the same size. A repaint must stay well within a 16 ms
 // frame; the ratio shows what the widgets add to the bare drawing.
 
+#include "Views/SettingsWindow/ScreenTimeTab.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsWindow/ScreenTimeTabModel.h"
-#include "Views/SettingsWindow/ScreenTimeTab.h"
 
-#include "DefaultFlags.h"
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +22,7 @@
 #include <cstdio>
 
 using namespace qm;
-using qm::bench::DefaultFlags;
+using namespace qm::bench;
 
 namespace {
 
@@ -31,8 +30,8 @@ constexpr QSize kSize(1000, 800);
 
 ScreenTimeReport monthReport()
 {
-    static const char *const categories[] = {"social_media", "gaming", "streaming", "gambling",
-                                             "shopping",     "news",   "custom"};
+    static const char *const categories[]
+        = {"social_media", "gaming", "streaming", "gambling", "shopping", "news", "custom"};
     ScreenTimeReport report;
     report.period = QStringLiteral("month");
     for (int d = 0; d < 30; ++d) {
@@ -226,35 +225,28 @@ BENCHMARK(BM_TabNewReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRepaint)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
-int main(int argc, char **argv)
+void printFigures(const TimesReporter &reporter)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Each is measured seven times, the repetitions in random turns, and the
-    // medians compared.
-    DefaultFlags flags(argc, argv,
-                       {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=7",
-                        "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=true"});
-    QApplication app(flags.argc(), flags.argv());
-    benchmark::Initialize(&flags.argc(), flags.argv());
-    if (benchmark::ReportUnrecognizedArguments(flags.argc(), flags.argv()))
-        return 1;
-    qm::bench::TimesReporter reporter{"median"};
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
     reporter.printRatio("BM_TabRepaint", "BM_BareRepaint", 0, &reporter.times, "real time");
     reporter.printRatio("BM_TabRepaint", "BM_BareRepaint", 0, &reporter.cpuTimes, "processor time");
     reporter.printRatio("BM_TabNewReport", "BM_BareRepaint", 0, &reporter.times, "real time");
     std::FILE *out = reporter.figures();
-    for (const auto &[table, note] : {std::pair{&reporter.times, "real time"},
-                                      std::pair{&reporter.cpuTimes, "processor time"}}) {
+    for (const auto &[table, note] :
+         {std::pair{&reporter.times, "real time"}, std::pair{&reporter.cpuTimes, "processor time"}}) {
         const auto repaint = table->find("BM_TabRepaint");
         if (repaint != table->end())
             std::fprintf(out, "BM_TabRepaint: %.2f ms %s (goal <= 16 ms, one frame)%s\n", repaint->second, note,
                          repaint->second <= 16 ? "" : "  OVER");
     }
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Each is measured seven times, the repetitions in random turns, and the
+    // medians compared.
+    return BenchmarkProgram{
+        .defaultFlags = BenchmarkProgram::repeatedInRandomTurns(7), .aggregate = "median", .figures = printFigures}
+        .run<QApplication>(argc, argv);
 }

@@ -8,45 +8,36 @@
 // stay), so the time must grow linearly with the number of tasks: the 1 000
 // to 100 ratio is printed beside each pair, with a goal of about 10.
 
+#include "Views/SettingsTabs/TasksTab.h"
 #include "Models/Vocabulary.h"
-#include "Platform/AppEvents.h"
 #include "Services/APIService.h"
 #include "Services/KeychainService.h"
 #include "ViewModels/SettingsTabs/TasksTabModel.h"
-#include "Views/SettingsTabs/TasksTab.h"
 
-#include "DevBackend.h"
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
+#include "EventLoop.h"
+#include "ListeningBackend.h"
+#include "Worlds.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <memory>
+#include <string>
 
 using namespace qm;
+using namespace qm::bench;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 constexpr QSize kSize(900, 640);
-
-// Lets Qt lay out and paint, and frees retired widgets, as the event loop
-// would after a click.
-void settle()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // The development backend holding `count` tasks of the demo user (a third of
 // them approved, a third pending, the rest completed), and a model that
@@ -56,7 +47,6 @@ class World
 public:
     explicit World(int count)
     {
-        m_backend.listen();
         const QString me = dev::DevBackend::sampleUser().value(u"id"_s).toString();
         for (int i = 0; i < count; ++i) {
             CreateTaskBody body;
@@ -68,30 +58,16 @@ public:
                 : i % 3 == 1         ? vocab::kTaskStatusPending
                                      : vocab::kTaskStatusCompleted;
         }
-        APIService::Options options;
-        options.addressSources = [url = m_backend.baseUrl()] {
-            return BackendAddress::Candidates{url, std::nullopt, std::nullopt};
-        };
-        options.tokenStore = &m_tokens;
-        options.events = &AppEvents::shared();
-        const QStringList pins = m_backend.pins();
-        options.pins = QSet<QString>(pins.begin(), pins.end());
-        options.extraCaCertificates
-            = QSslCertificate::fromPath(QDir(dev::DevBackend::pkiDir()).filePath(u"root.pem"_s));
-        m_api = std::make_unique<APIService>(options);
-        const auto tokens = m_backend.signIn(dev::DevBackend::sampleUser());
-        m_api->setTokens(tokens.accessToken, tokens.refreshToken);
+        m_api = std::make_unique<APIService>(m_backend.clientOptions(m_tokens));
+        m_backend.signInSampleUser(*m_api);
         model = std::make_unique<TasksTabModel>(TasksTabModel::Deps{*m_api});
-        QElapsedTimer waited;
-        waited.start();
-        while (model->isLoading() && waited.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        waitFor([this] { return !model->isLoading(); });
     }
     bool ready() const { return !model->isLoading() && model->myTasks().size() > 0; }
 
 private:
     QTemporaryDir m_home;
-    dev::DevBackend m_backend;
+    ListeningBackend m_backend;
     KeychainService m_tokens{DataPaths(m_home.path())};
     std::unique_ptr<APIService> m_api;
 
@@ -134,18 +110,9 @@ public:
     QList<QWidget *> rows;
 };
 
-World &world(int count)
-{
-    static std::map<int, std::unique_ptr<World>> worlds;
-    auto &w = worlds[count];
-    if (!w)
-        w = std::make_unique<World>(count);
-    return *w;
-}
-
 void BM_BareShow(benchmark::State &state)
 {
-    World &w = world(int(state.range(0)));
+    World &w = worldOf<World>(int(state.range(0)));
     if (!w.ready())
         state.SkipWithError("the tasks did not load");
     for (auto _ : state) {
@@ -159,7 +126,7 @@ void BM_BareShow(benchmark::State &state)
 
 void BM_TasksTabShow(benchmark::State &state)
 {
-    World &w = world(int(state.range(0)));
+    World &w = worldOf<World>(int(state.range(0)));
     if (!w.ready())
         state.SkipWithError("the tasks did not load");
     for (auto _ : state) {
@@ -174,7 +141,7 @@ void BM_TasksTabShow(benchmark::State &state)
 // One iteration: pending, approved, the other segment, back, then "all".
 void BM_BareSwitch(benchmark::State &state)
 {
-    World &w = world(int(state.range(0)));
+    World &w = worldOf<World>(int(state.range(0)));
     BareList list(w.model->myTasks());
     list.resize(kSize);
     list.show();
@@ -190,7 +157,7 @@ void BM_BareSwitch(benchmark::State &state)
 
 void BM_TasksTabSwitch(benchmark::State &state)
 {
-    World &w = world(int(state.range(0)));
+    World &w = worldOf<World>(int(state.range(0)));
     TasksTab tab(*w.model);
     tab.resize(kSize);
     tab.show();
@@ -220,20 +187,8 @@ BENCHMARK(BM_TasksTabShow)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_BareSwitch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_TasksTabSwitch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
-} // namespace
-
-int main(int argc, char **argv)
+void printFigures(const TimesReporter &reporter)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    qm::bench::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
     for (const char *size : {"100", "1000"}) {
         for (const char *step : {"Show", "Switch"}) {
             const std::string measured = std::string("BM_TasksTab") + step + "/" + size + "/repeats:3";
@@ -247,5 +202,11 @@ int main(int argc, char **argv)
         reporter.printRatio(name + "/1000/repeats:3", name + "/100/repeats:3", 10, &reporter.cpuTimes,
                             "1 000 to 100 tasks");
     }
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchmarkProgram{.figures = printFigures}.run<QApplication>(argc, argv);
 }

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -41,10 +42,7 @@ public:
     void Finalize() override { m_display->Finalize(); }
 
     // Where figures printed after the runs go.
-    std::FILE *figures() const
-    {
-        return dynamic_cast<benchmark::ConsoleReporter *>(m_display) ? stdout : stderr;
-    }
+    std::FILE *figures() const { return dynamic_cast<benchmark::ConsoleReporter *>(m_display) ? stdout : stderr; }
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -86,12 +84,44 @@ public:
         std::fprintf(out, "\n");
     }
 
+    // A run's time (from `times`), or one of its user counters, by the
+    // benchmark's name with its arguments ("BM_Open", "BM_Show/100"): the
+    // settings a run's name goes on with ("/repeats:3/manual_time") may be
+    // left off, and then the first such run in order of name answers. None
+    // when no run of that name was reported, or it has no such counter.
+    std::optional<double> time(const std::string &benchmark) const
+    {
+        const auto found = named(times, benchmark);
+        return found == times.end() ? std::nullopt : std::optional<double>(found->second);
+    }
+    std::optional<double> counter(const std::string &benchmark, const std::string &name) const
+    {
+        const auto found = named(counters, benchmark);
+        if (found == counters.end())
+            return std::nullopt;
+        const auto value = found->second.find(name);
+        return value == found->second.end() ? std::nullopt : std::optional<double>(value->second);
+    }
+
     std::map<std::string, double> times;
     std::map<std::string, double> cpuTimes;
     // The user counters of the same runs, by run and counter name.
     std::map<std::string, std::map<std::string, double>> counters;
 
 private:
+    template <typename Table>
+    static typename Table::const_iterator named(const Table &table, const std::string &benchmark)
+    {
+        const auto exact = table.find(benchmark);
+        if (exact != table.end())
+            return exact;
+        // The names that go on after it stand together, from the first one
+        // not less than the name and its slash.
+        const std::string prefix = benchmark + '/';
+        const auto first = table.lower_bound(prefix);
+        return first != table.end() && first->first.starts_with(prefix) ? first : table.end();
+    }
+
     // Google Benchmark's own, made from the flags; it lives as long as the
     // program.
     benchmark::BenchmarkReporter *m_display;

@@ -26,8 +26,7 @@
 #include "Services/KeychainService.h"
 #include "Services/PinningDelegate.h"
 
-#include "DefaultFlags.h"
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
 #include "X11Watch.h"
 #include "support/PrivateSessionBus.h"
 #include "support/RunTask.h"
@@ -68,6 +67,7 @@
 #include <vector>
 
 using namespace qm;
+using namespace qm::bench;
 using namespace qm::test;
 using namespace Qt::StringLiterals;
 
@@ -570,17 +570,9 @@ void BM_Idle(benchmark::State &state, const char *program)
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The rig, and one start-up and one idle benchmark per program.
+void setUp()
 {
-    // Repetitions of both programs take turns at random unless told
-    // otherwise.
-    qm::bench::DefaultFlags flags(argc, argv, {"--benchmark_enable_random_interleaving=true"});
-    QCoreApplication app(flags.argc(), flags.argv());
-    benchmark::Initialize(&flags.argc(), flags.argv());
-    if (benchmark::ReportUnrecognizedArguments(flags.argc(), flags.argv()))
-        return 1;
     rig = new Rig;
     if (!rig->error().isEmpty())
         std::fprintf(stderr, "%s\n", rig->error().toUtf8().constData());
@@ -601,27 +593,13 @@ int main(int argc, char **argv)
             ->Iterations(1)
             ->Repetitions(kIdleRepetitions);
     }
+}
 
-    qm::bench::TimesReporter reporter{"median"};
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    delete rig;
-
+void printFigures(const TimesReporter &reporter)
+{
     // A run's name goes on with its settings ("/repeats:10/manual_time").
-    const auto named = [](const auto &table, const std::string &benchmark) {
-        return std::find_if(table.begin(), table.end(), [&](const auto &entry) {
-            return entry.first == benchmark || entry.first.rfind(benchmark + "/", 0) == 0;
-        });
-    };
-    const auto figure = [&](const std::string &benchmark, const char *counter) -> std::optional<double> {
-        if (counter == nullptr) {
-            const auto found = named(reporter.times, benchmark);
-            return found == reporter.times.end() ? std::nullopt : std::optional<double>(found->second);
-        }
-        const auto found = named(reporter.counters, benchmark);
-        if (found == reporter.counters.end() || !found->second.count(counter))
-            return std::nullopt;
-        return found->second.at(counter);
+    const auto figure = [&](const std::string &benchmark, const char *counter) {
+        return counter ? reporter.counter(benchmark, counter) : reporter.time(benchmark);
     };
     struct Ratio
     {
@@ -637,21 +615,36 @@ int main(int argc, char **argv)
         {"Activate -> popover drawn", "BM_TrayStart", "activate_to_drawn_ms", "ms", ""},
         {"idle resident memory", "BM_Idle", "rss_mib", "MiB", " (goal <= 1.5x)"},
     };
-    std::printf("Medians, quillmoor / baretray:\n");
+    std::FILE *out = reporter.figures();
+    std::fprintf(out, "Medians, quillmoor / baretray:\n");
     for (const Ratio &ratio : ratios) {
         const auto ours = figure(std::string(ratio.benchmark) + "/quillmoor", ratio.counter);
         const auto floor = figure(std::string(ratio.benchmark) + "/baretray", ratio.counter);
         if (!ours || !floor || *floor <= 0)
             continue;
-        std::printf("  %-26s %.2fx  %.2f %s / %.2f %s%s\n", ratio.what, *ours / *floor, *ours, ratio.unit, *floor,
-                    ratio.unit, ratio.goal);
+        std::fprintf(out, "  %-26s %.2fx  %.2f %s / %.2f %s%s\n", ratio.what, *ours / *floor, *ours, ratio.unit, *floor,
+                     ratio.unit, ratio.goal);
     }
     // The floor sleeps through: no ratio, the figures themselves.
     const auto ourWakeups = figure("BM_Idle/quillmoor", "wakeups_per_s");
     const auto floorWakeups = figure("BM_Idle/baretray", "wakeups_per_s");
     if (ourWakeups && floorWakeups)
-        std::printf("  %-26s %.2f/s / %.2f/s (goal: the engine's timers only, about 0.5/s for the 2 s poll and "
-                    "its X reply)\n",
-                    "idle wake-ups", *ourWakeups, *floorWakeups);
-    return 0;
+        std::fprintf(out,
+                     "  %-26s %.2f/s / %.2f/s (goal: the engine's timers only, about 0.5/s for the 2 s poll and "
+                     "its X reply)\n",
+                     "idle wake-ups", *ourWakeups, *floorWakeups);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Repetitions of both programs take turns at random unless told
+    // otherwise.
+    return BenchmarkProgram{.defaultFlags = {"--benchmark_enable_random_interleaving=true"},
+                            .aggregate = "median",
+                            .setUp = setUp,
+                            .tearDown = [] { delete rig; },
+                            .figures = printFigures}
+        .run<QCoreApplication>(argc, argv);
 }

@@ -27,6 +27,7 @@
 #include "support/PlasmaWindowDriver.h"
 #include "support/WaylandSession.h"
 
+#include "BenchmarkProgram.h"
 #include "TimesReporter.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,7 @@
 
 using namespace qm;
 using namespace qm::test;
+using namespace qm::bench;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -274,47 +276,24 @@ void BM_FrontmostApplication(benchmark::State &state)
 BENCHMARK(BM_FrontmostApplication)->Unit(benchmark::kMicrosecond);
 
 // Prints the goals against the medians, for each compositor.
-class GoalReporter : public qm::bench::TimesReporter
+void printFigures(const qm::bench::TimesReporter &reporter)
 {
-public:
-    GoalReporter()
-        : TimesReporter("median")
+    const struct
     {
+        const char *compositor;
+        const char *benchmark;
+    } runs[] = {{"sway", "BM_SwayFocusToDecisionAndHidden"}, {"KWin", "BM_KWinFocusToDecisionAndHidden"}};
+    for (const auto &run : runs) {
+        if (const auto beyond = reporter.counter(run.benchmark, "beyond_compositor_ms"))
+            std::fprintf(reporter.figures(),
+                         "%s: decision beyond the compositor's own change: %.3f ms (goal <= 1 ms)\n", run.compositor,
+                         *beyond);
+        if (const auto hidden = reporter.counter(run.benchmark, "hidden_ms"))
+            std::fprintf(reporter.figures(),
+                         "%s: focus request to hidden: %.3f ms (goal <= one 60 Hz frame, %.1f ms)\n", run.compositor,
+                         *hidden, kFrameMs);
     }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        TimesReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.function_name;
-            const char *compositor = name.find("Sway") != std::string::npos ? "sway"
-                : name.find("KWin") != std::string::npos                    ? "KWin"
-                                                                            : nullptr;
-            if (!compositor)
-                continue;
-            for (const auto &[counter, value] : run.counters)
-                m_counters[compositor][counter] = value.value;
-        }
-    }
-
-    void Finalize() override
-    {
-        TimesReporter::Finalize();
-        for (auto &[compositor, counters] : m_counters) {
-            if (counters.count("beyond_compositor_ms"))
-                std::fprintf(figures(), "%s: decision beyond the compositor's own change: %.3f ms (goal <= 1 ms)\n",
-                             compositor.c_str(), counters["beyond_compositor_ms"]);
-            if (counters.count("hidden_ms"))
-                std::fprintf(figures(), "%s: focus request to hidden: %.3f ms (goal <= one 60 Hz frame, %.1f ms)\n",
-                             compositor.c_str(), counters["hidden_ms"], kFrameMs);
-        }
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> m_counters;
-};
+}
 
 #endif
 
@@ -322,17 +301,11 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
 #if QM_HAVE_WAYLAND
-    GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    desktops.clear();
+    return BenchmarkProgram{.aggregate = "median", .tearDown = [] { desktops.clear(); }, .figures = printFigures}
+        .run<QCoreApplication>(argc, argv);
 #else
     std::fprintf(stderr, "built without Wayland support\n");
-#endif
-    benchmark::Shutdown();
     return 0;
+#endif
 }

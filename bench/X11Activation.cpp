@@ -20,7 +20,7 @@
 #include "support/FolderFixture.h"
 #include "support/X11Session.h"
 
-#include "TimesReporter.h"
+#include "BenchmarkProgram.h"
 #include "X11Watch.h"
 
 #include <QAbstractEventDispatcher>
@@ -54,6 +54,7 @@
 
 using namespace qm;
 using namespace qm::test;
+using namespace qm::bench;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -658,80 +659,56 @@ void BM_FrontmostApplication(benchmark::State &state)
 }
 BENCHMARK(BM_FrontmostApplication)->Unit(benchmark::kMicrosecond);
 
-// Prints what the goals are about, from the medians: of the iterations of
-// single runs, and of the runs' medians when repeated. The table and the
-// runs' times are the shared reporter's.
-class RatioReporter : public qm::bench::TimesReporter
+// The windows on the session's display and the monitor over them, and the
+// block window's size.
+void setUpDesktop(X11Session &session)
 {
-public:
-    RatioReporter()
-        : TimesReporter("median")
-    {
-    }
+    desktop = new Desktop(session);
+    measureBlockWindow();
+    if (!desktop->error.isEmpty())
+        std::fprintf(stderr, "%s\n", desktop->error.toUtf8().constData());
+}
 
-    void ReportRuns(const std::vector<Run> &runs) override
+// Prints what the goals are about, from the medians: of the iterations of
+// single runs, and of the runs' medians when repeated.
+void printFigures(const TimesReporter &reporter)
+{
+    std::FILE *out = reporter.figures();
+    const auto decision = reporter.counter("BM_FocusRequestToMonitorDecision", "median_ms");
+    const auto change = reporter.counter("BM_FocusRequestToWindowManagerChange", "median_ms");
+    if (decision && change)
+        std::fprintf(out, "monitor decision - window manager change: %.3f ms of %.3f ms, separate runs\n",
+                     *decision - *change, *decision);
+    if (const auto beyond = reporter.counter("BM_FocusRequestToMonitorDecision", "beyond_wm_ms"))
+        std::fprintf(out,
+                     "  in the same activation, the window manager's change seen from outside: "
+                     "%.3f ms beyond it (goal <= 1 ms)\n",
+                     *beyond);
+    const std::string screen = "BM_FocusRequestToWindowOnScreen";
+    const struct
     {
-        TimesReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            for (const auto &[counter, value] : run.counters) {
-                const auto at = counter.rfind("median_ms");
-                if (at != std::string::npos && at + 9 == counter.size())
-                    m_median[run.run_name.function_name + "/" + counter.substr(0, at)] = value.value;
-                if (counter == "beyond_wm_ms")
-                    m_median[run.run_name.function_name + "/beyond"] = value.value;
-                if (counter == "ratio_median")
-                    m_median[run.run_name.function_name + "/ratio"] = value.value;
-                if (counter == "drawn_ratio_median")
-                    m_median[run.run_name.function_name + "/drawn_ratio"] = value.value;
-            }
-        }
+        const char *what;
+        // The samples' names (reportSamples()), and the counter of the
+        // iterations' own ratios.
+        std::string block, bare, ratio;
+    } figures[] = {
+        {"on screen", "block", "bare", "ratio_median"},
+        {"drawn", "block_drawn", "bare_drawn", "drawn_ratio_median"},
+    };
+    for (const auto &f : figures) {
+        const auto block = reporter.counter(screen, f.block + "_median_ms");
+        const auto bare = reporter.counter(screen, f.bare + "_median_ms");
+        if (!block || !bare)
+            continue;
+        std::fprintf(out, "block window / bare window %s: %.2fx, %.2f ms / %.2f ms (goal <= 1.5x)\n", f.what,
+                     *block / *bare, *block, *bare);
+        if (const auto ratio = reporter.counter(screen, f.ratio))
+            std::fprintf(out, "  median of the iterations' own ratios: %.2fx\n", *ratio);
+        if (firstMs.count(f.block) && firstMs.count(f.bare))
+            std::fprintf(out, "  first show in this process: %.2fx, %.2f ms / %.2f ms\n",
+                         firstMs[f.block] / firstMs[f.bare], firstMs[f.block], firstMs[f.bare]);
     }
-
-    void Finalize() override
-    {
-        TimesReporter::Finalize();
-        const auto have = [this](const std::string &name) { return m_median.count(name) > 0; };
-        if (have("BM_FocusRequestToMonitorDecision/") && have("BM_FocusRequestToWindowManagerChange/")) {
-            const double decision = m_median["BM_FocusRequestToMonitorDecision/"];
-            const double change = m_median["BM_FocusRequestToWindowManagerChange/"];
-            std::printf("monitor decision - window manager change: %.3f ms of %.3f ms, separate runs\n",
-                        decision - change, decision);
-        }
-        if (have("BM_FocusRequestToMonitorDecision/beyond"))
-            std::printf("  in the same activation, the window manager's change seen from outside: "
-                        "%.3f ms beyond it (goal <= 1 ms)\n",
-                        m_median["BM_FocusRequestToMonitorDecision/beyond"]);
-        const std::string screen = "BM_FocusRequestToWindowOnScreen/";
-        const struct
-        {
-            const char *what;
-            std::string block, bare, ratio;
-        } figures[] = {
-            {"on screen", "block_", "bare_", "ratio"},
-            {"drawn", "block_drawn_", "bare_drawn_", "drawn_ratio"},
-        };
-        for (const auto &f : figures) {
-            if (!have(screen + f.block) || !have(screen + f.bare))
-                continue;
-            const double block = m_median[screen + f.block];
-            const double bare = m_median[screen + f.bare];
-            std::printf("block window / bare window %s: %.2fx, %.2f ms / %.2f ms (goal <= 1.5x)\n", f.what,
-                        block / bare, block, bare);
-            if (have(screen + f.ratio))
-                std::printf("  median of the iterations' own ratios: %.2fx\n", m_median[screen + f.ratio]);
-            const std::string firstBlock = f.block.substr(0, f.block.size() - 1);
-            const std::string firstBare = f.bare.substr(0, f.bare.size() - 1);
-            if (firstMs.count(firstBlock) && firstMs.count(firstBare))
-                std::printf("  first show in this process: %.2fx, %.2f ms / %.2f ms\n",
-                            firstMs[firstBlock] / firstMs[firstBare], firstMs[firstBlock], firstMs[firstBare]);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_median;
-};
+}
 
 } // namespace
 
@@ -742,18 +719,10 @@ int main(int argc, char **argv)
     if (session->isRunning()) {
         qputenv("DISPLAY", session->display());
         qputenv("QT_QPA_PLATFORM", "xcb");
-    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    desktop = new Desktop(*session);
-    measureBlockWindow();
-    if (!desktop->error.isEmpty())
-        std::fprintf(stderr, "%s\n", desktop->error.toUtf8().constData());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    delete desktop;
-    return 0;
+    return BenchmarkProgram{.aggregate = "median",
+                            .setUp = [&session] { setUpDesktop(*session); },
+                            .tearDown = [] { delete desktop; },
+                            .figures = printFigures}
+        .run<QApplication>(argc, argv);
 }

@@ -9,9 +9,22 @@ TextLookup::TextLookup()
 {
 }
 
+QLocale TextLookup::casing() const
+{
+    return m_casing ? *m_casing : QLocale(L->locale());
+}
+
 TextLookup TextLookup::translated()
 {
     return TextLookup();
+}
+
+TextLookup TextLookup::of(LocalizationManager manager)
+{
+    const QLocale casing(manager.locale());
+    return TextLookup(
+        [manager = std::move(manager)](const QString &key, const Params &params) { return manager.t(key, params); },
+        casing);
 }
 
 TextLookup TextLookup::keys()

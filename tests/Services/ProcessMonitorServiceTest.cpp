@@ -68,15 +68,32 @@ protected:
 
 // --- The block decision ---------------------------------------------------
 
-struct DecisionCase
+// The application brought to the front.
+struct FrontApp
 {
-    const char *name;
-    std::function<void(ProcessMonitorService &, ManualScheduler &)> setup;
-    // The application brought to the front.
     QString identity, displayName, executable;
     bool hidden = false;
     bool ownProcess = false;
-    // What happens.
+};
+
+FrontApp hiddenApp(FrontApp app)
+{
+    app.hidden = true;
+    return app;
+}
+FrontApp ownProcess(FrontApp app)
+{
+    app.ownProcess = true;
+    return app;
+}
+
+const FrontApp kChat{"com.example.chat", "Chat", "chat"};
+const FrontApp kEditor{"org.example.editor", "Editor", "editor"};
+const FrontApp kTerminal{"org.gnome.terminal", "Terminal", "gnome-terminal-server"};
+
+// What the monitor does with it.
+struct Outcome
+{
     bool screen = false;
     MacBlockVariant variant = MacBlockVariant::App;
     QString shownName;
@@ -84,189 +101,106 @@ struct DecisionCase
     bool hiddenByBlock = false;
 };
 
+// A screen of this variant naming the application, which is hidden behind it.
+Outcome blocked(MacBlockVariant variant, const char *shownName)
+{
+    return {true, variant, shownName, false, true};
+}
+const Outcome kTerminatedWithoutScreen{.terminated = true};
+const Outcome kLeftAlone{};
+
+struct DecisionCase
+{
+    const char *name;
+    std::function<void(ProcessMonitorService &)> setup;
+    FrontApp app;
+    Outcome outcome;
+};
+
 void PrintTo(const DecisionCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-void handOverIds(ProcessMonitorService &m, QSet<QString> ids)
+// The store's hand-over of these identities, and nothing else.
+std::function<void(ProcessMonitorService &)> listing(QSet<QString> ids)
 {
-    m.configure({.customBlockedBundleIds = ids});
+    return [ids](ProcessMonitorService &m) { m.configure({.customBlockedBundleIds = ids}); };
+}
+void nothingHandedOver(ProcessMonitorService &)
+{
 }
 
 const DecisionCase kDecisionCases[] = {
-    {"rule lists the application", [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); }, "com.example.chat",
-     "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
-    {"identity compared lower-cased", [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); }, "Com.Example.Chat",
-     "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
-    {"unlisted application",
-     [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
-     "org.example.editor",
-     "Editor",
-     "editor",
-     false,
-     false,
-     false,
-     {},
-     {},
-     false,
-     false},
-    {"default rows before the first hand-over", [](auto &, auto &) {}, "org.gnome.terminal", "Terminal",
-     "gnome-terminal-server", false, false, true, MacBlockVariant::App, "Terminal", false, true},
-    {"default row 'Code' also catches Xcode", [](auto &, auto &) {}, "xcode", "Xcode", "Xcode", false, false, true,
-     MacBlockVariant::App, "VS Code", false, true},
-    {"default rows match the display name too", [](auto &, auto &) {}, "com.example.sublime", "Sublime Text 4",
-     "sublime", false, false, true, MacBlockVariant::App, "Sublime Text", false, true},
-    {"no default rows after a hand-over",
-     [](auto &m, auto &) { handOverIds(m, {}); },
-     "org.gnome.terminal",
-     "Terminal",
-     "gnome-terminal-server",
-     false,
-     false,
-     false,
-     {},
-     {},
-     false,
-     false},
-    {"budget used up with a default row", [](auto &m, auto &) { m.updateBudget(budget(60, 0, 60)); },
-     "org.gnome.terminal", "My Terminal", "gnome-terminal-server", false, false, true, MacBlockVariant::Budget,
-     "My Terminal", false, true},
+    {"rule lists the application", listing({"com.example.chat"}), kChat, blocked(MacBlockVariant::App, "Chat")},
+    {"identity compared lower-cased",
+     listing({"com.example.chat"}),
+     {"Com.Example.Chat", "Chat", "chat"},
+     blocked(MacBlockVariant::App, "Chat")},
+    {"unlisted application", listing({"com.example.chat"}), kEditor, kLeftAlone},
+    {"default rows before the first hand-over", nothingHandedOver, kTerminal,
+     blocked(MacBlockVariant::App, "Terminal")},
+    {"default row 'Code' also catches Xcode",
+     nothingHandedOver,
+     {"xcode", "Xcode", "Xcode"},
+     blocked(MacBlockVariant::App, "VS Code")},
+    {"default rows match the display name too",
+     nothingHandedOver,
+     {"com.example.sublime", "Sublime Text 4", "sublime"},
+     blocked(MacBlockVariant::App, "Sublime Text")},
+    {"no default rows after a hand-over", listing({}), kTerminal, kLeftAlone},
+    {"budget used up with a default row",
+     [](auto &m) { m.updateBudget(budget(60, 0, 60)); },
+     {"org.gnome.terminal", "My Terminal", "gnome-terminal-server"},
+     blocked(MacBlockVariant::Budget, "My Terminal")},
     {"budget used up, empty table, rule lists it",
-     [](auto &m, auto &) {
-         handOverIds(m, {"com.example.chat"});
+     [](auto &m) {
+         listing({"com.example.chat"})(m);
          m.updateBudget(budget(60, 0, 90));
      },
-     "com.example.chat", "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
+     kChat, blocked(MacBlockVariant::App, "Chat")},
     {"budget used up, empty table, unlisted",
-     [](auto &m, auto &) {
-         handOverIds(m, {});
+     [](auto &m) {
+         listing({})(m);
          m.updateBudget(budget(60, 0, 90));
      },
-     "org.gnome.terminal",
-     "Terminal",
-     "gnome-terminal-server",
-     false,
-     false,
-     false,
-     {},
-     {},
-     false,
-     false},
+     kTerminal, kLeftAlone},
     {"quick block, identities given in mixed case",
-     [](auto &m, auto &) {
-         handOverIds(m, {});
+     [](auto &m) {
+         listing({})(m);
          m.startQuickBlock({"Com.Example.CHAT"}, {}, 30);
      },
-     "com.example.chat", "Chat", "chat", false, false, true, MacBlockVariant::App, "Chat", false, true},
+     kChat, blocked(MacBlockVariant::App, "Chat")},
     {"expired quick block not yet ended: visible left alone",
-     [](auto &m, auto &) {
-         handOverIds(m, {});
+     [](auto &m) {
+         listing({})(m);
          m.startQuickBlock({"com.example.chat"}, {}, 0);
      },
-     "com.example.chat",
-     "Chat",
-     "chat",
-     false,
-     false,
-     false,
-     {},
-     {},
-     false,
-     false},
-    {"hidden and listed by a rule: terminated, no screen",
-     [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
-     "com.example.chat",
-     "Chat",
-     "chat",
-     true,
-     false,
-     false,
-     {},
-     {},
-     true,
-     false},
+     kChat, kLeftAlone},
+    {"hidden and listed by a rule: terminated, no screen", listing({"com.example.chat"}), hiddenApp(kChat),
+     kTerminatedWithoutScreen},
     {"hidden in an expired quick block not yet ended: terminated",
-     [](auto &m, auto &) {
-         handOverIds(m, {});
+     [](auto &m) {
+         listing({})(m);
          m.startQuickBlock({"com.example.chat"}, {}, 0);
      },
-     "com.example.chat",
-     "Chat",
-     "chat",
-     true,
-     false,
-     false,
-     {},
-     {},
-     true,
-     false},
-    {"hidden, default row, budget left: left alone",
-     [](auto &, auto &) {},
-     "org.gnome.terminal",
-     "Terminal",
-     "gnome-terminal-server",
-     true,
-     false,
-     false,
-     {},
-     {},
-     false,
-     false},
-    {"hidden, default row, budget used up: terminated",
-     [](auto &m, auto &) { m.updateBudget(budget(30, 0, 45)); },
-     "org.gnome.terminal",
-     "Terminal",
-     "gnome-terminal-server",
-     true,
-     false,
-     false,
-     {},
-     {},
-     true,
-     false},
+     hiddenApp(kChat), kTerminatedWithoutScreen},
+    {"hidden, default row, budget left: left alone", nothingHandedOver, hiddenApp(kTerminal), kLeftAlone},
+    {"hidden, default row, budget used up: terminated", [](auto &m) { m.updateBudget(budget(30, 0, 45)); },
+     hiddenApp(kTerminal), kTerminatedWithoutScreen},
     {"a process row without a name matches nothing",
-     [](auto &m, auto &) {
+     [](auto &m) {
          m.configure({.blockedProcesses
                       = {ProcessBlockEntry{.processName = "", .displayName = "Nameless", .category = "ide"}}});
      },
-     "org.example.editor",
-     "Editor",
-     "editor",
-     false,
-     false,
-     false,
-     {},
-     {},
-     false,
-     false},
-    {"our own process is never blocked",
-     [](auto &m, auto &) { handOverIds(m, {"com.example.chat"}); },
-     "com.example.chat",
-     "Chat",
-     "chat",
-     false,
-     true,
-     false,
-     {},
-     {},
-     false,
-     false},
+     kEditor, kLeftAlone},
+    {"our own process is never blocked", listing({"com.example.chat"}), ownProcess(kChat), kLeftAlone},
     {"our own process is never terminated while hidden",
-     [](auto &m, auto &) {
-         handOverIds(m, {"com.example.chat"});
+     [](auto &m) {
+         listing({"com.example.chat"})(m);
          m.setGuardianFlexibilityMode("permanent");
      },
-     "com.example.chat",
-     "Chat",
-     "chat",
-     true,
-     true,
-     false,
-     {},
-     {},
-     false,
-     false},
+     hiddenApp(ownProcess(kChat)), kLeftAlone},
 };
 
 class BlockDecision : public ProcessMonitorTest, public ::testing::WithParamInterface<DecisionCase>
@@ -276,25 +210,27 @@ class BlockDecision : public ProcessMonitorTest, public ::testing::WithParamInte
 TEST_P(BlockDecision, DecidesAndActs)
 {
     const DecisionCase &c = GetParam();
-    c.setup(monitor, scheduler);
+    c.setup(monitor);
     monitor.startMonitoring();
     const int attemptsBefore = monitor.blockedAppAttempts();
 
-    auto app = FakeApplication::make(c.identity, c.displayName, c.executable,
-                                     c.ownProcess ? QCoreApplication::applicationPid() : 0);
-    app->hidden = c.hidden;
+    const FrontApp &front = c.app;
+    auto app = FakeApplication::make(front.identity, front.displayName, front.executable,
+                                     front.ownProcess ? QCoreApplication::applicationPid() : 0);
+    app->hidden = front.hidden;
     workspace.activate(app);
 
-    ASSERT_EQ(presenter.shown.size(), c.screen ? 1 : 0);
-    EXPECT_EQ(monitor.blockedAppAttempts() - attemptsBefore, c.screen ? 1 : 0);
-    if (c.screen) {
-        EXPECT_EQ(presenter.shown[0].variant, c.variant);
-        EXPECT_EQ(presenter.shown[0].appName, c.shownName);
-        EXPECT_EQ(monitor.currentlyBlockingBundleId(), c.identity.toLower());
+    const Outcome &out = c.outcome;
+    ASSERT_EQ(presenter.shown.size(), out.screen ? 1 : 0);
+    EXPECT_EQ(monitor.blockedAppAttempts() - attemptsBefore, out.screen ? 1 : 0);
+    if (out.screen) {
+        EXPECT_EQ(presenter.shown[0].variant, out.variant);
+        EXPECT_EQ(presenter.shown[0].appName, out.shownName);
+        EXPECT_EQ(monitor.currentlyBlockingBundleId(), front.identity.toLower());
     }
-    EXPECT_EQ(app->count("terminate"), c.terminated ? 1 : 0);
+    EXPECT_EQ(app->count("terminate"), out.terminated ? 1 : 0);
     EXPECT_EQ(app->count("forceTerminate"), 0);
-    EXPECT_EQ(app->count("hide"), c.hiddenByBlock ? 1 : 0);
+    EXPECT_EQ(app->count("hide"), out.hiddenByBlock ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BlockDecision, ::testing::ValuesIn(kDecisionCases), [](const auto &info) {

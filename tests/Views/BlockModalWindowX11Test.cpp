@@ -2,63 +2,33 @@
 // window manager. The outer tests start the server (and the manager) through
 // X11Session and run this same test program again on that display, with
 // Qt's X11 platform, limited to the probe below.
-#include "Platform/AppEvents.h"
-#include "Platform/Clock.h"
-#include "Platform/DesktopEntryIndex.h"
-#include "Platform/Scheduler.h"
-#include "Platform/UnreadableBrowserTabReader.h"
 #include "Platform/X11WindowState.h"
-#include "Platform/X11Workspace.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
 #include "ViewModels/BlockModal/BlockModalWindowController.h"
 #include "Views/BlockModal/BlockModalWindow.h"
 
-#include "support/FakeNotifier.h"
-#include "support/FolderFixture.h"
+#include "X11BlockingRig.h"
+#include "X11Probe.h"
 #include "support/X11Session.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QPointer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
-#include <cstring>
 
 #include <gtest/gtest.h>
 
 using namespace qm;
+using namespace qm::test;
 
 namespace {
 
 // Set for the probe run: "bare" or "managed".
 constexpr const char *kProbeVariable = "QM_BLOCK_WINDOW_X11_PROBE";
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
-
-// Whether a window manager has announced itself on the root window.
-bool windowManagerRunning()
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11->connection();
-    const char *name = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t *atom
-        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
-    if (!atom)
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_get_property_reply_t *reply
-        = xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool found = reply && xcb_get_property_value_length(reply) > 0;
-    std::free(reply);
-    std::free(atom);
-    return found;
-}
 
 } // namespace
 
@@ -107,38 +77,12 @@ TEST(BlockModalWindowX11, Probe)
 namespace {
 
 // Starts Xvfb (and, when managed, openbox on it), then runs the probe there.
-void runProbe(bool managed)
+void runProbeOn(bool managed)
 {
-    qm::test::X11Session session(managed ? qm::test::X11Session::WindowManager::Openbox
-                                         : qm::test::X11Session::WindowManager::None);
+    X11Session session(managed ? X11Session::WindowManager::Openbox : X11Session::WindowManager::None);
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
-
-    QTemporaryDir home;
-    QProcessEnvironment env = session.environment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    // Nothing here needs the session bus; desktop services that answer on
-    // it (the accessibility bus) only slow a fresh display down.
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QLatin1String(kProbeVariable), managed ? QStringLiteral("managed") : QStringLiteral("bare"));
-
-    QProcess probe;
-    probe.setProcessEnvironment(env);
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BlockModalWindowX11.Probe")});
-    const bool finished = probe.waitForFinished(100000);
-    if (!finished) {
-        probe.kill();
-        probe.waitForFinished(5000);
-    }
-    ASSERT_TRUE(finished);
-    const std::string output = QString::fromLocal8Bit(probe.readAll()).toStdString();
-    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(probe.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    runProbe(session, "BlockModalWindowX11.Probe",
+             {{QLatin1String(kProbeVariable), managed ? QStringLiteral("managed") : QStringLiteral("bare")}});
 }
 
 } // namespace
@@ -147,14 +91,14 @@ TEST(BlockModalWindowX11, BareXServer)
 {
     if (qEnvironmentVariableIsSet(kProbeVariable))
         GTEST_SKIP() << "this is the probe run";
-    runProbe(false);
+    runProbeOn(false);
 }
 
 TEST(BlockModalWindowX11, UnderAWindowManager)
 {
     if (qEnvironmentVariableIsSet(kProbeVariable))
         GTEST_SKIP() << "this is the probe run";
-    runProbe(true);
+    runProbeOn(true);
 }
 
 // What the window manager and other X clients can do to the block screen
@@ -168,21 +112,6 @@ namespace {
 constexpr const char *kFlowVariable = "QM_BLOCK_WINDOW_X11_FLOW";
 constexpr const char *kBlockedWindowVariable = "QM_BLOCK_WINDOW_X11_BLOCKED";
 constexpr const char *kBlockedAppId = "org.quillmoor.TestBlocked";
-
-xcb_connection_t *qtConnection()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_atom_t atomNamed(const char *name)
-{
-    xcb_connection_t *c = qtConnection();
-    xcb_intern_atom_reply_t *reply
-        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-    std::free(reply);
-    return atom;
-}
 
 // A request to the window manager, as a pager or a taskbar sends it.
 void askWindowManager(quint32 window, const char *type, quint32 first, quint32 second = 0)
@@ -200,23 +129,6 @@ void askWindowManager(quint32 window, const char *type, quint32 first, quint32 s
                    reinterpret_cast<const char *>(&message));
     xcb_flush(c);
 }
-
-// ICCCM WM_STATE: 1 normal, 3 iconic; 0 when the window has none.
-quint32 wmState(quint32 window)
-{
-    xcb_connection_t *c = qtConnection();
-    const xcb_atom_t state = atomNamed("WM_STATE");
-    xcb_get_property_reply_t *reply
-        = xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, state, 0, 1), nullptr);
-    quint32 value = 0;
-    if (reply && xcb_get_property_value_length(reply) >= 4)
-        value = *static_cast<const quint32 *>(xcb_get_property_value(reply));
-    std::free(reply);
-    return value;
-}
-
-constexpr quint32 kNormalState = 1;
-constexpr quint32 kIconicState = 3;
 
 // The window's map state as the server has it; unmapped for a window that is
 // gone.
@@ -276,40 +188,17 @@ TEST(BlockModalWindowX11, FlowProbe)
     const quint32 blocked = qEnvironmentVariable(kBlockedWindowVariable).toUInt();
     ASSERT_NE(blocked, 0u);
 
-    test::FolderFixture folders;
-    folders.write(QStringLiteral("applications/%1.desktop").arg(QLatin1String(kBlockedAppId)),
-                  "[Desktop Entry]\nType=Application\nName=Blocked\nExec=blocked\n");
-    auto entries = std::make_shared<DesktopEntryIndex>(QStringList{folders.path(QStringLiteral("applications"))},
-                                                       QStringLiteral("C"));
-    QString reason;
-    std::unique_ptr<X11Workspace> workspace = X11Workspace::open({qgetenv("DISPLAY"), entries}, &reason);
-    ASSERT_TRUE(workspace) << reason.toStdString();
-
     // The real controller and window; the windows it makes are watched.
-    int made = 0;
-    QPointer<QWidget> shown;
     AttemptCounter attempts;
-
-    BlockModalWindowController controller(
-        [&](const BlockScreenContent &content, const BlockScreenActions &actions) {
-            auto window = std::make_unique<BlockModalWindow>(content, actions);
-            shown = window->window();
-            shown->installEventFilter(&attempts);
-            ++made;
-            return std::unique_ptr<BlockWindow>(std::move(window));
-        },
-        {}, Clock::system(), [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); },
-        AppEvents::shared());
-    test::FakeNotifier notifier;
-    UnreadableBrowserTabReader browserTabs;
-    ProcessMonitorService monitor(
-        *workspace, controller, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), browserTabs);
-    monitor.configure({.customBlockedBundleIds = {QString::fromLatin1(kBlockedAppId).toLower()}});
-    monitor.startMonitoring();
+    X11BlockingRig rig(QLatin1String(kBlockedAppId), QStringLiteral("Blocked"), QStringLiteral("blocked"),
+                       [&attempts](QWidget *window) { window->installEventFilter(&attempts); });
+    ASSERT_TRUE(rig.isRunning()) << rig.error().toStdString();
+    QPointer<QWidget> &shown = rig.shown();
+    BlockModalWindowController &controller = rig.controller();
 
     // The blocked application comes to the front: its screen comes up.
     askWindowManager(blocked, "_NET_ACTIVE_WINDOW", 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return made == 1 && shown && shown->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.made() == 1 && shown && shown->isVisible(); }, 10000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shown->windowHandle(), 10000));
     const quint32 screen = quint32(shown->winId());
     ASSERT_TRUE(QTest::qWaitFor([&] { return wmState(screen) == kNormalState; }, 10000));
@@ -330,7 +219,7 @@ TEST(BlockModalWindowX11, FlowProbe)
         QTest::qWaitFor([&] { return shown && !shown->isMinimized() && wmState(screen) == kNormalState; }, 10000))
         << "WM_STATE " << wmState(screen);
     EXPECT_TRUE(controller.isWindowUp());
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(rig.made(), 1);
 
     // Another X client unmaps the native window (xdotool windowunmap): the
     // toolkit hears nothing of it, and the window goes back on the screen.
@@ -359,7 +248,7 @@ TEST(BlockModalWindowX11, FlowProbe)
         10000))
         << "no new block window on the screen";
     EXPECT_TRUE(controller.isWindowUp());
-    EXPECT_EQ(made, 1);
+    EXPECT_EQ(rig.made(), 1);
     ASSERT_NE(replacement, nullptr);
     shown = replacement;
 
@@ -369,46 +258,24 @@ TEST(BlockModalWindowX11, FlowProbe)
     delete shown.data();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isWindowUp(); }, 10000));
     askWindowManager(blocked, "_NET_ACTIVE_WINDOW", 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return made == 2 && shown && shown->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.made() == 2 && shown && shown->isVisible(); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return wmState(blocked) == kIconicState; }, 10000))
         << "the blocked application was not hidden again";
 
-    monitor.stopMonitoring();
+    rig.monitor().stopMonitoring();
 }
 
 TEST(BlockModalWindowX11, TheWindowManagerCannotEndTheScreen)
 {
     if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kFlowVariable))
         GTEST_SKIP() << "this is a probe run";
-    qm::test::X11Session session;
+    X11Session session;
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
-    qm::test::TestWindow blockedApp(session, QStringLiteral(QM_TEST_WINDOW_PROGRAM),
-                                    {QStringLiteral("--gtk-app-id"), QLatin1String(kBlockedAppId)});
+    TestWindow blockedApp(session, QStringLiteral(QM_TEST_WINDOW_PROGRAM),
+                          {QStringLiteral("--gtk-app-id"), QLatin1String(kBlockedAppId)});
     ASSERT_TRUE(blockedApp.isReady()) << blockedApp.error().toStdString();
 
-    QTemporaryDir home;
-    QProcessEnvironment env = session.environment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QLatin1String(kFlowVariable), QStringLiteral("1"));
-    env.insert(QLatin1String(kBlockedWindowVariable), QString::number(blockedApp.windows().first()));
-
-    QProcess probe;
-    probe.setProcessEnvironment(env);
-    probe.setProcessChannelMode(QProcess::MergedChannels);
-    probe.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=BlockModalWindowX11.FlowProbe")});
-    const bool finished = probe.waitForFinished(100000);
-    if (!finished) {
-        probe.kill();
-        probe.waitForFinished(5000);
-    }
-    ASSERT_TRUE(finished);
-    const std::string output = QString::fromLocal8Bit(probe.readAll()).toStdString();
-    EXPECT_EQ(probe.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    runProbe(session, "BlockModalWindowX11.FlowProbe",
+             {{QLatin1String(kFlowVariable), QStringLiteral("1")},
+              {QLatin1String(kBlockedWindowVariable), QString::number(blockedApp.windows().first())}});
 }

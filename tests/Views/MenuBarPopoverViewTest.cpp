@@ -195,9 +195,8 @@ TEST(MenuBarPopoverView, RemakingTheContentWhileAControlReportsIsSafe)
 // Draws the popover into <build>/renders/ for people to look at.
 TEST(MenuBarPopoverRenders, EachStateDraws)
 {
-    const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
-                                      QStringLiteral("tr"), QLocale::c());
-    const auto inTurkish = [&turkish](const QString &key) { return turkish.t(key); };
+    const TextLookup inTurkish = TextLookup::of(LocalizationManager(
+        ResourceBundle::module().resourcePath(QStringLiteral("i18n")), QStringLiteral("tr"), QLocale::c()));
 
     MenuBarPopoverInput signedOut;
     signedOut.isBlockingActive = true;

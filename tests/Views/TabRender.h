@@ -4,8 +4,8 @@
 // background, at a size of the content area.
 
 #include "DesignSystem/Colors/Color.h"
-#include "Services/LocalizationManager.h"
 #include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
 #include "Services/TextLookup.h"
 
 #include "support/RendersFolder.h"
@@ -24,9 +24,9 @@ namespace qm::test {
 // The Turkish texts, whatever language this machine runs in.
 inline TextLookup turkishTexts()
 {
-    static const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
-                                             QStringLiteral("tr"), QLocale::c());
-    return TextLookup([](const QString &key, const TextLookup::Params &params) { return turkish.t(key, params); });
+    static const TextLookup turkish = TextLookup::of(LocalizationManager(
+        ResourceBundle::module().resourcePath(QStringLiteral("i18n")), QStringLiteral("tr"), QLocale::c()));
+    return turkish;
 }
 
 // A frame with the main window's background around a tab.

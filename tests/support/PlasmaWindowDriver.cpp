@@ -75,7 +75,9 @@ struct PlasmaWindowDriver::Listeners
     static void windowWithUuid(void *data, org_kde_plasma_window_management *management, uint32_t, const char *uuid)
     {
         auto *owner = static_cast<PlasmaWindowDriver *>(data);
-        auto *window = new Window{owner, org_kde_plasma_window_management_get_window_by_uuid(management, uuid)};
+        auto *window = new Window;
+        window->owner = owner;
+        window->proxy = org_kde_plasma_window_management_get_window_by_uuid(management, uuid);
         owner->m_windows.insert(QByteArray(uuid), window);
         org_kde_plasma_window_add_listener(window->proxy, &windowListener, window);
     }

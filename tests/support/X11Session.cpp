@@ -22,6 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int kStartTimeoutMs = 15000;
+} // namespace
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
 {
@@ -32,10 +33,14 @@ xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
     return atom;
 }
 
+namespace {
+
 xcb_window_t rootOf(xcb_connection_t *c)
 {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
+
+} // namespace
 
 // The first 32-bit value of a property; 0 when it is missing.
 quint32 firstWord(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
@@ -48,6 +53,8 @@ quint32 firstWord(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
     std::free(reply);
     return value;
 }
+
+namespace {
 
 const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">

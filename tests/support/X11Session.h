@@ -81,6 +81,11 @@ private:
     xcb_connection_t *m_connection = nullptr;
 };
 
+// An atom of the display, made when it does not exist yet.
+quint32 internAtom(xcb_connection_t *c, const char *name);
+// The first 32-bit value of a window's property; 0 when it has none.
+quint32 firstWord(xcb_connection_t *c, quint32 window, quint32 property);
+
 // One run of the test window program: windows with the properties its
 // arguments ask for, in a process of their own. Ready once the windows are
 // mapped and listed by the window manager.

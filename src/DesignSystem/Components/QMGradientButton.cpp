@@ -1,10 +1,10 @@
 #include "DesignSystem/Components/QMGradientButton.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/CachedDropShadowEffect.h"
 #include "DesignSystem/Components/ControlPainter.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 
 namespace qm {
 
@@ -17,11 +17,9 @@ constexpr qreal kRadius = 16;
 QMGradientButton::QMGradientButton(const QString &title, const QString &symbol, bool isFullWidth, QWidget *parent)
     : QMTitledButton(title, symbol, isFullWidth, kPadX, kMinLabelHeight, parent)
 {
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(Color::withOpacity(Color::qmAccent(), 0.25));
-    shadow->setBlurRadius(20);
-    shadow->setOffset(0, 4);
-    setGraphicsEffect(shadow);
+    // The glow is blurred again only when the button's silhouette or screen
+    // changes, not on every repaint.
+    setGraphicsEffect(new CachedDropShadowEffect(Color::withOpacity(Color::qmAccent(), 0.25), 20, QPointF(0, 4), this));
 }
 
 qreal QMGradientButton::cornerRadius() const

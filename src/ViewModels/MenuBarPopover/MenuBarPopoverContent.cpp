@@ -91,8 +91,8 @@ Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const TextLookup 
         const qint64 minutes = Content::quickBlockMinutesLeft(*in.quickBlock, in.now);
         // Only applications are counted: the sites of the session are not.
         const QString summary = QString::number(in.quickBlock->bundleIds.size()) + u' '
-            + text(t, trKey("desktop.quickBlock.apps")).toLower() + QStringLiteral(" \u00B7 ")
-            + QString::number(minutes) + QStringLiteral("m ") + text(t, trKey("controller.remaining")).toLower();
+            + t.lower(text(t, trKey("desktop.quickBlock.apps"))) + QStringLiteral(" \u00B7 ") + QString::number(minutes)
+            + QStringLiteral("m ") + t.lower(text(t, trKey("controller.remaining")));
         d.quickBlockCard = Content::QuickBlockCard{text(t, trKey("desktop.quickBlock.title")), summary,
                                                    text(t, trKey("desktop.quickBlock.end")), minutes};
     }

@@ -33,7 +33,7 @@ DashboardTaskRowContent DashboardTaskRowContent::make(const QMTask &task, const 
         c.symbolTint = Tint::accent;
     }
     if (task.rewardMinutes >= 1)
-        c.rewardLine = QStringLiteral("+%1m ").arg(task.rewardMinutes) + text(t, trKey("common.reward")).toLower();
+        c.rewardLine = QStringLiteral("+%1m ").arg(task.rewardMinutes) + t.lower(text(t, trKey("common.reward")));
     const bool pending = task.status == vocab::kTaskStatusPending;
     // Every other status names its own key ("tasks.rejected").
     c.chip = pending ? text(t, trKey("common.inProgress")) : t(QStringLiteral("tasks.") + task.status);
@@ -73,12 +73,12 @@ DashboardContent DashboardContent::make(const DashboardInput &in, const RuleRowC
     if (limited) {
         const ScreenTimeBudget &b = *in.budget;
         BudgetCard card;
-        card.heading = text(t, trKey("desktop.guardian.screenTimeBudget")).toUpper();
+        card.heading = t.upper(text(t, trKey("desktop.guardian.screenTimeBudget")));
         if (b.earnedMinutesToday > 0)
             card.earnedLine
-                = QStringLiteral("+%1m ").arg(b.earnedMinutesToday) + text(t, trKey("controller.earned")).toLower();
+                = QStringLiteral("+%1m ").arg(b.earnedMinutesToday) + t.lower(text(t, trKey("controller.earned")));
         card.fraction = MenuBarPopoverContent::budgetFraction(b);
-        card.usageLine = QStringLiteral("%1m ").arg(b.usedMinutesToday) + text(t, trKey("controller.used")).toLower()
+        card.usageLine = QStringLiteral("%1m ").arg(b.usedMinutesToday) + t.lower(text(t, trKey("controller.used")))
             + QStringLiteral(" / %1m").arg(allowance);
         c.budget = card;
     }
@@ -96,7 +96,7 @@ DashboardContent DashboardContent::make(const DashboardInput &in, const RuleRowC
                 c.tasks.rows << DashboardTaskRowContent::make(task, t);
         }
         if (approved > 0)
-            c.tasks.completedLine = QString::number(approved) + u' ' + text(t, trKey("common.completed")).toLower();
+            c.tasks.completedLine = QString::number(approved) + u' ' + t.lower(text(t, trKey("common.completed")));
     }
 
     for (const BlockSchedule &schedule : in.schedules) {

@@ -77,7 +77,7 @@ struct DashboardContent
 
     struct BudgetCard
     {
-        // Upper-cased.
+        // Upper-cased by the rules of the texts' language.
         QString heading;
         // "+15m earned", only with minutes earned today.
         std::optional<QString> earnedLine;

@@ -23,21 +23,27 @@ struct TasksTabModel::Loaded
 namespace {
 
 // One list after the other, each failure kept apart: a list that fails is
-// empty and the other is still asked for. Never throws.
-QCoro::Task<TasksTabModel::Loaded> fetchBoth(APIService &api)
+// empty and the other is still asked for. Never throws. The client may be
+// taken down while the first list is on its way (its request then fails):
+// the second is not asked of a client that is gone.
+QCoro::Task<TasksTabModel::Loaded> fetchBoth(QPointer<APIService> api)
 {
     TasksTabModel::Loaded loaded;
     const std::optional<QString> noGroup;
     const std::optional<QString> assignee = u"assignee"_s;
     const std::optional<QString> assigner = u"assigner"_s;
     try {
-        auto mine = api.getTasks(noGroup, assignee);
+        auto mine = api->getTasks(noGroup, assignee);
         loaded.myTasks = co_await std::move(mine);
     } catch (...) {
         loaded.myError = std::current_exception();
     }
+    if (!api) {
+        loaded.assignedError = std::make_exception_ptr(APIError::transport(u"Operation canceled"_s));
+        co_return loaded;
+    }
     try {
-        auto given = api.getTasks(noGroup, assigner);
+        auto given = api->getTasks(noGroup, assigner);
         loaded.assignedTasks = co_await std::move(given);
     } catch (...) {
         loaded.assignedError = std::current_exception();
@@ -78,7 +84,7 @@ void TasksTabModel::loadTasks()
     m_isLoading = true;
     m_loadError = nullptr;
     rebuild();
-    auto fetch = fetchBoth(m_deps.api);
+    auto fetch = fetchBoth(QPointer<APIService>(&m_deps.api));
     launch(
         this, std::move(fetch), [this, generation](Loaded loaded) { apply(generation, std::move(loaded)); },
         [](const std::exception_ptr &) {});
@@ -123,20 +129,21 @@ void TasksTabModel::completeTask(const QString &id)
 void TasksTabModel::approveTask(const QString &id)
 {
     auto reply = m_deps.api.approveTask(id);
-    launch(this, std::move(reply), [this](const QMTask &) { loadTasks(); },
-           [this](const std::exception_ptr &) { loadTasks(); });
+    launch(
+        this, std::move(reply), [this](const QMTask &) { loadTasks(); },
+        [this](const std::exception_ptr &) { loadTasks(); });
 }
 
 void TasksTabModel::rejectTask(const QString &id)
 {
     const std::optional<QString> noReason;
     auto reply = m_deps.api.rejectTask(id, noReason);
-    launch(this, std::move(reply), [this](const QMTask &) { loadTasks(); },
-           [this](const std::exception_ptr &) { loadTasks(); });
+    launch(
+        this, std::move(reply), [this](const QMTask &) { loadTasks(); },
+        [this](const std::exception_ptr &) { loadTasks(); });
 }
 
-void TasksTabModel::createTask(CreateTaskBody body, QObject *requester,
-                               std::function<void(std::exception_ptr)> done)
+void TasksTabModel::createTask(CreateTaskBody body, QObject *requester, std::function<void(std::exception_ptr)> done)
 {
     auto reply = m_deps.api.createTask(std::move(body));
     const auto finish = [this, requester = QPointer<QObject>(requester), done](std::exception_ptr error) {
@@ -144,8 +151,9 @@ void TasksTabModel::createTask(CreateTaskBody body, QObject *requester,
         if (requester && done)
             done(error);
     };
-    launch(this, std::move(reply), [finish](const QMTask &) { finish(nullptr); },
-           [finish](const std::exception_ptr &error) { finish(error); });
+    launch(
+        this, std::move(reply), [finish](const QMTask &) { finish(nullptr); },
+        [finish](const std::exception_ptr &error) { finish(error); });
 }
 
 void TasksTabModel::rebuild()

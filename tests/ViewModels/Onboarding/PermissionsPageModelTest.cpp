@@ -56,6 +56,20 @@ public:
         return std::make_unique<PermissionsPageModel>(
             PermissionsPageModel::Deps{dns, hostsService, checks, TextLookup::keys()});
     }
+    // A model that has read what is in place, as the page's does when it shows.
+    std::unique_ptr<PermissionsPageModel> probedModel()
+    {
+        auto model = makeModel();
+        model->probe();
+        return model;
+    }
+    // Enable Protection, pressed and run to its end.
+    static void enableToTheEnd(PermissionsPageModel &model)
+    {
+        QSignalSpy finished(&model, &PermissionsPageModel::runFinished);
+        model.enableProtection();
+        QM_ASSERT_EVENTUALLY(finished.count() == 1, 2000);
+    }
 
     QList<S> statuses(const PermissionsPageModel &model) const
     {
@@ -75,41 +89,59 @@ public:
     FakePermissionChecks checks;
 };
 
-struct ProbeCase
+// The four rows' descriptions, the monitoring row's as given.
+QStringList descriptionsWith(const QString &monitoring)
 {
-    const char *name;
+    return {u"desktop.permissions.dnsFilteringDesc"_s, u"desktop.permissions.hostsFileDesc"_s, monitoring,
+            u"desktop.permissions.launchAtLoginDesc"_s};
+}
+
+// What is in place when the page probes.
+struct InPlace
+{
     bool dnsEnabled;
     QByteArray hosts;
     bool monitoring;
     bool entry;
+};
+
+// What the page then shows, and what the hosts service publishes.
+struct Shown
+{
     QList<S> statuses;
-    QStringList descriptions;
     bool showsContinue;
     bool hostsActive;
     int blockedCount;
+    QStringList descriptions = descriptionsWith(u"desktop.permissions.appMonitoringDesc"_s);
+};
+
+struct ProbeCase
+{
+    const char *name;
+    InPlace inPlace;
+    Shown shown;
 };
 
 const ProbeCase kProbeCases[] = {
-    {"nothing in place", false, kPlainHosts, true, false, {S::notSet, S::notSet, S::granted, S::notSet},
-     {u"desktop.permissions.dnsFilteringDesc"_s, u"desktop.permissions.hostsFileDesc"_s,
-      u"desktop.permissions.appMonitoringDesc"_s, u"desktop.permissions.launchAtLoginDesc"_s},
-     false, false, 0},
-    {"dns proxy active", true, kPlainHosts, true, false, {S::granted, S::notSet, S::granted, S::notSet},
-     {u"desktop.permissions.dnsFilteringDesc"_s, u"desktop.permissions.hostsFileDesc"_s,
-      u"desktop.permissions.appMonitoringDesc"_s, u"desktop.permissions.launchAtLoginDesc"_s},
-     true, false, 0},
-    {"hosts section lists hosts", false, kListedHosts, true, false, {S::notSet, S::granted, S::granted, S::notSet},
-     {u"desktop.permissions.dnsFilteringDesc"_s, u"desktop.permissions.hostsFileDesc"_s,
-      u"desktop.permissions.appMonitoringDesc"_s, u"desktop.permissions.launchAtLoginDesc"_s},
-     true, true, 3},
-    {"no X11", false, kPlainHosts, false, false, {S::notSet, S::notSet, S::denied, S::notSet},
-     {u"desktop.permissions.dnsFilteringDesc"_s, u"desktop.permissions.hostsFileDesc"_s,
-      u"desktop.permissions.appMonitoringUnavailable"_s, u"desktop.permissions.launchAtLoginDesc"_s},
-     false, false, 0},
-    {"autostart entry present", false, kPlainHosts, true, true, {S::notSet, S::notSet, S::granted, S::granted},
-     {u"desktop.permissions.dnsFilteringDesc"_s, u"desktop.permissions.hostsFileDesc"_s,
-      u"desktop.permissions.appMonitoringDesc"_s, u"desktop.permissions.launchAtLoginDesc"_s},
-     false, false, 0},
+    {"nothing in place",
+     {false, kPlainHosts, true, false},
+     {{S::notSet, S::notSet, S::granted, S::notSet}, false, false, 0}},
+    {"dns proxy active",
+     {true, kPlainHosts, true, false},
+     {{S::granted, S::notSet, S::granted, S::notSet}, true, false, 0}},
+    {"hosts section lists hosts",
+     {false, kListedHosts, true, false},
+     {{S::notSet, S::granted, S::granted, S::notSet}, true, true, 3}},
+    {"no X11",
+     {false, kPlainHosts, false, false},
+     {{S::notSet, S::notSet, S::denied, S::notSet},
+      false,
+      false,
+      0,
+      descriptionsWith(u"desktop.permissions.appMonitoringUnavailable"_s)}},
+    {"autostart entry present",
+     {false, kPlainHosts, true, true},
+     {{S::notSet, S::notSet, S::granted, S::granted}, false, false, 0}},
 };
 
 class PermissionsPageModelProbe : public ::testing::TestWithParam<ProbeCase>
@@ -120,14 +152,15 @@ class PermissionsPageModelProbe : public ::testing::TestWithParam<ProbeCase>
 
 TEST_P(PermissionsPageModelProbe, ShowsWhatIsInPlace)
 {
-    const ProbeCase &c = GetParam();
+    const InPlace &c = GetParam().inPlace;
+    const Shown &shown = GetParam().shown;
     PermissionsWorld world(c.hosts);
     if (c.dnsEnabled)
         world.backend.saved = enabledProxy();
     world.checks.monitoring = c.monitoring;
     world.checks.entry = c.entry;
     // Other screens hold the published values from before.
-    world.hostsService.setIsActive(!c.hostsActive);
+    world.hostsService.setIsActive(!shown.hostsActive);
     world.hostsService.setBlockedCount(42);
     auto model = world.makeModel();
 
@@ -136,16 +169,16 @@ TEST_P(PermissionsPageModelProbe, ShowsWhatIsInPlace)
     QM_ASSERT_EVENTUALLY(world.backend.loads >= 1 && world.dns.isActive() == c.dnsEnabled, 2000);
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(world.statuses(*model), c.statuses);
+    EXPECT_EQ(world.statuses(*model), shown.statuses);
     QStringList descriptions;
     for (const auto &row : model->content().rows)
         descriptions << row.description;
-    EXPECT_EQ(descriptions, c.descriptions);
-    EXPECT_EQ(model->content().showsContinue, c.showsContinue);
+    EXPECT_EQ(descriptions, shown.descriptions);
+    EXPECT_EQ(model->content().showsContinue, shown.showsContinue);
     EXPECT_EQ(model->content().enableTitle, u"desktop.permissions.enableProtection"_s);
     EXPECT_TRUE(model->content().enableEnabled);
-    EXPECT_EQ(world.hostsService.isActive(), c.hostsActive);
-    EXPECT_EQ(world.hostsService.blockedCount(), c.blockedCount);
+    EXPECT_EQ(world.hostsService.isActive(), shown.hostsActive);
+    EXPECT_EQ(world.hostsService.blockedCount(), shown.blockedCount);
     // Reading is all the probe does.
     EXPECT_EQ(world.checks.enables, 0);
     EXPECT_EQ(world.runner.started, 0);
@@ -178,12 +211,8 @@ TEST(PermissionsPageModel, EnableOnLinuxDeniesDnsAndSetsUpHostsAndLaunch)
     PermissionsWorld world;
     // No DNS-proxy facility on this system.
     world.backend.unavailable = u"No DNS proxy here"_s;
-    auto model = world.makeModel();
-    model->probe();
-    QSignalSpy finished(model.get(), &PermissionsPageModel::runFinished);
-
-    model->enableProtection();
-    QM_ASSERT_EVENTUALLY(finished.count() == 1, 2000);
+    auto model = world.probedModel();
+    PermissionsWorld::enableToTheEnd(*model);
 
     EXPECT_EQ(world.statuses(*model), (QList<S>{S::denied, S::granted, S::granted, S::granted}));
     EXPECT_EQ(model->content().rows[0].description, u"desktop.permissions.dnsFilteringUnavailable"_s);
@@ -200,12 +229,8 @@ TEST(PermissionsPageModel, EnableReportsAMissingHelperAndAnUnwrittenEntry)
     world.backend.unavailable = u"No DNS proxy here"_s;
     world.checks.helper = false;
     world.checks.entryWritable = false;
-    auto model = world.makeModel();
-    model->probe();
-    QSignalSpy finished(model.get(), &PermissionsPageModel::runFinished);
-
-    model->enableProtection();
-    QM_ASSERT_EVENTUALLY(finished.count() == 1, 2000);
+    auto model = world.probedModel();
+    PermissionsWorld::enableToTheEnd(*model);
 
     EXPECT_EQ(world.statuses(*model), (QList<S>{S::denied, S::denied, S::granted, S::denied}));
     EXPECT_EQ(model->content().rows[1].description, u"desktop.permissions.hostsHelperMissing"_s);
@@ -218,8 +243,7 @@ TEST(PermissionsPageModel, EnableReportsAMissingHelperAndAnUnwrittenEntry)
 TEST(PermissionsPageModel, RunShowsLoadingIgnoresASecondTapAndOutlivesThePage)
 {
     PermissionsWorld world;
-    auto model = world.makeModel();
-    model->probe();
+    auto model = world.probedModel();
     QSignalSpy finished(model.get(), &PermissionsPageModel::runFinished);
 
     model->enableProtection();
@@ -250,16 +274,12 @@ TEST(PermissionsPageModel, RunRereadsTheHostsSectionAndPublishesIt)
 {
     PermissionsWorld world;
     world.backend.unavailable = u"No DNS proxy here"_s;
-    auto model = world.makeModel();
-    model->probe();
+    auto model = world.probedModel();
     EXPECT_FALSE(world.hostsService.isActive());
     // The section appears between the probe and the run.
     world.folder.write(u"hosts"_s, kListedHosts);
     world.checks.helper = false;
-    QSignalSpy finished(model.get(), &PermissionsPageModel::runFinished);
-
-    model->enableProtection();
-    QM_ASSERT_EVENTUALLY(finished.count() == 1, 2000);
+    PermissionsWorld::enableToTheEnd(*model);
     EXPECT_TRUE(world.hostsService.isActive());
     EXPECT_EQ(world.hostsService.blockedCount(), 3);
     // A listed section is in force even without a helper to write it again.

@@ -1,8 +1,12 @@
 #include "ViewModels/SettingsTabs/DashboardContent.h"
 
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
+
 #include <gtest/gtest.h>
 
 using namespace qm;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -189,5 +193,26 @@ TEST(DashboardTaskRowContent, SymbolRewardAndChipByStatus)
         EXPECT_EQ(row.chip, QLatin1String(c.chip));
         EXPECT_EQ(row.chipTint, c.chipTint);
         EXPECT_EQ(row.title, QStringLiteral("Task t"));
+    }
+}
+
+// The budget heading is upper-cased as the texts' language writes it.
+TEST(DashboardContent, BudgetHeadingIsUpperCasedByTheLanguagesRules)
+{
+    const struct
+    {
+        const char *language;
+        QString heading;
+    } cases[] = {
+        {"en", u"SCREEN TIME BUDGET"_s},
+        {"tr", u"EKRAN SÜRESİ BÜTÇESİ"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        const TextLookup text = TextLookup::of(LocalizationManager(ResourceBundle::module().resourcePath(u"i18n"_s),
+                                                                   QString::fromLatin1(c.language), QLocale::c()));
+        const Content content = Content::make({.budget = budget(60, 0, 10)}, {}, text);
+        ASSERT_TRUE(content.budget);
+        EXPECT_EQ(content.budget->heading, c.heading);
     }
 }

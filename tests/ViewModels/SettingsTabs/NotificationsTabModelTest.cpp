@@ -3,7 +3,7 @@
 #include "Models/Json.h"
 #include "Services/APIError.h"
 
-#include "Services/BackendTestEnv.h"
+#include "NotificationsFixture.h"
 #include "support/Eventually.h"
 
 #include <QJsonObject>
@@ -37,13 +37,16 @@ TEST(NotificationsTabContent, ShowsTheSixRowsInOrderWithTheirKeysAndTheSaveState
     EXPECT_EQ(content.title, u"settings.notifications"_s);
     EXPECT_EQ(content.subtitle, u"notifications.getNotified"_s);
     ASSERT_EQ(content.rows.size(), 6);
-    const QStringList icons{u"shield.fill"_s,    u"flame.fill"_s,   u"checkmark.circle.fill"_s,
+    const QStringList icons{u"shield.fill"_s,    u"flame.fill"_s,    u"checkmark.circle.fill"_s,
                             u"chart.bar.fill"_s, u"person.2.fill"_s, u"exclamationmark.triangle.fill"_s};
-    const QStringList titles{u"extension.options.blockAlerts"_s, u"extension.options.streakReminders"_s,
-                             u"tasks.title"_s,                   u"extension.options.dailySummary"_s,
-                             u"groups.pendingApproval"_s,        u"extension.options.limitWarnings"_s};
-    const QStringList subtitles{u"notifications.blockActive"_s,   u"notifications.streakContinue"_s,
-                                u"notifications.taskCompleted"_s, u"notifications.dailySummary"_s,
+    const QStringList titles{u"extension.options.blockAlerts"_s,
+                             u"extension.options.streakReminders"_s,
+                             u"tasks.title"_s,
+                             u"extension.options.dailySummary"_s,
+                             u"groups.pendingApproval"_s,
+                             u"extension.options.limitWarnings"_s};
+    const QStringList subtitles{u"notifications.blockActive"_s,     u"notifications.streakContinue"_s,
+                                u"notifications.taskCompleted"_s,   u"notifications.dailySummary"_s,
                                 u"notifications.approvalRequest"_s, u"notifications.limitWarning"_s};
     using Tint = NotificationsTabContent::Tint;
     const QList<Tint> tints{Tint::danger, Tint::streakFire, Tint::success, Tint::accent, Tint::warning, Tint::orange};
@@ -83,53 +86,32 @@ TEST(NotificationsTabContent, OffersSaveOnlyAfterALoadAndRetryOnlyAfterAFailure)
     }
 }
 
-class NotificationsTabModelTest : public BackendTest
+class NotificationsTabModelTest : public NotificationsTest
 {
-protected:
-    void SetUp() override
-    {
-        BackendTest::SetUp();
-        api = signedInClient();
-    }
-    std::unique_ptr<APIService> api;
 };
 
 TEST_F(NotificationsTabModelTest, SavesAllSixCurrentValuesAndKeepsTheSwitchesOverTheAnswer)
 {
-    backend.script("GET", u"/notifications/preferences"_s,
-                   dev::DevReply::json(QJsonObject{{u"blockAlerts"_s, false},
-                                                   {u"streakReminders"_s, true},
-                                                   {u"taskNotifications"_s, false},
-                                                   {u"dailySummary"_s, true},
-                                                   {u"authorityRequests"_s, false},
-                                                   {u"limitWarnings"_s, true}})
-                       .heldBack());
+    answerHeldBack("GET", {false, true, false, true, false, true});
     NotificationsTabModel model({*api, TextLookup::keys()});
     // A fresh tab: the placeholder, every switch on, no Save.
     EXPECT_TRUE(model.content().showsPlaceholder);
     EXPECT_FALSE(model.content().showsRows);
     EXPECT_EQ(switches(model.content()), QList<bool>(6, true));
     model.save(); // no Save before a load: nothing is sent
-    QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/notifications/preferences"_s) == 1, 10000);
+    QM_ASSERT_EVENTUALLY(backend.requestCount("GET", kPath) == 1, 10000);
     backend.releaseHeld();
     QM_ASSERT_EVENTUALLY(model.content().showsRows, 10000);
     EXPECT_EQ(switches(model.content()), (QList<bool>{false, true, false, true, false, true}));
 
     model.setPreference(0, true);
     // The backend answers with something else than what was sent.
-    backend.script("PUT", u"/notifications/preferences"_s,
-                   dev::DevReply::json(QJsonObject{{u"blockAlerts"_s, false},
-                                                   {u"streakReminders"_s, false},
-                                                   {u"taskNotifications"_s, false},
-                                                   {u"dailySummary"_s, false},
-                                                   {u"authorityRequests"_s, false},
-                                                   {u"limitWarnings"_s, false}})
-                       .heldBack());
+    answerHeldBack("PUT", QList<bool>(6, false));
     model.save();
     EXPECT_EQ(model.content().saveTitle, u"common.saving"_s);
     EXPECT_FALSE(model.content().saveEnabled);
     model.save(); // a second press while saving sends nothing
-    QM_ASSERT_EVENTUALLY(backend.requestCount("PUT", u"/notifications/preferences"_s) == 1, 10000);
+    QM_ASSERT_EVENTUALLY(backend.requestCount("PUT", kPath) == 1, 10000);
     backend.releaseHeld();
     QM_ASSERT_EVENTUALLY(model.content().saveEnabled, 10000);
     EXPECT_EQ(model.content().saveTitle, u"common.save"_s);
@@ -140,19 +122,14 @@ TEST_F(NotificationsTabModelTest, SavesAllSixCurrentValuesAndKeepsTheSwitchesOve
     const auto put = std::find_if(puts.begin(), puts.end(), [](const auto &r) { return r.method == "PUT"; });
     ASSERT_NE(put, puts.end());
     const QJsonObject body = put->jsonObject();
-    EXPECT_EQ(body, (QJsonObject{{u"blockAlerts"_s, true},
-                                 {u"streakReminders"_s, true},
-                                 {u"taskNotifications"_s, false},
-                                 {u"dailySummary"_s, true},
-                                 {u"authorityRequests"_s, false},
-                                 {u"limitWarnings"_s, true}}));
+    EXPECT_EQ(body, preferences({true, true, false, true, false, true}));
     EXPECT_EQ(body.size(), 6);
-    EXPECT_EQ(put->path, u"/notifications/preferences"_s);
+    EXPECT_EQ(put->path, kPath);
 }
 
 TEST_F(NotificationsTabModelTest, AFailedLoadOffersARetryInsteadOfSaveAndTheRetryLoads)
 {
-    backend.script("GET", u"/notifications/preferences"_s, dev::DevReply::error(500, u"Database offline"_s));
+    failNext("GET", 500, u"Database offline"_s);
     NotificationsTabModel model({*api, TextLookup::keys()});
     QM_ASSERT_EVENTUALLY(model.content().showsRetry, 10000);
     EXPECT_FALSE(model.content().showsRows);
@@ -164,8 +141,8 @@ TEST_F(NotificationsTabModelTest, AFailedLoadOffersARetryInsteadOfSaveAndTheRetr
     QM_ASSERT_EVENTUALLY(model.content().showsRows, 10000);
     EXPECT_FALSE(model.content().error);
     EXPECT_FALSE(model.content().showsRetry);
-    EXPECT_EQ(backend.requestCount("GET", u"/notifications/preferences"_s), 2);
-    EXPECT_EQ(backend.requestCount("PUT", u"/notifications/preferences"_s), 0);
+    EXPECT_EQ(backend.requestCount("GET", kPath), 2);
+    EXPECT_EQ(backend.requestCount("PUT", kPath), 0);
 }
 
 TEST_F(NotificationsTabModelTest, AFailedSaveShowsTheErrorAndKeepsTheChoices)
@@ -173,7 +150,7 @@ TEST_F(NotificationsTabModelTest, AFailedSaveShowsTheErrorAndKeepsTheChoices)
     NotificationsTabModel model({*api, TextLookup::keys()});
     QM_ASSERT_EVENTUALLY(model.content().showsRows, 10000);
     model.setPreference(2, false);
-    backend.script("PUT", u"/notifications/preferences"_s, dev::DevReply::error(503, u"Try later"_s));
+    failNext("PUT", 503, u"Try later"_s);
     model.save();
     QM_ASSERT_EVENTUALLY(model.content().error, 10000);
     EXPECT_EQ(userFacingDescription(model.content().error), u"Try later"_s);
@@ -187,7 +164,8 @@ TEST_F(NotificationsTabModelTest, AFailedSaveShowsTheErrorAndKeepsTheChoices)
     EXPECT_FALSE(model.content().error);
     QM_ASSERT_EVENTUALLY(model.content().saveEnabled, 10000);
     EXPECT_FALSE(model.content().error);
-    const auto stored = backend.state().notificationPreferences.value(dev::DevBackend::sampleUser().value(u"id"_s).toString());
+    const auto stored
+        = backend.state().notificationPreferences.value(dev::DevBackend::sampleUser().value(u"id"_s).toString());
     EXPECT_FALSE(stored.taskNotifications);
     EXPECT_TRUE(stored.blockAlerts);
 }

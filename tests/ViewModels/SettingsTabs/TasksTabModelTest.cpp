@@ -145,16 +145,18 @@ TEST_F(TasksTest, TasksTabModelKeepsOnlyTheNewestLoadAndShowsAFailedOne)
     backend.script("GET", u"/tasks"_s, DevReply::json(QJsonArray{encodeJson(stale)}).heldBack());
     TasksTabModel model({*api, TextLookup::keys()});
     QM_ASSERT_EVENTUALLY(taskLoads() == 1, 20000);
-    backend.script("GET", u"/tasks"_s,
-                   DevReply::json(QJsonArray{encodeJson(backend.state().tasks.first())}).after(std::chrono::milliseconds(400)));
+    backend.script(
+        "GET", u"/tasks"_s,
+        DevReply::json(QJsonArray{encodeJson(backend.state().tasks.first())}).after(std::chrono::milliseconds(400)));
     model.loadTasks();
     QM_ASSERT_EVENTUALLY(taskLoads() == 2, 20000);
 
     // What the model showed at each change, to see that the older answer
     // never reached the lists nor ended the placeholder.
     QList<QPair<bool, QStringList>> shown;
-    QObject::connect(&model, &TasksTabModel::contentChanged, &model,
-                     [&] { shown.append({model.isLoading(), titles(model.myTasks())}); });
+    QObject::connect(&model, &TasksTabModel::contentChanged, &model, [&] {
+        shown.append({model.isLoading(), titles(model.myTasks())});
+    });
     backend.releaseHeld();
     QM_ASSERT_EVENTUALLY(!model.isLoading(), 20000);
     // The older load's own second request was sent all the same.
@@ -177,4 +179,25 @@ TEST_F(TasksTest, TasksTabModelKeepsOnlyTheNewestLoadAndShowsAFailedOne)
     EXPECT_TRUE(model.assignedTasks().isEmpty());
     EXPECT_TRUE(model.loadError());
     EXPECT_TRUE(model.content().showsLoadError);
+}
+
+TEST_F(TasksTest, TasksTabModelAsksNothingMoreOfAClientThatWentDuringTheLoad)
+{
+    // The client goes while the user's own list is on its way; that request
+    // then runs out. The tab outlives it (its window is still closing): the
+    // load ends with the failure instead of asking the client that is gone
+    // for the second list.
+    APIService::Options o = options();
+    o.requestTimeout = std::chrono::milliseconds(300);
+    api = signedInClient(std::move(o));
+    backend.script("GET", u"/tasks"_s, DevReply::json(QJsonArray{}).heldBack());
+    TasksTabModel model({*api, TextLookup::keys()});
+    QM_ASSERT_EVENTUALLY(taskLoads() == 1, 20000);
+    api.reset();
+
+    QM_ASSERT_EVENTUALLY(!model.isLoading(), 20000);
+    EXPECT_TRUE(model.loadError());
+    EXPECT_TRUE(model.content().showsLoadError);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taskLoads(), 1);
 }

@@ -32,8 +32,9 @@ namespace {
 
 TextLookup turkish()
 {
-    static const LocalizationManager tr(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c());
-    return TextLookup([](const QString &key, const TextLookup::Params &params) { return tr.t(key, params); });
+    static const TextLookup tr
+        = TextLookup::of(LocalizationManager(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c()));
+    return tr;
 }
 
 void save(QWidget &widget, const QString &name)

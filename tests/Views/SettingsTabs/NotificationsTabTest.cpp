@@ -6,7 +6,7 @@
 #include "Views/SettingsTabs/ErrorBanner.h"
 #include "Views/SettingsTabs/NotificationToggle.h"
 
-#include "Services/BackendTestEnv.h"
+#include "ViewModels/SettingsTabs/NotificationsFixture.h"
 #include "Views/TabRender.h"
 #include "support/Eventually.h"
 
@@ -21,36 +21,35 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class NotificationsTabTest : public BackendTest
+class NotificationsTabTest : public NotificationsTest
 {
 protected:
-    void SetUp() override
+    // The tab over its own model, the way the window's maker builds it; the
+    // tab owns the model.
+    struct Screen
     {
-        BackendTest::SetUp();
-        api = signedInClient();
+        NotificationsTabModel *model;
+        NotificationsTab *tab;
+    };
+    Screen makeTab(const TextLookup &text = TextLookup::keys())
+    {
+        auto *model = new NotificationsTabModel({*api, text});
+        auto *tab = new NotificationsTab(*model);
+        model->setParent(tab);
+        return {model, tab};
     }
-    std::unique_ptr<APIService> api;
 };
 
 } // namespace
 
 TEST_F(NotificationsTabTest, ASwitchFlippedByAClickIsSavedWithTheOtherFive)
 {
-    backend.script("GET", u"/notifications/preferences"_s,
-                   dev::DevReply::json(QJsonObject{{u"blockAlerts"_s, true},
-                                                   {u"streakReminders"_s, false},
-                                                   {u"taskNotifications"_s, true},
-                                                   {u"dailySummary"_s, true},
-                                                   {u"authorityRequests"_s, true},
-                                                   {u"limitWarnings"_s, false}})
-                       .heldBack());
-    auto *model = new NotificationsTabModel({*api, TextLookup::keys()});
-    auto *tab = new NotificationsTab(*model);
-    model->setParent(tab);
+    answerHeldBack("GET", {true, false, true, true, true, false});
+    const auto [model, tab] = makeTab();
     TabFrame frame(tab);
     EXPECT_TRUE(tab->placeholder()->isVisible());
     EXPECT_FALSE(tab->saveButton()->isVisible());
-    QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/notifications/preferences"_s) == 1, 10000);
+    QM_ASSERT_EVENTUALLY(backend.requestCount("GET", kPath) == 1, 10000);
     backend.releaseHeld();
     QM_ASSERT_EVENTUALLY(tab->saveButton()->isVisible(), 10000);
     EXPECT_FALSE(tab->placeholder()->isVisible());
@@ -60,18 +59,11 @@ TEST_F(NotificationsTabTest, ASwitchFlippedByAClickIsSavedWithTheOtherFive)
 
     QTest::mouseClick(tab->toggles()[5]->toggle(), Qt::LeftButton);
     EXPECT_TRUE(model->prefs().limitWarnings);
-    backend.script("PUT", u"/notifications/preferences"_s,
-                   dev::DevReply::json(QJsonObject{{u"blockAlerts"_s, false},
-                                                   {u"streakReminders"_s, false},
-                                                   {u"taskNotifications"_s, false},
-                                                   {u"dailySummary"_s, false},
-                                                   {u"authorityRequests"_s, false},
-                                                   {u"limitWarnings"_s, false}})
-                       .heldBack());
+    answerHeldBack("PUT", QList<bool>(6, false));
     QTest::mouseClick(tab->saveButton(), Qt::LeftButton);
     EXPECT_EQ(tab->saveButton()->title(), u"common.saving"_s);
     EXPECT_FALSE(tab->saveButton()->isEnabled());
-    QM_ASSERT_EVENTUALLY(backend.requestCount("PUT", u"/notifications/preferences"_s) == 1, 10000);
+    QM_ASSERT_EVENTUALLY(backend.requestCount("PUT", kPath) == 1, 10000);
     backend.releaseHeld();
     QM_ASSERT_EVENTUALLY(tab->saveButton()->isEnabled(), 10000);
     EXPECT_EQ(tab->saveButton()->title(), u"common.save"_s);
@@ -82,20 +74,13 @@ TEST_F(NotificationsTabTest, ASwitchFlippedByAClickIsSavedWithTheOtherFive)
         if (request.method == "PUT")
             sent = request.jsonObject();
     }
-    EXPECT_EQ(sent, (QJsonObject{{u"blockAlerts"_s, true},
-                                 {u"streakReminders"_s, false},
-                                 {u"taskNotifications"_s, true},
-                                 {u"dailySummary"_s, true},
-                                 {u"authorityRequests"_s, true},
-                                 {u"limitWarnings"_s, true}}));
+    EXPECT_EQ(sent, preferences({true, false, true, true, true, true}));
 }
 
 TEST_F(NotificationsTabTest, AFailedLoadShowsTheErrorAndTheRetryButtonLoadsAgain)
 {
-    backend.script("GET", u"/notifications/preferences"_s, dev::DevReply::error(500, u"Database offline"_s));
-    auto *model = new NotificationsTabModel({*api, TextLookup::keys()});
-    auto *tab = new NotificationsTab(*model);
-    model->setParent(tab);
+    failNext("GET", 500, u"Database offline"_s);
+    NotificationsTab *tab = makeTab().tab;
     TabFrame frame(tab);
     QM_ASSERT_EVENTUALLY(tab->banner()->isVisible(), 10000);
     EXPECT_TRUE(tab->banner()->text().endsWith(u" Database offline"_s));
@@ -125,14 +110,12 @@ TEST_F(NotificationsTabTest, Renders)
     for (const Render &r : renders) {
         SCOPED_TRACE(r.file);
         if (r.failLoad)
-            backend.script("GET", u"/notifications/preferences"_s, dev::DevReply::error(500, u"Database offline"_s));
-        auto *model = new NotificationsTabModel({*api, r.turkish ? turkishTexts() : TextLookup::translated()});
-        auto *tab = new NotificationsTab(*model);
-        model->setParent(tab);
+            failNext("GET", 500, u"Database offline"_s);
+        const auto [model, tab] = makeTab(r.turkish ? turkishTexts() : TextLookup::translated());
         TabFrame frame(tab, QSize(720, 760));
         QM_ASSERT_EVENTUALLY(!model->content().showsPlaceholder, 10000);
         if (r.failSave) {
-            backend.script("PUT", u"/notifications/preferences"_s, dev::DevReply::error(503, u"Try later"_s));
+            failNext("PUT", 503, u"Try later"_s);
             model->setPreference(1, false);
             model->save();
             QM_ASSERT_EVENTUALLY(model->content().error, 10000);
