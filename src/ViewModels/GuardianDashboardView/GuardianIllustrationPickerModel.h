@@ -2,11 +2,9 @@
 
 #include "Services/TextLookup.h"
 #include "ViewModels/GuardianDashboardView/GuardianIllustrationPickerContent.h"
-
-#include <QObject>
+#include "ViewModels/GuardianDashboardView/GuardianSheetModel.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace qm {
@@ -18,7 +16,7 @@ class APIService;
 // that load ends with the sheet (stopLoading). The Save belongs to the
 // model, which outlives its sheet: onSelect runs after a success only,
 // once, with the key that was sent.
-class GuardianIllustrationPickerModel : public QObject
+class GuardianIllustrationPickerModel : public GuardianSheetModel
 {
     Q_OBJECT
 public:
@@ -45,26 +43,12 @@ public:
     // nothing.
     void save();
 
-    // The sheet is gone: a load still running is dropped.
-    void stopLoading();
-    // A Save is waiting for the backend.
-    bool isWorking() const { return m_inFlight; }
-
-signals:
-    void contentChanged();
-    // The backend has the choice and onSelect has run: the sheet closes.
-    void finished();
-    // The Save in flight has ended, either way.
-    void workEnded();
-
 private:
-    void changed();
+    void changed() override;
 
     Deps m_deps;
     GuardianIllustrationPickerInput m_input;
     GuardianIllustrationPickerContent m_content;
-    std::unique_ptr<QObject> m_loads;
-    bool m_inFlight = false;
 };
 
 } // namespace qm

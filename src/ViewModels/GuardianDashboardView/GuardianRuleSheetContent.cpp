@@ -1,6 +1,7 @@
 #include "ViewModels/GuardianDashboardView/GuardianRuleSheetContent.h"
 
 #include "Platform/Text.h"
+#include "ViewModels/SettingsTabs/ChosenApps.h"
 
 #include <algorithm>
 
@@ -102,25 +103,8 @@ CreateGuardianRuleBody GuardianRuleSheetContent::body(const GuardianRuleSheetInp
         body.customDomains = domainList(in.customDomains);
 
     if (in.blockMode == GuardianRuleSheetInput::kModeApps && !in.selectedApps.isEmpty()) {
-        // The set has no order of its own: the catalogue's, then identities
-        // no entry has (sorted), so a body is the same from run to run.
-        QList<AppInfo> apps;
-        QSet<QString> named;
-        for (const InstalledApp &app : in.installedApps) {
-            if (in.selectedApps.contains(app.bundleId) && !named.contains(app.bundleId)) {
-                named.insert(app.bundleId);
-                apps << AppInfo{app.bundleId, std::nullopt, std::nullopt, app.name};
-            }
-        }
-        QStringList unknown;
-        for (const QString &id : in.selectedApps) {
-            if (!named.contains(id))
-                unknown << id;
-        }
-        unknown.sort();
-        for (const QString &id : unknown)
-            apps << AppInfo{id, std::nullopt, std::nullopt, id};
-        body.customApps.insert(QString(vocab::kPlatformMacos), apps);
+        body.customApps.insert(QString(vocab::kPlatformMacos),
+                               ChosenApps::inCatalogueOrder(in.installedApps, in.selectedApps));
     }
     return body;
 }

@@ -1,13 +1,12 @@
 #include "ViewModels/GuardianDashboardView/GuardianRuleSheetModel.h"
 
-#include "Platform/Async.h"
 #include "Services/APIService.h"
 #include "Services/ApplicationCatalogue.h"
 
 namespace qm {
 
 GuardianRuleSheetModel::GuardianRuleSheetModel(Deps deps, QObject *parent)
-    : QObject(parent)
+    : GuardianSheetModel(parent)
     , m_deps(std::move(deps))
 {
     m_input.installedApps = m_deps.catalogue.scan();
@@ -89,30 +88,8 @@ void GuardianRuleSheetModel::create()
 {
     if (m_input.isCreating)
         return;
-    m_input.isCreating = true;
-    m_input.failure = nullptr;
-    m_inFlight = true;
     auto request = m_deps.api.createGuardianRule(m_deps.connectionId, GuardianRuleSheetContent::body(m_input));
-    changed();
-    launch(
-        this, std::move(request),
-        [this](const GuardianBlockRule &) {
-            // The sheet stays disabled until it has closed: one presentation
-            // sends one rule.
-            m_inFlight = false;
-            if (m_deps.onCreated)
-                m_deps.onCreated();
-            emit finished();
-            emit workEnded();
-        },
-        [this](const std::exception_ptr &error) {
-            // Everything chosen stays, with the reason above the buttons.
-            m_inFlight = false;
-            m_input.isCreating = false;
-            m_input.failure = error;
-            changed();
-            emit workEnded();
-        });
+    send(std::move(request), m_input.isCreating, m_input.failure, m_deps.onCreated);
 }
 
 } // namespace qm

@@ -2,8 +2,7 @@
 
 #include "Services/TextLookup.h"
 #include "ViewModels/GuardianDashboardView/GuardianRuleSheetContent.h"
-
-#include <QObject>
+#include "ViewModels/GuardianDashboardView/GuardianSheetModel.h"
 
 #include <functional>
 
@@ -16,7 +15,7 @@ class ApplicationCatalogue;
 // is read once, when the model is made (one model per presentation). The
 // model is meant to outlive its sheet: a Create still ends after the sheet
 // was closed, and onCreated runs after a success only, once.
-class GuardianRuleSheetModel : public QObject
+class GuardianRuleSheetModel : public GuardianSheetModel
 {
     Q_OBJECT
 public:
@@ -49,23 +48,12 @@ public:
     // Sends the rule once; a second press while it is in flight does nothing.
     void create();
 
-    // A Create is waiting for the backend.
-    bool isWorking() const { return m_inFlight; }
-
-signals:
-    void contentChanged();
-    // The backend has the rule and onCreated has run: the sheet closes.
-    void finished();
-    // The Create in flight has ended, either way.
-    void workEnded();
-
 private:
-    void changed();
+    void changed() override;
 
     Deps m_deps;
     GuardianRuleSheetInput m_input;
     GuardianRuleSheetContent m_content;
-    bool m_inFlight = false;
 };
 
 } // namespace qm

@@ -1,6 +1,5 @@
 #include "ViewModels/GuardianDashboardView/GuardianTaskSheetModel.h"
 
-#include "Platform/Async.h"
 #include "Services/APIService.h"
 
 #include <algorithm>
@@ -8,21 +7,17 @@
 namespace qm {
 
 GuardianTaskSheetModel::GuardianTaskSheetModel(Deps deps, QObject *parent)
-    : QObject(parent)
+    : GuardianSheetModel(parent)
     , m_deps(std::move(deps))
-    , m_loads(std::make_unique<QObject>())
 {
     m_input.guardianRules = m_deps.guardianRules;
     m_content = GuardianTaskSheetContent::make(m_input, m_deps.text);
-    auto load = m_deps.api.getTaskTemplates();
-    launch(
-        m_loads.get(), std::move(load),
-        [this](QList<TaskTemplate> templates) {
-            m_input.templates = std::move(templates);
-            changed();
-        },
-        // No templates to offer: the list stays empty, the sheet works on.
-        [](const std::exception_ptr &) {});
+    // Without templates to offer the list stays empty and the sheet works on.
+    auto templates = m_deps.api.getTaskTemplates();
+    load(std::move(templates), [this](QList<TaskTemplate> offered) {
+        m_input.templates = std::move(offered);
+        changed();
+    });
 }
 
 GuardianTaskSheetModel::~GuardianTaskSheetModel() = default;
@@ -110,33 +105,8 @@ void GuardianTaskSheetModel::assign()
 {
     if (!GuardianTaskSheetContent::mayAssign(m_input))
         return;
-    m_input.isCreating = true;
-    m_input.failure = nullptr;
-    m_inFlight = true;
     auto request = m_deps.api.assignGuardianTask(m_deps.connectionId, GuardianTaskSheetContent::body(m_input));
-    changed();
-    launch(
-        this, std::move(request),
-        [this](const QMTask &) {
-            m_inFlight = false;
-            if (m_deps.onCreated)
-                m_deps.onCreated();
-            emit finished();
-            emit workEnded();
-        },
-        [this](const std::exception_ptr &error) {
-            // What was typed stays, with the reason above the buttons.
-            m_inFlight = false;
-            m_input.isCreating = false;
-            m_input.failure = error;
-            changed();
-            emit workEnded();
-        });
-}
-
-void GuardianTaskSheetModel::stopLoading()
-{
-    m_loads.reset();
+    send(std::move(request), m_input.isCreating, m_input.failure, m_deps.onCreated);
 }
 
 } // namespace qm

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "Services/TextLookup.h"
+#include "ViewModels/GuardianDashboardView/GuardianSheetModel.h"
 #include "ViewModels/GuardianDashboardView/GuardianTaskSheetContent.h"
 
-#include <QObject>
-
 #include <functional>
-#include <memory>
 
 namespace qm {
 
@@ -17,7 +15,7 @@ class APIService;
 // that load ends with the sheet (stopLoading). The Assign request belongs to
 // the model, which outlives its sheet: onCreated runs after a success
 // only, once, also when the sheet was closed meanwhile.
-class GuardianTaskSheetModel : public QObject
+class GuardianTaskSheetModel : public GuardianSheetModel
 {
     Q_OBJECT
 public:
@@ -51,27 +49,12 @@ public:
     // Sends the task once; a second press while it is in flight does nothing.
     void assign();
 
-    // The sheet is gone: a template load still running is dropped.
-    void stopLoading();
-    // An Assign is waiting for the backend.
-    bool isWorking() const { return m_inFlight; }
-
-signals:
-    void contentChanged();
-    // The backend has the task and onCreated has run: the sheet closes.
-    void finished();
-    // The Assign in flight has ended, either way.
-    void workEnded();
-
 private:
-    void changed();
+    void changed() override;
 
     Deps m_deps;
     GuardianTaskSheetInput m_input;
     GuardianTaskSheetContent m_content;
-    // The templates' load reports to this while the sheet is open.
-    std::unique_ptr<QObject> m_loads;
-    bool m_inFlight = false;
 };
 
 } // namespace qm

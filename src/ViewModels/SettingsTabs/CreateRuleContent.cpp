@@ -1,5 +1,6 @@
 #include "ViewModels/SettingsTabs/CreateRuleContent.h"
 
+#include "ViewModels/SettingsTabs/ChosenApps.h"
 #include "ViewModels/SettingsTabs/WebsiteList.h"
 
 #include <algorithm>
@@ -138,12 +139,12 @@ CreateRuleContent CreateRuleContent::make(const CreateRuleInput &input, const Te
     c.summary.category = categoryLabel(input.selectedCategory, t);
     if (isAppsMode(input)) {
         c.summary.contentSymbol = u"app"_s;
-        c.summary.content =
-            QString::number(input.selectedApps.size()) + u' ' + t(u"desktop.quickBlock.apps"_s).toLower();
+        c.summary.content
+            = QString::number(input.selectedApps.size()) + u' ' + t(u"desktop.quickBlock.apps"_s).toLower();
     } else {
         c.summary.contentSymbol = u"globe"_s;
-        c.summary.content =
-            QString::number(websites.domains.size()) + u' ' + t(u"desktop.quickBlock.websites"_s).toLower();
+        c.summary.content
+            = QString::number(websites.domains.size()) + u' ' + t(u"desktop.quickBlock.websites"_s).toLower();
     }
     c.summary.policy = t(policyTitleKey(input.policy));
 
@@ -170,25 +171,8 @@ BlockRule CreateRuleContent::rule(const CreateRuleInput &input, const QString &i
     if (!isAppsMode(input))
         rule.customDomains = WebsiteList::parse(input.customDomains).domains;
     if (isAppsMode(input) && !input.selectedApps.isEmpty()) {
-        // The catalogue's order first, with its names; a chosen identity the
-        // catalogue no longer lists keeps its identity as its name.
-        QList<AppInfo> apps;
-        QSet<QString> named;
-        for (const InstalledApp &app : input.installedApps) {
-            if (input.selectedApps.contains(app.bundleId) && !named.contains(app.bundleId)) {
-                named.insert(app.bundleId);
-                apps << AppInfo{app.bundleId, std::nullopt, std::nullopt, app.name};
-            }
-        }
-        QStringList unnamed;
-        for (const QString &bundleId : input.selectedApps) {
-            if (!named.contains(bundleId))
-                unnamed << bundleId;
-        }
-        unnamed.sort();
-        for (const QString &bundleId : unnamed)
-            apps << AppInfo{bundleId, std::nullopt, std::nullopt, bundleId};
-        rule.customApps = AppInfoMap{{QString(vocab::kPlatformMacos), apps}};
+        rule.customApps = AppInfoMap{
+            {QString(vocab::kPlatformMacos), ChosenApps::inCatalogueOrder(input.installedApps, input.selectedApps)}};
     }
     rule.unblockPolicy = input.policy;
     if (input.policy == vocab::kPolicyCooldown)

@@ -1,6 +1,5 @@
 #include "ViewModels/SettingsTabs/CreateRuleModel.h"
 
-#include "Platform/Async.h"
 #include "Platform/Clock.h"
 #include "Platform/Text.h"
 #include "Services/ApplicationCatalogue.h"
@@ -11,6 +10,8 @@ namespace qm {
 CreateRuleModel::CreateRuleModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
+    , m_request(
+          this, [this] { changed(); }, SheetRequest::AfterSuccess::readyAgain)
 {
     m_input.installedApps = m_deps.catalogue.scan();
     m_content = CreateRuleContent::make(m_input, m_deps.text);
@@ -103,23 +104,9 @@ void CreateRuleModel::create()
 {
     if (m_input.isCreating || m_input.step != 3)
         return;
-    m_input.isCreating = true;
-    m_input.failure = nullptr;
     const BlockRule rule = CreateRuleContent::rule(m_input, newUuidString(), m_deps.clock.now());
     auto save = m_deps.state.addBlockRule(rule);
-    changed();
-    launch(
-        this, std::move(save),
-        [this](const BlockRule &) {
-            m_input.isCreating = false;
-            changed();
-            emit finished();
-        },
-        [this](const std::exception_ptr &error) {
-            m_input.isCreating = false;
-            m_input.failure = error;
-            changed();
-        });
+    m_request.send(std::move(save), m_input.isCreating, m_input.failure, [this] { emit finished(); });
 }
 
 } // namespace qm

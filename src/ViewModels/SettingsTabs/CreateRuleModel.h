@@ -2,6 +2,7 @@
 
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/CreateRuleContent.h"
+#include "ViewModels/SettingsTabs/SheetRequest.h"
 
 #include <QObject>
 
@@ -59,6 +60,7 @@ private:
     Deps m_deps;
     CreateRuleInput m_input;
     CreateRuleContent m_content;
+    SheetRequest m_request;
 };
 
 } // namespace qm

@@ -1,6 +1,5 @@
 #include "ViewModels/SettingsTabs/CreateScheduleModel.h"
 
-#include "Platform/Async.h"
 #include "Platform/Text.h"
 #include "State/AppState.h"
 
@@ -11,6 +10,8 @@ namespace qm {
 CreateScheduleModel::CreateScheduleModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
+    , m_request(
+          this, [this] { changed(); }, SheetRequest::AfterSuccess::readyAgain)
 {
     if (!m_deps.timeZoneId)
         m_deps.timeZoneId = &CreateScheduleModel::systemTimeZoneId;
@@ -71,23 +72,9 @@ void CreateScheduleModel::create()
 {
     if (!m_content.createEnabled)
         return;
-    m_input.isCreating = true;
-    m_input.failure = nullptr;
     const BlockSchedule schedule = CreateScheduleContent::schedule(m_input, newUuidString(), m_deps.timeZoneId());
     auto save = m_deps.state.addSchedule(schedule);
-    changed();
-    launch(
-        this, std::move(save),
-        [this](const BlockSchedule &) {
-            m_input.isCreating = false;
-            changed();
-            emit finished();
-        },
-        [this](const std::exception_ptr &error) {
-            m_input.isCreating = false;
-            m_input.failure = error;
-            changed();
-        });
+    m_request.send(std::move(save), m_input.isCreating, m_input.failure, [this] { emit finished(); });
 }
 
 } // namespace qm

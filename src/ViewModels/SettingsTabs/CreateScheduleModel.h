@@ -2,6 +2,7 @@
 
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/CreateScheduleContent.h"
+#include "ViewModels/SettingsTabs/SheetRequest.h"
 
 #include <QObject>
 
@@ -55,6 +56,7 @@ private:
     Deps m_deps;
     CreateScheduleInput m_input;
     CreateScheduleContent m_content;
+    SheetRequest m_request;
 };
 
 } // namespace qm

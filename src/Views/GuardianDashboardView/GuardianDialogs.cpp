@@ -15,23 +15,21 @@ namespace {
 
 // Opens sheet over its model and lets the model go once the sheet is
 // closed and its request (if any) has ended.
-template <typename Sheet, typename Model>
-Sheet *present(Sheet *sheet, Model *model)
+template <typename Sheet>
+Sheet *present(Sheet *sheet, GuardianSheetModel *model)
 {
     // The sheet also closes when its model is being destroyed with its
     // owner: the guard is already empty then, and there is nothing to let go.
-    QObject::connect(sheet, &QDialog::finished, model, [model = QPointer<Model>(model)] {
+    QObject::connect(sheet, &QDialog::finished, model, [model = QPointer<GuardianSheetModel>(model)] {
         if (!model)
             return;
         if (!model->isWorking()) {
             model->deleteLater();
             return;
         }
-        QObject::connect(model, &Model::workEnded, model, &QObject::deleteLater);
+        QObject::connect(model, &GuardianSheetModel::workEnded, model, &QObject::deleteLater);
     });
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
+    sheet->openWindowModal();
     return sheet;
 }
 
@@ -70,14 +68,14 @@ GuardianCardDialogs GuardianDialogs::forCard(QObject *owner, APIService &api, Ap
                                                   std::function<void()> onCreated) -> QDialog * {
         return openRuleSheet(over, owner, api, catalogue, connectionId, std::move(onCreated));
     };
-    dialogs.taskSheet = [owner, &api](QWidget *over, const QString &connectionId,
-                                      const QList<GuardianBlockRule> &guardianRules,
-                                      std::function<void()> onCreated) -> QDialog * {
+    dialogs.taskSheet
+        = [owner, &api](QWidget *over, const QString &connectionId, const QList<GuardianBlockRule> &guardianRules,
+                        std::function<void()> onCreated) -> QDialog * {
         return openTaskSheet(over, owner, api, connectionId, guardianRules, std::move(onCreated));
     };
-    dialogs.illustrationPicker = [owner, &api](QWidget *over, const QString &connectionId,
-                                               const std::optional<QString> &selectedKey,
-                                               std::function<void(const QString &)> onSelect) -> QDialog * {
+    dialogs.illustrationPicker
+        = [owner, &api](QWidget *over, const QString &connectionId, const std::optional<QString> &selectedKey,
+                        std::function<void(const QString &)> onSelect) -> QDialog * {
         return openIllustrationPicker(over, owner, api, connectionId, selectedKey, std::move(onSelect));
     };
     return dialogs;

@@ -1,21 +1,19 @@
 #include "Views/GuardianDashboardView/GuardianIllustrationPicker.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Colors/DarkTheme.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/GuardianDashboardView/GuardianIllustrationPickerModel.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/GuardianDashboardView/IllustrationTile.h"
+#include "Views/SettingsTabs/SheetKit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -58,21 +56,14 @@ protected:
 } // namespace
 
 GuardianIllustrationPicker::GuardianIllustrationPicker(GuardianIllustrationPickerModel &model, QWidget *parent)
-    : QDialog(parent)
+    : GuardianSheetDialog(model, u"guardianIllustrationPicker"_s, {kWidth, kHeight}, parent)
     , m_model(&model)
 {
-    setObjectName(u"guardianIllustrationPicker"_s);
-    setFixedSize(kWidth, kHeight);
-    setPalette(DarkTheme::palette());
-    setAutoFillBackground(false);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    QVBoxLayout *root = sheet::column(this, 0, 0);
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(24, 24, 24, 24);
-    m_title = plainLabel({}, SystemFont::font(18, QFont::Medium), Qt::white, "title");
+    m_title = sheet::title("title");
     header->addWidget(m_title);
     header->addStretch();
     m_close = new CloseButton;
@@ -85,15 +76,7 @@ GuardianIllustrationPicker::GuardianIllustrationPicker(GuardianIllustrationPicke
     m_subtitle->setContentsMargins(24, 0, 24, 16);
     root->addWidget(m_subtitle);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"tilesScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget;
-    body->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 0, 24, 0);
     column->setSpacing(0);
@@ -107,20 +90,16 @@ GuardianIllustrationPicker::GuardianIllustrationPicker(GuardianIllustrationPicke
         m_grid->setColumnStretch(i, 1);
     column->addLayout(m_grid);
     column->addStretch();
-    scroll->setWidget(body);
-    root->addWidget(scroll, 1);
+    root->addWidget(sheet::scrollArea(body, "tilesScroll", Qt::ScrollBarAsNeeded), 1);
 
-    m_failure = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "failure");
+    m_failure = sheet::failureLine("failure");
     m_failure->setContentsMargins(24, 8, 24, 0);
-    m_failure->hide();
     root->addWidget(m_failure);
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(24, 24, 24, 24);
     footer->addStretch();
-    m_save = new QMGradientButton({}, u"checkmark"_s, true);
-    m_save->setObjectName(u"save"_s);
-    m_save->setFixedWidth(140);
+    m_save = sheet::gradientButton(u"checkmark"_s, 140, "save");
     connect(m_save, &QAbstractButton::clicked, this, [this] {
         if (m_model)
             m_model->save();
@@ -129,27 +108,7 @@ GuardianIllustrationPicker::GuardianIllustrationPicker(GuardianIllustrationPicke
     root->addLayout(footer);
 
     connect(&model, &GuardianIllustrationPickerModel::contentChanged, this, &GuardianIllustrationPicker::apply);
-    connect(&model, &GuardianIllustrationPickerModel::finished, this, &QDialog::accept);
-    connect(&model, &QObject::destroyed, this, &QDialog::reject);
     apply();
-}
-
-GuardianIllustrationPicker::~GuardianIllustrationPicker()
-{
-    if (m_model) {
-        disconnect(m_model, nullptr, this, nullptr);
-        m_model->stopLoading();
-    }
-}
-
-void GuardianIllustrationPicker::done(int result)
-{
-    // The list is for this presentation only; the Save goes on.
-    if (m_model) {
-        disconnect(m_model, nullptr, this, nullptr);
-        m_model->stopLoading();
-    }
-    QDialog::done(result);
 }
 
 void GuardianIllustrationPicker::rebuildTiles()
@@ -192,17 +151,10 @@ void GuardianIllustrationPicker::apply()
         m_tiles[i]->setCaption(c.tiles[i].caption);
         m_tiles[i]->setChosen(c.tiles[i].selected);
     }
-    m_failure->setText(c.failure ? userErrorText(c.failure) : QString());
-    m_failure->setVisible(bool(c.failure));
+    sheet::showFailure(m_failure, c.failure);
     m_save->setTitle(c.saveTitle);
     m_save->setSymbol(c.saveSymbol);
     m_save->setEnabled(c.saveEnabled);
-}
-
-void GuardianIllustrationPicker::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Color::qmBgPrimary());
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "Views/GuardianDashboardView/GuardianSheetDialog.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -21,7 +22,7 @@ class QMGradientButton;
 // Save sends the choice. Tiles are made when the list arrives and
 // restyled on a tap. The model is not the sheet's: a Save goes on after
 // the sheet is closed.
-class GuardianIllustrationPicker : public QDialog
+class GuardianIllustrationPicker : public GuardianSheetDialog
 {
     Q_OBJECT
 public:
@@ -30,14 +31,8 @@ public:
     static constexpr int kColumns = 4;
 
     explicit GuardianIllustrationPicker(GuardianIllustrationPickerModel &model, QWidget *parent = nullptr);
-    ~GuardianIllustrationPicker() override;
-
-    void done(int result) override;
 
     const QList<IllustrationTile *> &tiles() const { return m_tiles; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void apply();

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "Views/GuardianDashboardView/GuardianSheetDialog.h"
+#include "Views/SettingsTabs/CategoryStep.h"
+
 #include <QList>
 #include <QPointer>
 
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QStackedWidget;
 
@@ -16,16 +17,14 @@ class GuardianRuleSheetModel;
 class QMButton;
 class QMCapsuleChip;
 class QMGradientButton;
-class RoundedPanel;
 class StepIndicator;
-class SymbolCategoryCell;
 
 // The sheet in which a guardian makes a block rule for one controlled user:
 // a category, then the applications or websites it blocks, in a dialog of
 // 480 by 500. Both steps are made once and shown or hidden as the model's
 // content says, so no click removes the button it came from. The model is
 // not the sheet's: a Create goes on after the sheet is closed.
-class GuardianRuleSheet : public QDialog
+class GuardianRuleSheet : public GuardianSheetDialog
 {
     Q_OBJECT
 public:
@@ -34,11 +33,6 @@ public:
 
     explicit GuardianRuleSheet(GuardianRuleSheetModel &model, QWidget *parent = nullptr);
     ~GuardianRuleSheet() override;
-
-    void done(int result) override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *buildCategoryStep();
@@ -49,11 +43,7 @@ private:
     StepIndicator *m_steps;
     QStackedWidget *m_pages;
 
-    QLabel *m_categoryTitle;
-    QLabel *m_categoryDescription;
-    QList<SymbolCategoryCell *> m_categories;
-    RoundedPanel *m_customNamePanel;
-    QLineEdit *m_customName;
+    CategoryStep m_categoryStep;
     QLabel *m_categoryFailure;
     QMButton *m_cancel;
     QMGradientButton *m_next;

@@ -1,7 +1,6 @@
 #include "Views/GuardianDashboardView/GuardianTaskSheet.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Colors/DarkTheme.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMGradientButton.h"
@@ -9,16 +8,15 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/GuardianDashboardView/GuardianTaskSheetModel.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/GuardianDashboardView/TaskTemplateButton.h"
 #include "Views/GuardianDashboardView/UnlockRuleRow.h"
 #include "Views/SettingsTabs/RoundedPanel.h"
+#include "Views/SettingsTabs/SheetKit.h"
 #include "Views/SettingsTabs/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -28,52 +26,17 @@ namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-QHBoxLayout *row(int spacing)
-{
-    auto *layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
-// A one-line field on a glass rounded panel.
-RoundedPanel *fieldPanel(QLineEdit *field, int fontSize, int padding)
-{
-    auto *panel = new RoundedPanel(Color::qmGlass(), 8);
-    auto *layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    field->setFrame(false);
-    field->setFont(SystemFont::font(fontSize));
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, Color::qmTextMuted());
-    field->setPalette(palette);
-    layout->addWidget(field);
-    return panel;
-}
-
-} // namespace
-
 GuardianTaskSheet::GuardianTaskSheet(GuardianTaskSheetModel &model, QWidget *parent)
-    : QDialog(parent)
+    : GuardianSheetDialog(model, u"guardianTaskSheet"_s, {kWidth, kHeight}, parent)
     , m_model(&model)
 {
-    setObjectName(u"guardianTaskSheet"_s);
-    setFixedSize(kWidth, kHeight);
-    setPalette(DarkTheme::palette());
-    setAutoFillBackground(false);
     const GuardianTaskSheetContent &c = model.content();
 
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    QVBoxLayout *root = sheet::column(this, 0, 0);
 
-    auto *header = row(8);
+    auto *header = sheet::row(8);
     header->setContentsMargins(24, 24, 24, 24);
-    header->addWidget(plainLabel(c.heading, SystemFont::font(18, QFont::Medium), Qt::white, "heading"));
+    header->addWidget(sheet::title("heading", c.heading));
     header->addStretch();
     const QMCapsuleChip::Colors glassAccent{Color::qmGlass(), Color::qmAccent(), Color::qmGlass(), Color::qmAccent()};
     m_templatesButton = new QMCapsuleChip(c.templatesTitle, u"doc.text"_s, glassAccent, 11);
@@ -88,15 +51,7 @@ GuardianTaskSheet::GuardianTaskSheet(GuardianTaskSheetModel &model, QWidget *par
     header->addWidget(m_templatesButton);
     root->addLayout(header);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"taskScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget;
-    body->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 0, 24, 16);
     column->setSpacing(16);
@@ -111,20 +66,20 @@ GuardianTaskSheet::GuardianTaskSheet(GuardianTaskSheetModel &model, QWidget *par
     m_templatesColumn->setSpacing(4);
     column->addWidget(m_templates);
 
-    auto *names = row(8);
+    auto *names = sheet::row(8);
     m_emoji = new QLineEdit;
     m_emoji->setObjectName(u"emoji"_s);
     m_emoji->setAlignment(Qt::AlignCenter);
-    RoundedPanel *emojiPanel = fieldPanel(m_emoji, 22, 0);
+    RoundedPanel *emojiPanel = sheet::fieldPanel(m_emoji, SystemFont::font(22), 0);
     emojiPanel->setFixedSize(40, 40);
     names->addWidget(emojiPanel);
     m_title = new QLineEdit;
     m_title->setObjectName(u"title"_s);
-    names->addWidget(fieldPanel(m_title, 15, 10), 1);
+    names->addWidget(sheet::fieldPanel(m_title, SystemFont::font(15), 10), 1);
     column->addLayout(names);
     m_description = new QLineEdit;
     m_description->setObjectName(u"description"_s);
-    column->addWidget(fieldPanel(m_description, 13, 10));
+    column->addWidget(sheet::fieldPanel(m_description, SystemFont::font(13), 10));
     connect(m_emoji, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_model)
             m_model->setEmoji(text);
@@ -140,7 +95,7 @@ GuardianTaskSheet::GuardianTaskSheet(GuardianTaskSheetModel &model, QWidget *par
 
     auto *reward = new QVBoxLayout;
     reward->setSpacing(6);
-    auto *rewardHead = row(8);
+    auto *rewardHead = sheet::row(8);
     m_rewardLabel = plainLabel({}, SystemFont::font(12, QFont::Medium), Color::qmTextMuted(), "rewardLabel");
     m_reward = plainLabel({}, SystemFont::font(13, QFont::Medium), Color::qmSuccess(), "reward");
     rewardHead->addWidget(m_rewardLabel);
@@ -161,7 +116,7 @@ GuardianTaskSheet::GuardianTaskSheet(GuardianTaskSheetModel &model, QWidget *par
             m_model->setRewardFromSlider(steps * GuardianTaskSheetContent::kSliderStep);
     });
     reward->addWidget(m_slider);
-    auto *quick = row(6);
+    auto *quick = sheet::row(6);
     quick->addStretch();
     const QMCapsuleChip::Colors quickColors{Color::withOpacity(Color::qmSuccess(), 0.2), Color::qmSuccess(),
                                             Color::qmGlass(), Color::qmTextSecondary()};
@@ -218,24 +173,17 @@ GuardianTaskSheet::GuardianTaskSheet(GuardianTaskSheetModel &model, QWidget *par
     }
     column->addWidget(m_unlock);
     column->addStretch();
-    scroll->setWidget(body);
-    root->addWidget(scroll, 1);
+    root->addWidget(sheet::scrollArea(body, "taskScroll", Qt::ScrollBarAlwaysOff), 1);
 
-    m_failure = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "failure");
+    m_failure = sheet::failureLine("failure");
     m_failure->setContentsMargins(24, 8, 24, 0);
-    m_failure->hide();
     root->addWidget(m_failure);
 
-    auto *footer = row(8);
+    m_cancel = sheet::ghostButton("cancel");
+    m_assign = sheet::gradientButton(u"paperplane"_s, 160, "assign");
+    QHBoxLayout *footer = sheet::buttonBar(m_cancel, m_assign);
     footer->setContentsMargins(24, 24, 24, 24);
-    m_cancel = new QMButton({}, {}, QMButton::Style::ghost);
-    m_cancel->setObjectName(u"cancel"_s);
-    m_assign = new QMGradientButton({}, u"paperplane"_s, true);
-    m_assign->setObjectName(u"assign"_s);
-    m_assign->setFixedWidth(160);
-    footer->addWidget(m_cancel);
-    footer->addStretch();
-    footer->addWidget(m_assign);
+    footer->setSpacing(8);
     root->addLayout(footer);
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_assign, &QAbstractButton::clicked, this, [this] {
@@ -244,32 +192,16 @@ GuardianTaskSheet::GuardianTaskSheet(GuardianTaskSheetModel &model, QWidget *par
     });
 
     connect(&model, &GuardianTaskSheetModel::contentChanged, this, &GuardianTaskSheet::apply);
-    connect(&model, &GuardianTaskSheetModel::finished, this, &QDialog::accept);
-    connect(&model, &QObject::destroyed, this, &QDialog::reject);
     apply();
     m_title->setFocus();
 }
 
 GuardianTaskSheet::~GuardianTaskSheet()
 {
-    if (m_model) {
-        disconnect(m_model, nullptr, this, nullptr);
-        m_model->stopLoading();
-    }
     for (QLineEdit *field : {m_emoji, m_title, m_description})
         field->disconnect(this);
     m_slider->disconnect(this);
     m_proof->disconnect(this);
-}
-
-void GuardianTaskSheet::done(int result)
-{
-    // The templates are for this presentation only; the Assign goes on.
-    if (m_model) {
-        disconnect(m_model, nullptr, this, nullptr);
-        m_model->stopLoading();
-    }
-    QDialog::done(result);
 }
 
 void GuardianTaskSheet::rebuildTemplates()
@@ -309,12 +241,9 @@ void GuardianTaskSheet::apply()
     rebuildTemplates();
     m_templates->setVisible(c.showsTemplates);
 
-    if (m_emoji->text() != in.emoji)
-        m_emoji->setText(in.emoji);
-    if (m_title->text() != in.title)
-        m_title->setText(in.title);
-    if (m_description->text() != in.description)
-        m_description->setText(in.description);
+    sheet::syncText(m_emoji, in.emoji);
+    sheet::syncText(m_title, in.title);
+    sheet::syncText(m_description, in.description);
     m_title->setPlaceholderText(c.titlePlaceholder);
     m_description->setPlaceholderText(c.descriptionPlaceholder);
 
@@ -341,18 +270,11 @@ void GuardianTaskSheet::apply()
         m_unlockRows[i]->setChosen(c.unlockRows[i].selected);
     }
 
-    m_failure->setText(c.failure ? userErrorText(c.failure) : QString());
-    m_failure->setVisible(bool(c.failure));
+    sheet::showFailure(m_failure, c.failure);
     m_cancel->setTitle(c.cancelTitle);
     m_assign->setTitle(c.assignTitle);
     m_assign->setSymbol(c.assignSymbol);
     m_assign->setEnabled(c.assignEnabled);
-}
-
-void GuardianTaskSheet::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Color::qmBgPrimary());
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "Views/GuardianDashboardView/GuardianSheetDialog.h"
+
 #include <QList>
 #include <QPointer>
 
@@ -24,7 +25,7 @@ class UnlockRuleRow;
 // title, description, reward, proof, and the rule the task is to unlock.
 // Every control is made once and restyled as the model's content says. The
 // model is not the sheet's: an Assign goes on after the sheet is closed.
-class GuardianTaskSheet : public QDialog
+class GuardianTaskSheet : public GuardianSheetDialog
 {
     Q_OBJECT
 public:
@@ -33,11 +34,6 @@ public:
 
     explicit GuardianTaskSheet(GuardianTaskSheetModel &model, QWidget *parent = nullptr);
     ~GuardianTaskSheet() override;
-
-    void done(int result) override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void apply();

@@ -1,7 +1,6 @@
 #include "Views/SettingsTabs/CreateRuleSheet.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Colors/DarkTheme.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMGradientButton.h"
@@ -9,21 +8,20 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/CreateRuleModel.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/SettingsTabs/AppPicker.h"
 #include "Views/SettingsTabs/CategoryCell.h"
+#include "Views/SettingsTabs/CategoryStep.h"
 #include "Views/SettingsTabs/PolicyCard.h"
 #include "Views/SettingsTabs/RoundedPanel.h"
+#include "Views/SettingsTabs/SheetKit.h"
 #include "Views/SettingsTabs/StepIndicator.h"
 #include "Views/SettingsTabs/WebsiteEditor.h"
 #include "Views/ShellContext.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -31,49 +29,6 @@
 namespace qm {
 
 namespace {
-
-QVBoxLayout *header(QLabel *title, QLabel *description)
-{
-    auto *column = new QVBoxLayout;
-    column->setSpacing(6);
-    column->addWidget(title);
-    column->addWidget(description);
-    return column;
-}
-
-QLabel *titleLabel(const char *name)
-{
-    return plainLabel({}, SystemFont::font(18, QFont::Medium), Qt::white, name);
-}
-
-QLabel *descriptionLabel(const char *name)
-{
-    return wrappedPlainLabel({}, SystemFont::font(14), Color::qmTextSecondary(), Qt::AlignLeft, name);
-}
-
-QHBoxLayout *bottomBar(QWidget *leading, QWidget *trailing)
-{
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(leading);
-    bar->addStretch();
-    bar->addWidget(trailing);
-    return bar;
-}
-
-QMGradientButton *gradientButton(const QString &symbol, int width, const char *name)
-{
-    auto *button = new QMGradientButton({}, symbol, true);
-    button->setFixedWidth(width);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-QMButton *ghostButton(const char *name)
-{
-    auto *button = new QMButton({}, {}, QMButton::Style::ghost);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
 
 void setSymbol(QLabel *label, const QString &symbol)
 {
@@ -93,23 +48,11 @@ QHBoxLayout *symbolLine(QLabel *icon, QLabel *text)
 } // namespace
 
 CreateRuleSheet::CreateRuleSheet(CreateRuleModel &model, QWidget *parent)
-    : QDialog(parent)
+    : SheetDialog(QStringLiteral("createRuleSheet"), {kWidth, kHeight}, parent)
     , m_model(model)
 {
-    setObjectName(QStringLiteral("createRuleSheet"));
-    setFixedSize(kWidth, kHeight);
-    setPalette(DarkTheme::palette());
-    setAutoFillBackground(false);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    auto *indicatorRow = new QHBoxLayout;
-    indicatorRow->setContentsMargins(24, 20, 24, 0);
-    m_steps = new StepIndicator(3);
-    m_steps->setObjectName(QStringLiteral("steps"));
-    indicatorRow->addWidget(m_steps);
-    root->addLayout(indicatorRow);
+    QVBoxLayout *root = sheet::column(this, 0, 0);
+    m_steps = sheet::addStepIndicator(root, 3);
 
     m_pages = new QStackedWidget;
     m_pages->addWidget(buildCategoryStep());
@@ -128,7 +71,7 @@ CreateRuleSheet::~CreateRuleSheet()
     // The fields report their last edits while they are taken down; the
     // sheet no longer listens by then.
     disconnect(&m_model, nullptr, this, nullptr);
-    m_customName->disconnect(this);
+    m_categoryStep.customName->disconnect(this);
     m_websites->disconnect(this);
     m_picker->disconnect(this);
 }
@@ -136,74 +79,40 @@ CreateRuleSheet::~CreateRuleSheet()
 CreateRuleSheet *CreateRuleSheet::present(ShellContext &context, QWidget *parent)
 {
     auto *model = new CreateRuleModel({context.state, context.services.catalogue, context.services.clock});
-    auto *sheet = new CreateRuleSheet(*model, parent);
-    model->setParent(sheet);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
-    return sheet;
+    auto *editor = new CreateRuleSheet(*model, parent);
+    model->setParent(editor);
+    editor->openWindowModal();
+    return editor;
 }
 
 QWidget *CreateRuleSheet::buildCategoryStep()
 {
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(20);
-
-    m_categoryTitle = titleLabel("categoryTitle");
-    m_categoryDescription = descriptionLabel("categoryDescription");
-    column->addLayout(header(m_categoryTitle, m_categoryDescription));
-
-    auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(10);
-    const CreateRuleContent &content = m_model.content();
-    for (qsizetype i = 0; i < content.categories.size(); ++i) {
-        const CreateRuleContent::Category &category = content.categories.at(i);
+    QList<GlyphCell *> cells;
+    for (const CreateRuleContent::Category &category : m_model.content().categories) {
         auto *cell = new CategoryCell(category.emoji, category.label);
         cell->setObjectName(QStringLiteral("category_") + category.key);
         connect(cell, &QAbstractButton::clicked, this, [this, key = category.key] { m_model.chooseCategory(key); });
-        grid->addWidget(cell, int(i / 3), int(i % 3));
-        m_categories << cell;
+        cells << cell;
     }
-    column->addLayout(grid);
+    m_categoryStep = CategoryStep::make(cells);
+    connect(m_categoryStep.customName, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_model.setCustomName(text); });
 
-    m_customNamePanel = new RoundedPanel(Color::qmGlass(), 8);
-    auto *nameLayout = new QHBoxLayout(m_customNamePanel);
-    nameLayout->setContentsMargins(10, 10, 10, 10);
-    m_customName = new QLineEdit;
-    m_customName->setObjectName(QStringLiteral("customName"));
-    m_customName->setFrame(false);
-    m_customName->setFont(SystemFont::font(13));
-    QPalette fieldPalette = m_customName->palette();
-    fieldPalette.setColor(QPalette::Base, Qt::transparent);
-    fieldPalette.setColor(QPalette::Text, Qt::white);
-    fieldPalette.setColor(QPalette::PlaceholderText, Color::qmTextMuted());
-    m_customName->setPalette(fieldPalette);
-    nameLayout->addWidget(m_customName);
-    connect(m_customName, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setCustomName(text); });
-    column->addWidget(m_customNamePanel);
-
-    column->addStretch();
-    m_cancel = ghostButton("cancel");
-    m_categoryNext = gradientButton(QStringLiteral("arrow.right"), 140, "categoryNext");
+    m_cancel = sheet::ghostButton("cancel");
+    m_categoryNext = sheet::gradientButton(QStringLiteral("arrow.right"), 140, "categoryNext");
     connect(m_cancel, &QAbstractButton::clicked, this, &CreateRuleSheet::reject);
     connect(m_categoryNext, &QAbstractButton::clicked, this, [this] { m_model.next(); });
-    column->addLayout(bottomBar(m_cancel, m_categoryNext));
-    return page;
+    m_categoryStep.column->addLayout(sheet::buttonBar(m_cancel, m_categoryNext));
+    return m_categoryStep.page;
 }
 
 QWidget *CreateRuleSheet::buildContentStep()
 {
     auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
-
-    m_contentTitle = titleLabel("contentTitle");
-    m_contentDescription = descriptionLabel("contentDescription");
-    column->addLayout(header(m_contentTitle, m_contentDescription));
+    QVBoxLayout *column = sheet::column(page, 24, 16);
+    m_contentTitle = sheet::title("contentTitle");
+    m_contentDescription = sheet::description("contentDescription");
+    column->addLayout(sheet::heading(m_contentTitle, m_contentDescription));
 
     auto *modeRow = new QHBoxLayout;
     modeRow->setSpacing(8);
@@ -232,42 +141,28 @@ QWidget *CreateRuleSheet::buildContentStep()
     m_websites = websites.editor;
     connect(m_websites, &QPlainTextEdit::textChanged, this,
             [this] { m_model.setCustomDomains(m_websites->toPlainText()); });
-    m_websitesError = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "websitesError");
+    m_websitesError = sheet::failureLine("websitesError");
     websitesColumn->addWidget(m_websitesError);
     m_modePages->addWidget(websitesPane);
     column->addWidget(m_modePages, 1);
 
-    m_contentBack = ghostButton("contentBack");
-    m_contentNext = gradientButton(QStringLiteral("arrow.right"), 140, "contentNext");
+    m_contentBack = sheet::ghostButton("contentBack");
+    m_contentNext = sheet::gradientButton(QStringLiteral("arrow.right"), 140, "contentNext");
     connect(m_contentBack, &QAbstractButton::clicked, this, [this] { m_model.back(); });
     connect(m_contentNext, &QAbstractButton::clicked, this, [this] { m_model.next(); });
-    column->addLayout(bottomBar(m_contentBack, m_contentNext));
+    column->addLayout(sheet::buttonBar(m_contentBack, m_contentNext));
     return page;
 }
 
 QWidget *CreateRuleSheet::buildPolicyStep()
 {
     auto *page = new QWidget;
-    auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("policyScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QVBoxLayout *outer = sheet::column(page, 0, 0);
     auto *body = new QWidget;
-    body->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(20);
-
-    m_policyTitle = titleLabel("policyTitle");
-    m_policyDescription = descriptionLabel("policyDescription");
-    column->addLayout(header(m_policyTitle, m_policyDescription));
+    QVBoxLayout *column = sheet::column(body, 24, 20);
+    m_policyTitle = sheet::title("policyTitle");
+    m_policyDescription = sheet::description("policyDescription");
+    column->addLayout(sheet::heading(m_policyTitle, m_policyDescription));
 
     auto *cards = new QVBoxLayout;
     cards->setSpacing(10);
@@ -284,9 +179,7 @@ QWidget *CreateRuleSheet::buildPolicyStep()
     auto *cooldownColumn = new QVBoxLayout(m_cooldown);
     cooldownColumn->setContentsMargins(0, 0, 0, 0);
     cooldownColumn->setSpacing(8);
-    QFont captionFont = SystemFont::font(10, QFont::Medium);
-    captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
-    m_cooldownCaption = plainLabel({}, captionFont, Color::qmTextMuted(), "cooldownCaption");
+    m_cooldownCaption = sheet::caption("cooldownCaption");
     cooldownColumn->addWidget(m_cooldownCaption);
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
@@ -327,20 +220,19 @@ QWidget *CreateRuleSheet::buildPolicyStep()
     summaryColumn->addLayout(summaryRow);
     column->addWidget(summary);
     column->addStretch();
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(sheet::scrollArea(body, "policyScroll", Qt::ScrollBarAlwaysOff), 1);
 
-    m_failure = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "failure");
+    m_failure = sheet::failureLine("failure");
     m_failure->setContentsMargins(24, 8, 24, 0);
     outer->addWidget(m_failure);
 
     auto *barHolder = new QVBoxLayout;
     barHolder->setContentsMargins(24, 12, 24, 20);
-    m_policyBack = ghostButton("policyBack");
-    m_create = gradientButton(QStringLiteral("checkmark"), 200, "create");
+    m_policyBack = sheet::ghostButton("policyBack");
+    m_create = sheet::gradientButton(QStringLiteral("checkmark"), 200, "create");
     connect(m_policyBack, &QAbstractButton::clicked, this, [this] { m_model.back(); });
     connect(m_create, &QAbstractButton::clicked, this, [this] { m_model.create(); });
-    barHolder->addLayout(bottomBar(m_policyBack, m_create));
+    barHolder->addLayout(sheet::buttonBar(m_policyBack, m_create));
     outer->addLayout(barHolder);
     return page;
 }
@@ -354,34 +246,20 @@ void CreateRuleSheet::apply()
     m_pages->setCurrentIndex(c.step - 1);
 
     m_cancel->setTitle(c.cancelTitle);
-    m_categoryTitle->setText(c.categoryTitle);
-    m_categoryDescription->setText(c.categoryDescription);
-    for (qsizetype i = 0; i < m_categories.size() && i < c.categories.size(); ++i) {
-        m_categories[i]->setLabel(c.categories[i].label);
-        m_categories[i]->setChosen(c.categories[i].chosen);
-    }
-    m_customNamePanel->setVisible(c.showsCustomName);
-    m_customName->setPlaceholderText(c.customNamePlaceholder);
-    if (m_customName->text() != in.customName)
-        m_customName->setText(in.customName);
+    m_categoryStep.show(c.categoryTitle, c.categoryDescription, c.showsCustomName, c.customNamePlaceholder,
+                        in.customName);
+    m_categoryStep.showCategories(c.categories);
     m_categoryNext->setTitle(c.nextTitle);
 
     m_contentTitle->setText(c.contentTitle);
     m_contentDescription->setText(c.contentDescription);
-    for (qsizetype i = 0; i < m_modes.size() && i < c.modes.size(); ++i) {
-        m_modes[i]->setTitle(c.modes[i].label);
-        m_modes[i]->setChecked(c.modes[i].current);
-    }
+    sheet::showChips(m_modes, c.modes, &CreateRuleContent::Mode::label, &CreateRuleContent::Mode::current);
     m_modePages->setCurrentIndex(c.showsPicker ? 0 : 1);
-    m_picker->setContent(c.picker);
-    m_picker->setChosen(in.selectedApps);
-    m_picker->setSearchText(in.appSearchText);
+    sheet::showPicker(m_picker, c.picker, in.selectedApps, in.appSearchText);
     m_websitesLabel->setText(c.websitesLabel);
-    if (m_websites->toPlainText() != in.customDomains)
-        m_websites->setPlainText(in.customDomains);
+    sheet::syncText(m_websites, in.customDomains);
     m_websites->setInvalidLines(c.invalidWebsiteLines);
-    m_websitesError->setText(c.websitesError.value_or(QString()));
-    m_websitesError->setVisible(c.websitesError.has_value());
+    sheet::showText(m_websitesError, c.websitesError);
     m_contentBack->setTitle(c.backTitle);
     m_contentNext->setTitle(c.nextTitle);
     m_contentNext->setEnabled(c.contentNextEnabled);
@@ -401,8 +279,7 @@ void CreateRuleSheet::apply()
     setSymbol(m_summaryContentIcon, c.summary.contentSymbol);
     m_summaryContent->setText(c.summary.content);
     m_summaryPolicy->setText(c.summary.policy);
-    m_failure->setText(c.failure ? userErrorText(c.failure) : QString());
-    m_failure->setVisible(bool(c.failure));
+    sheet::showFailure(m_failure, c.failure);
     m_policyBack->setTitle(c.backTitle);
     m_policyBack->setEnabled(c.canLeave);
     m_create->setTitle(c.createTitle);
@@ -426,12 +303,6 @@ void CreateRuleSheet::closeEvent(QCloseEvent *event)
         return;
     }
     QDialog::closeEvent(event);
-}
-
-void CreateRuleSheet::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Color::qmBgPrimary());
 }
 
 } // namespace qm

@@ -1,22 +1,21 @@
 #pragma once
 
-#include <QDialog>
+#include "Views/SettingsTabs/CategoryStep.h"
+#include "Views/SettingsTabs/SheetDialog.h"
+
 #include <QList>
 
 class QLabel;
-class QLineEdit;
 class QStackedWidget;
 
 namespace qm {
 
 class AppPicker;
-class CategoryCell;
 class CreateRuleModel;
 class PolicyCard;
 class QMButton;
 class QMCapsuleChip;
 class QMGradientButton;
-class RoundedPanel;
 class StepIndicator;
 class WebsiteEditor;
 struct ShellContext;
@@ -26,7 +25,7 @@ struct ShellContext;
 // is made once and shown or hidden as the model's content says, so a click
 // never removes the button it came from. While the rule is being saved the
 // sheet cannot be left; it closes itself once the backend has the rule.
-class CreateRuleSheet : public QDialog
+class CreateRuleSheet : public SheetDialog
 {
     Q_OBJECT
 public:
@@ -47,7 +46,6 @@ public slots:
     void reject() override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -61,11 +59,7 @@ private:
     QStackedWidget *m_pages;
 
     // Step 1
-    QLabel *m_categoryTitle;
-    QLabel *m_categoryDescription;
-    QList<CategoryCell *> m_categories;
-    RoundedPanel *m_customNamePanel;
-    QLineEdit *m_customName;
+    CategoryStep m_categoryStep;
     QMButton *m_cancel;
     QMGradientButton *m_categoryNext;
 

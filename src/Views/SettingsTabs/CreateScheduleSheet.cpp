@@ -1,7 +1,6 @@
 #include "Views/SettingsTabs/CreateScheduleSheet.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Colors/DarkTheme.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMDaySelector.h"
@@ -9,32 +8,24 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/CreateScheduleModel.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/SettingsTabs/RoundedPanel.h"
+#include "Views/SettingsTabs/SheetKit.h"
 #include "Views/ShellContext.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace qm {
 
 namespace {
 
-QLineEdit *plainField(const QFont &font, const char *name)
+QLineEdit *namedField(const char *name)
 {
     auto *field = new QLineEdit;
     field->setObjectName(QLatin1String(name));
-    field->setFrame(false);
-    field->setFont(font);
-    QPalette p = field->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Text, Qt::white);
-    p.setColor(QPalette::PlaceholderText, Color::qmTextMuted());
-    field->setPalette(p);
     return field;
 }
 
@@ -48,25 +39,15 @@ QFont timeFont()
 } // namespace
 
 CreateScheduleSheet::CreateScheduleSheet(CreateScheduleModel &model, QWidget *parent)
-    : QDialog(parent)
+    : SheetDialog(QStringLiteral("createScheduleSheet"), {kWidth, kHeight}, parent)
     , m_model(model)
 {
-    setObjectName(QStringLiteral("createScheduleSheet"));
-    setFixedSize(kWidth, kHeight);
-    setPalette(DarkTheme::palette());
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(20);
-
-    m_title = plainLabel({}, SystemFont::font(18, QFont::Medium), Qt::white, "title");
+    QVBoxLayout *column = sheet::column(this, 24, 20);
+    m_title = sheet::title("title");
     column->addWidget(m_title);
 
-    auto *namePanel = new RoundedPanel(Color::qmGlass(), 10);
-    auto *nameLayout = new QHBoxLayout(namePanel);
-    nameLayout->setContentsMargins(12, 12, 12, 12);
-    m_name = plainField(SystemFont::font(13), "name");
-    nameLayout->addWidget(m_name);
+    m_name = namedField("name");
+    RoundedPanel *namePanel = sheet::fieldPanel(m_name, SystemFont::font(13), 12, 10);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setName(text); });
     column->addWidget(namePanel);
 
@@ -98,13 +79,10 @@ CreateScheduleSheet::CreateScheduleSheet(CreateScheduleModel &model, QWidget *pa
         auto *box = new QVBoxLayout;
         box->setSpacing(4);
         label = plainLabel({}, SystemFont::font(12), Color::qmTextMuted(), labelName);
-        panel = new RoundedPanel(Color::qmGlass(), 8);
-        panel->setFixedWidth(100);
-        auto *inner = new QHBoxLayout(panel);
-        inner->setContentsMargins(10, 10, 10, 10);
-        field = plainField(timeFont(), fieldName);
+        field = namedField(fieldName);
         field->setPlaceholderText(placeholder);
-        inner->addWidget(field);
+        panel = sheet::fieldPanel(field, timeFont(), 10);
+        panel->setFixedWidth(100);
         box->addWidget(label);
         box->addWidget(panel);
         times->addLayout(box);
@@ -118,23 +96,16 @@ CreateScheduleSheet::CreateScheduleSheet(CreateScheduleModel &model, QWidget *pa
     column->addWidget(m_recurring);
 
     column->addStretch();
-    m_failure = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "failure");
+    m_failure = sheet::failureLine("failure");
     column->addWidget(m_failure);
 
-    auto *bar = new QHBoxLayout;
-    m_cancel = new QMButton({}, {}, QMButton::Style::ghost);
-    m_cancel->setObjectName(QStringLiteral("cancel"));
-    m_create = new QMGradientButton({}, QStringLiteral("checkmark"), true);
-    m_create->setObjectName(QStringLiteral("create"));
-    m_create->setFixedWidth(160);
+    m_cancel = sheet::ghostButton("cancel");
+    m_create = sheet::gradientButton(QStringLiteral("checkmark"), 160, "create");
     // Cancel closes also while the backend decides: the store still lists
     // the schedule when it is saved.
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_create, &QAbstractButton::clicked, this, [this] { m_model.create(); });
-    bar->addWidget(m_cancel);
-    bar->addStretch();
-    bar->addWidget(m_create);
-    column->addLayout(bar);
+    column->addLayout(sheet::buttonBar(m_cancel, m_create));
 
     connect(&m_model, &CreateScheduleModel::contentChanged, this, &CreateScheduleSheet::apply);
     connect(&m_model, &CreateScheduleModel::finished, this, &QDialog::accept);
@@ -155,12 +126,10 @@ CreateScheduleSheet::~CreateScheduleSheet()
 CreateScheduleSheet *CreateScheduleSheet::present(ShellContext &context, QWidget *parent)
 {
     auto *model = new CreateScheduleModel({context.state});
-    auto *sheet = new CreateScheduleSheet(*model, parent);
-    model->setParent(sheet);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
-    return sheet;
+    auto *editor = new CreateScheduleSheet(*model, parent);
+    model->setParent(editor);
+    editor->openWindowModal();
+    return editor;
 }
 
 void CreateScheduleSheet::apply()
@@ -169,36 +138,24 @@ void CreateScheduleSheet::apply()
     const CreateScheduleInput &in = m_model.input();
     m_title->setText(c.title);
     m_name->setPlaceholderText(c.namePlaceholder);
-    if (m_name->text() != in.name)
-        m_name->setText(in.name);
-    for (qsizetype i = 0; i < m_types.size() && i < c.types.size(); ++i) {
-        m_types[i]->setTitle(c.types[i].label);
-        m_types[i]->setChecked(c.types[i].selected);
-    }
+    sheet::syncText(m_name, in.name);
+    sheet::showChips(m_types, c.types, &CreateScheduleContent::TypePill::label,
+                     &CreateScheduleContent::TypePill::selected);
     m_recurring->setVisible(c.showsRecurring);
     if (m_days->selectedDays() != in.selectedDays)
         m_days->setSelectedDays(in.selectedDays);
     m_fromLabel->setText(c.fromLabel);
     m_toLabel->setText(c.toLabel);
-    if (m_start->text() != in.startTime)
-        m_start->setText(in.startTime);
-    if (m_end->text() != in.endTime)
-        m_end->setText(in.endTime);
+    sheet::syncText(m_start, in.startTime);
+    sheet::syncText(m_end, in.endTime);
     // A time that is no clock time is outlined in red.
     m_startPanel->setBorder(c.startTimeInvalid ? Color::qmDanger() : QColor(), 1);
     m_endPanel->setBorder(c.endTimeInvalid ? Color::qmDanger() : QColor(), 1);
-    m_failure->setText(c.failure ? userErrorText(c.failure) : QString());
-    m_failure->setVisible(bool(c.failure));
+    sheet::showFailure(m_failure, c.failure);
     m_cancel->setTitle(c.cancelTitle);
     m_create->setTitle(c.createTitle);
     m_create->setSymbol(c.createSymbol);
     m_create->setEnabled(c.createEnabled);
-}
-
-void CreateScheduleSheet::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Color::qmBgPrimary());
 }
 
 } // namespace qm

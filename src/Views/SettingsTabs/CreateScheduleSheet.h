@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "Views/SettingsTabs/SheetDialog.h"
+
 #include <QList>
 
 class QLabel;
@@ -19,7 +20,7 @@ struct ShellContext;
 // The schedule editor: a name, always on or recurring (days, from and to),
 // in a window-modal sheet of 460 by 400. It closes once the backend has the
 // schedule; a failure shows above the buttons with everything kept.
-class CreateScheduleSheet : public QDialog
+class CreateScheduleSheet : public SheetDialog
 {
     Q_OBJECT
 public:
@@ -35,9 +36,6 @@ public:
     static CreateScheduleSheet *present(ShellContext &context, QWidget *parent);
 
     CreateScheduleModel &model() const { return m_model; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void apply();

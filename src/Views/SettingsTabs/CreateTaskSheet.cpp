@@ -9,7 +9,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/TextLookup.h"
-#include "ViewModels/UserErrorText.h"
+#include "Views/SettingsTabs/SheetKit.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -94,14 +94,6 @@ QLineEdit *field(const QString &placeholder, int fontSize, const char *name)
     return edit;
 }
 
-QHBoxLayout *row(int spacing)
-{
-    auto *layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
-
 } // namespace
 
 CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const TextLookup &t, QWidget *parent)
@@ -122,10 +114,10 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(18);
 
-    column->addWidget(
-        plainLabel(t(u"tasks.createTask"_s), SystemFont::font(18, QFont::Medium), Color::qmTextPrimary(), "sheetTitle"));
+    column->addWidget(plainLabel(t(u"tasks.createTask"_s), SystemFont::font(18, QFont::Medium), Color::qmTextPrimary(),
+                                 "sheetTitle"));
 
-    auto *emojiRow = row(6);
+    auto *emojiRow = sheet::row(6);
     m_emojis = new QButtonGroup(this);
     m_emojis->setExclusive(true);
     for (const QString &emoji : CreateTaskSheetModel::emojis()) {
@@ -148,7 +140,7 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
     auto *reward = new QVBoxLayout;
     reward->setContentsMargins(0, 0, 0, 0);
     reward->setSpacing(8);
-    auto *rewardHead = row(8);
+    auto *rewardHead = sheet::row(8);
     rewardHead->addWidget(plainLabel(t(u"common.reward"_s), SystemFont::font(12), Color::qmTextSecondary()));
     rewardHead->addStretch(1);
     QFont rounded = SystemFont::font(14, QFont::Medium);
@@ -169,20 +161,20 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
     connect(m_slider, &QSlider::valueChanged, m_model,
             [this](int steps) { m_model->setRewardMinutes(steps * CreateTaskSheetModel::kRewardStep); });
     reward->addWidget(m_slider);
-    auto *ends = row(8);
+    auto *ends = sheet::row(8);
     ends->addWidget(plainLabel(u"0m"_s, SystemFont::font(10), Color::qmTextMuted()));
     ends->addStretch(1);
     ends->addWidget(plainLabel(u"2h"_s, SystemFont::font(10), Color::qmTextMuted()));
     reward->addLayout(ends);
     column->addLayout(reward);
 
-    auto *repeatRow = row(8);
+    auto *repeatRow = sheet::row(8);
     repeatRow->addWidget(plainLabel(t(u"tasks.repeat"_s), SystemFont::font(12), Color::qmTextSecondary()));
     m_repeats = new QButtonGroup(this);
     m_repeats->setExclusive(true);
     for (const QString &repeat : CreateTaskSheetModel::repeatTypes()) {
-        auto *chip = new QMCapsuleChip(t(CreateTaskSheetModel::repeatLabelKey(repeat)), {},
-                                       QMCapsuleChip::accentTint(), 12);
+        auto *chip
+            = new QMCapsuleChip(t(CreateTaskSheetModel::repeatLabelKey(repeat)), {}, QMCapsuleChip::accentTint(), 12);
         chip->setObjectName(u"repeat_"_s + repeat);
         chip->setPadding(10, 5);
         m_repeats->addButton(chip);
@@ -221,7 +213,7 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
                                 "taskCreateError");
     column->addWidget(m_error);
 
-    auto *buttons = row(12);
+    auto *buttons = sheet::row(12);
     m_cancel = new QMButton(t(u"common.cancel"_s), {}, QMButton::Style::ghost);
     m_cancel->setObjectName(u"cancelButton"_s);
     m_create = new QMButton(t(u"schedule.create"_s), {}, QMButton::Style::primary);
@@ -258,8 +250,7 @@ void CreateTaskSheet::redraw()
         chip->setChecked(chip->objectName() == u"repeat_"_s + model.repeatType());
     if (m_proof->isChecked() != model.requiresProof())
         m_proof->setChecked(model.requiresProof());
-    m_error->setVisible(bool(model.error()));
-    m_error->setText(model.error() ? userErrorText(model.error()) : QString());
+    sheet::showFailure(m_error, model.error());
     m_create->setEnabled(model.canCreate());
 }
 

@@ -1,7 +1,6 @@
 #include "Views/SettingsTabs/QuickBlockSheet.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Colors/DarkTheme.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMGradientButton.h"
@@ -10,14 +9,13 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/QuickBlockModel.h"
 #include "Views/SettingsTabs/AppPicker.h"
-#include "Views/SettingsTabs/RoundedPanel.h"
+#include "Views/SettingsTabs/SheetKit.h"
 #include "Views/SettingsTabs/WebsiteEditor.h"
 #include "Views/ShellContext.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -41,16 +39,10 @@ QWidget *divider()
 } // namespace
 
 QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
-    : QDialog(parent)
+    : SheetDialog(QStringLiteral("quickBlockSheet"), {kWidth, kHeight}, parent)
     , m_model(model)
 {
-    setObjectName(QStringLiteral("quickBlockSheet"));
-    setFixedSize(kWidth, kHeight);
-    setPalette(DarkTheme::palette());
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    QVBoxLayout *root = sheet::column(this, 0, 0);
 
     // 1. Header
     auto *header = new QVBoxLayout;
@@ -60,7 +52,7 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
     titleRow->setSpacing(8);
     auto *bolt = new QLabel;
     bolt->setPixmap(SystemSymbol::pixmap(QStringLiteral("bolt.fill"), 16, Color::qmWarning(), devicePixelRatioF()));
-    m_title = plainLabel({}, SystemFont::font(18, QFont::Medium), Qt::white, "title");
+    m_title = sheet::title("title");
     titleRow->addWidget(bolt);
     titleRow->addWidget(m_title);
     titleRow->addStretch();
@@ -73,9 +65,7 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
     auto *duration = new QVBoxLayout;
     duration->setContentsMargins(24, 0, 24, 0);
     duration->setSpacing(8);
-    QFont captionFont = SystemFont::font(10, QFont::Medium);
-    captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
-    m_durationCaption = plainLabel({}, captionFont, Color::qmTextMuted(), "durationCaption");
+    m_durationCaption = sheet::caption("durationCaption");
     duration->addWidget(m_durationCaption);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -91,9 +81,8 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
         chip->setToolTip(cell.tooltip);
         if (!cell.tooltip.isEmpty())
             chip->setAccessibleName(cell.tooltip);
-        connect(chip, &QAbstractButton::clicked, this, [this, minutes = cell.minutes] {
-            m_model.chooseDuration(minutes);
-        });
+        connect(chip, &QAbstractButton::clicked, this,
+                [this, minutes = cell.minutes] { m_model.chooseDuration(minutes); });
         grid->addWidget(chip, int(i / kColumns), int(i % kColumns));
         m_cells << chip;
     }
@@ -145,7 +134,7 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
     websitesColumn->addWidget(m_websitesHint);
     m_panes->addWidget(websitesPane);
     paneHolder->addWidget(m_panes, 1);
-    m_websitesError = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "websitesError");
+    m_websitesError = sheet::failureLine("websitesError");
     paneHolder->addWidget(m_websitesError);
     root->addLayout(paneHolder, 1);
 
@@ -154,10 +143,7 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
     root->addWidget(divider());
 
     // 7. Footer
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(24, 24, 24, 24);
-    m_cancel = new QMButton({}, {}, QMButton::Style::ghost);
-    m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_cancel = sheet::ghostButton("cancel");
     m_start = new QMGradientButton({}, QStringLiteral("lock.fill"), false);
     m_start->setObjectName(QStringLiteral("start"));
     // 200 wide, wider when the chosen length's title needs it: the title
@@ -165,9 +151,8 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
     m_start->setMinimumWidth(200);
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_start, &QAbstractButton::clicked, this, [this] { m_model.start(); });
-    footer->addWidget(m_cancel);
-    footer->addStretch();
-    footer->addWidget(m_start);
+    QHBoxLayout *footer = sheet::buttonBar(m_cancel, m_start);
+    footer->setContentsMargins(24, 24, 24, 24);
     root->addLayout(footer);
 
     connect(&m_model, &QuickBlockModel::contentChanged, this, &QuickBlockSheet::apply);
@@ -186,14 +171,11 @@ QuickBlockSheet::~QuickBlockSheet()
 
 QuickBlockSheet *QuickBlockSheet::present(ShellContext &context, QWidget *parent)
 {
-    auto *model = new QuickBlockModel(
-        {context.services.monitor, context.services.catalogue, context.services.clock});
-    auto *sheet = new QuickBlockSheet(*model, parent);
-    model->setParent(sheet);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->open();
-    return sheet;
+    auto *model = new QuickBlockModel({context.services.monitor, context.services.catalogue, context.services.clock});
+    auto *quickBlock = new QuickBlockSheet(*model, parent);
+    model->setParent(quickBlock);
+    quickBlock->openWindowModal();
+    return quickBlock;
 }
 
 void QuickBlockSheet::apply()
@@ -205,31 +187,18 @@ void QuickBlockSheet::apply()
     m_durationCaption->setText(c.durationCaption);
     for (qsizetype i = 0; i < m_cells.size() && i < c.cells.size(); ++i)
         m_cells[i]->setChecked(c.cells[i].chosen);
-    for (qsizetype i = 0; i < m_tabs.size() && i < c.tabs.size(); ++i) {
-        m_tabs[i]->setTitle(c.tabs[i].title);
-        m_tabs[i]->setChecked(c.tabs[i].current);
-    }
+    sheet::showChips(m_tabs, c.tabs, &QuickBlockContent::Tab::title, &QuickBlockContent::Tab::current);
     m_panes->setCurrentIndex(c.showsPicker ? 0 : 1);
-    m_picker->setContent(c.picker);
-    m_picker->setChosen(in.selectedApps);
-    m_picker->setSearchText(in.appSearchText);
+    sheet::showPicker(m_picker, c.picker, in.selectedApps, in.appSearchText);
     m_websitesLabel->setText(c.websitesLabel);
-    if (m_websites->toPlainText() != in.domainInput)
-        m_websites->setPlainText(in.domainInput);
+    sheet::syncText(m_websites, in.domainInput);
     m_websites->setInvalidLines(c.invalidWebsiteLines);
     m_websitesHint->setText(c.websitesHint);
-    m_websitesError->setText(c.websitesError.value_or(QString()));
-    m_websitesError->setVisible(c.websitesError.has_value());
+    sheet::showText(m_websitesError, c.websitesError);
     m_cancel->setTitle(c.cancelTitle);
     m_start->setTitle(c.startTitle);
     m_start->setSymbol(c.startSymbol);
     m_start->setEnabled(c.startEnabled);
-}
-
-void QuickBlockSheet::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), Color::qmBgPrimary());
 }
 
 } // namespace qm

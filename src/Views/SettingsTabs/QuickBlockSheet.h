@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "Views/SettingsTabs/SheetDialog.h"
+
 #include <QList>
 
 class QLabel;
@@ -19,7 +20,7 @@ struct ShellContext;
 // The quick-block sheet: a duration, then applications or websites on two
 // tabs, and Start, in a window-modal sheet of 480 by 540. Pages and controls
 // are made once and shown or hidden as the content says.
-class QuickBlockSheet : public QDialog
+class QuickBlockSheet : public SheetDialog
 {
     Q_OBJECT
 public:
@@ -35,9 +36,6 @@ public:
     static QuickBlockSheet *present(ShellContext &context, QWidget *parent);
 
     QuickBlockModel &model() const { return m_model; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void apply();
