@@ -99,7 +99,7 @@ GuardianIllustrationPicker::GuardianIllustrationPicker(GuardianIllustrationPicke
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(24, 24, 24, 24);
     footer->addStretch();
-    m_save = sheet::gradientButton(u"checkmark"_s, 140, "save");
+    m_save = sheet::gradientButton(u"checkmark"_s, 160, "save");
     connect(m_save, &QAbstractButton::clicked, this, [this] {
         if (m_model)
             m_model->save();
