@@ -26,7 +26,7 @@ public:
         // The point at curve parameter t (not a share of its length).
         QPointF at(qreal t) const;
         QPainterPath path() const;
-        // The part from the start that covers `lengthFraction` of the
+        // The stretch from the start that covers `lengthFraction` of the
         // curve's length, itself one cubic segment.
         Cubic leading(qreal lengthFraction) const;
     };

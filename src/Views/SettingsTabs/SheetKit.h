@@ -1,6 +1,6 @@
 #pragma once
 
-// The parts the sheets are built from, so that every sheet draws its
+// The pieces the sheets are built from, so that every sheet draws its
 // titles, fields, failure lines and buttons alike.
 
 #include "DesignSystem/Components/QMCapsuleChip.h"
