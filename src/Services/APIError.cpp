@@ -102,4 +102,16 @@ QString userFacingDescription(const std::exception_ptr &error)
     return QStringLiteral("unknown error");
 }
 
+bool isNotFound(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const APIError &e) {
+        return e.kind() == APIError::Kind::server && e.statusCode() == 404;
+    } catch (...) {
+    }
+    return false;
+}
+
 } // namespace qm

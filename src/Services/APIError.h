@@ -68,4 +68,8 @@ private:
 QString userFacingDescription(const std::exception_ptr &error);
 QString userFacingDescription(const std::exception &error);
 
+// The backend answered 404: what was asked for is not there. For a deletion
+// that is what it wanted; for a lookup it is an answer, not a failure.
+bool isNotFound(const std::exception_ptr &error);
+
 } // namespace qm

@@ -12,22 +12,6 @@
 
 namespace qm {
 
-namespace {
-
-// Already gone on the backend: what the deletion wanted.
-bool isAlreadyGone(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &e) {
-        return e.kind() == APIError::Kind::server && e.statusCode() == 404;
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
-
 QStringList AppState::blockListFolders() const
 {
     return m_deps.blockListFolders.isEmpty() ? CategoryBlockLists::installedFolders() : m_deps.blockListFolders;
@@ -53,7 +37,7 @@ void AppState::removeBlockRule(const BlockRule &rule, std::function<void(std::ex
     launch(
         this, m_deps.services.api.deleteBlockRule(id), [] {},
         [this, session, id, removed = std::move(removed), onFailure = std::move(onFailure)](std::exception_ptr error) {
-            if (isAlreadyGone(error))
+            if (isNotFound(error)) // already gone: what the deletion wanted
                 return;
             log(QStringLiteral("[AppState] Deleting rule failed: ") + errorText(error));
             const bool present = std::any_of(m_blockRules.begin(), m_blockRules.end(),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace qm {
 namespace {
 
@@ -36,6 +38,24 @@ TEST(APIErrorTest, EqualWhenCaseAndPayloadAreEqual)
     EXPECT_FALSE(APIError::transport("a") == APIError::server(0, "a"));
     EXPECT_EQ(APIError::unauthorized(), APIError::unauthorized());
     EXPECT_FALSE(APIError::invalidURL() == APIError::invalidResponse());
+}
+
+TEST(APIErrorTest, OnlyTheBackendsNotFoundMeansNotThere)
+{
+    const struct
+    {
+        std::exception_ptr error;
+        bool notFound;
+    } cases[] = {
+        {std::make_exception_ptr(APIError::server(404, "No such rule")), true},
+        {std::make_exception_ptr(APIError::server(410, "Gone")), false},
+        {std::make_exception_ptr(APIError::server(500, "Not found")), false},
+        {std::make_exception_ptr(APIError::transport("404")), false},
+        {std::make_exception_ptr(std::runtime_error("404")), false},
+        {std::exception_ptr(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isNotFound(c.error), c.notFound) << userFacingDescription(c.error).toStdString();
 }
 
 } // namespace

@@ -27,22 +27,6 @@ struct GuardianDashboardModel::RefreshRun
     std::optional<QList<SharingConnection>> connections;
 };
 
-namespace {
-
-// The development backend, like the real one, answers 404 while the user
-// has no live code: that is an answer, not a failure.
-bool meansNoCode(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &e) {
-        return e.kind() == APIError::Kind::server && e.statusCode() == 404;
-    } catch (...) {
-        return false;
-    }
-}
-
-} // namespace
 
 GuardianDashboardModel::GuardianDashboardModel(Deps deps, QObject *parent)
     : QObject(parent)
@@ -86,7 +70,7 @@ void GuardianDashboardModel::refresh()
             drain(run);
         },
         [this, run](const std::exception_ptr &error) {
-            if (meansNoCode(error))
+            if (isNotFound(error)) // no live code: an answer, not a failure
                 run->code = std::optional<SharingCode>();
             run->codeArrived = true;
             drain(run);
