@@ -457,8 +457,10 @@ public:
     explicit RenamesInto(const QString &folder)
         : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
+        // The temporary file's creation too: two renames in a row with
+        // nothing between would reach us as one event.
         if (m_fd >= 0)
-            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO);
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE);
     }
     ~RenamesInto()
     {
@@ -476,7 +478,7 @@ public:
                 break;
             for (ssize_t at = 0; at < got;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                if (event->len && QByteArray(event->name) == name)
+                if ((event->mask & IN_MOVED_TO) && event->len && QByteArray(event->name) == name)
                     ++m_count;
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
