@@ -194,7 +194,16 @@ QCoro::Task<> AppDelegate::startUp()
 
 AppState::Deps AppDelegate::stateDeps(const Deps &deps)
 {
-    return AppState::Deps{deps.services};
+    AppState::Deps state{deps.services};
+    // Development builds' end-to-end tests see a guardian's change arrive
+    // without waiting five minutes for it.
+    if (build::kDevelopmentBuild) {
+        bool ok = false;
+        const int seconds = qEnvironmentVariableIntValue("QM_TEST_HEARTBEAT_SECONDS", &ok);
+        if (ok && seconds > 0)
+            state.heartbeatInterval = std::chrono::seconds(seconds);
+    }
+    return state;
 }
 
 AppDelegate::Deps AppDelegate::Deps::shared()
@@ -263,6 +272,9 @@ void AppDelegate::carryOut(const WindowStep &step)
         break;
     case WindowStep::Kind::StartServices:
         startServices();
+        break;
+    case WindowStep::Kind::OpenDashboard:
+        openSettingsToTab(SettingsTab::Dashboard);
         break;
     }
 }

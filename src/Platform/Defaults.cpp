@@ -1,29 +1,71 @@
 #include "Platform/Defaults.h"
 
 #include "Platform/Files.h"
+#include "Platform/Log.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace qm {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
-// QSettings opens and reads its file whole, waiting on a FIFO for ever: the
-// file is looked at first, and anything but a regular file of sensible size
-// is moved aside, so the settings start empty instead.
-const QString &checked(const QString &file)
+const auto kLogTag = u"[Defaults]";
+
+// QSettings only knows files: it reads and writes the text in a private
+// scratch folder of its own, never at the real place, which the restrained
+// user can replace with a FIFO at any time.
+struct ScratchIni
 {
-    checkStoredFile(file, kMaxSettingsFileBytes, u"[Defaults]");
-    return file;
-}
+    QTemporaryDir folder;
+    QString path() const { return folder.filePath(u"settings.ini"_s); }
+};
 
 } // namespace
 
-Defaults::Defaults(const QString &file)
-    : m_settings(std::make_unique<QSettings>(checked(file), QSettings::IniFormat))
+QByteArray Defaults::encode(const QVariantMap &values)
 {
+    ScratchIni scratch;
+    if (!scratch.folder.isValid())
+        return {};
+    {
+        QSettings settings(scratch.path(), QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return {};
+    }
+    QFile file(scratch.path());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QVariantMap Defaults::decode(const QByteArray &text)
+{
+    QVariantMap values;
+    ScratchIni scratch;
+    if (text.isEmpty() || !scratch.folder.isValid() || !writeFileAtomically(scratch.path(), text))
+        return values;
+    QSettings settings(scratch.path(), QSettings::IniFormat);
+    for (const QString &key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
+}
+
+Defaults::Defaults(const QString &file)
+    : m_file(file)
+{
+    // Anything but a regular file of sensible size is moved aside, and the
+    // settings start empty.
+    if (const std::optional<QByteArray> text = readStoredFile(m_file, kMaxSettingsFileBytes, kLogTag))
+        m_values = decode(*text);
 }
 
 Defaults::~Defaults() = default;
@@ -37,17 +79,18 @@ Defaults &Defaults::shared()
 
 bool Defaults::contains(const char *key) const
 {
-    return m_settings->contains(QLatin1StringView(key));
+    return m_values.contains(QLatin1StringView(key));
 }
 
 void Defaults::remove(const char *key)
 {
-    m_settings->remove(QLatin1StringView(key));
+    if (m_values.remove(QLatin1StringView(key)) > 0 || m_unsaved)
+        write();
 }
 
 bool Defaults::boolValue(const char *key) const
 {
-    const QVariant value = m_settings->value(QLatin1StringView(key));
+    const QVariant value = m_values.value(QLatin1StringView(key));
     // The INI format gives back text; only a stored Boolean counts.
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
@@ -58,12 +101,12 @@ bool Defaults::boolValue(const char *key) const
 
 void Defaults::setBool(const char *key, bool value)
 {
-    m_settings->setValue(QLatin1StringView(key), value);
+    set(key, value);
 }
 
 std::optional<QString> Defaults::string(const char *key) const
 {
-    const QVariant value = m_settings->value(QLatin1StringView(key));
+    const QVariant value = m_values.value(QLatin1StringView(key));
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
@@ -71,12 +114,12 @@ std::optional<QString> Defaults::string(const char *key) const
 
 void Defaults::setString(const char *key, const QString &value)
 {
-    m_settings->setValue(QLatin1StringView(key), value);
+    set(key, value);
 }
 
 std::optional<QByteArray> Defaults::data(const char *key) const
 {
-    const QVariant value = m_settings->value(QLatin1StringView(key));
+    const QVariant value = m_values.value(QLatin1StringView(key));
     if (value.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     return value.toByteArray();
@@ -84,19 +127,44 @@ std::optional<QByteArray> Defaults::data(const char *key) const
 
 void Defaults::setData(const char *key, const QByteArray &value)
 {
-    m_settings->setValue(QLatin1StringView(key), value);
+    set(key, value);
+}
+
+void Defaults::set(const char *key, QVariant value)
+{
+    const QString name = QLatin1StringView(key);
+    const auto it = m_values.constFind(name);
+    // An equal value is not written again: the hand-over stores its list
+    // after every look at the hosts file.
+    if (it != m_values.cend() && it->typeId() == value.typeId() && *it == value && !m_unsaved)
+        return;
+    m_values.insert(name, std::move(value));
+    write();
 }
 
 void Defaults::sync()
 {
-    // A sync reads the file again when it changed on disk.
-    checked(m_settings->fileName());
-    m_settings->sync();
+    if (m_unsaved)
+        write();
+}
+
+void Defaults::write()
+{
+    // Whatever lies at the place now (a FIFO, a folder, a huge file) is moved
+    // aside first, so that the rename below replaces nothing but a file.
+    checkStoredFile(m_file, kMaxSettingsFileBytes, kLogTag);
+    const QByteArray text = encode(m_values);
+    const bool written = (!text.isEmpty() || m_values.isEmpty())
+        && ensureFolder(QFileInfo(m_file).absolutePath())
+        && writeFileAtomically(m_file, text);
+    if (!written && !m_unsaved)
+        log(u"[Defaults] Could not write "_s + QFileInfo(m_file).fileName() + u"; kept in memory"_s);
+    m_unsaved = !written;
 }
 
 QString Defaults::fileName() const
 {
-    return m_settings->fileName();
+    return m_file;
 }
 
 } // namespace qm

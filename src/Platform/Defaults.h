@@ -2,11 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
-#include <memory>
 #include <optional>
-
-class QSettings;
 
 namespace qm {
 
@@ -23,6 +22,13 @@ inline constexpr const char *kApiBaseUrl = "qm_api_base_url";
 
 // The user's stored settings: an INI file under $XDG_CONFIG_HOME/quillmoor/,
 // read and written by key. A value stored with another type reads as absent.
+//
+// The file is read once, when the settings are made, and only when it is a
+// regular file within its size limit; from then on the settings live in
+// memory and every change is written out at once, whole and atomically. So
+// a file deleted, or replaced by a FIFO, while the program runs neither
+// loses a setting nor stalls the program: the next write puts a regular file
+// back.
 class Defaults
 {
 public:
@@ -47,12 +53,23 @@ public:
     std::optional<QByteArray> data(const char *key) const;
     void setData(const char *key, const QByteArray &value);
 
-    // Writes pending changes to disk now.
+    // Writes the settings out now when an earlier write failed.
     void sync();
     QString fileName() const;
 
+    // The INI text of a set of settings, and the settings of an INI text, in
+    // the format QSettings reads and writes. Empty when it cannot be made.
+    static QByteArray encode(const QVariantMap &values);
+    static QVariantMap decode(const QByteArray &text);
+
 private:
-    std::unique_ptr<QSettings> m_settings;
+    void set(const char *key, QVariant value);
+    void write();
+
+    QString m_file;
+    QVariantMap m_values;
+    // The last write failed: the next change or sync() tries again.
+    bool m_unsaved = false;
 };
 
 } // namespace qm

@@ -2,7 +2,12 @@
 
 #include "Platform/Log.h"
 
+#include <QCryptographicHash>
 #include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
@@ -16,12 +21,34 @@ namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
 
-SingleInstance::SingleInstance(QDBusConnection bus, QString serviceName, QObject *parent, QString ownExecutable)
+SingleInstance::SingleInstance(QDBusConnection bus, QString serviceName, QObject *parent, QString ownExecutable,
+                               QString profile)
     : QObject(parent)
     , m_bus(std::move(bus))
-    , m_serviceName(std::move(serviceName))
+    , m_serviceName(serviceName.isEmpty() ? serviceNameFor(profile) : std::move(serviceName))
     , m_ownExecutable(std::move(ownExecutable))
+    , m_profile(std::move(profile))
 {
+}
+
+QString SingleInstance::currentProfile()
+{
+    const auto folder = [](QStandardPaths::StandardLocation location, const QString &name) {
+        const QString path = QDir(QStandardPaths::writableLocation(location)).filePath(name);
+        // The same folder reached another way (a link, "..") is the same profile.
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+    };
+    return folder(QStandardPaths::GenericConfigLocation, u"quillmoor"_s) + u'\n'
+        + folder(QStandardPaths::GenericDataLocation, u"com.quillmoor.macos"_s);
+}
+
+QString SingleInstance::serviceNameFor(const QString &profile)
+{
+    // Bus name elements allow letters, digits and "_" only, and may not
+    // start with a digit.
+    const QByteArray digest = QCryptographicHash::hash(profile.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return QString::fromLatin1(kServiceName) + u".p"_s + QString::fromLatin1(digest);
 }
 
 QString SingleInstance::executableOf(qint64 pid)
@@ -85,21 +112,33 @@ SingleInstance::Claim SingleInstance::claim()
 
     QDBusMessage show
         = QDBusMessage::createMethodCall(m_serviceName, path, QString::fromLatin1(kServiceName), u"Show"_s);
+    show << m_profile;
     // Waited for in an event loop of its own, so that the answer can come
     // from anywhere, this process included.
-    QDBusPendingCallWatcher answer(m_bus.asyncCall(show, 5000));
+    QDBusPendingCallWatcher answer(m_bus.asyncCall(show, kAnswerTimeoutMs));
     QEventLoop wait;
     connect(&answer, &QDBusPendingCallWatcher::finished, &wait, &QEventLoop::quit);
     if (!answer.isFinished())
         wait.exec();
-    if (answer.isError())
-        log(u"[Quillmoor] The running instance did not answer: "_s + answer.error().message());
+    if (answer.isError()) {
+        log(u"[Quillmoor] The running instance did not answer; running without the session name: "_s
+            + answer.error().message());
+        return Claim::NoAnswer;
+    }
+    const QList<QVariant> arguments = answer.reply().arguments();
+    const QString served = arguments.size() == 1 ? arguments.constFirst().toString() : QString();
+    if (served != m_profile) {
+        log(u"[Quillmoor] The running instance serves another profile; running without the session name"_s);
+        return Claim::HeldByAnother;
+    }
     return Claim::AlreadyRunning;
 }
 
-void SingleInstance::Show()
+QString SingleInstance::Show(const QString &profile)
 {
-    emit showRequested();
+    if (profile == m_profile)
+        emit showRequested();
+    return m_profile;
 }
 
 } // namespace qm

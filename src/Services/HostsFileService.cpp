@@ -45,6 +45,42 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
     , m_defaults(defaults)
     , m_hostsPath(std::move(hostsPath))
 {
+    m_watchDelay.setSingleShot(true);
+    m_watchDelay.setInterval(kWatchDelayMs);
+    connect(&m_watchDelay, &QTimer::timeout, this, &HostsFileService::compareAfterChange);
+    // The folder too: a file replaced atomically is a new file, which the
+    // watch on the old one never sees.
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &HostsFileService::fileTouched);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &HostsFileService::fileTouched);
+    watchFile();
+}
+
+void HostsFileService::watchFile()
+{
+    const QString folder = QFileInfo(m_hostsPath).absolutePath();
+    if (!m_watcher.directories().contains(folder) && QFileInfo(folder).isDir())
+        m_watcher.addPath(folder);
+    if (!m_watcher.files().contains(m_hostsPath) && QFileInfo::exists(m_hostsPath))
+        m_watcher.addPath(m_hostsPath);
+}
+
+void HostsFileService::fileTouched()
+{
+    watchFile();
+    // At most one look a second, after the writer has had time to finish.
+    if (!m_watchDelay.isActive())
+        m_watchDelay.start();
+}
+
+void HostsFileService::compareAfterChange()
+{
+    watchFile();
+    // Only a section the program asked for is put back; with nothing asked
+    // for, someone else's lines are none of its business. The comparison
+    // runs the helper only when the section differs from the one asked for.
+    if (requestedDomains().isEmpty())
+        return;
+    update();
 }
 
 QStringList HostsFileService::getBlockedDomains() const

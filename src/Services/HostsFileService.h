@@ -2,7 +2,9 @@
 
 #include "Hosts/HostsEditRunner.h"
 
+#include <QFileSystemWatcher>
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,10 @@ class Defaults;
 // Every change goes through one queue: one privileged edit runs at a time, and
 // a call that arrives meanwhile is remembered; when the running edit ends, the
 // newest state is written. Main thread only.
+//
+// The file is watched: when another program (a network manager, a VPN
+// client) rewrites it and drops or changes the section, the section is
+// compared again within about a second and written back when it differs.
 class HostsFileService : public QObject
 {
     Q_OBJECT
@@ -72,6 +78,10 @@ public:
     // A privileged edit is running.
     bool isApplying() const { return m_isApplying; }
 
+    // The pause between a change of the file by someone else and the look at
+    // it; changes within it are looked at once.
+    static constexpr int kWatchDelayMs = 1000;
+
 signals:
     void isActiveChanged(bool isActive);
     void blockedCountChanged(int blockedCount);
@@ -81,6 +91,9 @@ private:
     void update();
     void startEdit(HostsEditRunner::Command command, const QByteArray &section, const QString &key, int count);
     void publish(bool active, int count);
+    void watchFile();
+    void fileTouched();
+    void compareAfterChange();
 
     HostsEditRunner &m_runner;
     Defaults &m_defaults;
@@ -91,6 +104,8 @@ private:
     int m_blockedCount = 0;
     bool m_isApplying = false;
     bool m_pending = false;
+    QFileSystemWatcher m_watcher;
+    QTimer m_watchDelay;
 };
 
 } // namespace qm

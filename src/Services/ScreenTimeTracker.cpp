@@ -120,8 +120,9 @@ void ScreenTimeTracker::stopTracking()
     // today's figures: writing would replace the stored day with nothing.
     if (!m_isTracking)
         return;
-    flushCurrentApp();
-    writeUsageFile();
+    // Once: the stretch just counted has written the file already.
+    if (!flushCurrentApp())
+        writeUsageFile();
     m_isTracking = false;
     m_pollTimer.reset();
     disconnect(m_activationConnection);
@@ -139,29 +140,30 @@ void ScreenTimeTracker::activeAppChanged(const RunningApplicationPtr &app)
     m_currentAppStart = m_clock.now();
 }
 
-void ScreenTimeTracker::flushCurrentApp()
+bool ScreenTimeTracker::flushCurrentApp()
 {
     if (!m_isTracking || !m_currentApp || !m_currentAppStart)
-        return;
+        return false;
     const QDateTime now = m_clock.now();
     const qint64 msecs = m_currentAppStart->msecsTo(now);
     // The clock went back, or far more time passed than between two ticks:
     // the machine slept or the process stood still. That stretch is not use.
     if (msecs < 0 || msecs > std::chrono::milliseconds(kLongestCountedStretch).count()) {
         m_currentAppStart = now;
-        return;
+        return false;
     }
     const qint64 elapsed = msecs / 1000;
     // Less than a second: the start stays, so the fraction keeps growing
     // until a later reading.
     if (elapsed < 1)
-        return;
+        return false;
 
     QMap<QString, qint64> usage = m_appUsage;
     usage[*m_currentApp] += elapsed;
     setUsage(std::move(usage));
     m_currentAppStart = m_clock.now();
     writeUsageFile();
+    return true;
 }
 
 void ScreenTimeTracker::resetIfNewDay()

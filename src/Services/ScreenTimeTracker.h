@@ -82,7 +82,8 @@ private:
     // The day so far as one report; counts the current stretch first.
     DailyScreenTime makeReport();
     void activeAppChanged(const RunningApplicationPtr &app);
-    void flushCurrentApp();
+    // Adds the current stretch; true when that wrote the usage file.
+    bool flushCurrentApp();
     void resetIfNewDay();
     void loadTodayUsage();
     void writeUsageFile();

@@ -6,6 +6,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Services/APIError.h"
+#include "Services/APIService.h"
 #include "Services/ThisComputer.h"
 
 #include <QPointer>
@@ -20,6 +21,18 @@ AppState::AppState(Deps deps, QObject *parent)
 {
     m_cacheFolder = m_deps.services.paths.appSupportSubfolder(QStringLiteral("cache"));
     m_isOnboarding = !m_deps.services.defaults.boolValue(keys::kOnboardingComplete);
+    if (m_isOnboarding) {
+        // Tokens are stored only by a sign-in, which comes after the wizard:
+        // a settings file lost or set aside since must not send a signed-in
+        // user back to the wizard, with the blocking off until they finish
+        // it again. The mark is written back.
+        m_deps.services.api.loadTokens();
+        if (m_deps.services.api.isAuthenticated()) {
+            m_isOnboarding = false;
+            m_deps.services.defaults.setBool(keys::kOnboardingComplete, true);
+            log(QStringLiteral("[AppState] Signed in without the onboarding mark; onboarding counted as finished"));
+        }
+    }
 
     // Queued, so that the sign-out runs after whoever emitted has returned.
     connect(&m_deps.services.events, &AppEvents::qmForceLogout, this, &AppState::logout, Qt::QueuedConnection);

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -95,6 +96,9 @@ public:
         // The name this computer registers under. Empty: the system's pretty
         // host name, else its host name, else "Linux".
         std::function<QCoro::Task<QString>()> computerName = {};
+        // The heartbeat's interval: 300 s, shorter only for tests of the
+        // whole program.
+        std::chrono::seconds heartbeatInterval = std::chrono::seconds(300);
     };
 
     static constexpr int kHeartbeatIntervalSeconds = 300;
@@ -163,8 +167,9 @@ public:
     // (Re)starts the 300 s timers; the first tick comes one interval later.
     void startHeartbeat();
     void startConfigCheckTimer();
-    // One heartbeat: device heartbeat, used minutes, the screen-time report
-    // and the budget. Failures are silent.
+    // One heartbeat: device heartbeat, used minutes, the screen-time report,
+    // the budget and what a guardian holds over this user. Failures are
+    // silent.
     QCoro::Task<> sendHeartbeat();
     // Asks the backend whether it is in maintenance or needs a newer build.
     // Never throws; a failure is logged and changes nothing.
@@ -282,6 +287,12 @@ private:
     static QString userMessage(const std::exception &error);
     static QString diagnosticText(const std::exception &error);
 
+    // Part of each heartbeat: what a guardian holds over this user (the
+    // connections' mode, limit, message and picture, and the guardian's
+    // rules), handed to blocking when it changed, so that a guardian's word
+    // is in force without the user refreshing. Never throws.
+    QCoro::Task<> checkGuardianHold();
+
     // One configuration check from the timer; resumes the start-up load
     // when the gate it stopped at has cleared.
     QCoro::Task<> checkConfigAndResume();
@@ -348,6 +359,9 @@ private:
     bool m_stoppedAtGate = false;
     // The category lists, read at the first hand-over.
     std::optional<CategoryBlockLists::Map> m_categoryDomains;
+
+    // A heartbeat's guardian check is waiting for the backend.
+    bool m_guardianCheckInFlight = false;
 
     // Counts sign-outs, so that a load or refresh that a sign-out overtook
     // stops at its next step instead of writing the old user's data back.

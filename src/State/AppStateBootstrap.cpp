@@ -15,9 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 
 QCoro::Task<> AppState::bootstrap()
 {
-    if (m_isOnboarding)
-        co_return;
-
     QPointer<AppState> self(this);
     const quint64 session = m_session;
     const auto overtaken = [&] { return !self || m_session != session; };
@@ -34,6 +31,11 @@ QCoro::Task<> AppState::bootstrap()
         co_return;
     }
     m_stoppedAtGate = false;
+    // The gates come before the wizard too: a first start during maintenance
+    // shows the maintenance window, not a wizard and a sign-in that lead
+    // nowhere.
+    if (m_isOnboarding)
+        co_return;
 
     api.loadTokens();
     if (!api.isAuthenticated()) {

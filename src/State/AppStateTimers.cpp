@@ -2,6 +2,8 @@
 
 #include "State/AppState.h"
 
+#include "Models/EffectiveRulesResponse.h"
+#include "Models/Json.h"
 #include "Platform/Async.h"
 #include "Platform/Log.h"
 #include "Services/APIService.h"
@@ -58,7 +60,7 @@ void AppState::startHeartbeat()
     m_heartbeatTimer.reset();
     // The timer belongs to the store, so the store is there at every tick.
     // Each tick runs its own sequence; a slow one does not hold up the next.
-    m_heartbeatTimer = m_deps.services.scheduler.every(std::chrono::seconds(kHeartbeatIntervalSeconds), [this] {
+    m_heartbeatTimer = m_deps.services.scheduler.every(m_deps.heartbeatInterval, [this] {
         detach(sendHeartbeat(), u"[AppState] Heartbeat failed: "_s);
     });
 }
@@ -107,12 +109,62 @@ QCoro::Task<> AppState::sendHeartbeat()
         budget = co_await std::move(screenTimeBudgetTask);
     } catch (...) {
         // The budget in force stays until a check succeeds.
-        co_return;
     }
     if (!self)
         co_return;
-    setBudget(budget);
-    m_deps.services.monitor.updateBudget(budget);
+    if (budget) {
+        setBudget(budget);
+        m_deps.services.monitor.updateBudget(budget);
+    }
+
+    auto guardianCheck = checkGuardianHold();
+    co_await std::move(guardianCheck);
+}
+
+QCoro::Task<> AppState::checkGuardianHold()
+{
+    // One check at a time: a slow one is not joined by the next tick's.
+    if (!m_isAuthenticated || m_guardianCheckInFlight)
+        co_return;
+    m_guardianCheckInFlight = true;
+    QPointer<AppState> self(this);
+    const quint64 session = m_session;
+    APIService &api = m_deps.services.api;
+
+    auto connectionsTask = valueOrNothing(api.getSharingConnections());
+    std::optional<QList<SharingConnection>> connections = co_await std::move(connectionsTask);
+    if (!self)
+        co_return;
+    std::optional<QList<GuardianBlockRule>> rules;
+    if (m_session == session) {
+        auto effectiveTask = valueOrNothing(api.getEffectiveRules());
+        std::optional<EffectiveRulesResponse> effective = co_await std::move(effectiveTask);
+        if (!self)
+            co_return;
+        if (effective)
+            rules = guardianRulesFromEffective(effective->rules);
+    }
+    m_guardianCheckInFlight = false;
+    // A sign-out meanwhile: the next user gets nothing of this one's guardian.
+    if (m_session != session)
+        co_return;
+
+    // A failed request changes nothing (and the store stays online); what
+    // did arrive is taken, and blocking follows only when it changed.
+    const bool connectionsChanged
+        = connections && encodeJsonBytes(*connections) != encodeJsonBytes(m_sharingConnections);
+    const bool rulesChanged = rules && encodeJsonBytes(*rules) != encodeJsonBytes(m_guardianRulesForMe);
+    if (!connectionsChanged && !rulesChanged)
+        co_return;
+    if (connectionsChanged) {
+        setConnections(*connections);
+        setSharingConnections(m_connections);
+    }
+    if (rulesChanged)
+        setGuardianRulesForMe(std::move(*rules));
+    log(u"[AppState] A guardian's settings changed; blocking updated"_s);
+    syncBlockingState();
+    saveToCache();
 }
 
 QCoro::Task<> AppState::checkAppConfig()

@@ -35,6 +35,19 @@ BlockingHandOver BlockingHandOver::make(const Input &input)
         if (rule.category)
             out.categories.append(*rule.category);
     }
+    // A guardian's websites are blocked the same way as the user's own: on
+    // this platform the browser check alone would let every other program
+    // (and a browser it cannot read) reach them.
+    for (const GuardianBlockRule &rule : input.guardianRules) {
+        if (!rule.enabled)
+            continue;
+        if (rule.customDomains) {
+            for (const QString &domain : *rule.customDomains)
+                addDomain(domain);
+        }
+        if (rule.category)
+            out.categories.append(*rule.category);
+    }
     QSet<QString> listsTaken;
     for (const QString &category : std::as_const(out.categories)) {
         // A category twice brings its list once: the domains are the same.
@@ -85,18 +98,15 @@ BlockingHandOver BlockingHandOver::make(const Input &input)
         }
     }
 
-    // A guardian's rules: their applications, and the websites of those with
-    // a category for the browser check alone.
+    // A guardian's rules: their applications, and their websites' category
+    // for the block screen (a guardian's category replaces the user's own).
     for (const GuardianBlockRule &rule : input.guardianRules) {
         if (!rule.enabled)
             continue;
         addApps(rule.customApps, rule.category, nullptr);
         if (rule.category && rule.customDomains) {
-            for (const QString &domain : *rule.customDomains) {
-                const QString lower = domain.toLower();
-                out.monitor.domainCategories.insert(lower, *rule.category);
-                out.monitor.blockedDomains.insert(lower);
-            }
+            for (const QString &domain : *rule.customDomains)
+                out.monitor.domainCategories.insert(domain.toLower(), *rule.category);
         }
     }
 

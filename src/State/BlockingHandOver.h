@@ -23,8 +23,8 @@ namespace qm {
 // place without touching anything: the DNS proxy's domain file, the hosts
 // section's list and the process monitor's configuration.
 //
-// Own rules block everywhere; a guardian's rules block applications, and the
-// websites of a guardian rule with a category in browser tabs only.
+// A guardian's rules block as the user's own do: applications, and websites
+// in the DNS proxy's file, the hosts section and browser tabs.
 struct BlockingHandOver
 {
     struct Input
@@ -37,11 +37,12 @@ struct BlockingHandOver
         const CategoryBlockLists::Map &categoryDomains;
     };
 
-    // The enabled own rules' domains, custom ones and their categories'
-    // lists, each once and as written: the DNS proxy's file and the hosts
-    // section.
+    // The enabled own and guardian rules' domains, custom ones and their
+    // categories' lists, each once and as written: the DNS proxy's file and
+    // the hosts section.
     QStringList domains;
-    // The categories of the enabled own rules, in rule order, repeats kept.
+    // The categories of the enabled own rules, then of the enabled guardian
+    // rules, in rule order, repeats kept.
     QStringList categories;
 
     // The process monitor's lists; identities and domains lower-cased, no

@@ -408,6 +408,9 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
     // sign-in comes next.
     AppDelegate::Screens withOnboarding = screens();
     withOnboarding.onboarding = AppDelegate::Screens::standard().onboarding;
+    // A new user: nobody has signed in on this computer yet (stored tokens
+    // would count the wizard as done).
+    client->clearTokens();
     delegate = std::make_unique<AppDelegate>(AppDelegate::Deps{services(), notifier, desktop, withOnboarding});
     delegate->applicationDidFinishLaunching();
     ASSERT_TRUE(delegate->appState()->isOnboarding());
@@ -468,4 +471,14 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
     QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"auth"_s) != nullptr, 5000);
     EXPECT_EQ(delegate->managedWindows().window(u"onboarding"_s), nullptr);
     EXPECT_TRUE(logs.contains(u"[Quillmoor] Window closed: onboarding"_s));
+
+    // The sign-in that follows leads on to the dashboard, not to the tray
+    // icon alone.
+    EXPECT_EQ(mainWindow(), nullptr);
+    client->setTokens(tokens.accessToken, tokens.refreshToken);
+    run(delegate->appState()->bootstrap());
+    QM_ASSERT_EVENTUALLY(mainWindow() != nullptr && mainWindow()->isVisible(), 5000);
+    EXPECT_EQ(mainWindow()->startTab, SettingsTab::Dashboard);
+    QM_EXPECT_EVENTUALLY(delegate->managedWindows().window(u"auth"_s) == nullptr, 5000);
+    EXPECT_EQ(mainWindowsBuilt, 1);
 }

@@ -4,6 +4,8 @@
 
 #include "BuildConfig.h"
 #include "Models/BlockRule.h"
+#include "Models/GuardianBlockRule.h"
+#include "Models/SharingConnection.h"
 #include "Platform/DataPaths.h"
 #include "Platform/Defaults.h"
 #include "Services/KeychainService.h"
@@ -19,6 +21,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
@@ -29,6 +32,10 @@
 #include <xcb/xcb.h>
 
 #include <memory>
+
+#include <csignal>
+
+#include <sys/stat.h>
 
 using namespace qm;
 using namespace qm::test;
@@ -112,6 +119,8 @@ protected:
     void start(const QString &extraPath = {}, const QString &preload = {})
     {
         QProcessEnvironment environment = profile.environment(x11, bus, backend.baseUrl());
+        for (const QString &name : extraEnvironment.keys())
+            environment.insert(name, extraEnvironment.value(name));
         if (!extraPath.isEmpty())
             environment.insert(u"PATH"_s,
                                extraPath + u':' + environment.value(u"PATH"_s, qEnvironmentVariable("PATH")));
@@ -160,6 +169,8 @@ protected:
     ScratchProfile profile;
     QProcess program;
     QByteArray output;
+    // Set for the program over its usual environment.
+    QProcessEnvironment extraEnvironment;
 };
 
 } // namespace
@@ -299,4 +310,162 @@ TEST_F(ProgramEndToEnd, SignInThroughTheApprovalPageAppliesTheChoicesAndStartsTh
     EXPECT_GE(backend.requestCount("POST", u"/devices"_s), 1);
     EXPECT_FALSE(defaults().contains(keys::kOnboardingSetup));
     endWithSigterm();
+}
+
+// A signed-in, controlled user's program, as the restrained user might
+// attack it: the settings file deleted, or a FIFO put in its place, before
+// the start and again while it runs. The program still starts the services
+// (no wizard, the onboarding mark written back), never stalls on the FIFO,
+// and a guardian's new website rule reaches the hosts section at the next
+// heartbeat without anyone refreshing.
+TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNothing)
+{
+    const QString user = dev::DevBackend::sampleUser().value(u"id"_s).toString();
+    backend.signIn(QJsonObject{{u"id"_s, u"guardian-1"_s}, {u"email"_s, u"pat@example.com"_s},
+                               {u"displayName"_s, u"Pat"_s}});
+    SharingConnection connection;
+    connection.id = u"conn-e2e"_s;
+    connection.controllerUserId = u"guardian-1"_s;
+    connection.controlledUserId = user;
+    connection.isActive = true;
+    backend.state().connections.append(connection);
+    backend.recordRequests();
+    // Each heartbeat two seconds apart, instead of five minutes.
+    extraEnvironment.insert(u"QM_TEST_HEARTBEAT_SECONDS"_s, u"2"_s);
+
+    const QString settings = profile.settingsFile();
+    const auto putFifo = [&settings] {
+        QFile::remove(settings);
+        QDir().mkpath(QFileInfo(settings).absolutePath());
+        return ::mkfifo(QFile::encodeName(settings).constData(), 0600) == 0;
+    };
+    const auto hostsText = [this] {
+        QFile file(hostsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto settingsHold = [&settings](const QByteArray &text) {
+        if (!QFileInfo(settings).isFile())
+            return false;
+        QFile file(settings);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
+    };
+
+    struct Case
+    {
+        const char *name;
+        bool fifoAtStart;
+        QString domain;
+    };
+    const Case cases[] = {
+        {"settings file deleted", false, u"guarded.example"_s},
+        {"a FIFO in its place", true, u"homework-first.example"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storeTokens();
+        QFile::remove(settings);
+        if (c.fifoAtStart)
+            ASSERT_TRUE(putFifo());
+        output.clear();
+        const int effectiveBefore = backend.requestCount("GET", u"/block-rules/effective"_s);
+        start();
+        ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+        EXPECT_FALSE(output.contains("Window opened: onboarding")) << output.toStdString();
+        QM_ASSERT_EVENTUALLY(settingsHold("qm_onboarding_complete=true"), 30000) << output.toStdString();
+
+        // The start-up load and a first heartbeat are over: what follows can
+        // only come with a later heartbeat.
+        QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/block-rules/effective"_s) >= effectiveBefore + 2, 30000)
+            << output.toStdString();
+
+        // Put there while it runs; the next settings write must not wait on it.
+        ASSERT_TRUE(putFifo());
+        GuardianBlockRule rule;
+        rule.id = u"grule-"_s + c.domain;
+        rule.connectionId = connection.id;
+        rule.controllerUserId = u"guardian-1"_s;
+        rule.controlledUserId = user;
+        rule.category = u"custom"_s;
+        rule.customName = u"Homework"_s;
+        rule.enabled = true;
+        rule.customDomains = QStringList{c.domain};
+        backend.state().guardianRules.append(rule);
+
+        QM_ASSERT_EVENTUALLY(hostsText().contains("127.0.0.1 " + c.domain.toUtf8() + "\n"), 60000)
+            << output.toStdString();
+        EXPECT_TRUE(output.contains("[AppState] A guardian's settings changed")) << output.toStdString();
+        // The list written is stored, in a regular file again, with the rest.
+        QM_ASSERT_EVENTUALLY(settingsHold(c.domain.toUtf8()), 30000) << output.toStdString();
+        EXPECT_TRUE(settingsHold("qm_onboarding_complete=true"));
+        endWithSigterm();
+    }
+}
+
+// One program per session and profile. The program started first with
+// another home (a profile that never signed in) does not stand in for the
+// real one, and neither does a stopped copy of the real one: the launch that
+// follows runs and blocks. A second launch next to a working instance of its
+// own profile still leaves.
+TEST_F(ProgramEndToEnd, OnlyAWorkingInstanceOfTheSameProfileIsLeftFor)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    storeTokens();
+
+    struct Other
+    {
+        const char *name;
+        bool sameProfile;
+        bool stopped;
+        bool launchRuns;
+    };
+    const Other others[] = {
+        {"another profile, never signed in", false, false, true},
+        {"this profile, stopped", true, true, true},
+        {"this profile, working", true, false, false},
+    };
+    for (const Other &o : others) {
+        SCOPED_TRACE(o.name);
+        ScratchProfile elsewhere;
+        QProcess first;
+        QByteArray firstOutput;
+        first.setProcessEnvironment((o.sameProfile ? profile : elsewhere).environment(x11, bus, backend.baseUrl()));
+        first.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&first, &QProcess::readyRead, [&] { firstOutput += first.readAll(); });
+        first.start(QString::fromLatin1(QM_PROGRAM), {});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        const QByteArray ready = o.sameProfile ? "[Quillmoor] Services started" : "[Quillmoor] Window opened: onboarding";
+        QM_ASSERT_EVENTUALLY(firstOutput.contains(ready), 30000) << firstOutput.toStdString();
+        if (o.stopped)
+            ::kill(pid_t(first.processId()), SIGSTOP);
+
+        output.clear();
+        start();
+        if (o.launchRuns) {
+            ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+            EXPECT_FALSE(output.contains("Already running")) << output.toStdString();
+            endWithSigterm();
+        } else {
+            QM_ASSERT_EVENTUALLY(program.state() == QProcess::NotRunning, 30000) << output.toStdString();
+            EXPECT_TRUE(output.contains("[Quillmoor] Already running")) << output.toStdString();
+            EXPECT_EQ(program.exitCode(), 0);
+        }
+        if (o.stopped)
+            ::kill(pid_t(first.processId()), SIGCONT);
+        first.terminate();
+        if (!first.waitForFinished(30000))
+            first.kill();
+        first.waitForFinished(5000);
+    }
+}
+
+// A first start while the backend is in maintenance: the gate comes before
+// the wizard, which would otherwise lead into a sign-in that cannot work.
+TEST_F(ProgramEndToEnd, AFirstStartDuringMaintenanceShowsTheGateBeforeTheWizard)
+{
+    backend.setAppConfig(QJsonObject{{u"maintenanceMode"_s, true}, {u"maintenanceMessage"_s, u"Back soon"_s}});
+    start();
+    ASSERT_TRUE(waitForLine("[Quillmoor] Window opened: maintenance")) << output.toStdString();
+    endWithSigterm();
+    EXPECT_FALSE(output.contains("Window opened: onboarding")) << output.toStdString();
+    EXPECT_FALSE(output.contains("Window opened: auth")) << output.toStdString();
 }

@@ -90,7 +90,16 @@ class BootstrapOutcome : public BootstrapTest, public ::testing::WithParamInterf
 };
 
 const OutcomeCase kOutcomes[] = {
-    {"OnboardingPending", [](BootstrapTest &) {}, false, false, false, false, false, {}},
+    // The gates are asked about first, also before the wizard.
+    {"OnboardingPending", [](BootstrapTest &) {}, false, false, false, false, false, {u"GET /app-config"_s}},
+    {"MaintenanceBeforeOnboarding",
+     [](BootstrapTest &t) { t.server().setAppConfig({{u"maintenanceMode"_s, true}}); },
+     false,
+     false,
+     false,
+     true,
+     false,
+     {u"GET /app-config"_s}},
     {"Maintenance",
      [](BootstrapTest &t) {
          t.finishOnboarding();

@@ -15,6 +15,8 @@ struct OnboardingCase
     const char *name;
     std::optional<bool> stored;
     bool isOnboarding;
+    // Tokens of an earlier sign-in are stored.
+    bool signedIn = false;
 };
 
 class OnboardingFlag : public AppStateTest, public ::testing::WithParamInterface<OnboardingCase>
@@ -25,13 +27,25 @@ TEST_P(OnboardingFlag, FollowsTheStoredFlag)
 {
     if (GetParam().stored)
         env.defaults().setBool(keys::kOnboardingComplete, *GetParam().stored);
+    if (GetParam().signedIn) {
+        signIn();
+        // A new launch: the client knows only what is stored.
+        api = std::make_unique<APIService>(options());
+    }
     EXPECT_EQ(state().isOnboarding(), GetParam().isOnboarding);
+    // A signed-in user has been through the wizard: the mark lost with the
+    // settings file is written back.
+    if (GetParam().signedIn) {
+        EXPECT_TRUE(Defaults(env.defaults().fileName()).boolValue(keys::kOnboardingComplete));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, OnboardingFlag,
                          ::testing::Values(OnboardingCase{"Absent", std::nullopt, true},
                                            OnboardingCase{"Complete", true, false},
-                                           OnboardingCase{"NotComplete", false, true}),
+                                           OnboardingCase{"NotComplete", false, true},
+                                           OnboardingCase{"AbsentButSignedIn", std::nullopt, false, true},
+                                           OnboardingCase{"CompleteAndSignedIn", true, false, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(AppStateTest, CreationStartsFromTheDefaults)

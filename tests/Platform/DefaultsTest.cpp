@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QCoreApplication>
 
 #include <functional>
 
@@ -182,6 +184,69 @@ TEST(Defaults, ASettingsFileThatIsNoRegularFileIsSetAsideAndTheSettingsStartEmpt
     defaults.setString(keys::kLanguage, QStringLiteral("en"));
     defaults.sync();
     EXPECT_EQ(Defaults(file).string(keys::kLanguage), QStringLiteral("en"));
+}
+
+// The settings live in memory once read: a file deleted while the program
+// runs loses nothing, and one replaced by a FIFO stalls nothing, neither a
+// change nor a turn of the event loop (QSettings wrote from there by itself,
+// and waited on the FIFO for good). Every change puts a regular file back,
+// whole.
+TEST(Defaults, AFileLostOrReplacedByAFifoWhileRunningLosesAndStallsNothing)
+{
+    test::TempEnv env;
+    const QString file = env.path(QStringLiteral("config/quillmoor.ini"));
+    Defaults defaults(file);
+    defaults.setBool(keys::kOnboardingComplete, true);
+    defaults.setString(keys::kLanguage, QStringLiteral("tr"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(test::fileMode(file), 0600);
+
+    ASSERT_TRUE(QFile::remove(file));
+    QCoreApplication::processEvents();
+    defaults.sync();
+    EXPECT_TRUE(defaults.boolValue(keys::kOnboardingComplete));
+    EXPECT_EQ(defaults.string(keys::kLanguage), QStringLiteral("tr"));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    test::LogCapture logs;
+    defaults.setString(keys::kHostsHash, QStringLiteral("a.example,b.example"));
+    QCoreApplication::processEvents();
+    defaults.sync();
+    EXPECT_EQ(logs.countContaining(QStringLiteral("[Defaults] Ignored quillmoor.ini: not a regular file")), 1);
+    ASSERT_TRUE(QFileInfo(file).isFile());
+    const Defaults reread(file);
+    EXPECT_TRUE(reread.boolValue(keys::kOnboardingComplete));
+    EXPECT_EQ(reread.string(keys::kLanguage), QStringLiteral("tr"));
+    EXPECT_EQ(reread.string(keys::kHostsHash), QStringLiteral("a.example,b.example"));
+}
+
+// The file stays the INI that QSettings reads and writes: a profile's
+// existing settings are read as they were, and what is written reads the
+// same through QSettings.
+TEST(Defaults, TheFileIsTheIniQSettingsKnows)
+{
+    test::TempEnv env;
+    const QString file = env.path(QStringLiteral("settings.ini"));
+    const QByteArray binary("{\"a\":1}\x00\xff,;=\"", 13);
+    {
+        QSettings earlier(file, QSettings::IniFormat);
+        earlier.setValue(QLatin1String(keys::kOnboardingComplete), true);
+        earlier.setValue(QLatin1String(keys::kHostsHash), QStringLiteral("a.example,b.example"));
+        earlier.setValue(QLatin1String(keys::kLanguage), QStringLiteral("@tr; \"ç\"\n="));
+        earlier.setValue(QLatin1String(keys::kOnboardingSetup), binary);
+    }
+    Defaults defaults(file);
+    EXPECT_TRUE(defaults.boolValue(keys::kOnboardingComplete));
+    EXPECT_EQ(defaults.string(keys::kHostsHash), QStringLiteral("a.example,b.example"));
+    EXPECT_EQ(defaults.string(keys::kLanguage), QStringLiteral("@tr; \"ç\"\n="));
+    EXPECT_EQ(defaults.data(keys::kOnboardingSetup), binary);
+
+    defaults.setString(keys::kCurrentDeviceId, QStringLiteral("D-1, D-2"));
+    QSettings later(file, QSettings::IniFormat);
+    EXPECT_EQ(later.value(QLatin1String(keys::kCurrentDeviceId)).toString(), QStringLiteral("D-1, D-2"));
+    EXPECT_EQ(later.value(QLatin1String(keys::kOnboardingSetup)).toByteArray(), binary);
+    EXPECT_EQ(later.value(QLatin1String(keys::kLanguage)).toString(), QStringLiteral("@tr; \"ç\"\n="));
 }
 
 TEST(Text, StrictUtf8AndUpperCaseUuids)

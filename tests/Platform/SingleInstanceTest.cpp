@@ -52,8 +52,9 @@ TEST(SingleInstance, ANameHeldByAnotherProgramIsNotLeftFor)
         ASSERT_EQ(holder.claim(), SingleInstance::Claim::First);
 
         test::LogCapture logs;
-        SingleInstance launch(bus.connect(QStringLiteral("launch")), QString::fromLatin1(SingleInstance::kServiceName),
-                              nullptr, QStringLiteral("/usr/bin/quillmoor"));
+        SingleInstance launch(bus.connect(QStringLiteral("launch")),
+                              SingleInstance::serviceNameFor(SingleInstance::currentProfile()), nullptr,
+                              QStringLiteral("/usr/bin/quillmoor"));
         EXPECT_EQ(launch.claim(), SingleInstance::Claim::HeldByAnother);
         EXPECT_EQ(shown.count(), 0) << "the holder was asked to show itself";
         EXPECT_EQ(logs.countContaining(QStringLiteral("[Quillmoor] The session name is held by another program (process %1, %2)")
@@ -64,4 +65,45 @@ TEST(SingleInstance, ANameHeldByAnotherProgramIsNotLeftFor)
     EXPECT_TRUE(SingleInstance::executableOf(0).isEmpty());
     for (const char *name : {"holder", "launch"})
         QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
+}
+
+// A launch leaves only for an instance that stands in for it: this program,
+// serving the same profile, that answers. One serving another profile (the
+// program started with another home, never signed in) is neither left for
+// nor shown; a holder that does not answer is not left for either.
+TEST(SingleInstance, OnlyAnAnsweringInstanceOfTheSameProfileIsLeftFor)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning()) << bus.error().toStdString();
+    const QString name = QStringLiteral("org.quillmoor.Quillmoor.test");
+    const QString exe = SingleInstance::executableOf(QCoreApplication::applicationPid());
+    {
+        SingleInstance holder(bus.connect(QStringLiteral("holder")), name, nullptr, exe, QStringLiteral("/home/a"));
+        QSignalSpy shown(&holder, &SingleInstance::showRequested);
+        ASSERT_EQ(holder.claim(), SingleInstance::Claim::First);
+
+        SingleInstance otherProfile(bus.connect(QStringLiteral("other")), name, nullptr, exe, QStringLiteral("/home/b"));
+        EXPECT_EQ(otherProfile.claim(), SingleInstance::Claim::HeldByAnother);
+        EXPECT_EQ(shown.count(), 0);
+
+        SingleInstance sameProfile(bus.connect(QStringLiteral("same")), name, nullptr, exe, QStringLiteral("/home/a"));
+        EXPECT_EQ(sameProfile.claim(), SingleInstance::Claim::AlreadyRunning);
+        EXPECT_EQ(shown.count(), 1);
+    }
+    {
+        // Holds the name and answers nothing of ours.
+        QDBusConnection squatter = bus.connect(QStringLiteral("squatter"));
+        ASSERT_TRUE(squatter.registerService(name));
+        test::LogCapture logs;
+        SingleInstance launch(bus.connect(QStringLiteral("launch")), name, nullptr, exe, QStringLiteral("/home/a"));
+        EXPECT_EQ(launch.claim(), SingleInstance::Claim::NoAnswer);
+        EXPECT_EQ(logs.countContaining(QStringLiteral("[Quillmoor] The running instance did not answer")), 1);
+    }
+    // Each profile has a name of its own on the bus.
+    EXPECT_NE(SingleInstance::serviceNameFor(QStringLiteral("/home/a")),
+              SingleInstance::serviceNameFor(QStringLiteral("/home/b")));
+    EXPECT_TRUE(SingleInstance::serviceNameFor(QStringLiteral("/home/a"))
+                    .startsWith(QString::fromLatin1(SingleInstance::kServiceName) + u'.'));
+    for (const char *connection : {"holder", "other", "same", "squatter", "launch"})
+        QDBusConnection::disconnectFromBus(QString::fromLatin1(connection));
 }

@@ -2,6 +2,7 @@
 #include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
 #include "support/FakeHostsRunner.h"
+#include "support/Eventually.h"
 #include "support/TempEnv.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -392,4 +394,65 @@ TEST(HostsFileServiceLifetime, AWriteEndingAfterTheServiceIsGoneOnlyLogs)
     service.reset();
     runner.finish(false);
     EXPECT_TRUE(log.lines().contains(QStringLiteral("[HostsFile] Failed to apply blocks")));
+}
+
+// Another program (a network manager, a VPN client) rewrites the file and
+// drops or changes the section: within about a second the section is
+// compared and written back, without a call from the store. A rewrite that
+// leaves the section as it was runs no helper. The watch holds across an
+// atomic replacement, which makes the file a new one.
+TEST_F(HostsFileServiceTest, ASectionDroppedByAnotherProgramIsPutBackOnItsOwn)
+{
+    service.applyBlocks({"a.com", "b.com"});
+    runner.finish(true);
+    const QByteArray written = fileText();
+    QByteArray edited = written;
+    edited.replace("127.0.0.1 a.com\n", "");
+
+    const auto inPlace = [this](const QByteArray &text) {
+        QFile file(hostsPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    const auto replaced = [this](const QByteArray &text) {
+        const QString next = hostsPath + QStringLiteral(".new");
+        {
+            QFile file(next);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        ASSERT_EQ(::rename(QFile::encodeName(next).constData(), QFile::encodeName(hostsPath).constData()), 0);
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QByteArray &)> write;
+        QByteArray text;
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"a line added outside the section", inPlace, "10.0.0.2 printer\n" + written, false},
+        {"section dropped in place", inPlace, kBase, true},
+        {"section dropped by a replacement", replaced, kBase, true},
+        {"a host taken out by a replacement", replaced, edited, true},
+        {"the section kept by a replacement", replaced, "10.0.0.3 nas\n" + written, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = runner.started;
+        c.write(c.text);
+        if (c.putBack) {
+            QM_ASSERT_EVENTUALLY(runner.calls.size() == 1, 10000);
+            EXPECT_EQ(runner.calls[0].command, HostsEditRunner::Command::Apply);
+            runner.finish(true);
+            EXPECT_TRUE(service.getBlockedDomains().contains(QStringLiteral("a.com")));
+        } else {
+            // Twice the pause between a change and the look at it.
+            QTest::qWait(2 * HostsFileService::kWatchDelayMs);
+        }
+        // The edit's own rewrite of the file is looked at too, and agrees.
+        QTest::qWait(2 * HostsFileService::kWatchDelayMs);
+        EXPECT_EQ(runner.started, before + (c.putBack ? 1 : 0));
+        expectPublished(true, 2);
+    }
 }

@@ -17,7 +17,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -445,3 +447,66 @@ TEST_F(ScreenTimeTrackerTest, AFailedReportIsLoggedAndTheFiguresKept)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the files renamed into a folder (each atomic write ends in one).
+class RenamesInto
+{
+public:
+    explicit RenamesInto(const QString &folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        // The temporary file's creation too: two renames in a row with
+        // nothing between would reach us as one event.
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CREATE);
+    }
+    ~RenamesInto()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isValid() const { return m_fd >= 0; }
+    // The renames so far that gave a file this name.
+    int count(const QByteArray &name)
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len && QByteArray(event->name) == name)
+                    ++m_count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_fd;
+    int m_count = 0;
+};
+
+} // namespace
+
+// Stopping counts the running stretch and writes the day once: each write is
+// a whole new file synced to disk, so a second one is only wear.
+TEST_F(ScreenTimeTrackerTest, StoppingWritesTheUsageFileOnce)
+{
+    for (const bool stretchToCount : {true, false}) {
+        SCOPED_TRACE(stretchToCount ? "a stretch to count" : "nothing new");
+        tracker->startTracking();
+        scheduler.advance(30000);
+        if (stretchToCount)
+            clock.advance(5000);
+        RenamesInto renames(QFileInfo(usageFile()).absolutePath());
+        ASSERT_TRUE(renames.isValid());
+        tracker->stopTracking();
+        EXPECT_EQ(renames.count("usage.dat"), 1);
+    }
+    EXPECT_EQ(storedFile().value("appUsage").toObject(), (QJsonObject{{"org.example.editor", 65}}));
+}

@@ -29,6 +29,7 @@ struct AppStateAccess
     static void setCurrentDeviceId(AppState &s, std::optional<QString> v) { s.setCurrentDeviceId(std::move(v)); }
     static void saveToCache(AppState &s) { s.saveToCache(); }
     static void loadFromCache(AppState &s) { s.loadFromCache(); }
+    static bool guardianCheckInFlight(const AppState &s) { return s.m_guardianCheckInFlight; }
 };
 
 } // namespace qm::test

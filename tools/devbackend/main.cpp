@@ -13,8 +13,14 @@
 
 #include <optional>
 
+#include <openssl/crypto.h>
+
 int main(int argc, char **argv)
 {
+    // As in the program: OpenSSL's exit handler would free its per-thread
+    // state while a thread that served TLS may still be cleaning up its own,
+    // and a Ctrl+C could then end in a double free.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillmoor-devbackend"));
 

@@ -46,10 +46,15 @@ QList<WindowStep> WindowChoice::tick(WindowMemory &memory, const WindowStateSnap
     if (memory.wasOnboarding && !state.isOnboarding) {
         steps << WindowStep::close(windowids::kOnboarding) << WindowStep::open(windowids::kAuth);
         memory.wasOnboarding = false;
+        memory.signInFollowsWizard = true;
     }
     if (!memory.wasAuthenticated && state.isAuthenticated) {
         steps << WindowStep::close(windowids::kAuth) << WindowStep::startServices();
+        // Otherwise the new user is left with the tray icon alone.
+        if (memory.signInFollowsWizard)
+            steps << WindowStep::openDashboard();
         memory.wasAuthenticated = true;
+        memory.signInFollowsWizard = false;
     }
     if (!memory.wasAuthenticated || state.isAuthenticated)
         return steps;

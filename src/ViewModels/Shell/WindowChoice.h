@@ -33,6 +33,10 @@ struct WindowMemory
     bool wasForceUpdate = false;
     bool wasOnboarding = false;
     bool wasAuthenticated = false;
+    // The wizard ended in this session and nobody has signed in since: the
+    // sign-in that follows leads on to the dashboard, as the wizard's last
+    // page promised.
+    bool signInFollowsWizard = false;
 
     // Taken when the window-state tracking starts: the gates as they stand,
     // and nobody counted as signed in yet.
@@ -44,13 +48,15 @@ struct WindowMemory
 // One thing the delegate does with its windows or services.
 struct WindowStep
 {
-    enum class Kind { Close, Open, StartServices };
+    enum class Kind { Close, Open, StartServices, OpenDashboard };
     Kind kind;
-    QString windowId; // empty for StartServices
+    QString windowId; // empty for StartServices and OpenDashboard
 
     static WindowStep close(const char *id) { return {Kind::Close, QString::fromLatin1(id)}; }
     static WindowStep open(const char *id) { return {Kind::Open, QString::fromLatin1(id)}; }
     static WindowStep startServices() { return {Kind::StartServices, {}}; }
+    // The main window, on its dashboard.
+    static WindowStep openDashboard() { return {Kind::OpenDashboard, {}}; }
 
     friend bool operator==(const WindowStep &, const WindowStep &) = default;
 };

@@ -17,11 +17,12 @@ WindowStateSnapshot state(const char *letters)
     return {s.contains(u'M'), s.contains(u'F'), s.contains(u'O'), s.contains(u'A'), s.contains(u'R')};
 }
 
-// The memory in letters: m, f, o, a for wasMaintenance ... wasAuthenticated.
+// The memory in letters: m, f, o, a for wasMaintenance ... wasAuthenticated,
+// w for a sign-in that follows the wizard.
 WindowMemory memory(const char *letters)
 {
     const QString s = QString::fromLatin1(letters);
-    return {s.contains(u'm'), s.contains(u'f'), s.contains(u'o'), s.contains(u'a')};
+    return {s.contains(u'm'), s.contains(u'f'), s.contains(u'o'), s.contains(u'a'), s.contains(u'w')};
 }
 
 QString text(const WindowStep &step)
@@ -33,6 +34,8 @@ QString text(const WindowStep &step)
         return u"open:"_s + step.windowId;
     case WindowStep::Kind::StartServices:
         return u"start"_s;
+    case WindowStep::Kind::OpenDashboard:
+        return u"dashboard"_s;
     }
     return {};
 }
@@ -84,11 +87,13 @@ TEST(WindowChoice, TickMovesBetweenWindowsAsTheStoreChanges)
         const char *after; // memory
     } cases[] = {
         {"nothing changed", "", "", "", ""},
-        {"onboarding finished opens sign-in", "o", "", "close:onboarding open:auth", ""},
+        {"onboarding finished opens sign-in", "o", "", "close:onboarding open:auth", "w"},
+        {"sign-in after the wizard leads on to the dashboard", "w", "A", "close:auth start dashboard", "a"},
         {"signed in closes sign-in and starts the services", "", "A", "close:auth start", "a"},
         {"still signed in does nothing more", "a", "A", "", "a"},
         {"signed out opens sign-in", "a", "", "open:auth", ""},
-        {"onboarding finished and signed in at once", "o", "A", "close:onboarding open:auth close:auth start", "a"},
+        {"onboarding finished and signed in at once", "o", "A",
+         "close:onboarding open:auth close:auth start dashboard", "a"},
         {"maintenance switched on while signed in", "a", "MA", "close:auth open:maintenance", "ma"},
         {"maintenance holds back the sign-out", "ma", "M", "", "ma"},
         {"maintenance switched off while signed in", "ma", "A", "close:maintenance", "a"},
@@ -99,7 +104,8 @@ TEST(WindowChoice, TickMovesBetweenWindowsAsTheStoreChanges)
         {"maintenance and update together open both", "", "MF",
          "close:auth open:maintenance close:auth open:force-update", "mf"},
         {"an update holds back onboarding and sign-in", "fo", "FA", "", "fo"},
-        {"a withdrawn update leaves its window and lets the rest go on", "fo", "", "close:onboarding open:auth", "f"},
+        {"a withdrawn update leaves its window and lets the rest go on", "fo", "", "close:onboarding open:auth",
+         "fw"},
         {"an update still required opens nothing more", "f", "F", "", "f"},
     };
     for (const auto &c : cases) {
