@@ -43,6 +43,7 @@
 #include <QList>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
@@ -70,7 +71,10 @@ class KeychainService;
 // and reports every failure as an APIError (or as the JSON coding error).
 //
 // Everything runs on the main thread; callers interleave only where one of
-// them waits for the network or for a running renewal.
+// them waits for the network or for a running renewal. The client may go
+// while calls wait (the shared session owns their replies, a worker thread
+// the certificate read): each of them then ends with a transport failure
+// ("Operation canceled") and touches nothing of the client after its wait.
 class APIService : public QObject
 {
     Q_OBJECT
@@ -230,7 +234,6 @@ private:
     QCoro::Task<RawReply> send(QNetworkRequest request, QByteArray method, QByteArray body);
     QNetworkRequest buildRequest(const QUrl &url, bool authenticated) const;
     const QUrl &resolvedBaseURL();
-    bool sameOrigin(const QUrl &url);
     std::optional<QString> refreshTokenText() const;
     void zeroizeTokens();
     void wipeTokens();
