@@ -88,6 +88,7 @@ struct SendState
     bool pinRefused = false;
     bool redirectRefused = false;
     bool timedOut = false;
+    bool tooLarge = false;
 };
 
 // A collaborator the client cannot work without.
@@ -100,6 +101,7 @@ T &required(T *collaborator)
 
 const QString kTimedOut = u"The request timed out."_s;
 const QString kCancelled = u"Operation canceled"_s;
+const QString kTooLarge = u"The reply is too large."_s;
 
 // Every coroutine of the client holds one of these and looks at it after each
 // wait: the client may have been destroyed meanwhile, and then nothing of it
@@ -386,6 +388,7 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
     // Everything the reply's handlers need is taken now: they can run after
     // the client has gone.
     const QUrl base = resolvedBaseURL();
+    const qint64 maxBytes = m_options.maxReplyBytes;
     std::unique_ptr<QNetworkReply, DeleteLater> reply(secureSession().sendCustomRequest(request, method, body));
     QNetworkReply *raw = reply.get();
     auto state = std::make_shared<SendState>();
@@ -416,6 +419,21 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
             raw->abort();
         }
     });
+    // A body too large is refused as soon as it is announced or has come in
+    // that far; the rest is never read.
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, state, maxBytes] {
+        const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > maxBytes) {
+            state->tooLarge = true;
+            raw->abort();
+        }
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, state, maxBytes](qint64 received, qint64) {
+        if (received > maxBytes) {
+            state->tooLarge = true;
+            raw->abort();
+        }
+    });
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, raw, [raw, state] {
@@ -428,6 +446,8 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
     deadline.stop();
     stopIfGone(alive);
 
+    if (state->tooLarge)
+        throw APIError::transport(kTooLarge);
     if (state->pinRefused)
         throw APIError::transport(kCancelled);
     if (state->redirectRefused)
@@ -447,6 +467,9 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
         PinningDelegate::reportMismatch(m_events);
         throw APIError::transport(kCancelled);
     }
+
+    if (raw->bytesAvailable() > maxBytes)
+        throw APIError::transport(kTooLarge);
 
     RawReply result;
     result.status = status.toInt();

@@ -98,6 +98,11 @@ public:
         std::chrono::milliseconds idleTimeout{30000};
         // ...and so does a request that takes this long as a whole.
         std::chrono::milliseconds requestTimeout{60000};
+        // A reply whose body is announced or arrives larger than this fails
+        // and is dropped unread: no answer of the backend comes near it, and
+        // a broken or hostile server must not swell the program.
+        static constexpr qint64 kDefaultMaxReplyBytes = 16 * 1024 * 1024;
+        qint64 maxReplyBytes = kDefaultMaxReplyBytes;
     };
 
     explicit APIService(Options options, QObject *parent = nullptr);

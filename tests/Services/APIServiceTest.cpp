@@ -774,6 +774,48 @@ TEST_F(APIServiceTest, ClientDestroyedWhileItsCallsWaitEndsThemCancelled)
     }
 }
 
+// A reply body past the limit fails the call as soon as its announced length
+// or the bytes that came in pass it; the rest is not waited for.
+TEST_F(APIServiceTest, RepliesLargerThanTheLimitAreRefused)
+{
+    constexpr qint64 limit = 64 * 1024;
+    // A JSON text of exactly this many bytes.
+    const auto jsonOfSize = [](qint64 size) { return "[\"" + QByteArray(size - 4, 'a') + "\"]"; };
+    const APIError tooLarge = APIError::transport(u"The reply is too large."_s);
+    const struct
+    {
+        const char *name;
+        DevReply reply;
+        std::optional<APIError> error; // none: success
+    } cases[] = {
+        {"at the limit", DevReply::raw(200, jsonOfSize(limit), "application/json"), {}},
+        {"at the limit, no length given",
+         DevReply::raw(200, jsonOfSize(limit), "application/json").withoutLength(),
+         {}},
+        {"past the limit", DevReply::raw(200, jsonOfSize(limit + 1), "application/json"), tooLarge},
+        {"far past the limit", DevReply::raw(200, jsonOfSize(16 * limit), "application/json"), tooLarge},
+        {"past the limit, no length given",
+         DevReply::raw(200, jsonOfSize(16 * limit), "application/json").withoutLength(), tooLarge},
+        {"an error past the limit", DevReply::raw(500, jsonOfSize(16 * limit), "application/json"), tooLarge},
+        // Only the head and a few bytes come: the announced length alone
+        // fails it, well before the client would give up waiting.
+        {"announced past the limit", DevReply::raw(200, "\"a", "application/json").announcing(1LL << 32), tooLarge},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        APIService::Options o = options();
+        o.maxReplyBytes = limit;
+        o.idleTimeout = 60s;
+        APIService client(std::move(o));
+        backend.script("GET", u"/probe"_s, c.reply);
+        if (c.error)
+            EXPECT_EQ(errorOf(probe(client)), c.error);
+        else
+            EXPECT_NO_THROW(test::run(probe(client)));
+    }
+    EXPECT_EQ(APIService::Options().maxReplyBytes, 16 * 1024 * 1024);
+}
+
 TEST_F(APIServiceTest, BuildSettingsTrustTheDevelopmentBackend)
 {
     APIService::Options o = APIService::standardOptions();
