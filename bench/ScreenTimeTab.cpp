@@ -60,9 +60,16 @@ ScreenTimeReport monthReport()
     return report;
 }
 
+// The report as a finished request. The task keeps its own copy: a capture
+// of a coroutine lambda lives in the lambda, which the model can drop first.
+QCoro::Task<ScreenTimeReport> answer(ScreenTimeReport report)
+{
+    co_return report;
+}
+
 ScreenTimeTabModel::Loader answering(const ScreenTimeReport &report)
 {
-    return [report](QString) -> QCoro::Task<ScreenTimeReport> { co_return report; };
+    return [report](QString) { return answer(report); };
 }
 
 // The tab shown at the benchmark's size with its report drawn.

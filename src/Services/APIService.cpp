@@ -88,6 +88,7 @@ struct SendState
     bool pinRefused = false;
     bool redirectRefused = false;
     bool timedOut = false;
+    bool tooLarge = false;
 };
 
 // A collaborator the client cannot work without.
@@ -100,6 +101,25 @@ T &required(T *collaborator)
 
 const QString kTimedOut = u"The request timed out."_s;
 const QString kCancelled = u"Operation canceled"_s;
+const QString kTooLarge = u"The reply is too large."_s;
+
+// Every coroutine of the client holds one of these and looks at it after each
+// wait: the client may have been destroyed meanwhile, and then nothing of it
+// may be read. The task ends as a cancelled request.
+using Alive = QPointer<APIService>;
+
+void stopIfGone(const Alive &alive)
+{
+    if (!alive)
+        throw APIError::transport(kCancelled);
+}
+
+// A redirect keeps the token and the body with the server they were meant for.
+bool sameOrigin(const QUrl &base, const QUrl &url)
+{
+    return url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0
+        && url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && url.port(443) == base.port(443);
+}
 
 } // namespace
 
@@ -256,6 +276,7 @@ QCoro::Task<void> APIService::renew()
     // Taken before the answer is awaited: a sign-out or another sign-in while
     // it is on its way outranks it.
     const quint64 generation = m_tokenGeneration;
+    const Alive alive(this);
     std::optional<TokenRefreshResponse> renewed;
     std::exception_ptr failure;
     try {
@@ -267,6 +288,7 @@ QCoro::Task<void> APIService::renew()
     } catch (...) {
         failure = std::current_exception();
     }
+    stopIfGone(alive);
 
     if (generation != m_tokenGeneration) {
         // The answer belongs to a session that is gone: storing it would bring
@@ -360,18 +382,22 @@ QNetworkRequest APIService::buildRequest(const QUrl &url, bool authenticated) co
     return request;
 }
 
-bool APIService::sameOrigin(const QUrl &url)
-{
-    const QUrl &base = resolvedBaseURL();
-    return url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0
-        && url.host().compare(base.host(), Qt::CaseInsensitive) == 0 && url.port(443) == base.port(443);
-}
-
 QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByteArray method, QByteArray body)
 {
+    const Alive alive(this);
+    // Everything the reply's handlers need is taken now: they can run after
+    // the client has gone.
+    const QUrl base = resolvedBaseURL();
+    const qint64 maxBytes = m_options.maxReplyBytes;
     std::unique_ptr<QNetworkReply, DeleteLater> reply(secureSession().sendCustomRequest(request, method, body));
     QNetworkReply *raw = reply.get();
     auto state = std::make_shared<SendState>();
+
+    // The session outlives the client: a client that goes takes its
+    // requests with it. Queued, so the waiting task resumes from the event
+    // loop and not inside the client's destructor.
+    QObject::connect(
+        this, &QObject::destroyed, raw, [raw] { raw->abort(); }, Qt::QueuedConnection);
 
     QObject::connect(raw, &QNetworkReply::sslErrors, raw,
                      [](const QList<QSslError> &errors) { PinningDelegate::reportTrustFailure(errors); });
@@ -384,12 +410,27 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
             raw->abort();
         }
     });
-    QObject::connect(raw, &QNetworkReply::redirected, raw, [this, raw, state](const QUrl &target) {
-        if (sameOrigin(target)) {
+    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, state, base](const QUrl &target) {
+        if (sameOrigin(base, target)) {
             emit raw->redirectAllowed();
         } else {
             state->redirectRefused = true;
             log(u"[Quillmoor] Refusing a redirect to another server"_s);
+            raw->abort();
+        }
+    });
+    // A body too large is refused as soon as it is announced or has come in
+    // that far; the rest is never read.
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, state, maxBytes] {
+        const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > maxBytes) {
+            state->tooLarge = true;
+            raw->abort();
+        }
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, state, maxBytes](qint64 received, qint64) {
+        if (received > maxBytes) {
+            state->tooLarge = true;
             raw->abort();
         }
     });
@@ -403,7 +444,10 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
 
     co_await raw;
     deadline.stop();
+    stopIfGone(alive);
 
+    if (state->tooLarge)
+        throw APIError::transport(kTooLarge);
     if (state->pinRefused)
         throw APIError::transport(kCancelled);
     if (state->redirectRefused)
@@ -424,6 +468,9 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
         throw APIError::transport(kCancelled);
     }
 
+    if (raw->bytesAvailable() > maxBytes)
+        throw APIError::transport(kTooLarge);
+
     RawReply result;
     result.status = status.toInt();
     if (raw->hasRawHeader("Content-Type"))
@@ -436,8 +483,10 @@ QCoro::Task<void> APIService::trustAnchorsInPlace()
 {
     if (!m_trustAnchors)
         co_return;
+    const Alive alive(this);
     QFuture<QList<QSslCertificate>> reading = *m_trustAnchors;
     const QList<QSslCertificate> anchors = co_await reading;
+    stopIfGone(alive);
     // Callers waiting at the same time all get here; the first one sets it.
     if (m_sslConfiguration)
         co_return;
@@ -450,8 +499,10 @@ QCoro::Task<void> APIService::trustAnchorsInPlace()
 QCoro::Task<void> APIService::perform(QString method, QString path, std::optional<QJsonValue> body, bool authenticated,
                                       Accept accept)
 {
+    const Alive alive(this);
     QCoro::Task<void> trust = trustAnchorsInPlace();
     co_await std::move(trust);
+    stopIfGone(alive);
     const QUrl url = makeURL(path);
     const QByteArray verb = method.toLatin1();
     const QByteArray bodyBytes = body ? jsonBytes(*body) : QByteArray();
@@ -459,6 +510,7 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
 
     QCoro::Task<RawReply> sending = send(buildRequest(url, authenticated), verb, bodyBytes);
     const RawReply first = co_await std::move(sending);
+    stopIfGone(alive);
     if (first.contentType && !first.contentType->toLower().contains("application/json"))
         throw APIError::invalidResponse();
     if (isSuccess(first.status)) {
@@ -476,6 +528,7 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
         QCoro::Task<void> renewal = refreshAccessToken();
         co_await std::move(renewal);
     }
+    stopIfGone(alive);
     if (!m_accessToken) {
         // Signed out meanwhile: the old token is never sent again.
         throw APIError::unauthorized();
@@ -485,6 +538,7 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
     // the session; any other failure ends it.
     QCoro::Task<RawReply> resending = send(buildRequest(url, authenticated), verb, bodyBytes);
     const RawReply again = co_await std::move(resending);
+    stopIfGone(alive);
     if (isSuccess(again.status)) {
         bool decoded = false;
         try {

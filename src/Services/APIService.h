@@ -43,6 +43,7 @@
 #include <QList>
 #include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QString>
@@ -70,7 +71,10 @@ class KeychainService;
 // and reports every failure as an APIError (or as the JSON coding error).
 //
 // Everything runs on the main thread; callers interleave only where one of
-// them waits for the network or for a running renewal.
+// them waits for the network or for a running renewal. The client may go
+// while calls wait (the shared session owns their replies, a worker thread
+// the certificate read): each of them then ends with a transport failure
+// ("Operation canceled") and touches nothing of the client after its wait.
 class APIService : public QObject
 {
     Q_OBJECT
@@ -94,6 +98,11 @@ public:
         std::chrono::milliseconds idleTimeout{30000};
         // ...and so does a request that takes this long as a whole.
         std::chrono::milliseconds requestTimeout{60000};
+        // A reply whose body is announced or arrives larger than this fails
+        // and is dropped unread: no answer of the backend comes near it, and
+        // a broken or hostile server must not swell the program.
+        static constexpr qint64 kDefaultMaxReplyBytes = 16 * 1024 * 1024;
+        qint64 maxReplyBytes = kDefaultMaxReplyBytes;
     };
 
     explicit APIService(Options options, QObject *parent = nullptr);
@@ -230,7 +239,6 @@ private:
     QCoro::Task<RawReply> send(QNetworkRequest request, QByteArray method, QByteArray body);
     QNetworkRequest buildRequest(const QUrl &url, bool authenticated) const;
     const QUrl &resolvedBaseURL();
-    bool sameOrigin(const QUrl &url);
     std::optional<QString> refreshTokenText() const;
     void zeroizeTokens();
     void wipeTokens();

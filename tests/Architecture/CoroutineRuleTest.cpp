@@ -8,6 +8,14 @@
 // This scan reads every source of the tree and fails on a co_await whose
 // operand is not a name, std::move(name) or an awaiter listed below, and on a
 // co_await inside a larger expression (an argument list, a condition, ?:).
+//
+// It also refuses a coroutine lambda that captures anything. Its captures
+// (`this`, references, copies alike) live in the lambda object, not in the
+// coroutine's frame, and whoever holds the lambda (a model's loader, a
+// service's sender) can drop it while the task still waits: the task then
+// reads freed memory when it resumes. Such a lambda forwards to a coroutine
+// function that takes what it needs as parameters, or is listed below with
+// the reason it cannot outlive what it captures.
 
 #include <QDirIterator>
 #include <QFile>
@@ -19,7 +27,10 @@
 
 #include "support/QtPrinters.h"
 
+#include <algorithm>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -39,6 +50,25 @@ struct ListedAwaiter
 const std::vector<ListedAwaiter> &listedAwaiters()
 {
     static const std::vector<ListedAwaiter> listed{};
+    return listed;
+}
+
+// A coroutine lambda with captures that is known to end before what it
+// captures goes. Listed by the file and the lambda's head as written, from
+// its "[" to the brace of its body, spaces collapsed.
+struct ListedLambda
+{
+    QString file;
+    QString head;
+    QString reason;
+};
+
+const std::vector<ListedLambda> &listedLambdas()
+{
+    static const std::vector<ListedLambda> listed{
+        {u"tests/Platform/AsyncTest.cpp"_s, u"[&]() -> QCoro::Task<>"_s,
+         u"the test holds the lambda by name and releases both gates, so the task ends before the test's locals go"_s},
+    };
     return listed;
 }
 
@@ -176,6 +206,122 @@ QStringList breachesIn(const QString &where, const QString &text, std::span<cons
     return breaches;
 }
 
+// The bracket that closes the one at `open`; -1 when none does.
+qsizetype closingBracket(const QString &code, qsizetype open)
+{
+    const QChar opening = code[open];
+    const QChar closing = opening == u'(' ? u')' : opening == u'[' ? u']' : u'}';
+    int depth = 0;
+    for (qsizetype i = open; i < code.size(); ++i) {
+        if (code[i] == opening) {
+            ++depth;
+        } else if (code[i] == closing && --depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+struct Lambda
+{
+    qsizetype introducer; // its "["
+    qsizetype captureEnd; // its "]"
+    qsizetype bodyOpen;
+    qsizetype bodyClose;
+};
+
+// Every lambda in `code`: a "[" where no subscript or attribute can stand,
+// its capture list, its parameters and whatever comes before its body.
+std::vector<Lambda> lambdasIn(const QString &code)
+{
+    static const QStringList keywordsBefore{u"return"_s, u"co_return"_s, u"co_await"_s, u"co_yield"_s};
+    std::vector<Lambda> lambdas;
+    for (qsizetype at = code.indexOf(u'['); at >= 0; at = code.indexOf(u'[', at + 1)) {
+        if ((at + 1 < code.size() && code[at + 1] == u'[') || (at > 0 && code[at - 1] == u'['))
+            continue; // an attribute
+        qsizetype before = at - 1;
+        while (before >= 0 && code[before].isSpace())
+            --before;
+        if (before >= 0 && isWordCharacter(code[before])) {
+            qsizetype word = before;
+            while (word >= 0 && isWordCharacter(code[word]))
+                --word;
+            if (!keywordsBefore.contains(code.mid(word + 1, before - word)))
+                continue; // a subscript, operator[] or delete[]
+        } else if (before >= 0 && (code[before] == u')' || code[before] == u']')) {
+            continue; // a subscript
+        }
+        const qsizetype captureEnd = closingBracket(code, at);
+        if (captureEnd < 0)
+            continue;
+        qsizetype i = captureEnd + 1;
+        while (i < code.size() && code[i].isSpace())
+            ++i;
+        if (i < code.size() && code[i] == u'(') {
+            const qsizetype parameters = closingBracket(code, i);
+            if (parameters < 0)
+                continue;
+            i = parameters + 1;
+        }
+        while (i < code.size() && !QStringLiteral("{;)],").contains(code[i]))
+            ++i;
+        if (i >= code.size() || code[i] != u'{')
+            continue;
+        const qsizetype bodyClose = closingBracket(code, i);
+        if (bodyClose < 0)
+            continue;
+        lambdas.push_back({at, captureEnd, i, bodyClose});
+    }
+    return lambdas;
+}
+
+// The coroutine lambdas in `text` that capture anything and are not listed,
+// each as "<where>:<line>: <what>".
+QStringList captureBreachesIn(const QString &where, const QString &text, std::span<const ListedLambda> listed)
+{
+    QStringList breaches;
+    if (!text.contains("co_"_L1))
+        return breaches;
+    const QString code = codeOnly(text);
+    const std::vector<Lambda> lambdas = lambdasIn(code);
+    // A co_await, co_return or co_yield makes a coroutine of the innermost
+    // lambda around it.
+    std::vector<bool> coroutine(lambdas.size(), false);
+    static const QRegularExpression keyword(uR"(\bco_(?:await|return|yield)\b)"_s);
+    for (auto it = keyword.globalMatch(code); it.hasNext();) {
+        const qsizetype at = it.next().capturedStart();
+        std::optional<size_t> innermost;
+        for (size_t k = 0; k < lambdas.size(); ++k) {
+            if (lambdas[k].bodyOpen < at && at < lambdas[k].bodyClose
+                && (!innermost || lambdas[k].bodyOpen > lambdas[*innermost].bodyOpen))
+                innermost = k;
+        }
+        if (innermost)
+            coroutine[*innermost] = true;
+    }
+    for (size_t k = 0; k < lambdas.size(); ++k) {
+        const Lambda &lambda = lambdas[k];
+        if (!coroutine[k]
+            || code.mid(lambda.introducer + 1, lambda.captureEnd - lambda.introducer - 1).trimmed().isEmpty())
+            continue;
+        const QString head = text.mid(lambda.introducer, lambda.bodyOpen - lambda.introducer).simplified();
+        const bool isListed = std::any_of(listed.begin(), listed.end(), [&](const ListedLambda &entry) {
+            return entry.file == where && entry.head == head;
+        });
+        if (isListed)
+            continue;
+        const QString line = QString::number(code.left(lambda.introducer).count(u'\n') + 1);
+        breaches << u"%1:%2: coroutine lambda %3 captures — its captures go with the lambda while the task can "
+                    u"still wait; take them as parameters of a coroutine function"_s.arg(where, line, head);
+    }
+    return breaches;
+}
+
 TEST(CoroutineRule, TheScanFindsWhatBreaksTheRuleAndOnlyThat)
 {
     // clang-format off
@@ -221,6 +367,49 @@ QCoro::Task<int> sample(Api &api, Flight *flight)
                 u"sample.cpp:9: co_await Listed{flight} — build the task in a statement of its own and await its name"_s));
 }
 
+TEST(CoroutineRule, TheScanFindsCoroutineLambdasThatCaptureAndOnlyThose)
+{
+    // clang-format off
+    const QString fixture = uR"cpp(void sample(Api &api, QList<int> values, int i)
+{
+    auto a = [this]() -> QCoro::Task<> { co_await std::move(reply); };
+    auto b = [&](int x) -> QCoro::Task<int> { co_return x; };
+    auto c = [&api](Day d) { return api.send(std::move(d)); };
+    auto d = []() -> QCoro::Task<> { co_return; };
+    auto e = [report](QString) -> QCoro::Task<Report> { co_return report; };
+    auto f = [this] { auto inner = []() -> QCoro::Task<> { co_return; }; return inner(); };
+    int g = values[i] + values [i];
+    [[nodiscard]] int h();
+    auto k = [&listed]() -> QCoro::Task<> { co_await std::move(reply); };
+    auto l = [&, x = 2]() mutable -> QCoro::Task<int> {
+        const auto text = "[this]() -> QCoro::Task<> { co_return; }";
+        auto m = [y = x] { return y; };
+        co_return m();
+    };
+    auto n = [*this]() -> QCoro::Task<> { co_return; };
+}
+)cpp"_s;
+    // clang-format on
+    const std::vector<ListedLambda> listed{
+        {u"sample.cpp"_s, u"[&listed]() -> QCoro::Task<>"_s, u"ends before its owner"_s}};
+    const auto breach = [](int line, const QString &head) {
+        return u"sample.cpp:%1: coroutine lambda %2 captures — its captures go with the lambda while the task can "
+               u"still wait; take them as parameters of a coroutine function"_s.arg(line)
+                   .arg(head);
+    };
+
+    EXPECT_EQ(captureBreachesIn(u"sample.cpp"_s, fixture, listed),
+              (QStringList{breach(3, u"[this]() -> QCoro::Task<>"_s), breach(4, u"[&](int x) -> QCoro::Task<int>"_s),
+                           breach(7, u"[report](QString) -> QCoro::Task<Report>"_s),
+                           breach(12, u"[&, x = 2]() mutable -> QCoro::Task<int>"_s),
+                           breach(17, u"[*this]() -> QCoro::Task<>"_s)}));
+    // Listed in another file only, it counts as a breach.
+    EXPECT_TRUE(captureBreachesIn(u"other.cpp"_s, fixture, listed)
+                    .contains(u"other.cpp:11: coroutine lambda [&listed]() -> QCoro::Task<> captures — its captures "
+                              u"go with the lambda while the task can still wait; take them as parameters of a "
+                              u"coroutine function"_s));
+}
+
 TEST(CoroutineRule, EveryAwaitInTheTreeAwaitsANameInAStatementOfItsOwn)
 {
     const QString root = QString::fromUtf8(QM_SOURCE_DIR);
@@ -233,11 +422,25 @@ TEST(CoroutineRule, EveryAwaitInTheTreeAwaitsANameInAStatementOfItsOwn)
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
             ++files;
-            breaches << breachesIn(path.mid(root.size() + 1), QString::fromUtf8(file.readAll()), listedAwaiters());
+            const QString where = path.mid(root.size() + 1);
+            const QString text = QString::fromUtf8(file.readAll());
+            breaches << breachesIn(where, text, listedAwaiters());
+            breaches << captureBreachesIn(where, text, listedLambdas());
         }
     }
     EXPECT_GT(files, 100);
     EXPECT_TRUE(breaches.isEmpty()) << breaches.join(u'\n').toStdString();
+
+    // Every listed lambda is still there: an entry outliving its lambda would
+    // let a new one with the same head pass unexamined.
+    for (const ListedLambda &entry : listedLambdas()) {
+        QFile file(root + u'/' + entry.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << entry.file.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_GT(captureBreachesIn(entry.file, text, {}).size(),
+                  captureBreachesIn(entry.file, text, listedLambdas()).size())
+            << "listed but not found: " << entry.file.toStdString() << " " << entry.head.toStdString();
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,18 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
 using test::HttpReply;
+
+// Waits while `count()` keeps growing towards `target` and gives what it
+// reached: it gives up only once the count has stood still for `stall`. A
+// loaded machine (or a sanitizer's allocator) slows every step, which a fixed
+// bound on the whole would take for a failure.
+int countWhileItGrows(const std::function<int()> &count, int target, std::chrono::milliseconds stall)
+{
+    int reached = count();
+    while (reached < target && test::spinUntil([&] { return count() != reached; }, stall))
+        reached = count();
+    return reached;
+}
 
 // A client that writes its request bytes as they stand and keeps every byte
 // of the answer. Without TLS it never starts the handshake at all.
@@ -400,8 +413,9 @@ TEST_F(ConnectionTest, EveryClientPastTheCapIsAnswered)
     for (int i = 0; i < 40; ++i)
         slow.push_back(std::make_unique<TrickleClient>(capped.port()));
     // Every one of them accepted (the first refusals may be over already).
-    ASSERT_TRUE(test::spinUntil(
-        [&] { return std::all_of(slow.begin(), slow.end(), [](const auto &c) { return c->shookHands; }); }, 10s));
+    const auto shookHands
+        = [&] { return int(std::count_if(slow.begin(), slow.end(), [](const auto &c) { return c->shookHands; })); };
+    ASSERT_EQ(countWhileItGrows(shookHands, 40, 10s), 40);
 
     // Told why, not cut off without a word.
     RawClient late(capped.port());

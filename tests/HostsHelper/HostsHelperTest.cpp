@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <random>
@@ -400,8 +401,9 @@ class HostsHelperKillTest : public HostsHelperTest, public ::testing::WithParamI
 
 } // namespace
 
-// kill -9 at random moments of the helper's run, many rounds: each leaves the
-// old file or the new one whole, once the next run has begun (its first step
+// kill -9 at moments spread over the helper's whole run, one round for each
+// stretch of it (a random moment inside the stretch): each leaves the old
+// file or the new one whole, once the next run has begun (its first step
 // is what HostsFileEditor::recover() does), and nothing else behind; and a
 // change made by hand between the kill and the next run stays.
 TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
@@ -463,15 +465,21 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
     }
     const qint64 wholeRunUs = clock.nsecsElapsed() / 1000;
 
+    // The run and a tenth beyond it, cut into as many stretches as there
+    // are rounds: every part of the run is covered once, whatever the
+    // machine's speed, and the rounds are bounded (the case's time limit in
+    // the build counts on it).
+    constexpr int kRounds = 24;
+    const qint64 spanUs = wholeRunUs * 11 / 10;
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<qint64> moment(0, wholeRunUs * 11 / 10);
     int cutShort = 0;
     int editedOverAJournal = 0;
-    const int rounds = 40;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         const int which = (round + 1) % 2;
         const QByteArray old = readAll(path);
         const QByteArray fresh = HostsSection::replaceSection(old, sections[which]).text;
+        const qint64 from = spanUs * round / kRounds;
+        std::uniform_int_distribution<qint64> moment(from, std::max(from, spanUs * (round + 1) / kRounds - 1));
         const qint64 delayUs = moment(random);
         SCOPED_TRACE(::testing::Message() << "round " << round << ", killed after " << delayUs << " us");
 
@@ -486,8 +494,9 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
         // short (its journal is still there), the administrator adds a line
         // before the next run: whatever the killed run left, the next run
         // keeps that edit.
-        const bool journalLeft
-            = !QDir(dir.path()).entryList({QStringLiteral("*.quillmoor-journal")}, QDir::Hidden | QDir::Files).isEmpty();
+        const bool journalLeft = !QDir(dir.path())
+                                      .entryList({QStringLiteral("*.quillmoor-journal")}, QDir::Hidden | QDir::Files)
+                                      .isEmpty();
         const bool administratorEdits = round % 2 == 1 || journalLeft;
         if (administratorEdits && journalLeft)
             ++editedOverAJournal;

@@ -714,6 +714,108 @@ TEST_F(APIServiceTest, RequestsMadeWhileTheTrustAnchorsAreReadWaitForThem)
     }
 }
 
+// The client may go while its calls wait: on the backend, on the certificate
+// read that the first request waits for, or inside a token renewal. Each
+// call then ends as cancelled, reads nothing of the gone client (the
+// sanitizer run would see it) and leaves the stored session alone.
+TEST_F(APIServiceTest, ClientDestroyedWhileItsCallsWaitEndsThemCancelled)
+{
+    enum class Wait { backend, trustAnchors, renewal };
+    const struct
+    {
+        const char *name;
+        Wait wait;
+    } cases[] = {
+        {"waiting on the backend", Wait::backend},
+        {"waiting on the trust anchors", Wait::trustAnchors},
+        {"waiting inside the token renewal", Wait::renewal},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        forceLogout.clear();
+        APIService::Options o = options();
+        if (c.wait == Wait::trustAnchors) {
+            // Read from the file on a worker thread: the call waits for it.
+            o.extraCaCertificates.clear();
+            o.extraCaFile = QDir(DevBackend::pkiDir()).filePath(u"root.pem"_s);
+        }
+        auto client = signedInClient(std::move(o));
+        if (c.wait == Wait::backend)
+            backend.script("GET", u"/probe"_s, DevReply::json(QJsonObject{}).heldBack());
+        if (c.wait == Wait::renewal) {
+            // The token is refused; the renewal's answer waits.
+            backend.script("GET", u"/probe"_s, DevReply::error(401, u"Token expired"_s));
+            backend.script("POST", u"/auth/refresh"_s, renewedTokens(u"late-access"_s, u"late-refresh"_s));
+        }
+
+        auto call = test::start(probe(*client, true));
+        if (c.wait == Wait::backend)
+            ASSERT_TRUE(test::spinUntil([&] { return backend.requestCount("GET", u"/probe"_s) == 1; }));
+        if (c.wait == Wait::renewal)
+            ASSERT_TRUE(test::spinUntil([&] { return backend.requestCount("POST", u"/auth/refresh"_s) == 1; }));
+        ASSERT_FALSE(call->done());
+        client.reset();
+        backend.releaseHeld();
+        ASSERT_TRUE(test::spinUntil([&] { return call->done(); }));
+
+        try {
+            call->get();
+            ADD_FAILURE() << "the call succeeded";
+        } catch (const APIError &error) {
+            EXPECT_EQ(error, APIError::transport(u"Operation canceled"_s));
+        }
+        EXPECT_EQ(forceLogout.count(), 0);
+        EXPECT_EQ(storedAccessToken(), std::optional(tokens.accessToken));
+        EXPECT_EQ(storedRefreshToken(), std::optional(tokens.refreshToken));
+        // Nothing more went out for the gone client.
+        EXPECT_EQ(backend.requestCount("GET", u"/probe"_s), c.wait == Wait::trustAnchors ? 0 : 1);
+        backend.releaseHeld();
+    }
+}
+
+// A reply body past the limit fails the call as soon as its announced length
+// or the bytes that came in pass it; the rest is not waited for.
+TEST_F(APIServiceTest, RepliesLargerThanTheLimitAreRefused)
+{
+    constexpr qint64 limit = 64 * 1024;
+    // A JSON text of exactly this many bytes.
+    const auto jsonOfSize = [](qint64 size) { return "[\"" + QByteArray(size - 4, 'a') + "\"]"; };
+    const APIError tooLarge = APIError::transport(u"The reply is too large."_s);
+    const struct
+    {
+        const char *name;
+        DevReply reply;
+        std::optional<APIError> error; // none: success
+    } cases[] = {
+        {"at the limit", DevReply::raw(200, jsonOfSize(limit), "application/json"), {}},
+        {"at the limit, no length given",
+         DevReply::raw(200, jsonOfSize(limit), "application/json").withoutLength(),
+         {}},
+        {"past the limit", DevReply::raw(200, jsonOfSize(limit + 1), "application/json"), tooLarge},
+        {"far past the limit", DevReply::raw(200, jsonOfSize(16 * limit), "application/json"), tooLarge},
+        {"past the limit, no length given",
+         DevReply::raw(200, jsonOfSize(16 * limit), "application/json").withoutLength(), tooLarge},
+        {"an error past the limit", DevReply::raw(500, jsonOfSize(16 * limit), "application/json"), tooLarge},
+        // Only the head and a few bytes come: the announced length alone
+        // fails it, well before the client would give up waiting.
+        {"announced past the limit", DevReply::raw(200, "\"a", "application/json").announcing(1LL << 32), tooLarge},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        APIService::Options o = options();
+        o.maxReplyBytes = limit;
+        o.idleTimeout = 60s;
+        APIService client(std::move(o));
+        backend.script("GET", u"/probe"_s, c.reply);
+        if (c.error)
+            EXPECT_EQ(errorOf(probe(client)), c.error);
+        else
+            EXPECT_NO_THROW(test::run(probe(client)));
+    }
+    EXPECT_EQ(APIService::Options().maxReplyBytes, 16 * 1024 * 1024);
+}
+
 TEST_F(APIServiceTest, BuildSettingsTrustTheDevelopmentBackend)
 {
     APIService::Options o = APIService::standardOptions();

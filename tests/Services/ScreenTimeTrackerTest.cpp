@@ -30,6 +30,15 @@ using namespace qm::test;
 
 namespace {
 
+// A report's sending as a task: done, or failed with `error`. The senders
+// below only note the report; the task holds nothing of the test.
+QCoro::Task<void> sentOrFailed(std::optional<QString> error)
+{
+    if (error)
+        throw std::runtime_error(error->toStdString());
+    co_return;
+}
+
 QDateTime local(int day, int hour, int minute, int second = 0)
 {
     return QDateTime(QDate(2024, 5, day), QTime(hour, minute, second));
@@ -44,11 +53,9 @@ protected:
     {
         return std::make_unique<ScreenTimeTracker>(
             workspace, clock, scheduler, env.paths(), env.defaults(),
-            [this](DailyScreenTime report) -> QCoro::Task<void> {
+            [this](DailyScreenTime report) {
                 reports << report;
-                if (reportError)
-                    throw std::runtime_error(reportError->toStdString());
-                co_return;
+                return sentOrFailed(reportError);
             },
             [this](const QString &identity) -> std::optional<QString> {
                 if (auto it = names.constFind(identity); it != names.constEnd())
@@ -127,9 +134,9 @@ TEST_F(ScreenTimeTrackerTest, SecondsRoundDownToMinutes)
         reports.clear();
         TempEnv fresh;
         ScreenTimeTracker subject(workspace, clock, scheduler, fresh.paths(), fresh.defaults(),
-                                  [this](DailyScreenTime r) -> QCoro::Task<void> {
+                                  [this](DailyScreenTime r) {
                                       reports << r;
-                                      co_return;
+                                      return sentOrFailed(std::nullopt);
                                   });
         workspace.setFrontmost(editor);
         subject.startTracking();

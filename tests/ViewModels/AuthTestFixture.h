@@ -20,6 +20,12 @@
 
 namespace qm::test {
 
+// A task that is done at once.
+inline QCoro::Task<> doneAtOnce()
+{
+    co_return;
+}
+
 class AuthFixture : public BackendTest
 {
 public:
@@ -44,9 +50,10 @@ public:
     {
         AuthModel::Store store;
         store.setCurrentUser = [this](QMUser user) { currentUser = std::move(user); };
-        store.bootstrap = [this]() -> QCoro::Task<> {
+        // Counts here and hands back a task that holds nothing of the fixture.
+        store.bootstrap = [this] {
             ++bootstraps;
-            co_return;
+            return doneAtOnce();
         };
         store.outcome = [this] { return outcome; };
         return AuthModel::Deps{*api,      env.defaults(),

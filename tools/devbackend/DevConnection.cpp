@@ -467,7 +467,8 @@ void DevConnection::respond(const DevReply &reply, bool thenClose)
     if (!m_inHand || m_closing || m_finished)
         return;
     m_inHand = false;
-    const bool close = thenClose || m_closeAfter;
+    // A body without a length ends with the connection.
+    const bool close = thenClose || m_closeAfter || reply.lengthUnannounced;
     writeReply(reply, close);
     if (close) {
         closeGracefully();
@@ -489,8 +490,8 @@ void DevConnection::writeReply(const DevReply &reply, bool close)
         out += "Content-Type: " + *reply.contentType + "\r\n";
     for (const auto &[name, value] : reply.headers)
         out += name + ": " + value + "\r\n";
-    if (!bodyless)
-        out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (!bodyless && !reply.lengthUnannounced)
+        out += "Content-Length: " + QByteArray::number(reply.announcedLength.value_or(reply.body.size())) + "\r\n";
     if (close)
         out += "Connection: close\r\n";
     out += "\r\n";

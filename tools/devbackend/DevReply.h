@@ -24,6 +24,11 @@ struct DevReply
     std::chrono::milliseconds delay{0};
     // Held back until DevBackend::releaseHeld().
     bool held = false;
+    // The length the head announces instead of the body's own: a larger one
+    // leaves the client waiting for bytes that never come.
+    std::optional<qint64> announcedLength;
+    // No length at all: the body ends where the server closes the connection.
+    bool lengthUnannounced = false;
 
     static DevReply json(const QJsonValue &value, int status = 200);
     // The backend's error shape: {"error": message}.
@@ -40,6 +45,18 @@ struct DevReply
     {
         DevReply copy = *this;
         copy.held = true;
+        return copy;
+    }
+    DevReply announcing(qint64 length) const
+    {
+        DevReply copy = *this;
+        copy.announcedLength = length;
+        return copy;
+    }
+    DevReply withoutLength() const
+    {
+        DevReply copy = *this;
+        copy.lengthUnannounced = true;
         return copy;
     }
     DevReply withHeader(const QByteArray &name, const QByteArray &value) const

@@ -4,12 +4,15 @@
 #include "ViewModels/UserErrorText.h"
 
 #include "support/Eventually.h"
+#include "support/RunTask.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace qm;
 using namespace Qt::Literals::StringLiterals;
@@ -30,6 +33,20 @@ DevReply reportReply(const QString &period, qint64 totalMinutes)
                                       {u"days"_s, QJsonArray{}}});
 }
 
+// The request's outcome, counted as it ends. The count is shared: a load can
+// end after the model that asked for it, and the test, are gone.
+QCoro::Task<ScreenTimeReport> counted(QCoro::Task<ScreenTimeReport> request, std::shared_ptr<int> answered)
+{
+    try {
+        ScreenTimeReport report = co_await std::move(request);
+        ++*answered;
+        co_return report;
+    } catch (...) {
+        ++*answered;
+        throw;
+    }
+}
+
 class ScreenTimeTabModelTest : public test::BackendTest
 {
 protected:
@@ -37,27 +54,23 @@ protected:
     {
         BackendTest::SetUp();
         api = signedInClient();
+        // One request first: the certificates are read and a TLS session
+        // stands before the model's first load is timed.
+        ASSERT_NO_THROW(test::run(api->getMe()));
     }
 
     // The client's request, counting the answers that reached the model.
     std::unique_ptr<ScreenTimeTabModel> makeModel()
     {
-        ScreenTimeTabModel::Loader load = [this](QString period) -> QCoro::Task<ScreenTimeReport> {
-            auto request = api->getScreenTimeReport(std::move(period));
-            try {
-                ScreenTimeReport report = co_await std::move(request);
-                ++answered;
-                co_return report;
-            } catch (...) {
-                ++answered;
-                throw;
-            }
+        ScreenTimeTabModel::Loader load = [client = api.get(), answered = answered](QString period) {
+            auto request = client->getScreenTimeReport(std::move(period));
+            return counted(std::move(request), answered);
         };
         return std::make_unique<ScreenTimeTabModel>(ScreenTimeTabModel::Deps{std::move(load), TextLookup::keys()});
     }
 
     std::unique_ptr<APIService> api;
-    int answered = 0;
+    std::shared_ptr<int> answered = std::make_shared<int>(0);
 };
 
 } // namespace
@@ -129,9 +142,9 @@ TEST_F(ScreenTimeTabModelTest, AppliesOnlyTheNewestOfOverlappingLoads)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         backend.script("GET", kReport, reportReply(u"week"_s, 70).heldBack());
-        backend.script("GET", kReport, c.newestHeld ? reportReply(u"month"_s, 300).heldBack()
-                                                    : reportReply(u"month"_s, 300));
-        answered = 0;
+        backend.script("GET", kReport,
+                       c.newestHeld ? reportReply(u"month"_s, 300).heldBack() : reportReply(u"month"_s, 300));
+        *answered = 0;
         auto model = makeModel();
         QM_ASSERT_EVENTUALLY(backend.requestCount("GET", kReport) >= 1, 5000);
         model->setSelectedPeriod(1);
@@ -148,7 +161,7 @@ TEST_F(ScreenTimeTabModelTest, AppliesOnlyTheNewestOfOverlappingLoads)
             QM_ASSERT_EVENTUALLY(!model->isLoading(), 5000);
         }
         // The week's answer arrives after the month's choice and changes nothing.
-        QM_ASSERT_EVENTUALLY(answered == 2, 5000);
+        QM_ASSERT_EVENTUALLY(*answered == 2, 5000);
         QCoreApplication::processEvents();
         ASSERT_TRUE(model->report());
         EXPECT_EQ(model->report()->period, u"month"_s);

@@ -130,8 +130,17 @@ ScreenTimeReport monthReport()
     return report;
 }
 
+// A request's outcome as a task: the report, or a failure when there is none.
+QCoro::Task<ScreenTimeReport> reportOrFailure(std::optional<ScreenTimeReport> answer)
+{
+    if (!answer)
+        throw std::runtime_error("Report store offline");
+    co_return *answer;
+}
+
 // A report request that answers at once from a queue of outcomes, and
-// remembers the periods asked for.
+// remembers the periods asked for. The loader only picks the answer; the
+// task it returns holds its own copy, not this object.
 struct FakeReports
 {
     QList<std::optional<ScreenTimeReport>> answers; // none: the request fails
@@ -139,13 +148,11 @@ struct FakeReports
 
     ScreenTimeTabModel::Loader loader()
     {
-        return [this](QString period) -> QCoro::Task<ScreenTimeReport> {
+        return [this](QString period) {
             asked << period;
-            const std::optional<ScreenTimeReport> answer
+            std::optional<ScreenTimeReport> answer
                 = answers.isEmpty() ? std::optional<ScreenTimeReport>() : answers.takeFirst();
-            if (!answer)
-                throw std::runtime_error("Report store offline");
-            co_return *answer;
+            return reportOrFailure(std::move(answer));
         };
     }
 };

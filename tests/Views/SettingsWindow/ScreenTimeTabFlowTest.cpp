@@ -40,8 +40,7 @@ TEST(ScreenTimeTabFlow, ShowsTheDayTheTrackerSent)
     options.events = &AppEvents::shared();
     const QStringList pins = backend.pins();
     options.pins = QSet<QString>(pins.begin(), pins.end());
-    options.extraCaCertificates
-        = QSslCertificate::fromPath(QDir(dev::DevBackend::pkiDir()).filePath(u"root.pem"_s));
+    options.extraCaCertificates = QSslCertificate::fromPath(QDir(dev::DevBackend::pkiDir()).filePath(u"root.pem"_s));
     APIService api(std::move(options));
     const dev::DevBackend::Tokens signedIn = backend.signIn(dev::DevBackend::sampleUser());
     api.setTokens(signedIn.accessToken, signedIn.refreshToken);
@@ -51,10 +50,7 @@ TEST(ScreenTimeTabFlow, ShowsTheDayTheTrackerSent)
     workspace.setFrontmost(editor);
     ScreenTimeTracker tracker(
         workspace, clock, scheduler, env.paths(), env.defaults(),
-        [&api](DailyScreenTime day) -> QCoro::Task<void> {
-            auto sent = api.sendDailyScreenTime(std::move(day));
-            co_await std::move(sent);
-        },
+        [&api](DailyScreenTime day) { return api.sendDailyScreenTime(std::move(day)); },
         [](const QString &identity) -> std::optional<QString> {
             if (identity == u"org.example.editor"_s)
                 return u"Editor Studio"_s;
