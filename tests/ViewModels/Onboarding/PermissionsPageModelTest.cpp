@@ -194,11 +194,12 @@ TEST(PermissionsPageModel, RowsAndKeysInOrder)
     const auto &c = model->content();
     EXPECT_EQ(c.title, u"onboarding.permissions.title"_s);
     EXPECT_EQ(c.subtitle, u"onboarding.permissions.subtitle"_s);
-    ASSERT_EQ(c.rows.size(), 4);
-    const QStringList icons{u"network"_s, u"doc.text"_s, u"eye"_s, u"sunrise"_s};
+    ASSERT_EQ(c.rows.size(), 5);
+    const QStringList icons{u"network"_s, u"doc.text"_s, u"eye"_s, u"sunrise"_s, u"globe"_s};
     const QStringList titles{u"desktop.permissions.dnsFiltering"_s, u"desktop.permissions.hostsFile"_s,
-                             u"desktop.permissions.appMonitoring"_s, u"desktop.permissions.launchAtLogin"_s};
-    for (int i = 0; i < 4; ++i) {
+                             u"desktop.permissions.appMonitoring"_s, u"desktop.permissions.launchAtLogin"_s,
+                             u"desktop.browserTabs.title"_s};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(c.rows[i].icon, icons[i]);
         EXPECT_EQ(c.rows[i].title, titles[i]);
     }
