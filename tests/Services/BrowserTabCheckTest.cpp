@@ -159,7 +159,8 @@ protected:
     QHash<QString, QString> categories{{"example.com", "social_media"}};
 
     FakeApplicationPtr chrome = FakeApplication::make("google-chrome", "Google Chrome", "chrome");
-    FakeApplicationPtr firefox = FakeApplication::make("firefox", "Firefox", "firefox");
+    // The Flatpak Firefox, under the platform's Firefox id: never asked.
+    FakeApplicationPtr firefox = FakeApplication::make("org.mozilla.firefox", "Firefox", "firefox");
     FakeApplicationPtr editor = FakeApplication::make("org.example.editor", "Editor", "editor");
 
     QList<Found> found;

@@ -71,10 +71,14 @@ public:
         QM_ASSERT_EVENTUALLY(finished.count() == 1, 2000);
     }
 
+    // The rows of what this computer grants; the browser row after them is
+    // about the browser (tests of its own).
+    static constexpr qsizetype kComputerRows = 4;
+
     QList<S> statuses(const PermissionsPageModel &model) const
     {
         QList<S> out;
-        for (const auto &row : model.content().rows)
+        for (const auto &row : model.content().rows.first(kComputerRows))
             out.append(row.status);
         return out;
     }
@@ -171,7 +175,7 @@ TEST_P(PermissionsPageModelProbe, ShowsWhatIsInPlace)
 
     EXPECT_EQ(world.statuses(*model), shown.statuses);
     QStringList descriptions;
-    for (const auto &row : model->content().rows)
+    for (const auto &row : model->content().rows.first(PermissionsWorld::kComputerRows))
         descriptions << row.description;
     EXPECT_EQ(descriptions, shown.descriptions);
     EXPECT_EQ(model->content().showsContinue, shown.showsContinue);
