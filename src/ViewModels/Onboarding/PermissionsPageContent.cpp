@@ -76,9 +76,10 @@ PermissionsPageContent PermissionsPageContent::make(const Input &in, const TextL
     Row tabs;
     tabs.icon = QStringLiteral("globe");
     tabs.title = t(u"desktop.browserTabs.title"_s);
-    QStringList description{lines.status, lines.howTo};
-    description.removeAll(QString());
-    tabs.description = description.isEmpty() ? t(u"desktop.browserTabs.desc"_s) : description.join(u'\n');
+    // The row has room for two short lines: the full steps are on the
+    // protection tab.
+    const QString status = lines.status.isEmpty() ? t(u"desktop.browserTabs.desc"_s) : lines.status;
+    tabs.description = lines.howTo.isEmpty() ? status : status + u'\n' + t(u"desktop.browserTabs.hint"_s);
     tabs.status = browser;
     c.rows.append(tabs);
 

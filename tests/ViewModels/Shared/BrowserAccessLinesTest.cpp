@@ -56,9 +56,9 @@ TEST(BrowserAccessLines, EachScreenSaysWhetherTheBrowserIsReadableAndWhatItNeeds
         EXPECT_EQ(row.icon, u"globe"_s);
         EXPECT_EQ(row.title, u"desktop.browserTabs.title"_s);
         EXPECT_EQ(row.status, c.row);
-        QStringList description{c.status, c.howTo ? howTo : QString()};
-        description.removeAll(QString());
-        EXPECT_EQ(row.description, description.join(u'\n'));
+        // Two short lines there: the status, and where the steps are.
+        const QString status = c.status.isEmpty() ? u"desktop.browserTabs.desc"_s : c.status;
+        EXPECT_EQ(row.description, c.howTo ? status + u"\ndesktop.browserTabs.hint"_s : status);
         // The row decides nothing about the page's buttons.
         PermissionsPageContent::Input without;
         EXPECT_EQ(page.showsContinue, PermissionsPageContent::make(without, kText).showsContinue);
@@ -66,6 +66,8 @@ TEST(BrowserAccessLines, EachScreenSaysWhetherTheBrowserIsReadableAndWhatItNeeds
         // The protection tab: one line under the status card.
         ProtectionTabInput tab;
         tab.browserAccess = c.access;
-        EXPECT_EQ(ProtectionTabContent::make(tab, kText).browserTabs, description.join(u' '));
+        QStringList tabLines{c.status, c.howTo ? howTo : QString()};
+        tabLines.removeAll(QString());
+        EXPECT_EQ(ProtectionTabContent::make(tab, kText).browserTabs, tabLines.join(u' '));
     }
 }
