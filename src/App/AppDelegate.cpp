@@ -173,9 +173,9 @@ QWidget *AppDelegate::buildOnboarding()
     // autostart entry; the checks live as long as the wizard's maker.
     EngineServices &services = m_deps.services;
     auto checks = std::make_shared<SystemPermissionChecks>(SystemPermissionChecks::Deps{Workspace::shared()});
-    auto makePermissions = [&dns = services.dnsProxy, &hosts = services.hosts, checks] {
+    auto makePermissions = [&dns = services.dnsProxy, &hosts = services.hosts, &monitor = services.monitor, checks] {
         return std::make_unique<PermissionsPageModel>(
-            PermissionsPageModel::Deps{dns, hosts, *checks});
+            PermissionsPageModel::Deps{dns, hosts, *checks, {}, &monitor.browserAccess()});
     };
     m_onboarding = std::make_unique<OnboardingFlowModel>(
         OnboardingFlowModel::Deps{*m_state, services.defaults, makePermissions});

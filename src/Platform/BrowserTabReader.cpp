@@ -1,14 +1,15 @@
 #include "Platform/BrowserTabReader.h"
 
-#include "Platform/UnreadableBrowserTabReader.h"
+#include "Platform/AtSpiBrowserTabReader.h"
 
 namespace qm {
 
 BrowserTabReader &BrowserTabReader::shared()
 {
-    // No browser on this desktop lets another program read its front tab.
-    static UnreadableBrowserTabReader reader;
-    return reader;
+    // Kept for the life of the process, as the monitor that asks it; its
+    // thread ends when the application quits.
+    static auto *reader = new AtSpiBrowserTabReader();
+    return *reader;
 }
 
 } // namespace qm

@@ -4,10 +4,9 @@
 
 namespace qm {
 
-// The reader of a desktop whose browsers cannot be asked for their front tab
-// (Linux today: no browser offers it to other programs). It answers "no
-// address" at once, so the website check ends quietly and the hosts section
-// alone keeps blocked sites away.
+// A reader that never reads: it answers "no address" at once, so the
+// website check ends quietly and the hosts section alone keeps blocked sites
+// away. For worlds that must not reach a real accessibility bus.
 class UnreadableBrowserTabReader final : public BrowserTabReader
 {
 public:

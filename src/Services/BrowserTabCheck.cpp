@@ -16,7 +16,12 @@ constexpr auto kActiveTab = " to get URL of active tab of front window"_L1;
 
 // The platform's bundle identifiers first, then the desktop-entry ids under
 // which the same browsers install on Linux (distribution packages, Flatpak,
-// Snap). Safari and Arc have no Linux build.
+// Snap). Safari and Arc have no Linux build. On Linux the command is not
+// run: a watched browser with one is read from its address field over the
+// accessibility bus. Chromium-family browsers and Firefox put that field on
+// the bus when accessibility is switched on for them; Opera's Linux build
+// was not tried and stays unread. The Flatpak Firefox shares its id with the
+// platform's Firefox, which is never asked.
 constexpr std::array kWatchedBrowsers{
     WatchedBrowser{"com.apple.safari"_L1, "Safari"_L1, kCurrentTab},
     WatchedBrowser{"com.google.chrome"_L1, "Google Chrome"_L1, kActiveTab},
@@ -27,6 +32,10 @@ constexpr std::array kWatchedBrowsers{
     WatchedBrowser{"com.operasoftware.opera"_L1, {}, {}},
     WatchedBrowser{"company.thebrowser.browser"_L1, {}, {}},
 
+    WatchedBrowser{"chromium"_L1, "Chromium"_L1, kActiveTab},
+    WatchedBrowser{"chromium-browser"_L1, "Chromium"_L1, kActiveTab},
+    WatchedBrowser{"chromium_chromium"_L1, "Chromium"_L1, kActiveTab},
+    WatchedBrowser{"org.chromium.chromium"_L1, "Chromium"_L1, kActiveTab},
     WatchedBrowser{"google-chrome"_L1, "Google Chrome"_L1, kActiveTab},
     WatchedBrowser{"google-chrome-beta"_L1, "Google Chrome"_L1, kActiveTab},
     WatchedBrowser{"google-chrome-unstable"_L1, "Google Chrome"_L1, kActiveTab},
@@ -39,9 +48,9 @@ constexpr std::array kWatchedBrowsers{
     WatchedBrowser{"com.microsoft.edge"_L1, "Microsoft Edge"_L1, kActiveTab},
     WatchedBrowser{"vivaldi-stable"_L1, "Vivaldi"_L1, kActiveTab},
     WatchedBrowser{"vivaldi-snapshot"_L1, "Vivaldi"_L1, kActiveTab},
-    WatchedBrowser{"firefox"_L1, {}, {}},
-    WatchedBrowser{"firefox-esr"_L1, {}, {}},
-    WatchedBrowser{"firefox_firefox"_L1, {}, {}},
+    WatchedBrowser{"firefox"_L1, "Firefox"_L1, kActiveTab},
+    WatchedBrowser{"firefox-esr"_L1, "Firefox"_L1, kActiveTab},
+    WatchedBrowser{"firefox_firefox"_L1, "Firefox"_L1, kActiveTab},
     WatchedBrowser{"opera"_L1, {}, {}},
     WatchedBrowser{"com.opera.opera"_L1, {}, {}},
 };

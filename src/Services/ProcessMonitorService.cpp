@@ -47,6 +47,7 @@ ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPr
     , m_scheduler(scheduler)
     , m_guardianFlexibilityMode(vocab::kFlexibilityFlexible)
     , m_browserTabCheck(workspace, browserTabReader, scheduler)
+    , m_browserAccess(workspace, browserTabReader, scheduler)
 {
     connect(&m_browserTabCheck, &BrowserTabCheck::blockedDomainFound, this, &ProcessMonitorService::blockWebsite);
     connect(&m_browserTabCheck, &BrowserTabCheck::noBlockedDomainFound, this, [this] {

@@ -6,6 +6,7 @@
 #include "Platform/Workspace.h"
 #include "Services/BlockScreenPresenter.h"
 #include "Services/BlockingConfiguration.h"
+#include "Services/BrowserAccessProbe.h"
 #include "Services/BrowserTabCheck.h"
 #include "Services/QuickBlockSession.h"
 
@@ -117,7 +118,14 @@ public:
     // Where the block window is reached; the application sets it at start-up.
     void setPresenter(BlockScreenPresenter &presenter) { m_presenter = &presenter; }
     // Where the front browser tab's address is read from now on.
-    void setBrowserTabReader(BrowserTabReader &reader) { m_browserTabCheck.setReader(reader); }
+    void setBrowserTabReader(BrowserTabReader &reader)
+    {
+        m_browserTabCheck.setReader(reader);
+        m_browserAccess.setReader(reader);
+    }
+    // Whether a running browser's tabs can be read now, for the screens that
+    // tell the user what the website screen needs.
+    BrowserAccessProbe &browserAccess() { return m_browserAccess; }
 
 signals:
     void blockedAppAttemptsChanged();
@@ -204,6 +212,7 @@ private:
     std::map<quint64, Scheduler::TimerPtr> m_pendingForceTerminations;
     quint64 m_nextForceTerminationId = 0;
     BrowserTabCheck m_browserTabCheck;
+    BrowserAccessProbe m_browserAccess;
 };
 
 } // namespace qm

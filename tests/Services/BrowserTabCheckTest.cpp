@@ -90,13 +90,17 @@ TEST(BrowserTable, CommandsOfTheWatchedBrowsers)
         {"org.mozilla.firefox", {}},
         {"com.operasoftware.opera", {}},
         {"company.thebrowser.browser", {}},
-        // The same browsers under their Linux desktop-entry ids.
+        // The same browsers under their Linux desktop-entry ids; there
+        // Firefox is read as well (from its address field, like the rest).
+        {"chromium", "tell application \"Chromium\"" + active},
+        {"chromium-browser", "tell application \"Chromium\"" + active},
+        {"org.chromium.chromium", "tell application \"Chromium\"" + active},
         {"google-chrome", "tell application \"Google Chrome\"" + active},
         {"brave-browser", "tell application \"Brave Browser\"" + active},
         {"microsoft-edge", "tell application \"Microsoft Edge\"" + active},
         {"vivaldi-stable", "tell application \"Vivaldi\"" + active},
-        {"firefox", {}},
-        {"firefox-esr", {}},
+        {"firefox", "tell application \"Firefox\"" + active},
+        {"firefox-esr", "tell application \"Firefox\"" + active},
         {"opera", {}},
     };
     for (const auto &[identity, command] : cases) {
@@ -155,7 +159,8 @@ protected:
     QHash<QString, QString> categories{{"example.com", "social_media"}};
 
     FakeApplicationPtr chrome = FakeApplication::make("google-chrome", "Google Chrome", "chrome");
-    FakeApplicationPtr firefox = FakeApplication::make("firefox", "Firefox", "firefox");
+    // The Flatpak Firefox, under the platform's Firefox id: never asked.
+    FakeApplicationPtr firefox = FakeApplication::make("org.mozilla.firefox", "Firefox", "firefox");
     FakeApplicationPtr editor = FakeApplication::make("org.example.editor", "Editor", "editor");
 
     QList<Found> found;

@@ -1,5 +1,7 @@
 #include "ViewModels/Onboarding/PermissionsPageContent.h"
 
+#include "ViewModels/Shared/BrowserAccessLines.h"
+
 namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,6 +54,34 @@ PermissionsPageContent PermissionsPageContent::make(const Input &in, const TextL
             u"desktop.permissions.appMonitoringUnavailable"_s),
         row("sunrise", u"desktop.permissions.launchAtLogin"_s, launch, u"desktop.permissions.launchAtLoginFailed"_s),
     };
+
+    // Nothing to grant here: the browser itself must be started with
+    // accessibility on. The row says how, and whether the running one is.
+    PermissionStatus browser = PermissionStatus::notSet;
+    switch (in.browserAccess.state) {
+    case BrowserAccess::State::readable:
+        browser = PermissionStatus::granted;
+        break;
+    case BrowserAccess::State::unreadable:
+        browser = PermissionStatus::denied;
+        break;
+    case BrowserAccess::State::checking:
+        browser = PermissionStatus::loading;
+        break;
+    case BrowserAccess::State::unknown:
+    case BrowserAccess::State::noBrowser:
+        break;
+    }
+    const BrowserAccessLines lines = BrowserAccessLines::make(in.browserAccess, t);
+    Row tabs;
+    tabs.icon = QStringLiteral("globe");
+    tabs.title = t(u"desktop.browserTabs.title"_s);
+    // The row has room for two short lines: the full steps are on the
+    // protection tab.
+    const QString status = lines.status.isEmpty() ? t(u"desktop.browserTabs.desc"_s) : lines.status;
+    tabs.description = lines.howTo.isEmpty() ? status : status + u'\n' + t(u"desktop.browserTabs.hint"_s);
+    tabs.status = browser;
+    c.rows.append(tabs);
 
     c.showsContinue = dns == PermissionStatus::granted || hosts == PermissionStatus::granted || in.hasRun;
     c.enableTitle = t(in.isSettingUp ? u"common.loading"_s : u"desktop.permissions.enableProtection"_s);

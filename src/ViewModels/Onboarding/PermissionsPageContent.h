@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/BrowserAccessProbe.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/Onboarding/PermissionStatus.h"
 
@@ -8,7 +9,7 @@
 
 namespace qm {
 
-// What the permissions page shows: four rows that tell what is in place on
+// What the permissions page shows: five rows that tell what is in place on
 // this computer, then either the enable button or Continue, and the skip link.
 // A row shows green only for what is true; what failed or cannot work here
 // is marked denied, with the reason in place of its description.
@@ -33,6 +34,8 @@ struct PermissionsPageContent
         bool launchAtLoginEnabled = false;
         // The last run wrote the autostart entry and could not read it back.
         bool launchAtLoginFailed = false;
+        // Whether a running browser's tabs can be read now.
+        BrowserAccess browserAccess = {};
 
         bool operator==(const Input &) const = default;
     };
@@ -49,7 +52,9 @@ struct PermissionsPageContent
 
     QString title;
     QString subtitle;
-    // DNS filtering, hosts file, application monitoring, launch at login.
+    // DNS filtering, hosts file, application monitoring, launch at login,
+    // browser tabs (the website screen: what the browser needs, and whether
+    // the running one has it).
     QList<Row> rows;
     // Continue stands where the enable button stood.
     bool showsContinue = false;

@@ -1,6 +1,7 @@
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
 
 #include "Platform/Async.h"
+#include "Services/BrowserAccessProbe.h"
 #include "Services/DNSProxyManager.h"
 #include "Services/HostsFileService.h"
 #include "ViewModels/Onboarding/PermissionChecks.h"
@@ -22,6 +23,13 @@ PermissionsPageModel::PermissionsPageModel(Deps deps, QObject *parent)
             m_input.dnsSetupFailed = false;
         reload();
     });
+    if (m_deps.browserAccess) {
+        connect(m_deps.browserAccess, &BrowserAccessProbe::statusChanged, this, [this] {
+            m_input.browserAccess = m_deps.browserAccess->status();
+            reload();
+        });
+        m_input.browserAccess = m_deps.browserAccess->status();
+    }
     reload();
 }
 
@@ -40,6 +48,9 @@ void PermissionsPageModel::probe()
     if (m_input.launchAtLoginEnabled)
         m_input.launchAtLoginFailed = false;
     reload();
+    // Its answer comes later, through statusChanged.
+    if (m_deps.browserAccess)
+        m_deps.browserAccess->probe();
 }
 
 void PermissionsPageModel::enableProtection()

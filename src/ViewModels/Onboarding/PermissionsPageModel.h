@@ -7,6 +7,7 @@
 
 namespace qm {
 
+class BrowserAccessProbe;
 class DNSProxyManager;
 class HostsFileService;
 class PermissionChecks;
@@ -26,6 +27,9 @@ public:
         HostsFileService &hosts;
         PermissionChecks &checks;
         TextLookup text = {};
+        // Whether a running browser can be read; none: the row says only
+        // what a browser needs.
+        BrowserAccessProbe *browserAccess = nullptr;
     };
 
     explicit PermissionsPageModel(Deps deps, QObject *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "Services/LocalizationManager.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
+#include "ViewModels/Shared/BrowserAccessLines.h"
 
 namespace qm {
 
@@ -33,6 +34,11 @@ ProtectionTabContent ProtectionTabContent::make(const ProtectionTabInput &in, co
 
     if (in.nativeWaylandUnwatched)
         c.limitation = text(t, trKey("desktop.protection.waylandLimit"));
+
+    const BrowserAccessLines browser = BrowserAccessLines::make(in.browserAccess, t);
+    QStringList browserLines{browser.status, browser.howTo};
+    browserLines.removeAll(QString());
+    c.browserTabs = browserLines.join(u' ');
 
     // A session past its end that the monitor has not cleared yet is over.
     if (in.quickBlock && in.now < in.quickBlock->expiresAt) {

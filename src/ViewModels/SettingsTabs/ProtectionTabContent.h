@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Services/BrowserAccessProbe.h"
 #include "Services/QuickBlockSession.h"
 #include "Services/TextLookup.h"
 
@@ -24,6 +25,8 @@ struct ProtectionTabInput
     QDateTime now;
     // The session hides its native Wayland applications from us (GNOME).
     bool nativeWaylandUnwatched = false;
+    // Whether a running browser's tabs can be read now.
+    BrowserAccess browserAccess = {};
 };
 
 // What the protection tab shows above and instead of its rule rows: the
@@ -73,6 +76,9 @@ struct ProtectionTabContent
     // Under the status card: what this session keeps the monitor from
     // seeing; empty when nothing.
     QString limitation;
+    // Under that: whether the website screen can read the running browser,
+    // and what the browser needs when it cannot.
+    QString browserTabs;
     // While a session runs and its end lies ahead.
     std::optional<QuickBlockCard> quickBlock;
     // Only without rules.

@@ -70,10 +70,13 @@ ProtectionTabModel::ProtectionTabModel(Deps deps, QObject *parent)
     for (auto signal : {&ProcessMonitorService::blockedAppAttemptsChanged, &ProcessMonitorService::isMonitoringChanged,
                         &ProcessMonitorService::activeQuickBlockChanged, &ProcessMonitorService::configurationChanged})
         connect(&monitor, signal, this, &ProtectionTabModel::reloadContent);
+    connect(&monitor.browserAccess(), &BrowserAccessProbe::statusChanged, this, &ProtectionTabModel::reloadContent);
     // Only while the tab exists: the model goes with it.
     connect(&m_deps.events, &AppEvents::qmShowQuickBlock, this, &ProtectionTabModel::quickBlockSheetRequested);
     reloadRows();
     reloadContent();
+    // Its answer comes later, through statusChanged.
+    monitor.browserAccess().probe();
 }
 
 ProtectionTabModel::~ProtectionTabModel() = default;
@@ -90,6 +93,7 @@ void ProtectionTabModel::reloadContent()
             .quickBlock = monitor.activeQuickBlock(),
             .now = m_deps.clock.now(),
             .nativeWaylandUnwatched = monitor.workspace().missesNativeWaylandApplications(),
+            .browserAccess = m_deps.monitor.browserAccess().status(),
         },
         m_deps.text);
 

@@ -113,6 +113,10 @@ ProtectionTab::ProtectionTab(ProtectionTabModel &model, Sheets sheets, QWidget *
         = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmWarning(), Qt::AlignLeft, "limitation");
     m_limitation->hide();
     addWidget(m_limitation);
+    m_browserTabs = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmTextSecondary(), Qt::AlignLeft,
+                                      "browserTabs");
+    m_browserTabs->hide();
+    addWidget(m_browserTabs);
 
     m_quickBlockTitle
         = plainLabel(QString(), SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "quickBlockTitle");
@@ -171,6 +175,8 @@ void ProtectionTab::redraw()
                                                                                             : Color::qmTextMuted());
     m_limitation->setText(c.limitation);
     m_limitation->setVisible(!c.limitation.isEmpty());
+    m_browserTabs->setText(c.browserTabs);
+    m_browserTabs->setVisible(!c.browserTabs.isEmpty());
     if (c.quickBlock) {
         m_quickBlockTitle->setText(c.quickBlock->title);
         m_remainingLine->setText(c.quickBlock->remainingLine);

@@ -66,6 +66,7 @@ private:
     QLabel *m_statusTitle = nullptr;
     QLabel *m_countLine = nullptr;
     QLabel *m_limitation = nullptr;
+    QLabel *m_browserTabs = nullptr;
     QWidget *m_dot = nullptr;
     QWidget *m_quickBlockCard = nullptr;
     QLabel *m_quickBlockTitle = nullptr;

@@ -71,10 +71,14 @@ public:
         QM_ASSERT_EVENTUALLY(finished.count() == 1, 2000);
     }
 
+    // The rows of what this computer grants; the browser row after them is
+    // about the browser (tests of its own).
+    static constexpr qsizetype kComputerRows = 4;
+
     QList<S> statuses(const PermissionsPageModel &model) const
     {
         QList<S> out;
-        for (const auto &row : model.content().rows)
+        for (const auto &row : model.content().rows.first(kComputerRows))
             out.append(row.status);
         return out;
     }
@@ -171,7 +175,7 @@ TEST_P(PermissionsPageModelProbe, ShowsWhatIsInPlace)
 
     EXPECT_EQ(world.statuses(*model), shown.statuses);
     QStringList descriptions;
-    for (const auto &row : model->content().rows)
+    for (const auto &row : model->content().rows.first(PermissionsWorld::kComputerRows))
         descriptions << row.description;
     EXPECT_EQ(descriptions, shown.descriptions);
     EXPECT_EQ(model->content().showsContinue, shown.showsContinue);
@@ -194,11 +198,12 @@ TEST(PermissionsPageModel, RowsAndKeysInOrder)
     const auto &c = model->content();
     EXPECT_EQ(c.title, u"onboarding.permissions.title"_s);
     EXPECT_EQ(c.subtitle, u"onboarding.permissions.subtitle"_s);
-    ASSERT_EQ(c.rows.size(), 4);
-    const QStringList icons{u"network"_s, u"doc.text"_s, u"eye"_s, u"sunrise"_s};
+    ASSERT_EQ(c.rows.size(), 5);
+    const QStringList icons{u"network"_s, u"doc.text"_s, u"eye"_s, u"sunrise"_s, u"globe"_s};
     const QStringList titles{u"desktop.permissions.dnsFiltering"_s, u"desktop.permissions.hostsFile"_s,
-                             u"desktop.permissions.appMonitoring"_s, u"desktop.permissions.launchAtLogin"_s};
-    for (int i = 0; i < 4; ++i) {
+                             u"desktop.permissions.appMonitoring"_s, u"desktop.permissions.launchAtLogin"_s,
+                             u"desktop.browserTabs.title"_s};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(c.rows[i].icon, icons[i]);
         EXPECT_EQ(c.rows[i].title, titles[i]);
     }

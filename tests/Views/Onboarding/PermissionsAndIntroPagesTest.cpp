@@ -131,10 +131,12 @@ public:
     FakePermissionChecks checks;
 };
 
+// The rows of what this computer grants (the browser row after them is
+// about the browser and has tests of its own).
 QList<PermissionStatus> shownStatuses(const PermissionsPage &page)
 {
     QList<PermissionStatus> out;
-    for (const PermissionRow *row : page.rows())
+    for (const PermissionRow *row : page.rows().first(4))
         out.append(row->row().status);
     return out;
 }

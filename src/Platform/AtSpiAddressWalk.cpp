@@ -1,0 +1,238 @@
+#include "Platform/AtSpiAddressWalk.h"
+
+#include <QSet>
+
+#include <utility>
+
+namespace qm {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr bool has(quint64 states, AtSpiTree::State state)
+{
+    return (states >> quint32(state)) & 1U;
+}
+
+// More windows than anyone keeps open: past this the remembered fields are
+// dropped rather than kept for windows long closed.
+constexpr qsizetype kRememberedWindows = 64;
+
+} // namespace
+
+std::optional<QString> AtSpiAddressWalk::addressFromShownText(const QString &shown)
+{
+    const QString text = shown.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    // "scheme://…" is a whole address; so are the schemes that never carry
+    // a host. Anything else ("example.org/path", "localhost:8080/x") is
+    // what the browser shows of an https address with the scheme left out.
+    const qsizetype separator = text.indexOf("://"_L1);
+    const qsizetype slash = text.indexOf(u'/');
+    if (separator > 0 && (slash < 0 || separator < slash))
+        return text;
+    for (const auto scheme : {"about:"_L1, "data:"_L1, "javascript:"_L1, "blob:"_L1, "mailto:"_L1})
+        if (text.startsWith(scheme, Qt::CaseInsensitive))
+            return text;
+    return u"https://"_s + text;
+}
+
+void AtSpiAddressWalk::forget()
+{
+    m_pidOfService.clear();
+    m_fieldOfWindow.clear();
+}
+
+std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windows which)
+{
+    const std::optional<AtSpiObject> application = findApplication(tree, pid);
+    if (!application)
+        return std::nullopt;
+    const std::optional<QList<AtSpiObject>> children = tree.children(*application);
+    if (!children)
+        return std::nullopt;
+
+    struct Window
+    {
+        AtSpiObject object;
+        quint64 states = 0;
+    };
+    QList<Window> windows;
+    for (const AtSpiObject &child : *children) {
+        const std::optional<quint32> role = tree.role(child);
+        if (!role)
+            return std::nullopt;
+        if (*role != AtSpiTree::frame && *role != AtSpiTree::window)
+            continue;
+        const std::optional<quint64> states = tree.states(child);
+        if (!states)
+            return std::nullopt;
+        if (!has(*states, AtSpiTree::defunct))
+            windows.append({child, *states});
+    }
+
+    QList<Window> candidates;
+    if (which == Windows::front) {
+        for (const Window &window : std::as_const(windows))
+            if (has(window.states, AtSpiTree::active))
+                candidates.append(window);
+    }
+    // No window marked active (the bus has not caught up with the focus yet,
+    // or the desktop does not say): the front window can still be known when
+    // only one window on screen has an address field.
+    const bool guessing = which == Windows::front && candidates.isEmpty();
+    if (candidates.isEmpty()) {
+        for (const Window &window : std::as_const(windows))
+            if (which == Windows::any
+                || (has(window.states, AtSpiTree::showing) && !has(window.states, AtSpiTree::iconified)))
+                candidates.append(window);
+    }
+
+    std::optional<AtSpiObject> field;
+    for (const Window &window : std::as_const(candidates)) {
+        std::optional<AtSpiObject> found = findAddressField(tree, window.object);
+        if (!found)
+            continue;
+        if (field && guessing)
+            return std::nullopt; // two windows with addresses: which is in front is unknown
+        field = std::move(found);
+        if (!guessing)
+            break;
+    }
+    if (!field)
+        return std::nullopt;
+
+    if (which == Windows::front) {
+        // While the user types in the field it shows their typing, not the
+        // address of the page in front of them.
+        const std::optional<quint64> states = tree.states(*field);
+        if (!states || has(*states, AtSpiTree::focused))
+            return std::nullopt;
+    }
+    return tree.text(*field);
+}
+
+std::optional<AtSpiObject> AtSpiAddressWalk::findApplication(AtSpiTree &tree, qint64 pid)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    const std::optional<QList<AtSpiObject>> applications = tree.applications();
+    if (!applications)
+        return std::nullopt;
+    // Names that left the bus are not asked about again.
+    QSet<QString> present;
+    for (const AtSpiObject &application : *applications)
+        present.insert(application.service);
+    for (auto it = m_pidOfService.begin(); it != m_pidOfService.end();) {
+        if (present.contains(it.key()))
+            ++it;
+        else
+            it = m_pidOfService.erase(it);
+    }
+
+    for (const AtSpiObject &application : *applications) {
+        auto known = m_pidOfService.constFind(application.service);
+        if (known == m_pidOfService.constEnd()) {
+            const std::optional<qint64> processId = tree.processIdOf(application.service);
+            if (!processId)
+                continue; // left the bus meanwhile, or not ours to know
+            known = m_pidOfService.insert(application.service, *processId);
+        }
+        if (*known == pid)
+            return application;
+    }
+    return std::nullopt;
+}
+
+bool AtSpiAddressWalk::isStillAddressField(AtSpiTree &tree, const AtSpiObject &field)
+{
+    const std::optional<quint32> role = tree.role(field);
+    return role && (*role == AtSpiTree::entry || *role == AtSpiTree::comboBox);
+}
+
+std::optional<AtSpiObject> AtSpiAddressWalk::findAddressField(AtSpiTree &tree, const AtSpiObject &window)
+{
+    if (auto remembered = m_fieldOfWindow.constFind(window); remembered != m_fieldOfWindow.constEnd()) {
+        const AtSpiObject field = *remembered;
+        if (isStillAddressField(tree, field))
+            return field;
+        m_fieldOfWindow.remove(window);
+    }
+
+    // Depth first in the order the window lists its parts, so the tool bars
+    // near the top of the window come before whatever lies below them.
+    struct Step
+    {
+        AtSpiObject object;
+        int depth = 0;
+    };
+    QList<Step> stack{{window, 0}};
+    int budget = kMaxObjects;
+    while (!stack.isEmpty() && budget > 0) {
+        const Step step = stack.takeLast();
+        --budget;
+        if (step.depth > 0) {
+            const std::optional<quint32> role = tree.role(step.object);
+            if (!role)
+                return std::nullopt;
+            // A page's own contents can hold any number of objects and
+            // never the browser's address field.
+            if (*role == AtSpiTree::documentWeb)
+                continue;
+            if (*role == AtSpiTree::toolBar) {
+                if (std::optional<AtSpiObject> field = findEntryIn(tree, step.object, budget)) {
+                    if (m_fieldOfWindow.size() >= kRememberedWindows)
+                        m_fieldOfWindow.clear();
+                    m_fieldOfWindow.insert(window, *field);
+                    return field;
+                }
+                continue;
+            }
+        }
+        if (step.depth >= kMaxDepth)
+            continue;
+        const std::optional<QList<AtSpiObject>> children = tree.children(step.object);
+        if (!children)
+            return std::nullopt;
+        for (qsizetype i = children->size() - 1; i >= 0; --i)
+            stack.append({children->at(i), step.depth + 1});
+    }
+    return std::nullopt;
+}
+
+std::optional<AtSpiObject> AtSpiAddressWalk::findEntryIn(AtSpiTree &tree, const AtSpiObject &toolBar, int &budget)
+{
+    // The address field is the first entry of the tool bar: a search box,
+    // where a browser has one, sits after it. Firefox's is a combo box.
+    struct Step
+    {
+        AtSpiObject object;
+        int depth = 0;
+    };
+    QList<Step> stack{{toolBar, 0}};
+    while (!stack.isEmpty() && budget > 0) {
+        const Step step = stack.takeLast();
+        --budget;
+        if (step.depth > 0) {
+            const std::optional<quint32> role = tree.role(step.object);
+            if (!role)
+                return std::nullopt;
+            if (*role == AtSpiTree::entry || *role == AtSpiTree::comboBox)
+                return step.object;
+            if (*role == AtSpiTree::documentWeb)
+                continue;
+        }
+        if (step.depth >= kMaxDepth)
+            continue;
+        const std::optional<QList<AtSpiObject>> children = tree.children(step.object);
+        if (!children)
+            return std::nullopt;
+        for (qsizetype i = children->size() - 1; i >= 0; --i)
+            stack.append({children->at(i), step.depth + 1});
+    }
+    return std::nullopt;
+}
+
+} // namespace qm

@@ -1,0 +1,141 @@
+#include "Platform/AtSpiBrowserTabReader.h"
+
+#include "Platform/AtSpiAddressWalk.h"
+#include "Platform/AtSpiBusTree.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+
+#include <atomic>
+
+namespace qm {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Everything that touches the bus. Used only on the reader's thread while it
+// runs, and destroyed after that thread has ended.
+class AtSpiBrowserTabReader::Worker
+{
+public:
+    Worker()
+    {
+        static std::atomic<int> next{0};
+        m_name = u"quillmoor-atspi-"_s + QString::number(next++);
+    }
+    ~Worker() { QDBusConnection::disconnectFromBus(m_name); }
+
+    std::optional<QString> read(qint64 pid, bool anyWindow)
+    {
+        const QDeadlineTimer deadline(kTimeLimit);
+        if (!m_connection || !m_connection->isConnected()) {
+            // The bus may have come up (or come back) since the last read.
+            m_connection.reset();
+            QDBusConnection::disconnectFromBus(m_name);
+            m_walk.forget();
+            const QString address = AtSpiBusTree::busAddress(int(std::max<qint64>(deadline.remainingTime(), 1)));
+            if (address.isEmpty())
+                return std::nullopt;
+            QDBusConnection connection = QDBusConnection::connectToBus(address, m_name);
+            if (!connection.isConnected()) {
+                QDBusConnection::disconnectFromBus(m_name);
+                return std::nullopt;
+            }
+            m_connection = connection;
+        }
+        AtSpiBusTree tree(*m_connection);
+        tree.setDeadline(deadline);
+        const std::optional<QString> shown =
+            m_walk.read(tree, pid, anyWindow ? AtSpiAddressWalk::Windows::any : AtSpiAddressWalk::Windows::front);
+        if (!shown)
+            return std::nullopt;
+        // A window whose field is empty (a new tab) is still a readable one.
+        if (anyWindow)
+            return AtSpiAddressWalk::addressFromShownText(*shown).value_or(QString());
+        return AtSpiAddressWalk::addressFromShownText(*shown);
+    }
+
+private:
+    QString m_name;
+    std::optional<QDBusConnection> m_connection;
+    AtSpiAddressWalk m_walk;
+};
+
+AtSpiBrowserTabReader::AtSpiBrowserTabReader(QObject *parent)
+    : QObject(parent)
+    , m_worker(std::make_unique<Worker>())
+    , m_workerContext(new QObject)
+{
+    m_thread.setObjectName(u"atspi-reader"_s);
+    m_workerContext->moveToThread(&m_thread);
+    m_thread.start();
+    if (auto *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &AtSpiBrowserTabReader::stop);
+}
+
+AtSpiBrowserTabReader::~AtSpiBrowserTabReader()
+{
+    stop();
+}
+
+void AtSpiBrowserTabReader::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    m_thread.quit();
+    m_thread.wait();
+    // The thread has ended: nothing runs on these any more.
+    delete m_workerContext;
+    m_workerContext = nullptr;
+    m_worker.reset();
+}
+
+void AtSpiBrowserTabReader::readFrontTabAddress(const BrowserTabQuery &query, Reply reply)
+{
+    if (!reply)
+        return;
+    if (m_stopped || !query.application || query.application->pid() <= 0) {
+        reply(std::nullopt);
+        return;
+    }
+    Question question{query.application->pid(), query.anyWindow, std::move(reply)};
+    if (m_reading) {
+        // Only the newest question waits: an older one would be stale by
+        // the time its turn came.
+        std::optional<Question> replaced = std::exchange(m_waiting, std::move(question));
+        if (replaced)
+            replaced->reply(std::nullopt);
+        return;
+    }
+    start(std::move(question));
+}
+
+void AtSpiBrowserTabReader::start(Question question)
+{
+    m_reading = true;
+    // The worker posts its answer back to this object: the destructor ends
+    // the thread before anything of this object goes, so `this` outlives
+    // every read, and an answer still queued when it goes is dropped with it.
+    Worker *worker = m_worker.get();
+    QMetaObject::invokeMethod(
+        m_workerContext,
+        [this, worker, pid = question.pid, anyWindow = question.anyWindow, reply = std::move(question.reply)]() mutable {
+            std::optional<QString> address = worker->read(pid, anyWindow);
+            QMetaObject::invokeMethod(
+                this,
+                [this, address = std::move(address), reply = std::move(reply)] {
+                    m_reading = false;
+                    if (m_waiting && !m_stopped) {
+                        Question next = std::move(*m_waiting);
+                        m_waiting.reset();
+                        start(std::move(next));
+                    }
+                    reply(address);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace qm

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/AtSpiAddressWalk.h"
+
+#include <QDBusConnection>
+#include <QDeadlineTimer>
+
+namespace qm {
+
+// The address walk's questions asked over a connection to the accessibility
+// bus, each a blocking call that waits no longer than the walk has left.
+// Used on one thread at a time (the reader's worker, or a benchmark).
+class AtSpiBusTree final : public AtSpiTree
+{
+public:
+    explicit AtSpiBusTree(QDBusConnection connection);
+
+    // The address of the session's accessibility bus: $AT_SPI_BUS_ADDRESS,
+    // else what the bus launcher on the session bus answers. Empty when
+    // there is none (no launcher: accessibility is off in this session).
+    static QString busAddress(int timeoutMs);
+
+    // Every answer after this moment is given up on.
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+    const QDBusConnection &connection() const { return m_connection; }
+
+    std::optional<QList<AtSpiObject>> applications() override;
+    std::optional<qint64> processIdOf(const QString &service) override;
+    std::optional<QList<AtSpiObject>> children(const AtSpiObject &object) override;
+    std::optional<quint32> role(const AtSpiObject &object) override;
+    std::optional<quint64> states(const AtSpiObject &object) override;
+    std::optional<QString> text(const AtSpiObject &object) override;
+
+private:
+    std::optional<QVariant> call(const QString &service, const QString &path, const QString &interface,
+                                 const QString &method, const QVariantList &arguments = {});
+
+    QDBusConnection m_connection;
+    QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
+};
+
+} // namespace qm

@@ -1,0 +1,270 @@
+#include "Platform/AtSpiAddressWalk.h"
+#include "Platform/AtSpiBrowserTabReader.h"
+
+#include "support/Eventually.h"
+#include "support/PrivateSessionBus.h"
+#include "support/SavedEnvironmentVariable.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace qm;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct ObjectRef
+{
+    QString service;
+    QDBusObjectPath path;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const ObjectRef &ref)
+{
+    argument.beginStructure();
+    argument << ref.service << ref.path;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, ObjectRef &ref)
+{
+    argument.beginStructure();
+    argument >> ref.service >> ref.path;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ObjectRef)
+
+namespace {
+
+// A browser on an accessibility bus of the test's own: this process serves
+// the registry's desktop and one application's objects (a window, its tool
+// bar and address field), so the bus sees this process as the browser. It
+// can be told to stop answering, as a hung browser would.
+class FakeAccessibleApplication : public QDBusVirtualObject
+{
+public:
+    struct Node
+    {
+        quint32 role = 0;
+        quint64 states = 0;
+        QString text;
+        QStringList children;
+    };
+
+    explicit FakeAccessibleApplication(QDBusConnection connection)
+        : m_connection(connection)
+    {
+        qDBusRegisterMetaType<ObjectRef>();
+        qDBusRegisterMetaType<QList<ObjectRef>>();
+        const quint64 showing = quint64(1) << AtSpiTree::showing;
+        const quint64 active = quint64(1) << AtSpiTree::active;
+        nodes[u"/app/root"_s] = {75, 0, {}, {u"/app/frame"_s}};
+        nodes[u"/app/frame"_s] = {AtSpiTree::frame, active | showing, {}, {u"/app/toolbar"_s}};
+        nodes[u"/app/toolbar"_s] = {AtSpiTree::toolBar, showing, {}, {u"/app/button"_s, u"/app/field"_s}};
+        nodes[u"/app/button"_s] = {43, showing, {}, {}};
+        nodes[u"/app/field"_s] = {AtSpiTree::entry, showing, u"blocked.test/some/Path?q=1"_s, {}};
+        m_connection.registerService(u"org.a11y.atspi.Registry"_s);
+        m_connection.registerVirtualObject(u"/"_s, this, QDBusConnection::SubPath);
+    }
+    ~FakeAccessibleApplication() override
+    {
+        m_connection.unregisterObject(u"/"_s, QDBusConnection::UnregisterTree);
+    }
+
+    QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        ++questions;
+        if (hangs)
+            return true; // never answered
+        const QString path = message.path();
+        const QString method = message.member();
+        QDBusMessage reply;
+        if (path == "/org/a11y/atspi/accessible/root"_L1 && method == "GetChildren"_L1) {
+            reply = message.createReply(
+                QVariant::fromValue(QList<ObjectRef>{{m_connection.baseService(), QDBusObjectPath(u"/app/root"_s)}}));
+        } else if (auto node = nodes.constFind(path); node != nodes.constEnd()) {
+            if (method == "GetChildren"_L1) {
+                QList<ObjectRef> children;
+                for (const QString &child : node->children)
+                    children.append({m_connection.baseService(), QDBusObjectPath(child)});
+                reply = message.createReply(QVariant::fromValue(children));
+            } else if (method == "GetRole"_L1) {
+                reply = message.createReply(QVariant::fromValue(node->role));
+            } else if (method == "GetState"_L1) {
+                reply = message.createReply(
+                    QVariant::fromValue(QList<uint>{uint(node->states), uint(node->states >> 32)}));
+            } else if (method == "GetText"_L1) {
+                reply = message.createReply(node->text);
+            }
+        }
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            reply = message.createErrorReply(u"org.freedesktop.DBus.Error.UnknownObject"_s, path);
+        connection.send(reply);
+        return true;
+    }
+
+    QMap<QString, Node> nodes;
+    bool hangs = false;
+    int questions = 0;
+
+private:
+    QDBusConnection m_connection;
+};
+
+// Stands for the browser's process: the bus knows it by this process's id.
+class ThisProcess : public RunningApplication
+{
+public:
+    QString identity() const override { return u"chromium"_s; }
+    QString displayName() const override { return u"Chromium"_s; }
+    QString executableName() const override { return u"chromium"_s; }
+    qint64 pid() const override { return pidValue; }
+    bool isRegular() const override { return true; }
+    QIcon icon() const override { return {}; }
+    bool isHidden() const override { return false; }
+    bool isTerminated() const override { return false; }
+    void hide() override {}
+    bool terminate() override { return false; }
+    bool forceTerminate() override { return false; }
+    qint64 pidValue = getpid();
+};
+
+class AtSpiBrowserTabReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.isRunning()) << bus.error().toStdString();
+        qputenv("AT_SPI_BUS_ADDRESS", bus.address().toUtf8());
+        connection = std::make_unique<QDBusConnection>(bus.connect(u"fake-browser"_s));
+        ASSERT_TRUE(connection->isConnected());
+        browser = std::make_unique<FakeAccessibleApplication>(*connection);
+    }
+    void TearDown() override
+    {
+        reader.reset();
+        browser.reset();
+        QDBusConnection::disconnectFromBus(u"fake-browser"_s);
+    }
+
+    // Asks, and records the answer when it comes.
+    struct Answer
+    {
+        bool answered = false;
+        std::optional<QString> address;
+    };
+    std::shared_ptr<Answer> ask(bool anyWindow = false)
+    {
+        auto answer = std::make_shared<Answer>();
+        BrowserTabQuery query{app, u"Chromium"_s, u"-"_s, anyWindow};
+        reader->readFrontTabAddress(query, [answer](std::optional<QString> address) {
+            answer->answered = true;
+            answer->address = std::move(address);
+        });
+        return answer;
+    }
+
+    qm::test::SavedEnvironmentVariable savedBus{"AT_SPI_BUS_ADDRESS"};
+    qm::test::PrivateSessionBus bus;
+    std::unique_ptr<QDBusConnection> connection;
+    std::unique_ptr<FakeAccessibleApplication> browser;
+    std::shared_ptr<ThisProcess> app = std::make_shared<ThisProcess>();
+    std::unique_ptr<AtSpiBrowserTabReader> reader = std::make_unique<AtSpiBrowserTabReader>();
+};
+
+const int kLimitMs = int(std::chrono::milliseconds(AtSpiBrowserTabReader::kTimeLimit).count());
+
+} // namespace
+
+TEST_F(AtSpiBrowserTabReaderTest, ReadsTheFieldOverTheBusAndAnswersOnTheMainThread)
+{
+    const auto answer = ask();
+    // Never before the question returns: the bus is asked on another thread.
+    EXPECT_FALSE(answer->answered);
+    QM_ASSERT_EVENTUALLY(answer->answered, kLimitMs + 5000);
+    EXPECT_EQ(answer->address, u"https://blocked.test/some/Path?q=1"_s);
+
+    // Another process is not this browser.
+    app->pidValue = getpid() + 100000;
+    const auto other = ask();
+    QM_ASSERT_EVENTUALLY(other->answered, kLimitMs + 5000);
+    EXPECT_EQ(other->address, std::nullopt);
+
+    // A new tab (an empty field): no address in front, but readable.
+    app->pidValue = getpid();
+    browser->nodes[u"/app/field"_s].text.clear();
+    const auto front = ask();
+    QM_ASSERT_EVENTUALLY(front->answered, kLimitMs + 5000);
+    EXPECT_EQ(front->address, std::nullopt);
+    const auto any = ask(true);
+    QM_ASSERT_EVENTUALLY(any->answered, kLimitMs + 5000);
+    EXPECT_EQ(any->address, QString());
+}
+
+TEST_F(AtSpiBrowserTabReaderTest, AHungBrowserCostsOneReadInProgressAndOneWaiting)
+{
+    browser->hangs = true;
+    QElapsedTimer clock;
+    clock.start();
+    const auto first = ask();
+    const auto second = ask();
+    const auto third = ask();
+    // The second question gave its place to the third at once.
+    EXPECT_TRUE(second->answered);
+    EXPECT_EQ(second->address, std::nullopt);
+    EXPECT_FALSE(first->answered);
+    EXPECT_FALSE(third->answered);
+
+    // The first gives up after the time limit, then the third has its turn.
+    QM_ASSERT_EVENTUALLY(first->answered, kLimitMs + 5000);
+    EXPECT_EQ(first->address, std::nullopt);
+    EXPECT_GE(clock.elapsed(), kLimitMs - 50);
+    QM_ASSERT_EVENTUALLY(third->answered, kLimitMs + 5000);
+    EXPECT_EQ(third->address, std::nullopt);
+    // One question each reached the hung browser: nothing piled up there.
+    EXPECT_EQ(browser->questions, 2);
+
+    // Once the browser answers again, so does the reader.
+    browser->hangs = false;
+    const auto later = ask();
+    QM_ASSERT_EVENTUALLY(later->answered, kLimitMs + 5000);
+    EXPECT_EQ(later->address, u"https://blocked.test/some/Path?q=1"_s);
+}
+
+TEST_F(AtSpiBrowserTabReaderTest, WithoutAnAccessibilityBusItAnswersNothing)
+{
+    reader.reset();
+    qputenv("AT_SPI_BUS_ADDRESS", "unix:path=/nonexistent/quillmoor-no-bus");
+    reader = std::make_unique<AtSpiBrowserTabReader>();
+    const auto answer = ask();
+    QM_ASSERT_EVENTUALLY(answer->answered, kLimitMs + 5000);
+    EXPECT_EQ(answer->address, std::nullopt);
+}
+
+TEST_F(AtSpiBrowserTabReaderTest, AReaderGoneDuringAReadNeverAnswers)
+{
+    browser->hangs = true;
+    const auto answer = ask();
+    QTest::qWait(100);
+    // Waits for the read in progress to give up, then goes.
+    reader.reset();
+    QTest::qWait(100);
+    EXPECT_FALSE(answer->answered);
+}
