@@ -63,7 +63,7 @@ bool StatusNotifierWatcher::activate(const QString &item, int x, int y)
     QDBusMessage call = QDBusMessage::createMethodCall(item.left(slash), item.mid(slash),
                                                        u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
     call << x << y;
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, 10000);
+    const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, 10000);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

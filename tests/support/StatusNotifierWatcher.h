@@ -32,7 +32,8 @@ public:
     int protocolVersion() const { return 0; }
 
     // Clicks an item the way a panel does: Activate(x, y) on it. False when
-    // the item did not answer.
+    // the item did not answer. Events run while it waits, so an item of this
+    // same process answers too.
     bool activate(const QString &item, int x = 0, int y = 0);
 
 public slots:
