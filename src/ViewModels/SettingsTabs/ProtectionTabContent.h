@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Workspace.h"
 #include "Services/QuickBlockSession.h"
 #include "Services/TextLookup.h"
 
@@ -22,8 +23,9 @@ struct ProtectionTabInput
     qint64 blockedApplications = 0;
     std::optional<QuickBlockSession> quickBlock;
     QDateTime now;
-    // The session hides its native Wayland applications from us (GNOME).
-    bool nativeWaylandUnwatched = false;
+    // Why the session hides its native Wayland applications from us, if it
+    // does.
+    NativeWaylandLimit nativeWaylandLimit = NativeWaylandLimit::None;
 };
 
 // What the protection tab shows above and instead of its rule rows: the

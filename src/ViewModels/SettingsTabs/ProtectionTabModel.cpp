@@ -89,7 +89,7 @@ void ProtectionTabModel::reloadContent()
             .blockedApplications = monitor.blockedApplicationCount(),
             .quickBlock = monitor.activeQuickBlock(),
             .now = m_deps.clock.now(),
-            .nativeWaylandUnwatched = monitor.workspace().missesNativeWaylandApplications(),
+            .nativeWaylandLimit = monitor.workspace().nativeWaylandLimit(),
         },
         m_deps.text);
 
