@@ -68,7 +68,8 @@ protected:
 TEST_F(StatusNotifierItemTest, AHostedPanelIsToldApartFromABusWithoutOne)
 {
     EXPECT_FALSE(StatusNotifierItem::isHostedOn(programBus));
-    ASSERT_TRUE(watcher->start());
+    ThreadedStatusNotifierWatcher panel(panelBus);
+    ASSERT_TRUE(panel.start());
     EXPECT_TRUE(StatusNotifierItem::isHostedOn(programBus));
     EXPECT_FALSE(StatusNotifierItem::isHostedOn(QDBusConnection(u"not connected"_s)));
 }

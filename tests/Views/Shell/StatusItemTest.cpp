@@ -97,7 +97,7 @@ TEST(StatusItem, APanelsClickOpensThePopoverBelowWhereItWent)
     QDBusConnection panelBus = bus.connect(QStringLiteral("status-item-panel"));
     QDBusConnection programBus = bus.connect(QStringLiteral("status-item-program"));
     {
-        StatusNotifierWatcher watcher(panelBus);
+        ThreadedStatusNotifierWatcher watcher(panelBus);
         ASSERT_TRUE(watcher.start());
         StatusItem item([] { return new QLabel(QStringLiteral("content")); }, programBus);
         item.setUp();
