@@ -190,8 +190,12 @@ TEST_F(PlasmaWorkspaceTest, TheBlockScreenGetsTheKeyboardWhenABlockedApplication
     for (int lift = 1; lift <= 2; ++lift) {
         SCOPED_TRACE(lift);
         const int raised = blocking.presenter.broughtToFront;
-        ASSERT_TRUE(taskBar->activate(u"org.quillmoor.TestAlpha"_s, kDeadlineMs));
-        QM_ASSERT_EVENTUALLY(blocking.presenter.broughtToFront > raised, kDeadlineMs);
+        // A click on the task bar can meet the hiding of the launch still
+        // under way, which KWin then carries out after it: click until the
+        // monitor sees the application back.
+        QM_ASSERT_EVENTUALLY((taskBar->activate(u"org.quillmoor.TestAlpha"_s, 2000),
+                              blocking.presenter.broughtToFront > raised),
+                             kDeadlineMs);
         QM_EXPECT_EVENTUALLY(taskBar->isMinimized(u"org.quillmoor.TestAlpha"_s), kDeadlineMs);
         QM_EXPECT_EVENTUALLY(taskBar->isActive(u"org.quillmoor.BlockScreen"_s), kDeadlineMs);
         EXPECT_FALSE(taskBar->isActive(u"org.example.Other"_s));
