@@ -4,6 +4,8 @@
 
 #include "plasma-window-management-client-protocol.h"
 
+#include <QCoreApplication>
+
 #include <wayland-client.h>
 
 #include <limits>
@@ -51,6 +53,7 @@ struct PlasmaWorkspace::Listeners
         Window *window = windowOf(data);
         const bool active = flags & ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE;
         const bool minimized = flags & ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_MINIMIZED;
+        window->keptAbove = flags & ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_KEEP_ABOVE;
         if (active == window->state.activated && minimized == window->state.minimized)
             return;
         window->state.activated = active;
@@ -149,6 +152,7 @@ std::unique_ptr<PlasmaWorkspace> PlasmaWorkspace::open(std::unique_ptr<WaylandCo
 
 PlasmaWorkspace::PlasmaWorkspace(std::unique_ptr<WaylandConnection> connection, const Options &options)
     : WaylandWorkspace(std::move(connection), options.entries)
+    , m_ownProcess(options.ownProcess > 0 ? options.ownProcess : QCoreApplication::applicationPid())
 {
     const auto global = this->connection().global(org_kde_plasma_window_management_interface.name);
     m_version = qMin(global->version, kProtocolVersion);
@@ -187,6 +191,32 @@ void PlasmaWorkspace::hide(quint64 toplevel)
     if (Window *window = m_windows.value(toplevel)) {
         org_kde_plasma_window_set_state(window->proxy, ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_MINIMIZED,
                                         ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_MINIMIZED);
+        noteRequestSent();
+        connection().flush();
+    }
+}
+
+void PlasmaWorkspace::activateOwnWindow()
+{
+    // Our window kept above the others is the block window: it is the one.
+    // Without such a window, every window of ours that is not minimized.
+    QList<Window *> ours;
+    bool anyKeptAbove = false;
+    for (Window *window : std::as_const(m_windows)) {
+        if (window->state.pid != m_ownProcess || window->state.minimized)
+            continue;
+        ours.append(window);
+        anyKeptAbove = anyKeptAbove || window->keptAbove;
+    }
+    bool sent = false;
+    for (Window *window : std::as_const(ours)) {
+        if (anyKeptAbove && !window->keptAbove)
+            continue;
+        org_kde_plasma_window_set_state(window->proxy, ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE,
+                                        ORG_KDE_PLASMA_WINDOW_MANAGEMENT_STATE_ACTIVE);
+        sent = true;
+    }
+    if (sent) {
         noteRequestSent();
         connection().flush();
     }

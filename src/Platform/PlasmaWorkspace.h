@@ -29,6 +29,11 @@ public:
     static std::unique_ptr<PlasmaWorkspace> open(const Options &options, QString *reason);
     ~PlasmaWorkspace() override;
 
+    // KWin does not let a window that raises itself take the keyboard from
+    // the window that has it; a task bar's activation, which this is, it
+    // carries out.
+    void activateOwnWindow() override;
+
     struct Listeners;
 
 protected:
@@ -47,11 +52,13 @@ private:
         ToplevelState state;
         // The compositor has sent the window's first complete state.
         bool complete = false;
+        bool keptAbove = false;
     };
     void watch(org_kde_plasma_window *proxy);
 
     org_kde_plasma_window_management *m_management = nullptr;
     quint32 m_version = 0;
+    qint64 m_ownProcess = 0;
     QHash<quint64, Window *> m_windows;
     quint64 m_nextId = 1;
 };

@@ -37,6 +37,9 @@ public:
         std::shared_ptr<DesktopEntryIndex> entries;
         // sway's IPC socket; empty: $SWAYSOCK.
         QString swaySocket;
+        // The process whose windows are ours (activateOwnWindow()); 0: this
+        // process.
+        qint64 ownProcess = 0;
     };
 
     ~WaylandWorkspace() override;

@@ -34,11 +34,12 @@ private:
     QString m_reason;
 };
 
-std::unique_ptr<Workspace> openX11(const QString &waylandReason, bool missesNativeWayland = false)
+std::unique_ptr<Workspace> openX11(const QString &waylandReason,
+                                   NativeWaylandLimit limit = NativeWaylandLimit::None)
 {
     QString reason;
     if (std::unique_ptr<X11Workspace> x11 = X11Workspace::open({}, &reason)) {
-        x11->setMissesNativeWaylandApplications(missesNativeWayland);
+        x11->setNativeWaylandLimit(limit);
         // Under Wayland only the applications running through XWayland have
         // windows on the X11 display; native Wayland ones stay out of sight.
         if (!waylandReason.isEmpty())
@@ -52,10 +53,53 @@ std::unique_ptr<Workspace> openX11(const QString &waylandReason, bool missesNati
         reason = waylandReason;
     log(u"[Workspace] Applications cannot be watched: "_s + reason);
     auto unavailable = std::make_unique<UnavailableWorkspace>(reason);
-    unavailable->setMissesNativeWaylandApplications(missesNativeWayland);
+    unavailable->setNativeWaylandLimit(limit);
     return unavailable;
 }
 } // namespace
+
+NativeWaylandLimit nativeWaylandLimitFor(const QList<QByteArray> &offeredGlobals, const QString &currentDesktop)
+{
+    bool kwin = false;
+    bool mutter = false;
+    for (const QByteArray &interface : offeredGlobals) {
+        // Window management we speak: nothing is out of sight.
+        if (interface == "org_kde_plasma_window_management" || interface == "zwlr_foreign_toplevel_manager_v1")
+            return NativeWaylandLimit::None;
+        // KWin's own interfaces, which it offers every program.
+        kwin = kwin || interface.startsWith("org_kde_kwin_");
+        // GNOME Shell's own.
+        mutter = mutter || interface == "gtk_shell1";
+    }
+    // What the compositor is tells it best; the session's desktop names
+    // (which a user can set as they like) only where it does not.
+    if (kwin)
+        return NativeWaylandLimit::KdeNeedsMenuEntry;
+    if (mutter)
+        return NativeWaylandLimit::Gnome;
+    const QStringList desktops = currentDesktop.split(u':', Qt::SkipEmptyParts);
+    if (desktops.contains(u"KDE"_s, Qt::CaseInsensitive))
+        return NativeWaylandLimit::KdeNeedsMenuEntry;
+    if (desktops.contains(u"GNOME"_s, Qt::CaseInsensitive))
+        return NativeWaylandLimit::Gnome;
+    return NativeWaylandLimit::OtherCompositor;
+}
+
+QString nativeWaylandLimitReason(NativeWaylandLimit limit)
+{
+    switch (limit) {
+    case NativeWaylandLimit::None:
+        return {};
+    case NativeWaylandLimit::KdeNeedsMenuEntry:
+        return u"KWin offers its window management only to the installed program started from its menu entry: "
+               u"start Quillmoor from its menu entry"_s;
+    case NativeWaylandLimit::Gnome:
+        return u"the Wayland compositor offers no window management to ordinary programs"_s;
+    case NativeWaylandLimit::OtherCompositor:
+        return u"this Wayland compositor does not let programs see other windows"_s;
+    }
+    return {};
+}
 
 std::unique_ptr<Workspace> openSessionWorkspace()
 {
@@ -76,10 +120,12 @@ std::unique_ptr<Workspace> openSessionWorkspace()
                     return workspace;
                 }
             } else {
-                // GNOME's compositor offers ordinary programs no view of
-                // other programs' windows.
-                reason = u"the Wayland compositor offers no window management to ordinary programs"_s;
-                return openX11(reason, true);
+                QList<QByteArray> offered;
+                for (const WaylandConnection::Global &global : connection->globals())
+                    offered.append(global.interface);
+                const NativeWaylandLimit limit
+                    = nativeWaylandLimitFor(offered, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+                return openX11(nativeWaylandLimitReason(limit), limit);
             }
         }
         return openX11(reason);

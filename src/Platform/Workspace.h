@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIcon>
 #include <QList>
 #include <QObject>
@@ -48,6 +49,29 @@ public:
 
 using RunningApplicationPtr = std::shared_ptr<RunningApplication>;
 
+// Why the native Wayland applications of a session stay out of sight.
+enum class NativeWaylandLimit {
+    // They are watched (or the session is not Wayland).
+    None,
+    // KDE Plasma: KWin offers its window management only to the installed
+    // program, started from its menu entry, and withholds it here.
+    KdeNeedsMenuEntry,
+    // GNOME: its compositor shows ordinary programs no other program's
+    // windows.
+    Gnome,
+    // Any other compositor that offers no window management of a kind we
+    // speak.
+    OtherCompositor,
+};
+
+// Tells the limit apart by what the compositor offers (the interfaces of its
+// globals) and, where that does not say, by the session's desktop names
+// ($XDG_CURRENT_DESKTOP, colon-separated).
+NativeWaylandLimit nativeWaylandLimitFor(const QList<QByteArray> &offeredGlobals, const QString &currentDesktop);
+// The limit's reason, for the log and the workspace's unavailable reason;
+// empty for None.
+QString nativeWaylandLimitReason(NativeWaylandLimit limit);
+
 // The desktop's applications: which one is in front, which run, and when one
 // is launched or brought to the front. Signals are delivered on the main
 // thread, each carrying the application concerned.
@@ -72,18 +96,23 @@ public:
     // The workspace of this session.
     static Workspace &shared();
 
-    // Native Wayland applications of this session are out of sight: its
-    // compositor (GNOME's) shows ordinary programs no other program's
-    // windows, and only applications running through XWayland are watched.
-    bool missesNativeWaylandApplications() const { return m_missesNativeWayland; }
-    void setMissesNativeWaylandApplications(bool misses) { m_missesNativeWayland = misses; }
+    // Native Wayland applications of this session are out of sight, and
+    // why: only applications running through XWayland are watched.
+    NativeWaylandLimit nativeWaylandLimit() const { return m_nativeWaylandLimit; }
+    void setNativeWaylandLimit(NativeWaylandLimit limit) { m_nativeWaylandLimit = limit; }
+
+    // Asks the desktop to give the keyboard to the front window of this
+    // process, where its window manager does not give it to a window that
+    // only raises itself (KWin hands the focus elsewhere when it hides an
+    // application again). Nothing where windows take it themselves.
+    virtual void activateOwnWindow() {}
 
 signals:
     void applicationLaunched(qm::RunningApplicationPtr application);
     void applicationActivated(qm::RunningApplicationPtr application);
 
 private:
-    bool m_missesNativeWayland = false;
+    NativeWaylandLimit m_nativeWaylandLimit = NativeWaylandLimit::None;
 };
 
 // Opens the workspace of the session this process runs in. On Wayland

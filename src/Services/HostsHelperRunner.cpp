@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
@@ -11,8 +12,8 @@
 
 #include <unistd.h>
 
-#ifndef QM_HOSTS_HELPER_INSTALL_PATH
-#define QM_HOSTS_HELPER_INSTALL_PATH "/usr/local/libexec/quillmoor/quillmoor-hosts-helper"
+#ifndef QM_HOSTS_HELPER_FROM_BINDIR
+#define QM_HOSTS_HELPER_FROM_BINDIR "../libexec/quillmoor/quillmoor-hosts-helper"
 #endif
 
 namespace qm {
@@ -88,7 +89,12 @@ QString HostsHelperRunner::defaultHelperPath()
 
 QString HostsHelperRunner::installedHelperPath()
 {
-    return QStringLiteral(QM_HOSTS_HELPER_INSTALL_PATH);
+    return installedHelperPathFor(QCoreApplication::applicationDirPath());
+}
+
+QString HostsHelperRunner::installedHelperPathFor(const QString &programFolder)
+{
+    return QDir::cleanPath(programFolder + u'/' + QLatin1String(QM_HOSTS_HELPER_FROM_BINDIR));
 }
 
 QString HostsHelperRunner::scratchHostsFile()

@@ -42,8 +42,13 @@ public:
     // installed one; empty when neither is there.
     static QString defaultHelperPath();
 
-    // Where the installed helper lives; the polkit action names this path.
+    // Where the installed helper lives beside this installed program; the
+    // polkit action names this path.
     static QString installedHelperPath();
+    // Where the helper is installed beside a program installed in
+    // programFolder (<prefix>/bin: <prefix>/libexec/quillmoor/...), at
+    // whatever prefix it was installed.
+    static QString installedHelperPathFor(const QString &programFolder);
 
     // Whether a run could reach the helper now: the helper is there, and this
     // process is root or can ask for root through pkexec and a polkit

@@ -402,6 +402,10 @@ void ProcessMonitorService::handleBlockedApp(const RunningApplicationPtr &app)
     if (m_currentlyBlockingBundleId && *m_currentlyBlockingBundleId == bundleId) {
         applyBlockAction(app);
         m_presenter->bringToFront();
+        // Where the window manager does not let the screen take the keyboard
+        // itself (KWin gives it to another application once it has hidden
+        // this one), the desktop is asked to give it to the screen.
+        m_workspace.activateOwnWindow();
         return;
     }
     blockApp(app, shownName, isBudgetBlock);

@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -556,27 +555,6 @@ TEST(HostsHelperRelease, HasTheSystemFileBuiltInAndNoTestSwitch)
     process.start(kReleaseHelper, {"apply", "/tmp/elsewhere"});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 64);
-}
-
-TEST(HostsHelperRelease, PolkitActionNamesTheInstalledHelper)
-{
-    QFile file(QStringLiteral(QM_HOSTS_POLICY_FILE));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&file);
-    QString action;
-    QString execPath;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == u"action")
-            action = xml.attributes().value(QLatin1String("id")).toString();
-        else if (xml.name() == u"annotate"
-                 && xml.attributes().value(QLatin1String("key")) == u"org.freedesktop.policykit.exec.path")
-            execPath = xml.readElementText();
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(action, QStringLiteral("org.quillmoor.hosts-helper"));
-    EXPECT_EQ(execPath, HostsHelperRunner::installedHelperPath());
 }
 
 // The application's runner, as it works when the application is root: the

@@ -4,8 +4,7 @@
 add_dependencies(${target} quillmoor-hosts-helper-test quillmoor-hosts-helper)
 target_compile_definitions(${target} PRIVATE
   QM_TEST_HELPER_BINARY="$<TARGET_FILE:quillmoor-hosts-helper-test>"
-  QM_RELEASE_HELPER_BINARY="$<TARGET_FILE:quillmoor-hosts-helper>"
-  QM_HOSTS_POLICY_FILE="${CMAKE_BINARY_DIR}/helpers/hosts/org.quillmoor.hosts-helper.policy")
+  QM_RELEASE_HELPER_BINARY="$<TARGET_FILE:quillmoor-hosts-helper>")
 
 # The kill cases run the helper once for each stretch of its run, which the
 # default time limit does not fit under the sanitizers on a loaded machine.

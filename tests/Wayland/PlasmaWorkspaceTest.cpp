@@ -50,7 +50,7 @@ protected:
                       "[Desktop Entry]\nType=Application\nName=Alpha Test\nExec=alpha\n");
         folders.write(u"applications/beta-tool.desktop"_s,
                       "[Desktop Entry]\nType=Application\nName=Beta Tool\nExec=beta\n");
-        auto entries = std::make_shared<DesktopEntryIndex>(QStringList{folders.path(u"applications"_s)}, u"C"_s);
+        entries = std::make_shared<DesktopEntryIndex>(QStringList{folders.path(u"applications"_s)}, u"C"_s);
         QString reason;
         workspace = PlasmaWorkspace::open({session->display(), entries, {}}, &reason);
         ASSERT_TRUE(workspace) << reason.toStdString();
@@ -65,6 +65,7 @@ protected:
 
     std::unique_ptr<WaylandSession> session;
     FolderFixture folders;
+    std::shared_ptr<DesktopEntryIndex> entries;
     std::unique_ptr<PlasmaWorkspace> workspace;
 };
 
@@ -160,6 +161,49 @@ TEST_F(PlasmaWorkspaceTest, FocusMovedOnTheDesktopIsAnActivationOfThatApplicatio
     EXPECT_EQ(launched.count(), launches);
 }
 
+// A blocked application brought back from the task bar is hidden again, and
+// KWin would give the keyboard to whichever application had it before; the
+// block screen (here a stand-in window, of a process that the workspace takes
+// for ours) gets it instead.
+TEST_F(PlasmaWorkspaceTest, TheBlockScreenGetsTheKeyboardWhenABlockedApplicationIsLiftedAgain)
+{
+    QString reason;
+    std::unique_ptr<PlasmaWindowDriver> taskBar = PlasmaWindowDriver::open(session->display(), &reason);
+    ASSERT_TRUE(taskBar) << reason.toStdString();
+    auto screen = start({u"--app-id"_s, u"org.quillmoor.BlockScreen"_s});
+    auto other = start({u"--app-id"_s, u"org.example.Other"_s});
+    workspace.reset();
+    std::unique_ptr<PlasmaWorkspace> ours
+        = PlasmaWorkspace::open({session->display(), entries, {}, screen->pid()}, &reason);
+    ASSERT_TRUE(ours) << reason.toStdString();
+    QM_ASSERT_EVENTUALLY(taskBar->hasWindow(u"org.quillmoor.BlockScreen"_s) && taskBar->hasWindow(u"org.example.Other"_s),
+                         kDeadlineMs);
+    ASSERT_TRUE(taskBar->activate(u"org.example.Other"_s, kDeadlineMs));
+
+    RealApplicationsMonitor blocking(*ours);
+    QSignalSpy launched(ours.get(), &Workspace::applicationLaunched);
+    auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s});
+    ASSERT_TRUE(waitForApplication(launched, alpha->pid(), kDeadlineMs));
+    QM_ASSERT_EVENTUALLY(blocking.presenter.shown.size() == 1, kDeadlineMs);
+    QM_ASSERT_EVENTUALLY(taskBar->isMinimized(u"org.quillmoor.TestAlpha"_s), kDeadlineMs);
+
+    for (int lift = 1; lift <= 2; ++lift) {
+        SCOPED_TRACE(lift);
+        const int raised = blocking.presenter.broughtToFront;
+        // A click on the task bar can meet the hiding of the launch still
+        // under way, which KWin then carries out after it: click until the
+        // monitor sees the application back.
+        QM_ASSERT_EVENTUALLY((taskBar->activate(u"org.quillmoor.TestAlpha"_s, 2000),
+                              blocking.presenter.broughtToFront > raised),
+                             kDeadlineMs);
+        QM_EXPECT_EVENTUALLY(taskBar->isMinimized(u"org.quillmoor.TestAlpha"_s), kDeadlineMs);
+        QM_EXPECT_EVENTUALLY(taskBar->isActive(u"org.quillmoor.BlockScreen"_s), kDeadlineMs);
+        EXPECT_FALSE(taskBar->isActive(u"org.example.Other"_s));
+    }
+    EXPECT_EQ(blocking.presenter.shown.size(), 1);
+    blocking.monitor.stopMonitoring();
+}
+
 TEST(PlasmaWorkspaceAvailability, WithoutTheDesktopEntryKWinOffersNothingAndTheSessionSaysWhy)
 {
     WaylandSession session(WaylandSession::Compositor::KWin);
@@ -171,13 +215,18 @@ TEST(PlasmaWorkspaceAvailability, WithoutTheDesktopEntryKWinOffersNothingAndTheS
     EXPECT_EQ(reason, u"the Wayland compositor does not offer KDE's window management to this program"_s);
 
     // Neither protocol, and no X11 display: unavailable, with the reason.
-    SavedEnvironmentVariable wayland{"WAYLAND_DISPLAY"}, display{"DISPLAY"};
+    // KWin is known by what it offers, even where the session names no
+    // desktop: the way out is the menu entry.
+    SavedEnvironmentVariable wayland{"WAYLAND_DISPLAY"}, display{"DISPLAY"}, desktop{"XDG_CURRENT_DESKTOP"};
     qputenv("WAYLAND_DISPLAY", session.display());
     qunsetenv("DISPLAY");
+    qunsetenv("XDG_CURRENT_DESKTOP");
     std::unique_ptr<Workspace> opened = openSessionWorkspace();
     EXPECT_FALSE(opened->isAvailable());
-    EXPECT_EQ(opened->unavailableReason(),
-              u"the Wayland compositor offers no window management to ordinary programs"_s);
+    EXPECT_EQ(opened->nativeWaylandLimit(), NativeWaylandLimit::KdeNeedsMenuEntry);
+    EXPECT_EQ(opened->unavailableReason(), nativeWaylandLimitReason(NativeWaylandLimit::KdeNeedsMenuEntry));
+    EXPECT_TRUE(opened->unavailableReason().contains(u"start Quillmoor from its menu entry"_s))
+        << opened->unavailableReason().toStdString();
 }
 
 #else

@@ -34,6 +34,8 @@ struct PlasmaWindowDriver::Listeners
     static void stateChanged(void *data, org_kde_plasma_window *, uint32_t flags)
     {
         Window *window = windowOf(data);
+        if ((flags & kActive) && !window->active)
+            ++window->activations;
         window->active = flags & kActive;
         window->minimized = flags & kMinimized;
     }
@@ -152,6 +154,7 @@ bool PlasmaWindowDriver::activate(const QString &appId, int timeoutMs)
     const Window *window = find(appId);
     if (!window)
         return false;
+    const int before = window->activations;
     org_kde_plasma_window_set_state(window->proxy, kActive, kActive);
     // KWin answers a roundtrip after it has handled the request, and tells
     // the new state before that answer.
@@ -162,7 +165,7 @@ bool PlasmaWindowDriver::activate(const QString &appId, int timeoutMs)
         window = find(appId);
         if (!window)
             return false;
-        if (window->active)
+        if (window->active || window->activations > before)
             return true;
         if (deadline.hasExpired())
             return false;

@@ -35,8 +35,9 @@ public:
     PlasmaWindowDriver &operator=(const PlasmaWindowDriver &) = delete;
 
     // Asks KWin to activate the first window with this app_id and waits
-    // (up to timeoutMs) until KWin says it is active: that answer is KWin's
-    // own change. False when there is no such window or KWin did not.
+    // (up to timeoutMs) until KWin says it has made it active (it may have
+    // been hidden again since): that answer is KWin's own change. False when
+    // there is no such window or KWin did not.
     bool activate(const QString &appId, int timeoutMs);
     // What KWin has said so far of the first window with this app_id.
     bool isActive(const QString &appId) const;
@@ -50,6 +51,9 @@ public:
         QString appId;
         bool active = false;
         bool minimized = false;
+        // How often KWin has made it active: a window that a workspace
+        // hides again at once may be inactive by the time we look.
+        int activations = 0;
     };
     struct Listeners;
 

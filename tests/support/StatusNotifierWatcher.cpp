@@ -45,8 +45,11 @@ void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString &serviceOrP
     // Items name their bus name (their path is the usual one) or their path
     // (on the caller's connection).
     const QString item = serviceOrPath.startsWith(u'/') ? message.service() + serviceOrPath : serviceOrPath + kItemPath;
-    if (!m_items.contains(item))
-        m_items.append(item);
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_items.contains(item))
+            m_items.append(item);
+    }
     emit StatusNotifierItemRegistered(item);
 }
 
@@ -63,8 +66,32 @@ bool StatusNotifierWatcher::activate(const QString &item, int x, int y)
     QDBusMessage call = QDBusMessage::createMethodCall(item.left(slash), item.mid(slash),
                                                        u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
     call << x << y;
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, 10000);
+    const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, 10000);
     return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+ThreadedStatusNotifierWatcher::ThreadedStatusNotifierWatcher(QDBusConnection bus)
+    : m_watcher(new StatusNotifierWatcher(std::move(bus)))
+{
+    m_watcher->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+ThreadedStatusNotifierWatcher::~ThreadedStatusNotifierWatcher()
+{
+    StatusNotifierWatcher *watcher = m_watcher;
+    QMetaObject::invokeMethod(watcher, [watcher] { delete watcher; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+bool ThreadedStatusNotifierWatcher::start()
+{
+    bool started = false;
+    StatusNotifierWatcher *watcher = m_watcher;
+    QMetaObject::invokeMethod(watcher, [watcher, &started] { started = watcher->start(); },
+                              Qt::BlockingQueuedConnection);
+    return started;
 }
 
 } // namespace qm::test

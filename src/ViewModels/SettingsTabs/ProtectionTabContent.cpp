@@ -32,8 +32,19 @@ ProtectionTabContent ProtectionTabContent::make(const ProtectionTabInput &in, co
                               + text(t, trKey("desktop.menuBar.sitesShielded")).toLower(),
                           in.isMonitoring ? Tint::success : Tint::muted};
 
-    if (in.nativeWaylandUnwatched)
+    switch (in.nativeWaylandLimit) {
+    case NativeWaylandLimit::None:
+        break;
+    case NativeWaylandLimit::KdeNeedsMenuEntry:
+        c.limitation = text(t, trKey("desktop.protection.waylandLimitKde"));
+        break;
+    case NativeWaylandLimit::Gnome:
         c.limitation = text(t, trKey("desktop.protection.waylandLimit"));
+        break;
+    case NativeWaylandLimit::OtherCompositor:
+        c.limitation = text(t, trKey("desktop.protection.waylandLimitOther"));
+        break;
+    }
 
     const BrowserAccessLines browser = BrowserAccessLines::make(in.browserAccess, t);
     QStringList browserLines{browser.status, browser.howTo};

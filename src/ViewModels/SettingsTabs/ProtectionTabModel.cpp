@@ -92,8 +92,12 @@ void ProtectionTabModel::reloadContent()
             .blockedApplications = monitor.blockedApplicationCount(),
             .quickBlock = monitor.activeQuickBlock(),
             .now = m_deps.clock.now(),
+<<<<<<< HEAD
             .nativeWaylandUnwatched = monitor.workspace().missesNativeWaylandApplications(),
             .browserAccess = m_deps.monitor.browserAccess().status(),
+=======
+            .nativeWaylandLimit = monitor.workspace().nativeWaylandLimit(),
+>>>>>>> issue-51
         },
         m_deps.text);
 

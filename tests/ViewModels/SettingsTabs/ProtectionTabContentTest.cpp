@@ -101,8 +101,20 @@ TEST(ProtectionTabContent, EmptyStateOnlyWithoutRules)
     EXPECT_EQ(none.addRuleTitle, QLatin1String("desktop.protection.addRule"));
 }
 
-TEST(ProtectionTabContent, SaysPlainlyWhenTheSessionHidesNativeWaylandApplications)
+TEST(ProtectionTabContent, SaysPlainlyWhenTheSessionHidesNativeWaylandApplicationsAndWhy)
 {
-    EXPECT_EQ(make({.nativeWaylandUnwatched = true}).limitation, QLatin1String("desktop.protection.waylandLimit"));
-    EXPECT_TRUE(make({}).limitation.isEmpty());
+    const struct
+    {
+        NativeWaylandLimit limit;
+        const char *expected;
+    } cases[] = {
+        {NativeWaylandLimit::None, ""},
+        {NativeWaylandLimit::KdeNeedsMenuEntry, "desktop.protection.waylandLimitKde"},
+        {NativeWaylandLimit::Gnome, "desktop.protection.waylandLimit"},
+        {NativeWaylandLimit::OtherCompositor, "desktop.protection.waylandLimitOther"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(make({.nativeWaylandLimit = c.limit}).limitation, QLatin1String(c.expected));
+    }
 }

@@ -238,7 +238,7 @@ TEST(ProtectionTabRenders, EachStateDraws)
         {
             TabWorld world(text);
             // A GNOME Wayland session: the card says what stays unseen.
-            world.store.workspace.setMissesNativeWaylandApplications(true);
+            world.store.workspace.setNativeWaylandLimit(NativeWaylandLimit::Gnome);
             world.store.state.setBlockRules(someRules());
             world.store.monitor.startMonitoring();
             world.tab->ruleList()->row(0)->setExpanded(true);
@@ -258,6 +258,16 @@ TEST(ProtectionTabRenders, EachStateDraws)
             QCoreApplication::processEvents();
             world.save(qPrintable(u"protection_confirmation"_s + QLatin1String(suffix)), box);
             box->reject();
+        }
+        {
+            // KDE Plasma, started other than from the menu entry: the
+            // longest of the notices, with what to do.
+            TabWorld world(text);
+            world.store.workspace.setNativeWaylandLimit(NativeWaylandLimit::KdeNeedsMenuEntry);
+            // The monitor's start draws the tab again.
+            world.store.monitor.startMonitoring();
+            world.tab->resize(760, 720);
+            world.save(qPrintable(u"protection_limit_kde"_s + QLatin1String(suffix)));
         }
     }
 }
