@@ -1,10 +1,7 @@
 #pragma once
 
-<<<<<<< HEAD
-#include "Services/BrowserAccessProbe.h"
-=======
 #include "Platform/Workspace.h"
->>>>>>> issue-51
+#include "Services/BrowserAccessProbe.h"
 #include "Services/QuickBlockSession.h"
 #include "Services/TextLookup.h"
 
@@ -27,16 +24,11 @@ struct ProtectionTabInput
     qint64 blockedApplications = 0;
     std::optional<QuickBlockSession> quickBlock;
     QDateTime now;
-<<<<<<< HEAD
-    // The session hides its native Wayland applications from us (GNOME).
-    bool nativeWaylandUnwatched = false;
-    // Whether a running browser's tabs can be read now.
-    BrowserAccess browserAccess = {};
-=======
     // Why the session hides its native Wayland applications from us, if it
     // does.
     NativeWaylandLimit nativeWaylandLimit = NativeWaylandLimit::None;
->>>>>>> issue-51
+    // Whether a running browser's tabs can be read now.
+    BrowserAccess browserAccess = {};
 };
 
 // What the protection tab shows above and instead of its rule rows: the

@@ -92,12 +92,8 @@ void ProtectionTabModel::reloadContent()
             .blockedApplications = monitor.blockedApplicationCount(),
             .quickBlock = monitor.activeQuickBlock(),
             .now = m_deps.clock.now(),
-<<<<<<< HEAD
-            .nativeWaylandUnwatched = monitor.workspace().missesNativeWaylandApplications(),
-            .browserAccess = m_deps.monitor.browserAccess().status(),
-=======
             .nativeWaylandLimit = monitor.workspace().nativeWaylandLimit(),
->>>>>>> issue-51
+            .browserAccess = m_deps.monitor.browserAccess().status(),
         },
         m_deps.text);
 
