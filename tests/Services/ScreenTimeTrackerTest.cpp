@@ -476,7 +476,7 @@ TEST_F(ScreenTimeTrackerTest, TicksOnlyWhileSomethingInFrontIsCounted)
     // Asleep over midnight: neither a report nor the next activation carries
     // the earlier day.
     clock.setNow(local(2, 8, 0));
-    EXPECT_EQ(report().appUsage.size(), 0);
+    EXPECT_EQ(report().appUsage.value_or(QList<AppUsageEntry>()).size(), 0);
     EXPECT_TRUE(tracker->appUsage().isEmpty());
     workspace.activate(chat);
     EXPECT_EQ(scheduler.activeTimers(), 1);

@@ -289,7 +289,7 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
     EXPECT_EQ(models, QStringList());
     window.show();
     ASSERT_NE(window.shownTab(), nullptr);
-    EXPECT_EQ(highlighted(window), QList<int>{SettingsTab::all().last().tag});
+    EXPECT_EQ(highlighted(window), QList<int>{SettingsTab::all().back().tag});
 
     world.state().setCurrentUser(signedIn(std::nullopt, QStringLiteral("zoe@example.com")));
     ASSERT_NE(window.sidebar()->userCard(), nullptr);
