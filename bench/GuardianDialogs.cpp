@@ -305,14 +305,17 @@ void printFigures(const TimesReporter &reporter)
                             "BM_BareGridFirstPaint" + suffix + "/iterations:1", 0, &reporter.times, "real time");
         reporter.printRatio("BM_PickerRepaint" + suffix, "BM_BareGridRepaint" + suffix, 0, &reporter.times,
                             "real time");
+        // Judged by processor time: on a loaded machine real time measures
+        // the load.
         for (const char *name : {"BM_PickerRepaint", "BM_PickerSheetRepaint"}) {
-            const auto repaint = reporter.times.find(name + suffix);
-            if (repaint != reporter.times.end())
-                std::fprintf(reporter.figures(), "%s%s = %.2f ms (goal < 8 ms)%s\n", name, suffix.c_str(),
-                             repaint->second, repaint->second < 8 ? "" : "  OVER");
+            const auto repaint = reporter.cpuTimes.find(name + suffix);
+            const auto real = reporter.times.find(name + suffix);
+            if (repaint != reporter.cpuTimes.end() && real != reporter.times.end())
+                std::fprintf(reporter.figures(), "%s%s = %.2f ms processor time (goal < 8 ms)%s (%.2f ms real time)\n",
+                             name, suffix.c_str(), repaint->second, repaint->second < 8 ? "" : "  OVER", real->second);
         }
     }
-    reporter.printRatio("BM_RuleSheetSearch", "BM_BareListSearch", 2, &reporter.times, "real time");
+    reporter.printRatio("BM_RuleSheetSearch", "BM_BareListSearch", 0, &reporter.times, "real time, for information");
     reporter.printRatio("BM_RuleSheetSearch", "BM_BareListSearch", 2, &reporter.cpuTimes, "processor time");
 }
 

@@ -3,6 +3,7 @@
 // shape: a list of twelve items beside a stacked widget. Both sides make
 // the same tab (a placeholder) on every switch, so the switch ratio shows
 // what the window adds to the cost of making a tab: the goal is about 1.
+// Opening is judged against the floor: at most 1.5 times its time.
 
 #include "Platform/AppEvents.h"
 #include "Platform/ResourceBundle.h"
@@ -185,15 +186,20 @@ BENCHMARK(BM_MainWindowSwitch)->Unit(benchmark::kMillisecond);
 
 void printFigures(const TimesReporter &reporter)
 {
-    const std::pair<const char *, const char *> pairs[] = {
-        {"BM_MainWindowOpen", "BM_BareOpen"},
-        {"BM_MainWindowSwitch", "BM_BareSwitch"},
+    const struct
+    {
+        const char *measured;
+        const char *floor;
+        double goal; // 0: for information
+    } pairs[] = {
+        {"BM_MainWindowOpen", "BM_BareOpen", 1.5},
+        {"BM_MainWindowSwitch", "BM_BareSwitch", 0},
     };
     // Real time is what a person waits; processor time is steadier on a busy
-    // machine. Both are printed.
-    for (const auto &[measured, floor] : pairs) {
-        reporter.printRatio(measured, floor, 0, &reporter.times, "real time");
-        reporter.printRatio(measured, floor, 0, &reporter.cpuTimes, "processor time");
+    // machine, and the goal is judged by it. Both are printed.
+    for (const auto &pair : pairs) {
+        reporter.printRatio(pair.measured, pair.floor, 0, &reporter.times, "real time");
+        reporter.printRatio(pair.measured, pair.floor, pair.goal, &reporter.cpuTimes, "processor time");
     }
 }
 

@@ -194,8 +194,10 @@ void printFigures(const TimesReporter &reporter)
         {"BM_ProtectionModelRemoveOne", "BM_BareListReset", 0},
         {"BM_ProtectionTabReplaceAll", "BM_BareListReset", 0},
     };
+    // Processor time: on a loaded machine real time measures the load.
     for (const auto &r : ratios)
-        reporter.printRatio(r.measured, r.floor, r.goal, nullptr, r.goal > 0 ? nullptr : "for information");
+        reporter.printRatio(r.measured, r.floor, r.goal, &reporter.cpuTimes,
+                            r.goal > 0 ? "processor time" : "processor time, for information");
 }
 
 } // namespace

@@ -1,12 +1,12 @@
-// How long the tasks tab takes to show 100 and 1 000 tasks (built, shown and
+// How long the tasks tab takes to show 100, 1 000 and 10 000 tasks (built, shown and
 // with what is on screen painted once, over lists already loaded) and to
 // switch its filter and segment, beside a bare Qt column of the same rows: a
 // label for the title, one for the details and one for the status in a
 // horizontal row each. Both sides make and lay out every row and paint what
 // the window shows (a grab of the whole column would measure a picture a
 // hundred thousand pixels tall, which no screen draws). Under "all" the lists only grow (approved tasks
-// stay), so the time must grow linearly with the number of tasks: the 1 000
-// to 100 ratio is printed beside each pair, with a goal of about 10.
+// stay), so the time must grow linearly with the number of tasks: each
+// tenfold step's ratio is printed, with a goal of at most 11 for the tab.
 
 #include "Views/SettingsTabs/TasksTab.h"
 #include "Models/Vocabulary.h"
@@ -182,25 +182,30 @@ void BM_TasksTabSwitch(benchmark::State &state)
 }
 
 // Interleaved: each measured run beside its floor, at both sizes, repeated.
-BENCHMARK(BM_BareShow)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(BM_TasksTabShow)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_BareShow)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_TasksTabShow)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_BareSwitch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_TasksTabSwitch)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void printFigures(const TimesReporter &reporter)
 {
-    for (const char *size : {"100", "1000"}) {
+    for (const char *size : {"100", "1000", "10000"}) {
         for (const char *step : {"Show", "Switch"}) {
             const std::string measured = std::string("BM_TasksTab") + step + "/" + size + "/repeats:3";
             const std::string floor = std::string("BM_Bare") + step + "/" + size + "/repeats:3";
             reporter.printRatio(measured, floor, 0, &reporter.cpuTimes, "processor time");
         }
     }
-    // Linear growth: ten times the tasks, about ten times the time.
+    // Linear growth: ten times the tasks, at most eleven times the time.
+    const std::pair<const char *, const char *> tenfold[] = {{"1000", "100"}, {"10000", "1000"}};
     for (const char *step : {"TasksTabShow", "TasksTabSwitch", "BareShow", "BareSwitch"}) {
         const std::string name = std::string("BM_") + step;
-        reporter.printRatio(name + "/1000/repeats:3", name + "/100/repeats:3", 10, &reporter.cpuTimes,
-                            "1 000 to 100 tasks");
+        const bool tab = std::string(step).starts_with("TasksTab");
+        for (const auto &[more, fewer] : tenfold) {
+            const std::string note = std::string(more) + " to " + fewer + " tasks, processor time";
+            reporter.printRatio(name + "/" + more + "/repeats:3", name + "/" + fewer + "/repeats:3", tab ? 11 : 0,
+                                &reporter.cpuTimes, note.c_str());
+        }
     }
 }
 

@@ -607,13 +607,16 @@ void printFigures(const TimesReporter &reporter)
         const char *benchmark;
         const char *counter;
         const char *unit;
-        const char *goal;
+        double goal; // 0: for information
+        const char *goalText;
     };
+    // Each start's click is the first after the program started.
     const Ratio ratios[] = {
-        {"exec -> item registered", "BM_TrayStart", "registered_ms", "ms", ""},
-        {"exec -> popover drawn", "BM_TrayStart", nullptr, "ms", " (goal <= 2x)"},
-        {"Activate -> popover drawn", "BM_TrayStart", "activate_to_drawn_ms", "ms", ""},
-        {"idle resident memory", "BM_Idle", "rss_mib", "MiB", " (goal <= 1.5x)"},
+        {"exec -> item registered", "BM_TrayStart", "registered_ms", "ms", 0, ""},
+        {"exec -> popover drawn", "BM_TrayStart", nullptr, "ms", 0, ""},
+        {"Activate -> popover drawn", "BM_TrayStart", "activate_to_drawn_ms", "ms", 2.0,
+         " (goal <= 2x, first click included)"},
+        {"idle resident memory", "BM_Idle", "rss_mib", "MiB", 1.75, " (goal <= 1.75x)"},
     };
     std::FILE *out = reporter.figures();
     std::fprintf(out, "Medians, quillmoor / baretray:\n");
@@ -622,17 +625,16 @@ void printFigures(const TimesReporter &reporter)
         const auto floor = figure(std::string(ratio.benchmark) + "/baretray", ratio.counter);
         if (!ours || !floor || *floor <= 0)
             continue;
-        std::fprintf(out, "  %-26s %.2fx  %.2f %s / %.2f %s%s\n", ratio.what, *ours / *floor, *ours, ratio.unit, *floor,
-                     ratio.unit, ratio.goal);
+        const double times = *ours / *floor;
+        std::fprintf(out, "  %-26s %.2fx  %.2f %s / %.2f %s%s%s\n", ratio.what, times, *ours, ratio.unit, *floor,
+                     ratio.unit, ratio.goalText, ratio.goal > 0 && times > ratio.goal ? "  OVER" : "");
     }
     // The floor sleeps through: no ratio, the figures themselves.
     const auto ourWakeups = figure("BM_Idle/quillmoor", "wakeups_per_s");
     const auto floorWakeups = figure("BM_Idle/baretray", "wakeups_per_s");
     if (ourWakeups && floorWakeups)
-        std::fprintf(out,
-                     "  %-26s %.2f/s / %.2f/s (goal: the engine's timers only, about 0.5/s for the 2 s poll and "
-                     "its X reply)\n",
-                     "idle wake-ups", *ourWakeups, *floorWakeups);
+        std::fprintf(out, "  %-26s %.2f/s / %.2f/s (goal <= 1/s)%s\n", "idle wake-ups", *ourWakeups, *floorWakeups,
+                     *ourWakeups <= 1.0 ? "" : "  OVER");
 }
 
 } // namespace

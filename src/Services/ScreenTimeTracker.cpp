@@ -9,6 +9,7 @@
 #include "Platform/Log.h"
 #include "Services/APIError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -99,19 +100,53 @@ void ScreenTimeTracker::startTracking()
     // not been watched since.
     m_currentApp.reset();
     m_currentAppStart.reset();
+    m_currentIsOwn = false;
     if (RunningApplicationPtr front = m_workspace.frontmostApplication()) {
         if (!front->identity().isEmpty())
             m_currentApp = front->identity();
         m_currentAppStart = m_clock.now();
+        m_currentIsOwn = front->pid() == QCoreApplication::applicationPid();
     }
 
+    updateTick();
+}
+
+void ScreenTimeTracker::updateTick()
+{
+    // The tick only counts the application in front: with nothing there to
+    // count, the program sleeps until the next activation.
+    if (!m_isTracking || !m_currentApp) {
+        m_pollTimer.reset();
+        return;
+    }
+    if (m_pollTimer)
+        return;
     QPointer<ScreenTimeTracker> self(this);
     m_pollTimer = m_scheduler.every(kTickInterval, [self] {
         if (!self)
             return;
         self->flushCurrentApp();
         self->resetIfNewDay();
+        if (self->m_currentIsOwn)
+            self->checkOwnWindowInFront();
     });
+}
+
+void ScreenTimeTracker::checkOwnWindowInFront()
+{
+    // Our own window tells no activation when it closes and nothing else
+    // takes the front: once it is gone, it is no longer counted.
+    RunningApplicationPtr front = m_workspace.frontmostApplication();
+    if (front && front->pid() == QCoreApplication::applicationPid())
+        return;
+    if (front) {
+        activeAppChanged(front);
+        return;
+    }
+    m_currentApp.reset();
+    m_currentAppStart.reset();
+    m_currentIsOwn = false;
+    updateTick();
 }
 
 void ScreenTimeTracker::stopTracking()
@@ -134,10 +169,15 @@ void ScreenTimeTracker::activeAppChanged(const RunningApplicationPtr &app)
         return;
     // The time so far belongs to the application that was in front.
     flushCurrentApp();
+    // Nothing was counted, so no tick has looked at the day meanwhile.
+    if (!m_pollTimer)
+        resetIfNewDay();
     m_currentApp.reset();
     if (!app->identity().isEmpty())
         m_currentApp = app->identity();
     m_currentAppStart = m_clock.now();
+    m_currentIsOwn = app->pid() == QCoreApplication::applicationPid();
+    updateTick();
 }
 
 bool ScreenTimeTracker::flushCurrentApp()
@@ -260,6 +300,10 @@ QString ScreenTimeTracker::appNameForBundle(const QString &identity) const
 DailyScreenTime ScreenTimeTracker::makeReport()
 {
     flushCurrentApp();
+    // Without a tick (nothing in front) the day is looked at here, so that
+    // an earlier day's figures are never sent as today's.
+    if (m_isTracking && !m_pollTimer)
+        resetIfNewDay();
 
     std::optional<QString> deviceId = m_defaults.string(keys::kCurrentDeviceId);
     if (!deviceId || deviceId->isEmpty())

@@ -27,7 +27,8 @@ class Defaults;
 // Main thread only. Time counts only while tracking and only while the
 // machine is awake: a stretch between two readings far longer than the tick
 // (suspend, a stopped process) or a clock set back credits nothing, so a
-// sleeping machine never uses up the user's daily budget.
+// sleeping machine never uses up the user's daily budget. The tick runs only
+// while an application is in front to count.
 class ScreenTimeTracker : public QObject
 {
     Q_OBJECT
@@ -82,6 +83,9 @@ private:
     // The day so far as one report; counts the current stretch first.
     DailyScreenTime makeReport();
     void activeAppChanged(const RunningApplicationPtr &app);
+    // Runs the tick while something is in front to count, else stops it.
+    void updateTick();
+    void checkOwnWindowInFront();
     // Adds the current stretch; true when that wrote the usage file.
     bool flushCurrentApp();
     void resetIfNewDay();
@@ -104,6 +108,8 @@ private:
     Scheduler::TimerPtr m_pollTimer;
     std::optional<QString> m_currentApp;
     std::optional<QDateTime> m_currentAppStart;
+    // The application in front is this program (its own window).
+    bool m_currentIsOwn = false;
     bool m_isTracking = false;
     QDateTime m_lastReportDate;
     QMetaObject::Connection m_activationConnection;

@@ -9,6 +9,7 @@
 #include "support/RunTask.h"
 #include "support/TempEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -516,4 +517,40 @@ TEST_F(ScreenTimeTrackerTest, StoppingWritesTheUsageFileOnce)
         EXPECT_EQ(renames.count("usage.dat"), 1);
     }
     EXPECT_EQ(storedFile().value("appUsage").toObject(), (QJsonObject{{"org.example.editor", 65}}));
+}
+
+// The tick runs only while something in front is counted: nothing in front,
+// or our own window once it has gone, leaves the program asleep; the next
+// activation starts it again, on the right day.
+TEST_F(ScreenTimeTrackerTest, TicksOnlyWhileSomethingInFrontIsCounted)
+{
+    workspace.setFrontmost(nullptr);
+    tracker->startTracking();
+    EXPECT_EQ(scheduler.activeTimers(), 0);
+    workspace.activate(editor);
+    EXPECT_EQ(scheduler.activeTimers(), 1);
+    scheduler.advance(30000);
+    EXPECT_EQ(tracker->appUsage().value("org.example.editor"), 30);
+
+    // Our own window in front, then closed with nothing taking its place.
+    const FakeApplicationPtr own
+        = FakeApplication::make("quillmoor", "Quillmoor", "quillmoor", QCoreApplication::applicationPid());
+    workspace.activate(own);
+    scheduler.advance(30000);
+    EXPECT_EQ(tracker->appUsage().value("quillmoor"), 30);
+    workspace.setFrontmost(nullptr);
+    scheduler.advance(30000);
+    EXPECT_EQ(scheduler.activeTimers(), 0);
+    const qint64 counted = tracker->appUsage().value("quillmoor");
+    scheduler.advance(10 * 60 * 1000);
+    EXPECT_EQ(tracker->appUsage().value("quillmoor"), counted);
+
+    // Asleep over midnight: neither a report nor the next activation carries
+    // the earlier day.
+    clock.setNow(local(2, 8, 0));
+    EXPECT_EQ(report().appUsage.value_or(QList<AppUsageEntry>()).size(), 0);
+    EXPECT_TRUE(tracker->appUsage().isEmpty());
+    workspace.activate(chat);
+    EXPECT_EQ(scheduler.activeTimers(), 1);
+    EXPECT_EQ(tracker->lastReportDate(), local(2, 0, 0));
 }

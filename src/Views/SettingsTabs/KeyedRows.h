@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -33,6 +34,9 @@ public:
         QHash<QString, Row *> kept;
         QList<Row *> ordered;
         QList<Row *> gone;
+        // Rows made here stand in no column yet: taking them out of it first
+        // would look through every row in it, for each new row.
+        QSet<Row *> made;
         for (const auto &item : items) {
             const QString id = keyOf(item);
             if (kept.contains(id))
@@ -42,8 +46,10 @@ public:
                 gone.append(row);
                 row = nullptr;
             }
-            if (!row)
+            if (!row) {
                 row = make(item);
+                made.insert(row);
+            }
             kept.insert(id, row);
             ordered.append(row);
         }
@@ -59,7 +65,8 @@ public:
             QLayoutItem *item = column->itemAt(first + i);
             if (item && item->widget() == ordered[i])
                 continue;
-            column->removeWidget(ordered[i]);
+            if (!made.contains(ordered[i]))
+                column->removeWidget(ordered[i]);
             column->insertWidget(first + i, ordered[i]);
         }
         for (Row *row : std::as_const(ordered))

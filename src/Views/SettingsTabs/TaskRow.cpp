@@ -161,7 +161,14 @@ TaskRow::TaskRow(const TaskRowContent &content, QWidget *parent)
 
     m_review = new QWidget;
     m_review->setObjectName(u"taskReview"_s);
-    auto *review = new QHBoxLayout(m_review);
+    // Both layouts are filled before they are set on their widgets. A layout
+    // made on its widget asks the event loop to lay the widget out, while the
+    // widget's own request to be polished still waits there; Qt then looks
+    // through every waiting event for one to merge with, and a list that
+    // makes thousands of rows at once would look through all the rows made
+    // before. Set afterwards, a layout asks nothing: it is laid out when its
+    // row is shown and sized.
+    auto *review = new QHBoxLayout;
     review->setContentsMargins(0, 0, 0, 0);
     review->setSpacing(6);
     m_approve = new CircleSymbolButton(u"checkmark"_s, Color::qmSuccess());
@@ -170,10 +177,11 @@ TaskRow::TaskRow(const TaskRowContent &content, QWidget *parent)
     m_reject->setObjectName(u"taskReject"_s);
     review->addWidget(m_approve);
     review->addWidget(m_reject);
+    m_review->setLayout(review);
     connect(m_approve, &QAbstractButton::clicked, this, [this] { emit approveClicked(m_content.id); });
     connect(m_reject, &QAbstractButton::clicked, this, [this] { emit rejectClicked(m_content.id); });
 
-    auto *row = new QHBoxLayout(this);
+    auto *row = new QHBoxLayout;
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
     row->addWidget(m_tile, 0, Qt::AlignVCenter);
@@ -181,6 +189,7 @@ TaskRow::TaskRow(const TaskRowContent &content, QWidget *parent)
     row->addWidget(m_earned, 0, Qt::AlignVCenter);
     row->addWidget(m_complete, 0, Qt::AlignVCenter);
     row->addWidget(m_review, 0, Qt::AlignVCenter);
+    setLayout(row);
 
     setContent(content);
 }

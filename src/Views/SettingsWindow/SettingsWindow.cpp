@@ -11,6 +11,7 @@
 #include "Views/ShellContext.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -100,16 +101,40 @@ int SettingsWindow::selectedTab() const
     return m_model.selectedTab();
 }
 
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    // Opened again after a close: the selected tab starts afresh.
+    if (!m_tab)
+        showTab(m_model.selectedTab());
+    QWidget::showEvent(event);
+}
+
+void SettingsWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Closed (not minimised, which the desktop tells as a spontaneous hide):
+    // the tab, its model and their caches go, and so do the tab's timers and
+    // its requests still on their way.
+    if (!event->spontaneous())
+        retireTab();
+}
+
+void SettingsWindow::retireTab()
+{
+    // A tab may ask for another, or close the window, from inside its own
+    // click (the dashboard's view-all): it is retired on a later turn of the
+    // event loop, never under the handler that is still running.
+    if (!m_tab)
+        return;
+    m_tab->hide();
+    m_content->layout()->removeWidget(m_tab);
+    m_tab->deleteLater();
+    m_tab = nullptr;
+}
+
 void SettingsWindow::showTab(int tag)
 {
-    // A tab may ask for another from inside its own click (the dashboard's
-    // view-all): it is retired on a later turn of the event loop, never
-    // under the handler that is still running.
-    if (m_tab) {
-        m_tab->hide();
-        m_content->layout()->removeWidget(m_tab);
-        m_tab->deleteLater();
-    }
+    retireTab();
     m_tab = m_pages.make(tag);
     if (!m_tab)
         return;

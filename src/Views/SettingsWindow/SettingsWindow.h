@@ -15,7 +15,10 @@ struct ShellContext;
 
 // The main window: the sidebar of twelve tabs, a thin divider and the content
 // area showing the selected tab, dark on every desktop. While it exists it
-// follows every request to show a tab; closing it only hides it.
+// follows every request to show a tab; closing it only hides it, and lets the
+// shown tab go with its model and whatever they loaded: a window that waits
+// closed in the tray all day holds only its sidebar, and the selected tab is
+// made anew when it opens again.
 class SettingsWindow : public QWidget
 {
     Q_OBJECT
@@ -50,8 +53,13 @@ public:
     // The tab on show.
     QWidget *shownTab() const { return m_tab; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void showTab(int tag);
+    void retireTab();
 
     SettingsPages m_pages;
     SettingsWindowModel &m_model;

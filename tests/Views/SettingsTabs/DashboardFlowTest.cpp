@@ -104,13 +104,18 @@ TEST_F(DashboardFlow, EachVisitRefreshesOnceAndMinimisingIsNoVisit)
     EXPECT_EQ(tab->statCards().at(2)->value(), u"1"_s);
     EXPECT_FALSE(state().isOffline());
 
-    // Closing only hides the window; showing it again is another visit.
+    // Closing hides the window and lets its tab go; showing it again makes
+    // the tab anew: another visit.
+    QPointer<DashboardTab> closed = tab;
     window->close();
     settle();
+    flushDeletes();
     EXPECT_EQ(refreshes(), 1);
+    EXPECT_FALSE(closed);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_EQ(window->shownTab(), tab);
+    tab = qobject_cast<DashboardTab *>(window->shownTab());
+    ASSERT_NE(tab, nullptr);
     waitForRefreshes(2);
 
     // Minimised and restored: the same visit.

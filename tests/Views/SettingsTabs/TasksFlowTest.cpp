@@ -304,3 +304,57 @@ TEST(TasksSymbols, EverySymbolTheTasksScreensDrawIsMapped)
           "arrow.clockwise"})
         EXPECT_TRUE(SystemSymbol::isMapped(QString::fromLatin1(symbol))) << symbol;
 }
+
+namespace {
+
+// Counts the layout requests delivered to the objects it watches.
+class LayoutRequests : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// A row leaves no layout request waiting in the event queue: with thousands
+// of rows made at once, Qt would look through every waiting event for each
+// one. The row is still laid out once it is shown.
+TEST(TaskRows, AskNoLayoutPassWhenMadeAndAreLaidOutWhenShown)
+{
+    TaskRowContent content;
+    content.id = u"t1"_s;
+    content.title = u"Read a chapter"_s;
+    content.statusText = u"Pending"_s;
+    content.action = TaskRowContent::Action::review;
+    QWidget list;
+    auto *row = new TaskRow(content, &list);
+    LayoutRequests requests;
+    row->installEventFilter(&requests);
+    for (QWidget *child : row->findChildren<QWidget *>())
+        child->installEventFilter(&requests);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(requests.count, 0);
+
+    row->setGeometry(0, 0, 600, row->sizeHint().height());
+    list.show();
+    QCoreApplication::processEvents();
+    const auto *title = row->findChild<QLabel *>(u"taskTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_GT(title->width(), 0);
+    EXPECT_GT(title->x(), 40); // right of the status tile
+    const auto *review = row->findChild<QWidget *>(u"taskReview"_s);
+    ASSERT_NE(review, nullptr);
+    EXPECT_TRUE(review->isVisible());
+    EXPECT_GT(review->x(), title->x());
+    const auto *approve = review->findChild<QWidget *>(u"taskApprove"_s);
+    ASSERT_NE(approve, nullptr);
+    EXPECT_EQ(approve->size(), QSize(28, 28));
+}

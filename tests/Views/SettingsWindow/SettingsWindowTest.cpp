@@ -182,6 +182,46 @@ TEST(SettingsWindow, TabAskingForAnotherFromItsOwnButton)
     EXPECT_EQ(highlighted(window), QList<int>{6});
 }
 
+// Closing the window lets its tab go with everything the tab holds; opening
+// it again makes the selected tab anew, once, and a navigation while it is
+// closed is followed when it opens.
+TEST(SettingsWindow, ClosingReleasesTheTab)
+{
+    const struct
+    {
+        const char *name;
+        int navigateWhileClosed; // -1: none
+        const char *shown;
+        QMap<int, int> made;
+    } cases[] = {
+        {"reopened on the same tab", -1, "tab3", {{3, 2}}},
+        {"asked for another tab while closed", 6, "tab6", {{3, 1}, {6, 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingPages counting;
+        const auto owned = windowOver(counting.pages(), 3);
+        SettingsWindow &window = *owned;
+        window.show();
+        QPointer<QWidget> tab = window.shownTab();
+        ASSERT_TRUE(tab);
+
+        window.close();
+        EXPECT_EQ(window.shownTab(), nullptr);
+        retireOldTabs();
+        EXPECT_FALSE(tab);
+        EXPECT_TRUE(window.findChildren<QWidget *>(QRegularExpression(QStringLiteral("^tab\\d+$"))).isEmpty());
+
+        if (c.navigateWhileClosed >= 0)
+            emit AppEvents::shared().qmNavigateToTab(c.navigateWhileClosed);
+        window.show();
+        retireOldTabs();
+        EXPECT_EQ(shownName(window), QLatin1String(c.shown));
+        EXPECT_EQ(counting.made, c.made);
+        EXPECT_EQ(window.findChildren<QWidget *>(QRegularExpression(QStringLiteral("^tab\\d+$"))).size(), 1);
+    }
+}
+
 TEST(SettingsWindow, SizeAndDarkOnALightDesktop)
 {
     const QPalette desktop = QApplication::palette();
@@ -233,6 +273,23 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
         }
         EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
     }
+
+    // Closed, the window keeps no tab and no tab's model; opened again, it
+    // shows the last tab.
+    window.close();
+    retireOldTabs();
+    EXPECT_EQ(window.shownTab(), nullptr);
+    EXPECT_TRUE(window.findChildren<TabPage *>().isEmpty());
+    QStringList models;
+    for (const QObject *child : window.findChildren<QObject *>()) {
+        const QString type = QString::fromLatin1(child->metaObject()->className());
+        if (type.endsWith(QStringLiteral("Model")) && child != &window.model())
+            models << type;
+    }
+    EXPECT_EQ(models, QStringList());
+    window.show();
+    ASSERT_NE(window.shownTab(), nullptr);
+    EXPECT_EQ(highlighted(window), QList<int>{SettingsTab::all().back().tag});
 
     world.state().setCurrentUser(signedIn(std::nullopt, QStringLiteral("zoe@example.com")));
     ASSERT_NE(window.sidebar()->userCard(), nullptr);

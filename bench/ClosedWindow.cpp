@@ -1,0 +1,371 @@
+// What the main window leaves behind once it is closed: the memory it still
+// holds after every tab was visited, and the timers that still fire while the
+// program waits in the tray.
+//
+// Each figure comes from a fresh process (this program run again with
+// --measure), so that what one measurement loaded (fonts, glyphs, the
+// certificate store) does not make the next one look cheaper. In it a store
+// signed in against the development backend (in-process) runs the engine's
+// timers on the real event loop, as the program does after its start.
+//
+// Memory: the heap (malloc's bytes in use) and the resident set before the
+// window was ever opened and after it was opened, every tab visited and the
+// window closed. The floor is a bare Qt window of the same shape (a list of
+// twelve items beside a stacked widget, a placeholder per visit), measured
+// the same way in a process of its own. Goals: the heap back within 1 MiB of
+// where it was, and the resident set within what the floor's window leaves.
+//
+// Wake-ups: the timer events delivered in the main thread per second, counted
+// over a span of idle time (timers that fire, not time spent), before the
+// window was ever opened and after it was closed. A bare tray has none; the
+// goal is at most one a second either way.
+
+#include "Platform/AppEvents.h"
+#include "Platform/Clock.h"
+#include "Platform/Scheduler.h"
+#include "Platform/UnavailableDnsProxyBackend.h"
+#include "Platform/UnreadableBrowserTabReader.h"
+#include "Services/APIService.h"
+#include "Services/DNSProxyManager.h"
+#include "Services/HostsFileService.h"
+#include "Services/KeychainService.h"
+#include "Services/LocalizationManager.h"
+#include "Services/ProcessMonitorService.h"
+#include "Services/ScreenTimeTracker.h"
+#include "State/AppState.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "Views/SettingsWindow/SettingsWindow.h"
+#include "Views/SettingsWindow/TabPlaceholder.h"
+#include "Views/ShellContext.h"
+
+#include "BenchmarkProgram.h"
+#include "EventLoop.h"
+#include "ListeningBackend.h"
+#include "support/EmptyCatalogue.h"
+#include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeDesktopActions.h"
+#include "support/FakeHostsRunner.h"
+#include "support/FakeNotifier.h"
+#include "support/FakeWorkspace.h"
+#include "support/TempEnv.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QProcess>
+#include <QStackedWidget>
+
+#include <openssl/crypto.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace qm;
+using namespace qm::bench;
+using namespace qm::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr QSize kSize(900, 640);
+// How long each tab is left to load and draw, and how long the program is
+// left alone before and while its timers are counted.
+constexpr int kTabVisitMs = 400;
+constexpr int kSettleMs = 2000;
+constexpr int kCountMs = 10000;
+constexpr int kRepetitions = 3;
+
+void runFor(int ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+double heapMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+double residentMiB()
+{
+    QFile file(u"/proc/self/statm"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The program's store and engine over the development backend, signed in as
+// the demo user, with the engine's timers on the real event loop.
+class World
+{
+public:
+    World()
+        : m_api(m_backend.clientOptions(m_tokens))
+    {
+        m_backend.signInSampleUser(m_api);
+        QMUser user;
+        user.id = dev::DevBackend::sampleUser().value(u"id"_s).toString();
+        user.email = dev::DevBackend::sampleUser().value(u"email"_s).toString();
+        m_state.setCurrentUser(user);
+        m_monitor.startMonitoring();
+        m_tracker.startTracking();
+    }
+
+    ShellContext &context() { return m_context; }
+
+private:
+    TempEnv m_env;
+    ListeningBackend m_backend;
+    KeychainService m_tokens{m_env.paths()};
+    APIService m_api;
+    FakeWorkspace m_workspace;
+    FakeBlockScreenPresenter m_presenter;
+    FakeNotifier m_notifier;
+    FakeHostsRunner m_hostsRunner;
+    UnavailableDnsProxyBackend m_dnsBackend;
+    UnreadableBrowserTabReader m_browserTabs;
+    ProcessMonitorService m_monitor{m_workspace,      m_presenter,       m_notifier, [](const QStringList &) {},
+                                    Clock::system(), Scheduler::main(), m_browserTabs};
+    HostsFileService m_hosts{m_hostsRunner, m_env.defaults(), m_env.path(u"hosts"_s)};
+    DNSProxyManager m_dnsProxy{m_dnsBackend};
+    ScreenTimeTracker m_tracker{m_workspace,      Clock::system(),
+                                Scheduler::main(), m_env.paths(),
+                                m_env.defaults(), [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
+    ApplicationCatalogue m_catalogue = emptyCatalogue(m_workspace);
+    EngineServices m_services{m_api,       m_monitor,           m_hosts,          m_dnsProxy,        m_tracker,
+                              m_catalogue, AppEvents::shared(), m_env.defaults(), Scheduler::main(), Clock::system(),
+                              m_env.paths()};
+    AppState m_state{AppState::Deps{m_services}};
+    FakeDesktopActions m_desktop;
+    ShellContext m_context{m_state, m_services, m_desktop, [](int) {}};
+};
+
+// The floor: a window of the same shape in Qt's own widgets.
+class BareWindow : public QWidget
+{
+public:
+    BareWindow()
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_list = new QListWidget;
+        m_list->setFixedWidth(180);
+        for (const SettingsTab &tab : SettingsTab::all())
+            m_list->addItem(L.t(QLatin1String(tab.labelKey)));
+        m_stack = new QStackedWidget;
+        layout->addWidget(m_list);
+        layout->addWidget(m_stack, 1);
+        selectTab(0);
+    }
+
+    void selectTab(int tag)
+    {
+        QWidget *old = m_stack->currentWidget();
+        auto *tab = new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
+        m_stack->addWidget(tab);
+        m_stack->setCurrentWidget(tab);
+        m_list->setCurrentRow(tag);
+        if (old) {
+            m_stack->removeWidget(old);
+            old->deleteLater();
+        }
+    }
+
+private:
+    QListWidget *m_list;
+    QStackedWidget *m_stack;
+};
+
+// Opens the window, visits every tab in turn and closes it; the window is
+// kept, as the shell keeps its main window when it is closed.
+template <typename Window>
+void visitEveryTab(Window &window)
+{
+    window.resize(kSize);
+    window.show();
+    runFor(kTabVisitMs);
+    for (const SettingsTab &tab : SettingsTab::all()) {
+        window.selectTab(tab.tag);
+        runFor(kTabVisitMs);
+    }
+    window.close();
+    runFor(kSettleMs);
+}
+
+// Timer events delivered, over every object of the main thread.
+class TimerCount : public QObject
+{
+public:
+    TimerCount() { qApp->installEventFilter(this); }
+    ~TimerCount() override { qApp->removeEventFilter(this); }
+
+    // Timers that fired per second over the next `ms`, with the busiest
+    // receivers' types.
+    std::pair<double, std::string> perSecond(int ms)
+    {
+        m_counting = true;
+        m_count = 0;
+        m_byType.clear();
+        runFor(ms);
+        m_counting = false;
+        std::string who;
+        for (const auto &[type, count] : m_byType)
+            who += type + ":" + std::to_string(count) + " ";
+        return {m_count * 1000.0 / ms, who};
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_counting && event->type() == QEvent::Timer) {
+            ++m_count;
+            ++m_byType[watched->metaObject()->className()];
+        }
+        return false;
+    }
+
+private:
+    bool m_counting = false;
+    qint64 m_count = 0;
+    std::map<std::string, qint64> m_byType;
+};
+
+// In the process run with --measure: prints "key value" lines.
+int measure(const QString &what)
+{
+    auto world = std::make_unique<World>();
+    runFor(kSettleMs);
+    if (what == u"wakeups"_s) {
+        TimerCount timers;
+        const auto before = timers.perSecond(kCountMs);
+        std::unique_ptr<SettingsWindow> window(SettingsWindow::forShell(world->context(), SettingsTab::kDashboard));
+        visitEveryTab(*window);
+        const auto after = timers.perSecond(kCountMs);
+        std::printf("before %f\nafter %f\n", before.first, after.first);
+        std::fprintf(stderr, "timers before: %s\ntimers after: %s\n", before.second.c_str(), after.second.c_str());
+        return 0;
+    }
+    const double heap = heapMiB();
+    const double rss = residentMiB();
+    std::unique_ptr<QWidget> kept;
+    if (what == u"ours"_s) {
+        std::unique_ptr<SettingsWindow> window(SettingsWindow::forShell(world->context(), SettingsTab::kDashboard));
+        visitEveryTab(*window);
+        kept = std::move(window);
+    } else {
+        auto window = std::make_unique<BareWindow>();
+        visitEveryTab(*window);
+        kept = std::move(window);
+    }
+    std::printf("heap %f\nrss %f\n", heapMiB() - heap, residentMiB() - rss);
+    return 0;
+}
+
+// The figures a measuring process printed, by name; empty when it failed.
+std::map<std::string, double> measured(const char *what)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), {u"--measure"_s, QString::fromLatin1(what)});
+    std::map<std::string, double> figures;
+    if (!process.waitForFinished(5 * 60 * 1000) || process.exitCode() != 0)
+        return figures;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            figures[parts[0].toStdString()] = parts[1].toDouble();
+    }
+    return figures;
+}
+
+void BM_MemoryAfterClose(benchmark::State &state, const char *what)
+{
+    for (auto _ : state) {
+        const auto figures = measured(what);
+        if (!figures.count("heap")) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        state.SetIterationTime(1);
+        state.counters["heap_mib"] = figures.at("heap");
+        state.counters["rss_mib"] = figures.at("rss");
+    }
+}
+
+void BM_WakeupsWindowClosed(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto figures = measured("wakeups");
+        if (!figures.count("after")) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        state.SetIterationTime(1);
+        state.counters["before_per_s"] = figures.at("before");
+        state.counters["after_per_s"] = figures.at("after");
+    }
+}
+
+BENCHMARK_CAPTURE(BM_MemoryAfterClose, quillmoor, "ours")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(BM_MemoryAfterClose, bare, "floor")->UseManualTime()->Iterations(1)->Repetitions(kRepetitions);
+BENCHMARK(BM_WakeupsWindowClosed)->UseManualTime()->Iterations(1)->Repetitions(2);
+
+void printFigures(const TimesReporter &reporter)
+{
+    std::FILE *out = reporter.figures();
+    const auto ours = [&](const char *counter) { return reporter.counter("BM_MemoryAfterClose/quillmoor", counter); };
+    const auto floor = [&](const char *counter) { return reporter.counter("BM_MemoryAfterClose/bare", counter); };
+    if (const auto heap = ours("heap_mib")) {
+        std::fprintf(out, "heap after every tab and the window closed: %+.2f MiB (goal <= +1 MiB)%s", *heap,
+                     *heap <= 1.0 ? "" : "  OVER");
+        if (const auto bare = floor("heap_mib"))
+            std::fprintf(out, " (the floor's window: %+.2f MiB)", *bare);
+        std::fprintf(out, "\n");
+    }
+    if (const auto rss = ours("rss_mib"); rss && floor("rss_mib")) {
+        const double bare = *floor("rss_mib");
+        std::fprintf(out, "resident memory after every tab and the window closed: %+.2f MiB vs the floor's %+.2f MiB "
+                          "(goal: within the floor's)%s\n",
+                     *rss, bare, *rss <= bare ? "" : "  OVER");
+    }
+    const auto before = reporter.counter("BM_WakeupsWindowClosed", "before_per_s");
+    const auto after = reporter.counter("BM_WakeupsWindowClosed", "after_per_s");
+    if (before && after) {
+        std::fprintf(out,
+                     "timers firing with the main window closed: %.2f/s before it was opened, %.2f/s after it was "
+                     "closed; a bare tray 0/s (goal <= 1/s always)%s\n",
+                     *before, *after, *before <= 1.0 && *after <= 1.0 ? "" : "  OVER");
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return measure(QString::fromLatin1(argv[2]));
+    }
+    return BenchmarkProgram{.aggregate = "median", .figures = printFigures}.run<QCoreApplication>(argc, argv);
+}
