@@ -6,10 +6,11 @@
 
 namespace qm {
 
-// Whether failure is the backend refusing a request for one of its fields:
-// a 400 or 422 whose message names that field first ("title must be at most
-// 200 characters"). A screen then says why beside that field, in the user's
-// language, instead of the backend's words over the whole form.
-bool isFieldRefusal(const std::exception_ptr &failure, QStringView field);
+// Whether failure is the backend refusing a field for its length: a 400 or
+// 422 whose message names that field first and says how long it may be at
+// most ("title must be at most 200 characters"). A screen then says why
+// beside that field, in the user's language, instead of the backend's words
+// over the whole form; any other refusal keeps the backend's words.
+bool isLengthRefusal(const std::exception_ptr &failure, QStringView field);
 
 } // namespace qm

@@ -22,8 +22,9 @@ std::exception_ptr serverSays(int status, const QString &message)
 
 } // namespace
 
-// A refusal names its field first; only then is it said beside that field.
-TEST(FieldRefusal, IsTheBackendRefusingThatField)
+// A refusal of a field's length names the field first and its limit; only
+// then is it said beside that field.
+TEST(FieldRefusal, IsTheBackendRefusingThatFieldsLength)
 {
     const struct
     {
@@ -34,16 +35,17 @@ TEST(FieldRefusal, IsTheBackendRefusingThatField)
         {"none", nullptr, false, false},
         {"title too long", serverSays(400, u"title must be at most 200 characters"_s), true, false},
         {"message too long", serverSays(400, u"customBlockMessage must be at most 500 characters"_s), false, true},
-        {"unprocessable title", serverSays(422, u"title is required"_s), true, false},
-        {"another field", serverSays(400, u"titleColour must be red"_s), false, false},
-        {"server down", serverSays(503, u"title service down"_s), false, false},
+        {"unprocessable title", serverSays(422, u"title must be at most 200 characters"_s), true, false},
+        {"empty title", serverSays(400, u"title must not be empty"_s), false, false},
+        {"another field", serverSays(400, u"titleColour must be at most 3 characters"_s), false, false},
+        {"server down", serverSays(503, u"title must be at most 200 characters"_s), false, false},
         {"transport", std::make_exception_ptr(APIError::transport(u"title"_s)), false, false},
         {"not ours", std::make_exception_ptr(std::runtime_error("title")), false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(isFieldRefusal(c.failure, u"title"), c.title);
-        EXPECT_EQ(isFieldRefusal(c.failure, u"customBlockMessage"), c.message);
+        EXPECT_EQ(isLengthRefusal(c.failure, u"title"), c.title);
+        EXPECT_EQ(isLengthRefusal(c.failure, u"customBlockMessage"), c.message);
     }
 }
 

@@ -158,7 +158,7 @@ QString GuardianCardSectionsContent::messageCounter(qsizetype length)
 std::optional<QString> GuardianCardSectionsContent::messageRefusal(const std::exception_ptr &failure,
                                                                    const TextLookup &t)
 {
-    if (!isFieldRefusal(failure, u"customBlockMessage"))
+    if (!isLengthRefusal(failure, u"customBlockMessage"))
         return std::nullopt;
     return t(QStringLiteral("desktop.guardian.messageRefused"), {{QStringLiteral("limit"), QString::number(kMessageLimit)}});
 }

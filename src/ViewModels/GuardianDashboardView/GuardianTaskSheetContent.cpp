@@ -61,7 +61,7 @@ GuardianTaskSheetContent GuardianTaskSheetContent::make(const GuardianTaskSheetI
     c.assignTitle = in.isCreating ? t(u"common.creating"_s) : t(u"controller.assignTaskButton"_s);
     c.assignSymbol = in.isCreating ? QString() : u"paperplane"_s;
     c.assignEnabled = mayAssign(in);
-    if (isFieldRefusal(in.failure, u"title"))
+    if (isLengthRefusal(in.failure, u"title"))
         c.titleProblem = t(u"tasks.titleRefused"_s, {{u"limit"_s, QString::number(kTaskTitleLimit)}});
     else
         c.failure = in.failure;

@@ -271,7 +271,7 @@ void CreateTaskSheet::redraw()
     if (m_proof->isChecked() != model.requiresProof())
         m_proof->setChecked(model.requiresProof());
     m_titleCounter->setText(u"%1/%2"_s.arg(m_title->text().size()).arg(kTaskTitleLimit));
-    const bool titleRefused = isFieldRefusal(model.error(), u"title");
+    const bool titleRefused = isLengthRefusal(model.error(), u"title");
     m_titleProblem->setText(titleRefused ? m_titleRefused : QString());
     m_titleProblem->setVisible(titleRefused);
     sheet::showFailure(m_error, titleRefused ? std::exception_ptr() : model.error());
