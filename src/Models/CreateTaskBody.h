@@ -9,6 +9,10 @@
 namespace qm {
 
 // The request body that creates a task or assigns one to a controlled user.
+// The most the backend keeps of a task's title, in UTF-16 units as a text
+// field counts them.
+inline constexpr int kTaskTitleLimit = 200;
+
 struct CreateTaskBody
 {
     std::optional<QString> groupId;

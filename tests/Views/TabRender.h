@@ -8,6 +8,7 @@
 #include "Services/LocalizationManager.h"
 #include "Services/TextLookup.h"
 
+#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ public:
     {
         QCoreApplication::processEvents();
         QTest::qWait(30);
+        expectEverythingFits(this, QLatin1String(name));
         const QString file = rendersFolder() + u'/' + QLatin1String(name) + QStringLiteral(".png");
         ASSERT_TRUE(grab().save(file)) << file.toStdString();
     }

@@ -148,16 +148,29 @@ void QMCapsuleChip::mousePressEvent(QMouseEvent *event)
 bool QMCapsuleChip::hitButton(const QPoint &pos) const
 {
     QPainterPath shape;
-    const qreal radius = height() / 2.0;
+    const qreal radius = m_cornerRadius < 0 ? height() / 2.0 : std::min(m_cornerRadius, height() / 2.0);
     shape.addRoundedRect(QRectF(rect()), radius, radius);
     return shape.contains(QPointF(pos));
+}
+
+void QMCapsuleChip::setCornerRadius(qreal radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
+bool QMCapsuleChip::isTitleCut() const
+{
+    const QFont font = chipFont(fittedFontSize(width()));
+    const int symbolWidth = m_symbol.isEmpty() ? 0 : font.pixelSize() + kSpacing;
+    return textWidth(font, text()) > width() - m_padding.left() - m_padding.right() - symbolWidth;
 }
 
 void QMCapsuleChip::paintEvent(QPaintEvent *)
 {
     ControlPainter p(this);
     const QRectF r = rect();
-    const qreal radius = r.height() / 2;
+    const qreal radius = m_cornerRadius < 0 ? r.height() / 2 : std::min(m_cornerRadius, r.height() / 2);
     const bool on = isChecked();
     const QColor ink = on ? m_colors.checkedInk : m_colors.ink;
 

@@ -61,12 +61,18 @@ public:
     // The smallest fraction of fontSize a title too wide for the chip
     // shrinks to before it is cut short; 1 (the default) never shrinks.
     qreal minimumScaleFactor() const { return m_minimumScale; }
+    // The corners' radius; below zero (the default) half the height, a capsule.
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
     void setMinimumScaleFactor(qreal factor);
 
     // The font size the title is drawn at in width: fontSize while it fits,
     // else the largest size down to the minimum scale at which it fits, else
     // that smallest size (and the title is cut short).
     int fittedFontSize(int width) const;
+    // True while the chip is too narrow for its whole title even at the
+    // smallest size, so that the title is drawn cut short.
+    bool isTitleCut() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -85,6 +91,7 @@ private:
     QMargins m_padding{14, 8, 14, 8};
     bool m_fullWidth = false;
     qreal m_minimumScale = 1;
+    qreal m_cornerRadius = -1;
 };
 
 } // namespace qm

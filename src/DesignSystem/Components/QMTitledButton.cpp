@@ -40,7 +40,19 @@ QMTitledButton::QMTitledButton(const QString &title, const QString &symbol, bool
 void QMTitledButton::setTitle(const QString &title)
 {
     setText(title);
+    if (m_symbolOnly)
+        setToolTip(title);
     updateGeometry();
+}
+
+void QMTitledButton::setSymbolOnly(bool symbolOnly)
+{
+    if (symbolOnly == m_symbolOnly)
+        return;
+    m_symbolOnly = symbolOnly;
+    setToolTip(symbolOnly ? text() : QString());
+    updateGeometry();
+    update();
 }
 
 void QMTitledButton::setSymbol(const QString &symbol)
@@ -59,6 +71,14 @@ void QMTitledButton::setFullWidth(bool fullWidth)
 
 QSize QMTitledButton::sizeHint() const
 {
+    const QSize titled = titledSizeHint();
+    if (isSymbolOnly())
+        return QSize(titled.height(), titled.height());
+    return titled;
+}
+
+QSize QMTitledButton::titledSizeHint() const
+{
     const QFontMetrics fm(font());
     int w = titleWidth(font(), text());
     int h = std::max(fm.height(), m_minimumLabelHeight);
@@ -75,13 +95,27 @@ QSize QMTitledButton::minimumSizeHint() const
     return QSize(std::min(hint.width(), 2 * m_horizontalPadding + kIconSize), hint.height());
 }
 
+bool QMTitledButton::isTitleCut() const
+{
+    if (isSymbolOnly())
+        return false;
+    const int symbolWidth = m_symbol.isEmpty() ? 0 : kIconSize + kSpacing;
+    return titleWidth(font(), text()) > width() - 2 * m_horizontalPadding - symbolWidth;
+}
+
 void QMTitledButton::paintLabel(QPainter &p, const QColor &ink) const
 {
     const QRectF r = rect();
+    if (isSymbolOnly()) {
+        SystemSymbol::paint(p, QRectF(r.center().x() - kIconSize / 2.0, r.center().y() - kIconSize / 2.0, kIconSize,
+                                      kIconSize),
+                            m_symbol, ink);
+        return;
+    }
     const QFontMetrics fm(font());
     const int symbolWidth = m_symbol.isEmpty() ? 0 : kIconSize + kSpacing;
     const int available = width() - 2 * m_horizontalPadding - symbolWidth;
-    const QString title = titleWidth(font(), text()) <= available
+    const QString title = !isTitleCut()
         ? text()
         : fm.elidedText(text(), Qt::ElideRight, std::max(0, available));
     const int textWidth = titleWidth(font(), title);

@@ -26,8 +26,20 @@ public:
     bool isFullWidth() const { return m_fullWidth; }
     void setFullWidth(bool fullWidth);
 
+    // True shows only the symbol, in a round button as wide as it is high,
+    // with the title as its tooltip (and still its accessible name): where a
+    // row has no room for the titles. Without a symbol the title stays.
+    bool isSymbolOnly() const { return m_symbolOnly && !m_symbol.isEmpty(); }
+    void setSymbolOnly(bool symbolOnly);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The natural size with the title shown, whether or not it is.
+    QSize titledSizeHint() const;
+
+    // True while the button is too narrow for its whole title, which is then
+    // drawn cut short (never while only its symbol shows).
+    bool isTitleCut() const;
 
 protected:
     // title is shown as given (callers pass translated text); symbol, when
@@ -51,6 +63,7 @@ protected:
 private:
     QString m_symbol;
     bool m_fullWidth = false;
+    bool m_symbolOnly = false;
     int m_horizontalPadding;
     int m_minimumLabelHeight;
 };

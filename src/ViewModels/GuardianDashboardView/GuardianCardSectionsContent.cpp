@@ -1,5 +1,7 @@
 #include "ViewModels/GuardianDashboardView/GuardianCardSectionsContent.h"
 
+#include "ViewModels/FieldRefusal.h"
+
 #include "Models/Vocabulary.h"
 #include "Platform/Text.h"
 #include "Services/LocalizationManager.h"
@@ -146,6 +148,19 @@ GuardianCardSectionsContent GuardianCardSectionsContent::make(const Input &input
                            GuardianUserCardContent::timeAgo(event.createdAt, input.now, t)});
     }
     return c;
+}
+
+QString GuardianCardSectionsContent::messageCounter(qsizetype length)
+{
+    return QStringLiteral("%1/%2").arg(length).arg(kMessageLimit);
+}
+
+std::optional<QString> GuardianCardSectionsContent::messageRefusal(const std::exception_ptr &failure,
+                                                                   const TextLookup &t)
+{
+    if (!isLengthRefusal(failure, u"customBlockMessage"))
+        return std::nullopt;
+    return t(QStringLiteral("desktop.guardian.messageRefused"), {{QStringLiteral("limit"), QString::number(kMessageLimit)}});
 }
 
 } // namespace qm

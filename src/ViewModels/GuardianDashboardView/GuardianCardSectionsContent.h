@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace qm {
@@ -120,6 +121,15 @@ struct GuardianCardSectionsContent
     bool operator==(const GuardianCardSectionsContent &) const = default;
 
     static GuardianCardSectionsContent make(const Input &input, const TextLookup &t);
+
+    // The most the backend keeps of the block-screen message, in UTF-16
+    // units as the field counts them.
+    static constexpr int kMessageLimit = 500;
+    // "120/500": how much of the message is used.
+    static QString messageCounter(qsizetype length);
+    // Why the backend refused the message, in the user's language, when the
+    // failure is its refusal of the message; none otherwise.
+    static std::optional<QString> messageRefusal(const std::exception_ptr &failure, const TextLookup &t);
 
     // The preset limits, in minutes, in the order shown.
     static QList<qint64> presetMinutes();

@@ -1,5 +1,8 @@
 #include "ViewModels/GuardianDashboardView/GuardianTaskSheetContent.h"
 
+#include "Models/CreateTaskBody.h"
+#include "ViewModels/FieldRefusal.h"
+
 #include "Models/Vocabulary.h"
 #include "Platform/Text.h"
 
@@ -18,7 +21,7 @@ constexpr qint64 kQuickChoices[] = {5, 15, 30, 45, 60};
 GuardianTaskSheetContent GuardianTaskSheetContent::make(const GuardianTaskSheetInput &in, const TextLookup &t)
 {
     GuardianTaskSheetContent c;
-    c.heading = t(u"controller.assignTask"_s);
+    c.heading = t(u"controller.assignTaskHeading"_s);
     c.templatesTitle = t(u"tasks.title"_s);
     c.showsTemplates = in.showTemplates;
     for (const TaskTemplate &item : in.templates) {
@@ -29,6 +32,7 @@ GuardianTaskSheetContent GuardianTaskSheetContent::make(const GuardianTaskSheetI
     }
 
     c.titlePlaceholder = t(u"controller.taskTitlePlaceholder"_s);
+    c.emojiName = t(u"controller.taskEmoji"_s);
     c.descriptionPlaceholder = t(u"tasks.description"_s);
 
     c.rewardLabel = t(u"controller.rewardLabel"_s);
@@ -54,10 +58,13 @@ GuardianTaskSheetContent GuardianTaskSheetContent::make(const GuardianTaskSheetI
     }
 
     c.cancelTitle = t(u"common.cancel"_s);
-    c.assignTitle = in.isCreating ? t(u"common.creating"_s) : c.heading;
+    c.assignTitle = in.isCreating ? t(u"common.creating"_s) : t(u"controller.assignTaskButton"_s);
     c.assignSymbol = in.isCreating ? QString() : u"paperplane"_s;
     c.assignEnabled = mayAssign(in);
-    c.failure = in.failure;
+    if (isLengthRefusal(in.failure, u"title"))
+        c.titleProblem = t(u"tasks.titleRefused"_s, {{u"limit"_s, QString::number(kTaskTitleLimit)}});
+    else
+        c.failure = in.failure;
     return c;
 }
 

@@ -76,6 +76,8 @@ struct GuardianTaskSheetContent
     QList<TemplateRow> templates;
 
     QString titlePlaceholder;
+    // What a screen reader says for the emoji field.
+    QString emojiName;
     QString descriptionPlaceholder;
 
     QString rewardLabel;
@@ -99,6 +101,9 @@ struct GuardianTaskSheetContent
     bool assignEnabled = false;
     // Shown above the buttons; the view turns it into text.
     std::exception_ptr failure;
+    // Why the backend refused the title, said under the title in the user's
+    // language; that failure is then not shown above the buttons too.
+    std::optional<QString> titleProblem;
 
     friend bool operator==(const GuardianTaskSheetContent &, const GuardianTaskSheetContent &) = default;
 

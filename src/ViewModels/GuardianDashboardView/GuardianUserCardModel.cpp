@@ -278,6 +278,7 @@ void GuardianUserCardModel::setCustomMessage(const QString &message)
         return;
     m_customMessage = message;
     m_messageEdited = true;
+    m_messageError = nullptr;
     rebuildSections();
 }
 
@@ -332,6 +333,7 @@ void GuardianUserCardModel::saveSettings()
         settings.customBlockMessage = m_customMessage;
     const QString mode = m_flexibilityMode;
     const QString message = m_customMessage;
+    const bool carriesMessage = m_messageEdited;
     auto reply = m_deps.api.updateConnectionSettings(m_user.id, settings);
     launch(
         this, std::move(reply),
@@ -340,11 +342,19 @@ void GuardianUserCardModel::saveSettings()
             if (m_customMessage == message)
                 m_messageEdited = false;
             m_saveError = nullptr;
+            m_messageError = nullptr;
             rebuildSections();
         },
-        [this](const std::exception_ptr &error) {
+        [this, carriesMessage](const std::exception_ptr &error) {
             m_flexibilityMode = m_savedMode;
-            m_saveError = error;
+            // A refusal of the message is said beside the message, in the
+            // user's language, not as the backend's words over the card.
+            if (carriesMessage && GuardianCardSectionsContent::messageRefusal(error, m_deps.text)) {
+                m_messageError = error;
+                m_saveError = nullptr;
+            } else {
+                m_saveError = error;
+            }
             rebuildSections();
         });
 }

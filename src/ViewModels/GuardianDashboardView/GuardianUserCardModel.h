@@ -71,6 +71,9 @@ public:
     // The last failed save of the limit or the settings; none after a
     // save that worked.
     std::exception_ptr saveError() const { return m_saveError; }
+    // The last save of the block-screen message that the backend refused,
+    // said beside the field; none once the message is edited or saved.
+    std::exception_ptr messageError() const { return m_messageError; }
     // The dashboard's reload, for a dialog that outlives the card.
     std::function<void()> refreshAction() const { return m_deps.onRefresh; }
     const TextLookup &text() const { return m_deps.text; }
@@ -150,6 +153,7 @@ private:
     QString m_savedMode;
     bool m_messageEdited = false;
     std::exception_ptr m_saveError;
+    std::exception_ptr m_messageError;
 };
 
 } // namespace qm

@@ -43,6 +43,11 @@ CreateScheduleContent CreateScheduleContent::make(const CreateScheduleInput &inp
     c.toLabel = t(u"schedule.to"_s);
     c.startTimeInvalid = !isClockTime(input.startTime);
     c.endTimeInvalid = !isClockTime(input.endTime);
+    const bool named = std::any_of(input.name.begin(), input.name.end(), [](QChar ch) { return !ch.isSpace(); });
+    if (input.nameEdited && !named)
+        c.nameProblem = t(u"schedule.nameRequired"_s);
+    if (c.showsRecurring && (c.startTimeInvalid || c.endTimeInvalid))
+        c.timeProblem = t(u"schedule.invalidTime"_s);
     c.cancelTitle = t(u"common.cancel"_s);
     if (input.isCreating) {
         c.createTitle = t(u"common.creating"_s);

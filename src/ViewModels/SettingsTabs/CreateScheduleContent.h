@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace qm {
 
@@ -21,6 +22,8 @@ struct CreateScheduleInput
     QSet<int> selectedDays = {0, 1, 2, 3, 4};
     QString startTime = vocab::kScheduleEditorDefaultStart;
     QString endTime = vocab::kScheduleEditorDefaultEnd;
+    // The name was typed in (a fresh editor's empty name is no mistake yet).
+    bool nameEdited = false;
     // From Create until the backend has answered.
     bool isCreating = false;
     // Why the last Create failed; cleared by the next one.
@@ -48,6 +51,9 @@ struct CreateScheduleContent
     // A time that is no 24-hour "HH:MM" is marked.
     bool startTimeInvalid = false;
     bool endTimeInvalid = false;
+    // Why Create stays off, said under the field at fault.
+    std::optional<QString> nameProblem;
+    std::optional<QString> timeProblem;
     QString cancelTitle;
     QString createTitle;
     // Empty while creating.

@@ -37,6 +37,7 @@ void CreateScheduleModel::setName(const QString &name)
     if (name == m_input.name)
         return;
     m_input.name = name;
+    m_input.nameEdited = true;
     changed();
 }
 

@@ -27,7 +27,7 @@ TaskRowContent TaskRowContent::make(const QMTask &task, bool isAssigner, const T
     if (task.rewardMinutes >= 1)
         c.reward = u"%1m"_s.arg(task.rewardMinutes);
     if (task.assignerName && !isAssigner)
-        c.assigner = t(u"schedule.from"_s).toLower() + u' ' + *task.assignerName;
+        c.assigner = t(u"tasks.fromAssigner"_s, {{u"name"_s, *task.assignerName}});
     // Statuses outside the known four still get a key of their own, which
     // shows as the key itself when no text stands behind it.
     c.statusText = t(u"tasks."_s + task.status);

@@ -14,6 +14,8 @@ AccountTabContent AccountTabContent::make(const Input &input, const TextLookup &
     content.error = input.error;
     content.exportTitle = t(input.isExporting ? u"account.exporting"_s : u"account.exportData"_s);
     content.exportEnabled = !input.isExporting;
+    if (input.exportedTo && !input.isExporting)
+        content.exportNotice = t(u"account.exportWritten"_s, {{u"path"_s, *input.exportedTo}});
     content.signOutTitle = t(u"settings.signOut"_s);
     content.dangerZoneTitle = t(u"account.dangerZone"_s);
     content.deleteTitle = t(input.isDeleting ? u"common.loading"_s : u"account.deleteAccount"_s);

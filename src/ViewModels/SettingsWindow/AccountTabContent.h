@@ -20,6 +20,8 @@ struct AccountTabContent
         bool isExporting = false;
         bool isDeleting = false;
         std::exception_ptr error;
+        // Where the last export was written, until the next one starts.
+        std::optional<QString> exportedTo;
     };
 
     QString title;
@@ -31,6 +33,8 @@ struct AccountTabContent
     std::exception_ptr error;
     QString exportTitle;
     bool exportEnabled = true;
+    // That the export's file was written, and where.
+    std::optional<QString> exportNotice;
     QString signOutTitle;
     QString dangerZoneTitle;
     QString deleteTitle;

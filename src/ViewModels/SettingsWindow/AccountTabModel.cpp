@@ -45,12 +45,14 @@ void AccountTabModel::exportTo(const QString &path)
         return;
     m_input.isExporting = true;
     m_input.error = nullptr;
+    m_input.exportedTo.reset();
     publish();
     launch(
         this, fetchAndWrite(m_deps.api, path, m_deps.text(u"account.exportWriteFailed"_s)),
-        [this] {
+        [this, path] {
             m_input.isExporting = false;
             m_input.error = nullptr;
+            m_input.exportedTo = path;
             publish();
         },
         [this](const std::exception_ptr &error) {

@@ -2,6 +2,8 @@
 
 #include "Platform/Text.h"
 
+#include <QStringList>
+
 namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,7 +22,10 @@ GroupMemberCardContent GroupMemberCardContent::make(const GroupDashboardEntry &e
     // A present but empty name gives an empty circle, not the question mark.
     card.initial = firstGraphemeUpperCased(entry.displayName.value_or(u"?"_s));
     card.name = entry.displayName ? *entry.displayName : t(u"errors.notFound"_s);
-    card.role = t(u"groups.roles."_s + entry.role);
+    // Only the roles the tables name: any other key from the backend would
+    // show as the key itself.
+    static const QStringList kKnownRoles{u"owner"_s, u"admin"_s, u"member"_s};
+    card.role = kKnownRoles.contains(entry.role) ? t(u"groups.roles."_s + entry.role) : t(u"groups.roles.other"_s);
     card.stats = {{
         {u"flame"_s, u"%1d"_s.arg(entry.streak), Tint::streakFire},
         {u"lock.shield"_s, QString::number(entry.activeRules), Tint::accent},

@@ -1,5 +1,6 @@
 #include "Views/GuardianDashboardView/GuardianCardSections.h"
 
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/CategoryIcon.h"
 #include "DesignSystem/Components/ControlPainter.h"
@@ -71,7 +72,10 @@ public:
         setAccessibleName(text);
     }
     QString text() const { return m_text; }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()}; }
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(oneLine::isolated(m_text)), fontMetrics().height()};
+    }
     QSize minimumSizeHint() const override { return {0, fontMetrics().height()}; }
 
 protected:
@@ -79,8 +83,11 @@ protected:
     {
         QPainter p(this);
         p.setPen(m_color);
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+        const bool cut = oneLine::draw(p, rect(), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+        // The whole text where the line cuts it short.
+        const QString tip = cut ? m_text : QString();
+        if (toolTip() != tip)
+            setToolTip(tip);
     }
 
 private:
@@ -429,7 +436,21 @@ GuardianCardSections::GuardianCardSections(GuardianUserCardModel &model, Guardia
         if (m_model)
             m_model->saveSettings();
     });
+    m_message->setMaxLength(Sections::kMessageLimit);
     block->addWidget(m_message);
+    // Why the backend refused the message, and how much of it is used.
+    auto *messageNotes = new QHBoxLayout;
+    messageNotes->setSpacing(8);
+    m_messageProblem = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "guardianMessageProblem");
+    m_messageProblem->hide();
+    messageNotes->addWidget(m_messageProblem, 1);
+    m_messageCounter = plainLabel(Sections::messageCounter(m_message->text().size()), SystemFont::font(11),
+                                  Color::qmTextMuted(), "guardianMessageCounter");
+    messageNotes->addWidget(m_messageCounter, 0, Qt::AlignTop | Qt::AlignRight);
+    block->addLayout(messageNotes);
+    connect(m_message, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_messageCounter->setText(Sections::messageCounter(text.size()));
+    });
     auto *entry = new EntryButton;
     entry->setObjectName(u"guardianIllustration"_s);
     entry->setEnabled(bool(m_dialogs.illustrationPicker));
@@ -567,6 +588,10 @@ void GuardianCardSections::redraw()
 
     if (m_message->text() != m_model->customMessage())
         m_message->setText(m_model->customMessage());
+    const std::optional<QString> refusal
+        = Sections::messageRefusal(m_model->messageError(), m_model->text());
+    m_messageProblem->setText(refusal.value_or(QString()));
+    m_messageProblem->setVisible(refusal.has_value());
     static_cast<EntryButton *>(m_illustration)->setText(content.illustrationText);
     m_illustration->update();
     for (qsizetype i = 0; i < m_modes.size() && i < content.modes.size(); ++i)

@@ -70,6 +70,8 @@ private:
     QLabel *m_noTasks = nullptr;
     QWidget *m_tasks = nullptr;
     QLineEdit *m_message = nullptr;
+    QLabel *m_messageProblem = nullptr;
+    QLabel *m_messageCounter = nullptr;
     QAbstractButton *m_illustration = nullptr;
     QList<QAbstractButton *> m_modes;
     QLabel *m_noActivity = nullptr;

@@ -222,9 +222,10 @@ GuardianDashboardView::GuardianDashboardView(GuardianDashboardModel &model, Guar
     codeRow->addWidget(new SymbolIcon(u"qrcode"_s, 16, Color::qmAccent()), 0, Qt::AlignVCenter);
     auto *codeTexts = new QVBoxLayout;
     codeTexts->setSpacing(2);
-    codeTexts->addWidget(plainLabel(content.yourCodeLabel, SystemFont::font(11, QFont::Medium), Color::qmTextMuted(),
-                                    "guardianYourCode"));
-    m_code = plainLabel({}, SystemFont::font(12), Color::qmTextMuted(), "guardianCode");
+    // Both wrap where the window is narrow, so that Generate keeps its title.
+    codeTexts->addWidget(wrappedPlainLabel(content.yourCodeLabel, SystemFont::font(11, QFont::Medium),
+                                           Color::qmTextMuted(), Qt::AlignLeft, "guardianYourCode"));
+    m_code = wrappedPlainLabel({}, SystemFont::font(12), Color::qmTextMuted(), Qt::AlignLeft, "guardianCode");
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     codeTexts->addWidget(m_code);
     codeRow->addLayout(codeTexts);
@@ -237,6 +238,8 @@ GuardianDashboardView::GuardianDashboardView(GuardianDashboardModel &model, Guar
     codeRow->addWidget(copy, 0, Qt::AlignVCenter);
     m_generate = new QMButton(content.generateText, {}, QMButton::Style::secondary);
     m_generate->setObjectName(u"guardianGenerate"_s);
+    // Its whole title; the code beside it gives way first.
+    m_generate->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     connect(m_generate, &QAbstractButton::clicked, this, [this] { m_model.generateCode(); });
     codeRow->addWidget(m_generate, 0, Qt::AlignVCenter);
     codeCard->addLayout(codeRow);

@@ -1,5 +1,6 @@
 #include "Views/GuardianDashboardView/GuardianTaskSheet.h"
 
+#include "Models/CreateTaskBody.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
@@ -75,8 +76,19 @@ GuardianTaskSheet::GuardianTaskSheet(GuardianTaskSheetModel &model, QWidget *par
     names->addWidget(emojiPanel);
     m_title = new QLineEdit;
     m_title->setObjectName(u"title"_s);
+    m_title->setMaxLength(kTaskTitleLimit);
     names->addWidget(sheet::fieldPanel(m_title, SystemFont::font(15), 10), 1);
     column->addLayout(names);
+    // Why the backend refused the title, and how much of it is used.
+    auto *titleNotes = sheet::row(8);
+    m_titleProblem = sheet::failureLine("titleProblem");
+    titleNotes->addWidget(m_titleProblem, 1);
+    titleNotes->addStretch();
+    m_titleCounter = plainLabel({}, SystemFont::font(11), Color::qmTextMuted(), "titleCounter");
+    titleNotes->addWidget(m_titleCounter, 0, Qt::AlignTop);
+    column->addLayout(titleNotes);
+    connect(m_title, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_titleCounter->setText(u"%1/%2"_s.arg(text.size()).arg(kTaskTitleLimit)); });
     m_description = new QLineEdit;
     m_description->setObjectName(u"description"_s);
     column->addWidget(sheet::fieldPanel(m_description, SystemFont::font(13), 10));
@@ -245,6 +257,7 @@ void GuardianTaskSheet::apply()
     sheet::syncText(m_title, in.title);
     sheet::syncText(m_description, in.description);
     m_title->setPlaceholderText(c.titlePlaceholder);
+    m_emoji->setAccessibleName(c.emojiName);
     m_description->setPlaceholderText(c.descriptionPlaceholder);
 
     m_rewardLabel->setText(c.rewardLabel);
@@ -271,6 +284,8 @@ void GuardianTaskSheet::apply()
     }
 
     sheet::showFailure(m_failure, c.failure);
+    sheet::showText(m_titleProblem, c.titleProblem);
+    m_titleCounter->setText(u"%1/%2"_s.arg(m_title->text().size()).arg(kTaskTitleLimit));
     m_cancel->setTitle(c.cancelTitle);
     m_assign->setTitle(c.assignTitle);
     m_assign->setSymbol(c.assignSymbol);

@@ -48,6 +48,8 @@ private:
     QStringList m_templateTitles;
     QLineEdit *m_emoji;
     QLineEdit *m_title;
+    QLabel *m_titleProblem;
+    QLabel *m_titleCounter;
     QLineEdit *m_description;
     QLabel *m_rewardLabel;
     QLabel *m_reward;

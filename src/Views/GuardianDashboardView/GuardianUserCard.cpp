@@ -1,5 +1,6 @@
 #include "Views/GuardianDashboardView/GuardianUserCard.h"
 
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
@@ -162,12 +163,13 @@ void GuardianCardHeader::paintEvent(QPaintEvent *)
     const qreal block = nameMetrics.height() + 2 + statusMetrics.height();
     const qreal top = (h - block) / 2;
     const qreal badgeW = badgeMetrics.horizontalAdvance(m_content.badgeText) + 12;
-    const QString name
-        = nameMetrics.elidedText(m_content.name, Qt::ElideRight, int(std::max<qreal>(0, room - 6 - badgeW)));
+    const int nameRoom = int(std::max<qreal>(0, room - 6 - badgeW));
+    const QString name = oneLine::fitted(m_content.name, nameMetrics, nameRoom);
     p.setFont(nameFont());
     p.setPen(Qt::white);
-    const qreal nameW = nameMetrics.horizontalAdvance(name);
-    p.drawText(QRectF(left, top, nameW + 1, nameMetrics.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
+    const qreal nameW = std::min<qreal>(nameMetrics.horizontalAdvance(name), nameRoom);
+    oneLine::draw(p, QRectF(left, top, nameW + 1, nameMetrics.height()).toAlignedRect(),
+                  Qt::AlignVCenter | Qt::AlignLeft, m_content.name);
     const QColor badgeColor = guardianTint(m_content.badgeTint);
     const qreal badgeH = badgeMetrics.height() + 4;
     const QRectF badge(left + nameW + 6, top + (nameMetrics.height() - badgeH) / 2, badgeW, badgeH);
@@ -180,9 +182,8 @@ void GuardianCardHeader::paintEvent(QPaintEvent *)
 
     p.setFont(statusFont());
     p.setPen(Color::qmTextMuted());
-    p.drawText(QRectF(left, top + nameMetrics.height() + 2, room, statusMetrics.height()),
-               Qt::AlignVCenter | Qt::AlignLeft,
-               statusMetrics.elidedText(m_content.statusLine, Qt::ElideRight, int(room)));
+    oneLine::draw(p, QRectF(left, top + nameMetrics.height() + 2, room, statusMetrics.height()).toRect(),
+                  Qt::AlignVCenter | Qt::AlignLeft, m_content.statusLine);
 
     p.drawFocusRing(QRectF(rect()).adjusted(-2, -2, 2, 2), 8);
 }

@@ -1,5 +1,6 @@
 #include "Views/GuardianDashboardView/UnlockRuleRow.h"
 
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/CategoryIcon.h"
 #include "DesignSystem/Components/ControlPainter.h"
@@ -68,8 +69,11 @@ void UnlockRuleRow::paintEvent(QPaintEvent *)
     const int textWidth = width() - left - kPadding;
     p.setPen(Qt::white);
     p.setFont(nameFont());
-    p.drawText(QRect(left, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               metrics.elidedText(text(), Qt::ElideRight, textWidth));
+    const bool cut = oneLine::draw(p, QRect(left, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    // The whole name where the row cuts it short.
+    const QString tip = cut ? text() : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
     p.drawFocusRing(shape, kRadius);
 }
 

@@ -77,6 +77,7 @@ DailyRoutinePage::DailyRoutinePage(DailyRoutineModel &model, std::function<void(
             button->setObjectName(QString::fromLatin1(names[int(section.field)]) + u'_' + chip.text);
             button->setPadding(4, 10);
             button->setFullWidth(true);
+            button->setCornerRadius(10);
             connect(button, &QAbstractButton::clicked, this,
                     [this, field = section.field, chip] { choose(field, chip); });
             grid->addWidget(button, int(i) / columns, int(i) % columns);

@@ -48,7 +48,9 @@ QScrollArea *scrollArea(QWidget *body)
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The bar shows where the page is taller than the wizard: choices below
+    // the fold would otherwise sit there unseen.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
     scroll->setWidget(body);
     // Setting its widget turned filling on: the wizard's background shows.

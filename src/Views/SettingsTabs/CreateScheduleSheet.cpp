@@ -48,8 +48,15 @@ CreateScheduleSheet::CreateScheduleSheet(CreateScheduleModel &model, QWidget *pa
 
     m_name = namedField("name");
     RoundedPanel *namePanel = sheet::fieldPanel(m_name, SystemFont::font(13), 12, 10);
+    m_namePanel = namePanel;
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setName(text); });
-    column->addWidget(namePanel);
+    // The name and why it is refused, 6 apart.
+    auto *nameBox = new QVBoxLayout;
+    nameBox->setSpacing(6);
+    nameBox->addWidget(namePanel);
+    m_nameProblem = sheet::failureLine("nameProblem");
+    nameBox->addWidget(m_nameProblem);
+    column->addLayout(nameBox);
 
     auto *types = new QHBoxLayout;
     types->setSpacing(8);
@@ -90,7 +97,12 @@ CreateScheduleSheet::CreateScheduleSheet(CreateScheduleModel &model, QWidget *pa
     timeColumn(m_fromLabel, m_startPanel, m_start, "fromLabel", "startTime", QStringLiteral("09:00"));
     timeColumn(m_toLabel, m_endPanel, m_end, "toLabel", "endTime", QStringLiteral("17:00"));
     times->addStretch();
-    recurring->addLayout(times);
+    auto *timesBox = new QVBoxLayout;
+    timesBox->setSpacing(6);
+    timesBox->addLayout(times);
+    m_timeProblem = sheet::failureLine("timeProblem");
+    timesBox->addWidget(m_timeProblem);
+    recurring->addLayout(timesBox);
     connect(m_start, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setStartTime(text); });
     connect(m_end, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setEndTime(text); });
     column->addWidget(m_recurring);
@@ -151,6 +163,9 @@ void CreateScheduleSheet::apply()
     // A time that is no clock time is outlined in red.
     m_startPanel->setBorder(c.startTimeInvalid ? Color::qmDanger() : QColor(), 1);
     m_endPanel->setBorder(c.endTimeInvalid ? Color::qmDanger() : QColor(), 1);
+    m_namePanel->setBorder(c.nameProblem ? Color::qmDanger() : QColor(), 1);
+    sheet::showText(m_nameProblem, c.nameProblem);
+    sheet::showText(m_timeProblem, c.timeProblem);
     sheet::showFailure(m_failure, c.failure);
     m_cancel->setTitle(c.cancelTitle);
     m_create->setTitle(c.createTitle);

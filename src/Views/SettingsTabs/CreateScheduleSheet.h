@@ -43,6 +43,8 @@ private:
     CreateScheduleModel &m_model;
     QLabel *m_title;
     QLineEdit *m_name;
+    RoundedPanel *m_namePanel;
+    QLabel *m_nameProblem;
     QList<QMCapsuleChip *> m_types;
     QWidget *m_recurring;
     QMDaySelector *m_days;
@@ -52,6 +54,7 @@ private:
     RoundedPanel *m_endPanel;
     QLineEdit *m_start;
     QLineEdit *m_end;
+    QLabel *m_timeProblem;
     QLabel *m_failure;
     QMButton *m_cancel;
     QMGradientButton *m_create;

@@ -1,5 +1,8 @@
 #include "Views/SettingsTabs/CreateTaskSheet.h"
 
+#include "DesignSystem/Typography/OneLineText.h"
+#include "Models/CreateTaskBody.h"
+#include "ViewModels/FieldRefusal.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/QMButton.h"
@@ -131,8 +134,24 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
 
     // Neither field has a commit action: Return creates nothing.
     m_title = field(t(u"tasks.taskName"_s), 16, "taskTitleField");
+    m_title->setMaxLength(kTaskTitleLimit);
     connect(m_title, &QLineEdit::textEdited, m_model, &CreateTaskSheetModel::setTitle);
-    column->addWidget(m_title);
+    // The title with how much of it is used, and why the backend refused it,
+    // close under it.
+    auto *titleBox = new QVBoxLayout;
+    titleBox->setContentsMargins(0, 0, 0, 0);
+    titleBox->setSpacing(4);
+    titleBox->addWidget(m_title);
+    auto *titleNotes = sheet::row(8);
+    m_titleProblem = oneLineLabel({}, SystemFont::font(11), Color::qmDanger(), "taskTitleProblem");
+    m_titleProblem->hide();
+    titleNotes->addWidget(m_titleProblem, 1);
+    titleNotes->addStretch();
+    m_titleCounter = plainLabel({}, SystemFont::font(11), Color::qmTextMuted(), "taskTitleCounter");
+    titleNotes->addWidget(m_titleCounter);
+    titleBox->addLayout(titleNotes);
+    column->addLayout(titleBox);
+    m_titleRefused = t(u"tasks.titleRefused"_s, {{u"limit"_s, QString::number(kTaskTitleLimit)}});
     m_description = field(t(u"tasks.description"_s), 14, "taskDescriptionField");
     connect(m_description, &QLineEdit::textEdited, m_model, &CreateTaskSheetModel::setDescription);
     column->addWidget(m_description);
@@ -209,8 +228,9 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
 
     column->addStretch(1);
 
-    m_error = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft | Qt::AlignVCenter,
-                                "taskCreateError");
+    // One line, whole in its tooltip: a long failure must not squeeze the
+    // form out of the sheet's fixed size.
+    m_error = oneLineLabel({}, SystemFont::font(12), Color::qmDanger(), "taskCreateError");
     column->addWidget(m_error);
 
     auto *buttons = sheet::row(12);
@@ -250,7 +270,11 @@ void CreateTaskSheet::redraw()
         chip->setChecked(chip->objectName() == u"repeat_"_s + model.repeatType());
     if (m_proof->isChecked() != model.requiresProof())
         m_proof->setChecked(model.requiresProof());
-    sheet::showFailure(m_error, model.error());
+    m_titleCounter->setText(u"%1/%2"_s.arg(m_title->text().size()).arg(kTaskTitleLimit));
+    const bool titleRefused = isLengthRefusal(model.error(), u"title");
+    m_titleProblem->setText(titleRefused ? m_titleRefused : QString());
+    m_titleProblem->setVisible(titleRefused);
+    sheet::showFailure(m_error, titleRefused ? std::exception_ptr() : model.error());
     m_create->setEnabled(model.canCreate());
 }
 

@@ -37,6 +37,10 @@ private:
     CreateTaskSheetModel *m_model;
     QButtonGroup *m_emojis = nullptr;
     QLineEdit *m_title = nullptr;
+    QLabel *m_titleProblem = nullptr;
+    QLabel *m_titleCounter = nullptr;
+    // Why the backend refuses a title, in the sheet's language.
+    QString m_titleRefused;
     QLineEdit *m_description = nullptr;
     QLabel *m_reward = nullptr;
     QSlider *m_slider = nullptr;

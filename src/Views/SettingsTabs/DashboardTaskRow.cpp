@@ -1,5 +1,6 @@
 #include "Views/SettingsTabs/DashboardTaskRow.h"
 
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
@@ -87,8 +88,11 @@ protected:
     {
         QPainter p(this);
         p.setPen(Color::qmTextPrimary());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, width()));
+        const bool cut = oneLine::draw(p, rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+        // The whole title where the row cuts it short.
+        const QString tip = cut ? m_text : QString();
+        if (toolTip() != tip)
+            setToolTip(tip);
     }
 
 private:

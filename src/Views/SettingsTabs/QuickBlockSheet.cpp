@@ -144,6 +144,9 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
 
     // 7. Footer
     m_cancel = sheet::ghostButton("cancel");
+    // Never narrower than its title, however long the main button's title
+    // grows beside it.
+    m_cancel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_start = new QMGradientButton({}, QStringLiteral("lock.fill"), false);
     m_start->setObjectName(QStringLiteral("start"));
     // 200 wide, wider when the chosen length's title needs it: the title
@@ -198,6 +201,13 @@ void QuickBlockSheet::apply()
     m_cancel->setTitle(c.cancelTitle);
     m_start->setTitle(c.startTitle);
     m_start->setSymbol(c.startSymbol);
+    // The footer's own width rule: Cancel keeps its whole title, and the main
+    // button's title steps down from 16 to 14 where the rest of the row is
+    // too narrow for it.
+    m_start->setFont(SystemFont::font(16, QFont::Medium));
+    const int room = kWidth - 2 * 24 - m_cancel->sizeHint().width() - 12;
+    if (m_start->titledSizeHint().width() > room)
+        m_start->setFont(SystemFont::font(14, QFont::Medium));
     m_start->setEnabled(c.startEnabled);
 }
 

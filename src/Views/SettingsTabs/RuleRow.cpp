@@ -1,5 +1,6 @@
 #include "Views/SettingsTabs/RuleRow.h"
 
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/PolicyBadge.h"
@@ -156,13 +157,17 @@ protected:
         const int width = std::max(0, right - left);
         p.setFont(titleFont());
         p.setPen(Color::qmTextPrimary());
-        p.drawText(QRect(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   titleMetrics.elidedText(m_title, Qt::ElideRight, width));
+        const bool titleCut
+            = oneLine::draw(p, QRect(left, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
         y += titleMetrics.height() + 3;
         p.setFont(subtitleFont());
         p.setPen(Color::qmTextSecondary());
-        p.drawText(QRect(left, y, width, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, width));
+        oneLine::draw(p, QRect(left, y, width, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      m_subtitle);
+        // The whole name where the row cuts it short.
+        const QString tip = titleCut ? m_title : QString();
+        if (toolTip() != tip)
+            setToolTip(tip);
 
         p.drawFocusRing(QRectF(rect()), kCorner);
     }

@@ -3,6 +3,7 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/LocalizationManager.h"
 #include "Views/SettingsTabs/ScheduleStatusBadge.h"
@@ -24,7 +25,7 @@ ScheduleDetailRow::ScheduleDetailRow(const ScheduleRowContent &content, QWidget 
     row->setContentsMargins(12, 12, 12, 12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_name = plainLabel({}, SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "name");
+    m_name = oneLineLabel({}, SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "name");
     m_subtitle = plainLabel({}, SystemFont::font(12), Color::qmTextSecondary(), "subtitle");
     m_rules = plainLabel({}, SystemFont::font(12), Color::qmTextMuted(), "rules");
     texts->addWidget(m_name);

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/SettingsTabs/ScheduleStatusBadge.h"
 
@@ -20,7 +21,7 @@ ScheduleRow::ScheduleRow(const ScheduleRowContent &content, QWidget *parent)
     row->setContentsMargins(12, 12, 12, 12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_name = plainLabel({}, SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "name");
+    m_name = oneLineLabel({}, SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "name");
     m_subtitle = plainLabel({}, SystemFont::font(12), Color::qmTextSecondary(), "subtitle");
     texts->addWidget(m_name);
     texts->addWidget(m_subtitle);

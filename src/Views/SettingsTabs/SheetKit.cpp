@@ -87,7 +87,10 @@ QMButton *ghostButton(const char *name)
 QMGradientButton *gradientButton(const QString &symbol, int width, const char *name)
 {
     auto *button = new QMGradientButton({}, symbol, true);
-    button->setFixedWidth(width);
+    // At least width wide, wider when its title needs it: a title in a
+    // longer language is never cut short.
+    button->setMinimumWidth(width);
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     button->setObjectName(QLatin1String(name));
     return button;
 }

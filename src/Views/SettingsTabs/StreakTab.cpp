@@ -1,5 +1,6 @@
 #include "Views/SettingsTabs/StreakTab.h"
 
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMGlassCard.h"
 #include "DesignSystem/Components/QMSectionLabel.h"
@@ -192,10 +193,13 @@ protected:
         p.setFont(nameFont);
         p.setPen(m_row.reached ? QColor(Qt::white) : muted);
         const QString name
-            = QFontMetrics(nameFont).elidedText(m_row.name, Qt::ElideRight, int(std::max<qreal>(0, textRight - x)));
+            = oneLine::fitted(m_row.name, QFontMetrics(nameFont), int(std::max<qreal>(0, textRight - x)));
         const QRectF nameRect(x, 0, std::max<qreal>(0, textRight - x), height());
         QRectF drawn;
-        p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name, &drawn);
+        p.save();
+        p.setClipRect(nameRect, Qt::IntersectClip);
+        p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name, &drawn);
+        p.restore();
         x = drawn.right() + 8;
         if (x < textRight) {
             p.setFont(daysFont);

@@ -1,6 +1,7 @@
 #include "Views/SettingsTabs/TabPage.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/QMTitledButton.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
@@ -27,7 +28,9 @@ TabPage::TabPage(const QString &title, QWidget *parent)
     m_column->setAlignment(Qt::AlignTop);
 
     m_title = plainLabel(title, SystemFont::font(kTitleSize, QFont::Light), Color::qmTextPrimary(), "tabTitle");
-    m_subtitle = plainLabel(QString(), SystemFont::font(14), Color::qmTextSecondary(), "tabSubtitle");
+    // Wrapped where the header's buttons leave it too little room.
+    m_subtitle = wrappedPlainLabel(QString(), SystemFont::font(14), Color::qmTextSecondary(), Qt::AlignLeft,
+                                   "tabSubtitle");
     m_subtitle->hide();
 
     auto *titles = new QVBoxLayout;
@@ -64,6 +67,33 @@ void TabPage::setSubtitle(const QString &subtitle)
 void TabPage::addHeaderAction(QWidget *action)
 {
     m_header->addWidget(action, 0, Qt::AlignVCenter);
+    m_actions << action;
+    fitHeaderActions();
+}
+
+void TabPage::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    fitHeaderActions();
+}
+
+void TabPage::fitHeaderActions()
+{
+    if (m_actions.isEmpty())
+        return;
+    // The title needs its width (the subtitle wraps under it); each action
+    // its titled width, 8 apart.
+    int needed = m_title->sizeHint().width();
+    for (QWidget *action : std::as_const(m_actions)) {
+        auto *button = qobject_cast<QMTitledButton *>(action);
+        needed += m_header->spacing() + (button ? button->titledSizeHint().width() : action->sizeHint().width());
+    }
+    const int room = viewport()->width() - 2 * kPadding;
+    const bool symbolsOnly = room < needed;
+    for (QWidget *action : std::as_const(m_actions)) {
+        if (auto *button = qobject_cast<QMTitledButton *>(action))
+            button->setSymbolOnly(symbolsOnly);
+    }
 }
 
 void TabPage::addWidget(QWidget *child, int stretch)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QScrollArea>
 
 class QBoxLayout;
@@ -31,6 +32,9 @@ public:
     // The line under the title (14 regular, secondary colour); hidden while empty.
     void setSubtitle(const QString &subtitle);
     // A control at the header's trailing end, after those added before.
+    // Titled buttons among them show only their symbols (their titles as
+    // tooltips) while the header has no room for the titles beside the
+    // tab's title.
     void addHeaderAction(QWidget *action);
 
     // The next child of the column.
@@ -44,7 +48,14 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QLabel *subtitleLabel() const { return m_subtitle; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Titles or symbols for the header's buttons, by the room there is.
+    void fitHeaderActions();
+
+    QList<QWidget *> m_actions;
     QVBoxLayout *m_column = nullptr;
     QHBoxLayout *m_header = nullptr;
     QLabel *m_title = nullptr;

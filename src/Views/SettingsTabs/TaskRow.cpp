@@ -5,6 +5,7 @@
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
 #include <QAbstractButton>
@@ -119,12 +120,12 @@ TaskRow::TaskRow(const TaskRowContent &content, QWidget *parent)
     auto *tile = new StatusTile;
     m_tile = tile;
 
-    m_title = plainLabel({}, SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "taskTitle");
+    m_title = oneLineLabel({}, SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "taskTitle");
     m_gift = new QLabel;
     m_gift->setObjectName(u"taskGift"_s);
     m_gift->setPixmap(SystemSymbol::pixmap(u"gift"_s, 12, Color::qmSuccess(), devicePixelRatioF()));
     m_reward = plainLabel({}, SystemFont::font(12), Color::qmSuccess(), "taskReward");
-    m_assigner = plainLabel({}, SystemFont::font(12), Color::qmTextMuted(), "taskAssigner");
+    m_assigner = oneLineLabel({}, SystemFont::font(12), Color::qmTextMuted(), "taskAssigner");
     m_status = plainLabel({}, SystemFont::font(12), Color::qmAccent(), "taskStatus");
 
     auto *details = new QHBoxLayout;

@@ -32,8 +32,9 @@ WebsiteEditor::WebsiteEditor(QWidget *parent)
 
 void WebsiteEditor::setInvalidLines(const QList<int> &lines)
 {
-    if (lines == m_invalidLines)
-        return;
+    // Marked anew even when the same lines stay wrong: a mark's cursors move
+    // with the text, so one left in place grows over whatever is typed at the
+    // end of its line, the next lines included.
     m_invalidLines = lines;
     QList<QTextEdit::ExtraSelection> marks;
     for (const int line : lines) {

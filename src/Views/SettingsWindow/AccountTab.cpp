@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainterPath>
 #include <QPointer>
@@ -62,8 +63,10 @@ private:
 
 QString AccountTab::suggestedExportPath()
 {
+    // The documents folder where there is one: a file dialog given a folder
+    // that does not exist opens in the program's working folder instead.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     return QDir(folder).filePath(QStringLiteral("quillmoor-export.json"));
 }
@@ -120,6 +123,9 @@ AccountTab::AccountTab(AccountTabModel &model, ExportPathChooser chooseExportPat
     connect(m_export, &QMTitledButton::clicked, this, &AccountTab::askForExportPath);
     addWidget(m_export);
     column()->setAlignment(m_export, Qt::AlignLeft);
+    m_exportNotice = wrappedPlainLabel({}, SystemFont::font(12), Color::qmSuccess(), Qt::AlignLeft, "exportNotice");
+    m_exportNotice->hide();
+    addWidget(m_exportNotice);
 
     m_signOut = new ActionButton(content.signOutTitle, QStringLiteral("rectangle.portrait.and.arrow.right"),
                                  Color::qmDanger(), 4, Qt::transparent, "signOutButton");
@@ -161,6 +167,8 @@ void AccountTab::redraw()
     m_banner->setError(content.error);
     m_export->setTitle(content.exportTitle);
     m_export->setEnabled(content.exportEnabled);
+    m_exportNotice->setText(content.exportNotice.value_or(QString()));
+    m_exportNotice->setVisible(content.exportNotice.has_value());
     m_delete->setTitle(content.deleteTitle);
     m_delete->setEnabled(content.deleteEnabled);
 }

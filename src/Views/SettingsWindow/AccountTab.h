@@ -50,6 +50,7 @@ private:
     QLabel *m_displayName;
     ErrorBanner *m_banner;
     QMTitledButton *m_export;
+    QLabel *m_exportNotice;
     QMTitledButton *m_signOut;
     QLabel *m_dangerTitle;
     QMTitledButton *m_delete;

@@ -3,6 +3,7 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/SettingsTabs/SymbolIcon.h"
 
@@ -58,7 +59,7 @@ DeviceRow::DeviceRow(const DevicesTabContent::Row &row, QWidget *parent)
     texts->setSpacing(2);
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(8);
-    QLabel *name = plainLabel(row.name, SystemFont::font(14, QFont::Medium), Qt::white, "deviceName");
+    QLabel *name = oneLineLabel(row.name, SystemFont::font(14, QFont::Medium), Qt::white, "deviceName");
     name->setMinimumWidth(1);
     nameLine->addWidget(name, 0);
     if (!row.badge.isEmpty()) {

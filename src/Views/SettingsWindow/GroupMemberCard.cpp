@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Typography/PlainLabel.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/SettingsWindow/GroupStatItem.h"
 
@@ -78,12 +79,12 @@ GroupMemberCard::GroupMemberCard(const GroupMemberCardContent &member, QWidget *
 
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    m_name = plainLabel(member.name, SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "memberName");
+    m_name = oneLineLabel(member.name, SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "memberName");
     m_name->setAlignment(Qt::AlignCenter);
     // The name may be long: it is cut to the card's width, never widens it.
     m_name->setMinimumWidth(1);
     m_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_role = plainLabel(member.role, SystemFont::font(11), Color::qmTextMuted(), "memberRole");
+    m_role = oneLineLabel(member.role, SystemFont::font(11), Color::qmTextMuted(), "memberRole");
     m_role->setAlignment(Qt::AlignCenter);
     names->addWidget(m_name);
     names->addWidget(m_role);
@@ -118,17 +119,6 @@ QString GroupMemberCard::initial() const
 QString GroupMemberCard::role() const
 {
     return m_role->text();
-}
-
-void GroupMemberCard::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    elideName();
-}
-
-void GroupMemberCard::elideName()
-{
-    m_name->setText(m_name->fontMetrics().elidedText(m_fullName, Qt::ElideRight, qMax(0, width() - 32)));
 }
 
 void GroupMemberCard::paintEvent(QPaintEvent *)

@@ -25,10 +25,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void elideName();
 
     QString m_fullName;
     QLabel *m_initial;

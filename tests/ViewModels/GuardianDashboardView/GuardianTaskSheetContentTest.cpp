@@ -1,6 +1,8 @@
 #include "ViewModels/GuardianDashboardView/GuardianTaskSheetContent.h"
 
 #include "Models/Json.h"
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
 #include "support/CaseNames.h"
 #include "support/QtPrinters.h"
 
@@ -239,6 +241,30 @@ TEST(GuardianTaskSheetContent, TemplatesShowARewardFromOneMinute)
     EXPECT_EQ(c.assignTitle, u"common.creating"_s);
     EXPECT_TRUE(c.assignSymbol.isEmpty());
     EXPECT_FALSE(c.assignEnabled);
+}
+
+// The sheet is headed by what it does and its button says so, in its own
+// words: not the tasks tab's list of tasks the guardian gave.
+TEST(GuardianTaskSheetContent, TheHeadingAndTheButtonSayAssignATaskAndTheEmojiFieldHasAName)
+{
+    const QString folder = ResourceBundle::module().resourcePath(u"i18n"_s);
+    const struct
+    {
+        const char *language;
+        QString heading, button, tabLabel, emojiName;
+    } cases[] = {
+        {"en", u"Assign a task"_s, u"Assign task"_s, u"Assigned by me"_s, u"Task emoji"_s},
+        {"tr", u"Bir görev ver"_s, u"Görev ver"_s, u"Benim verdiklerim"_s, u"Görev emojisi"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        const TextLookup text = TextLookup::of(LocalizationManager(folder, QString::fromLatin1(c.language), QLocale::c()));
+        const GuardianTaskSheetContent content = GuardianTaskSheetContent::make(GuardianTaskSheetInput{}, text);
+        EXPECT_EQ(content.heading, c.heading);
+        EXPECT_EQ(content.assignTitle, c.button);
+        EXPECT_EQ(text(u"controller.assignTask"_s), c.tabLabel);
+        EXPECT_EQ(content.emojiName, c.emojiName);
+    }
 }
 
 } // namespace

@@ -156,3 +156,42 @@ TEST(CreateScheduleContent, AZoneOfNoNameIsUtc)
 }
 
 } // namespace
+
+// Create stays off for a reason the editor says under the field at fault:
+// a name typed and then emptied, a time that is no clock time. A fresh
+// editor's empty name, and the times of an always-on schedule, say nothing.
+TEST(CreateScheduleContent, SaysWhyCreateStaysOff)
+{
+    const struct
+    {
+        const char *name;
+        QString typed;
+        bool edited;
+        QString type;
+        QString start, end;
+        bool nameProblem, timeProblem;
+    } cases[] = {
+        {"fresh", u""_s, false, vocab::kScheduleTypeRecurring, u"09:00"_s, u"17:00"_s, false, false},
+        {"named", u"Work"_s, true, vocab::kScheduleTypeRecurring, u"09:00"_s, u"17:00"_s, false, false},
+        {"emptied", u""_s, true, vocab::kScheduleTypeRecurring, u"09:00"_s, u"17:00"_s, true, false},
+        {"only spaces", u"   "_s, true, vocab::kScheduleTypeRecurring, u"09:00"_s, u"17:00"_s, true, false},
+        {"start of 24", u"Work"_s, true, vocab::kScheduleTypeRecurring, u"24:00"_s, u"17:00"_s, false, true},
+        {"end half typed", u"Work"_s, true, vocab::kScheduleTypeRecurring, u"09:00"_s, u"17:"_s, false, true},
+        {"both wrong", u""_s, true, vocab::kScheduleTypeRecurring, u"9"_s, u"x"_s, true, true},
+        {"always on, times wrong", u"All day"_s, true, vocab::kScheduleTypeAlways, u"9"_s, u"x"_s, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CreateScheduleInput in;
+        in.name = c.typed;
+        in.nameEdited = c.edited;
+        in.scheduleType = c.type;
+        in.startTime = c.start;
+        in.endTime = c.end;
+        const CreateScheduleContent content = CreateScheduleContent::make(in, TextLookup::keys());
+        EXPECT_EQ(content.nameProblem, c.nameProblem ? std::optional(u"schedule.nameRequired"_s) : std::nullopt);
+        EXPECT_EQ(content.timeProblem, c.timeProblem ? std::optional(u"schedule.invalidTime"_s) : std::nullopt);
+        if (c.nameProblem || c.timeProblem)
+            EXPECT_FALSE(content.createEnabled);
+    }
+}

@@ -1,5 +1,8 @@
 #include "ViewModels/SettingsTabs/TaskRowContent.h"
 
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
+
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -26,15 +29,15 @@ TEST(TaskRowContent, ShowsStatusRewardAssignerAndActionByListAndStatus)
         Action action;
     } cases[] = {
         {"my pending task, proof absent", "pending", 30, std::nullopt, u"Ada"_s, false, "circle.dashed", Tone::accent,
-         u"30m"_s, u"schedule.from Ada"_s, none, Action::complete},
+         u"30m"_s, u"tasks.fromAssigner Ada"_s, none, Action::complete},
         {"my pending task, proof false", "pending", 30, false, none, false, "circle.dashed", Tone::accent, u"30m"_s,
          none, none, Action::complete},
         {"my pending task asking for proof", "pending", 30, true, u"Ada"_s, false, "circle.dashed", Tone::accent,
-         u"30m"_s, u"schedule.from Ada"_s, none, Action::completeWithProof},
+         u"30m"_s, u"tasks.fromAssigner Ada"_s, none, Action::completeWithProof},
         {"a pending task I gave", "pending", 30, true, u"Ada"_s, true, "circle.dashed", Tone::accent, u"30m"_s, none,
          none, Action::none},
         {"my completed task", "completed", 30, std::nullopt, u"Ada"_s, false, "clock.badge.checkmark", Tone::warning,
-         u"30m"_s, u"schedule.from Ada"_s, none, Action::none},
+         u"30m"_s, u"tasks.fromAssigner Ada"_s, none, Action::none},
         {"a completed task I gave", "completed", 30, std::nullopt, u"Ada"_s, true, "clock.badge.checkmark",
          Tone::warning, u"30m"_s, none, none, Action::review},
         {"my approved task of 30", "approved", 30, std::nullopt, none, false, "checkmark.circle.fill", Tone::success,
@@ -61,10 +64,11 @@ TEST(TaskRowContent, ShowsStatusRewardAssignerAndActionByListAndStatus)
         task.rewardMinutes = c.reward;
         task.requiresProof = c.proof;
         task.assignerName = c.assignerName;
-        // A lookup that upper-cases its keys shows that the assigner line
-        // lower-cases the translated word, not the key.
-        const TextLookup upper([](const QString &key) { return key == u"schedule.from"_s ? u"SCHEDULE.FROM"_s : key; });
-        const TaskRowContent row = TaskRowContent::make(task, c.isAssigner, upper);
+        // The key with the assigner's name filled in after it.
+        const TextLookup keys([](const QString &key, const TextLookup::Params &params) {
+            return params.contains(u"name"_s) ? key + u' ' + params.value(u"name"_s) : key;
+        });
+        const TaskRowContent row = TaskRowContent::make(task, c.isAssigner, keys);
         EXPECT_EQ(row.id, u"t1"_s);
         EXPECT_EQ(row.title, u"<b>Tidy</b> up"_s);
         EXPECT_EQ(row.symbol, QString::fromLatin1(c.symbol));
@@ -80,5 +84,21 @@ TEST(TaskRowContent, ShowsStatusRewardAssignerAndActionByListAndStatus)
         if (c.action == Action::completeWithProof) {
             EXPECT_EQ(row.completeText, u"mobile.photoProof.uploadProof"_s);
         }
+    }
+}
+
+// Who gave the task, in each language's own order: not the schedule's
+// "From" (a start time), which reads "Başlangıç" in Turkish.
+TEST(TaskRowContent, NamesWhoGaveTheTaskInEachLanguage)
+{
+    const QString folder = ResourceBundle::module().resourcePath(u"i18n"_s);
+    QMTask task;
+    task.id = u"t1"_s;
+    task.status = u"pending"_s;
+    task.assignerName = u"bob"_s;
+    const QList<QPair<const char *, QString>> cases{{"en", u"from bob"_s}, {"tr", u"bob tarafından"_s}};
+    for (const auto &[language, expected] : cases) {
+        const TextLookup text = TextLookup::of(LocalizationManager(folder, QString::fromLatin1(language), QLocale::c()));
+        EXPECT_EQ(TaskRowContent::make(task, false, text).assigner, expected) << language;
     }
 }

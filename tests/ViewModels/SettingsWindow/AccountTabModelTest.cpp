@@ -96,12 +96,16 @@ TEST_F(AccountTabModelTest, WritesTheExportInTheRecordsOwnCodingToTheChosenFileO
     model->exportTo(exportPath());
     EXPECT_EQ(model->content().exportTitle, u"account.exporting"_s);
     EXPECT_FALSE(model->content().exportEnabled);
+    EXPECT_FALSE(model->content().exportNotice);
     model->exportTo(exportPath()); // disabled while one runs
     QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/auth/export"_s) == 1, 10000);
     backend.releaseHeld();
     QM_ASSERT_EVENTUALLY(model->content().exportEnabled, 10000);
     EXPECT_FALSE(model->content().error);
     EXPECT_EQ(backend.requestCount("GET", u"/auth/export"_s), 1);
+    // The tab says the file was written, and where.
+    ASSERT_TRUE(model->content().exportNotice);
+    EXPECT_EQ(*model->content().exportNotice, u"account.exportWritten"_s);
 
     QFile file(exportPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,8 @@
 #include "ViewModels/SettingsWindow/GroupTabModel.h"
 
+#include "Platform/ResourceBundle.h"
 #include "Services/APIError.h"
+#include "Services/LocalizationManager.h"
 
 #include "Services/BackendTestEnv.h"
 #include "support/Eventually.h"
@@ -67,8 +69,8 @@ TEST(GroupMemberCardContent, FormatsTheFiguresAndTheRoleKey)
     EXPECT_EQ(idle.role, u"groups.roles.owner"_s);
     const auto keen = GroupMemberCardContent::make(member(u"a"_s, 12, 0, u"coach"_s), TextLookup::keys());
     EXPECT_EQ(keen.stats[0].value, u"12d"_s);
-    // A role without a text shows its key.
-    EXPECT_EQ(keen.role, u"groups.roles.coach"_s);
+    // A role the tables do not know shows the neutral text, never its key.
+    EXPECT_EQ(keen.role, u"groups.roles.other"_s);
     EXPECT_EQ(keen.stats[0].icon, u"flame"_s);
     EXPECT_EQ(keen.stats[1].icon, u"lock.shield"_s);
     EXPECT_EQ(keen.stats[1].value, u"4"_s);
@@ -77,6 +79,33 @@ TEST(GroupMemberCardContent, FormatsTheFiguresAndTheRoleKey)
     EXPECT_EQ(keen.stats[0].tint, Tint::streakFire);
     EXPECT_EQ(keen.stats[1].tint, Tint::accent);
     EXPECT_EQ(keen.stats[2].tint, Tint::secondary);
+}
+
+TEST(GroupMemberCardContent, ARoleTheTablesDoNotKnowShowsANeutralText)
+{
+    const TextLookup english = TextLookup::of(
+        LocalizationManager(ResourceBundle::module().resourcePath(u"i18n"_s), u"en"_s, QLocale::c()));
+    const TextLookup turkish = TextLookup::of(
+        LocalizationManager(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c()));
+    const struct
+    {
+        const char *role;
+        QString english, turkish;
+    } cases[] = {
+        {"owner", u"Owner"_s, u"Sahip"_s},
+        {"admin", u"Admin"_s, u"Yönetici"_s},
+        {"member", u"Member"_s, u"Üye"_s},
+        {"coach", u"Participant"_s, u"Katılımcı"_s},
+        {"", u"Participant"_s, u"Katılımcı"_s},
+        {"owner.x", u"Participant"_s, u"Katılımcı"_s},
+        {"OWNER", u"Participant"_s, u"Katılımcı"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.role);
+        const GroupDashboardEntry entry = member(u"a"_s, 0, 0, QString::fromLatin1(c.role));
+        EXPECT_EQ(GroupMemberCardContent::make(entry, english).role, c.english);
+        EXPECT_EQ(GroupMemberCardContent::make(entry, turkish).role, c.turkish);
+    }
 }
 
 TEST(GroupTabContent, ShowsExactlyOneOfPlaceholderBoardEmptyStateAndFailure)

@@ -20,6 +20,7 @@
 #include "Views/TabRender.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -108,6 +109,28 @@ TEST_F(GuardianCardFlow, TheControllerManagesTheKidFromTheCard)
     QM_ASSERT_EVENTUALLY(kidSide().customBlockMessage == u"Homework first"_s, 20000);
     message->selectAll();
     QTest::keyClick(message, Qt::Key_Backspace);
+    QTest::keyClick(message, Qt::Key_Return);
+    QM_ASSERT_EVENTUALLY(kidSide().customBlockMessage.value_or(QString()).isEmpty(), 20000);
+
+    // No more than the backend keeps, counted as it is typed; a refusal is
+    // said beside the field in the user's words, not over the card.
+    QTest::keyClicks(message, QString(520, u'a'));
+    EXPECT_EQ(message->text().size(), 500);
+    auto *counter = sections->findChild<QLabel *>(u"guardianMessageCounter"_s);
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->text(), u"500/500"_s);
+    backend.script("PUT", u"/guardian/connections/%1/settings"_s.arg(connection),
+                   dev::DevReply::error(400, u"customBlockMessage must be at most 500 characters"_s));
+    QTest::keyClick(message, Qt::Key_Return);
+    auto *problem = sections->findChild<QLabel *>(u"guardianMessageProblem"_s);
+    ASSERT_NE(problem, nullptr);
+    QM_ASSERT_EVENTUALLY(problem->isVisible(), 20000);
+    EXPECT_TRUE(problem->text().contains(u"500"_s)) << problem->text().toStdString();
+    EXPECT_FALSE(problem->text().contains(u"customBlockMessage"_s));
+    EXPECT_FALSE(sections->saveErrorLabel()->isVisible());
+    message->selectAll();
+    QTest::keyClick(message, Qt::Key_Backspace);
+    EXPECT_FALSE(problem->isVisible());
     QTest::keyClick(message, Qt::Key_Return);
     QM_ASSERT_EVENTUALLY(kidSide().customBlockMessage.value_or(QString()).isEmpty(), 20000);
 

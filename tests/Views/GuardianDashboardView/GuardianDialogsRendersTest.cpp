@@ -13,6 +13,7 @@
 #include "Views/GuardianDashboardView/GuardianRuleSheet.h"
 #include "Views/GuardianDashboardView/GuardianTaskSheet.h"
 #include "support/Eventually.h"
+#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 
 #include <QDir>
@@ -39,6 +40,7 @@ protected:
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
+        test::expectEverythingFits(&sheet, name);
         const QString file = QDir(rendersFolder()).filePath(u"guardian_dialog_"_s + name + u".png"_s);
         ASSERT_TRUE(sheet.grab().save(file)) << file.toStdString();
     }

@@ -34,6 +34,7 @@
 #include "support/Eventually.h"
 #include "support/FakeDnsBackend.h"
 #include "support/FakePermissionChecks.h"
+#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
@@ -89,6 +90,8 @@ protected:
             QM_ASSERT_EVENTUALLY(!flow.dots()->isAnimating(), 5000);
         }
         QCoreApplication::processEvents();
+        if (atRest)
+            test::expectEverythingFits(&flow, name);
         ASSERT_TRUE(flow.grab().save(rendersFolder() + u"/onboarding_"_s + name + u".png"_s));
     }
     bool enabled(const QString &name) const { return find(name)->isEnabled(); }
@@ -140,6 +143,8 @@ TEST_F(OnboardingFlowTest, EveryPageForwardAndBackToTheFinish)
     EXPECT_EQ(s.screenHoursPerDay, 12);
     EXPECT_TRUE(find<QMCapsuleChip>(u"screen_12h"_s)->isChecked());
     EXPECT_FALSE(find<QMCapsuleChip>(u"screen_6h"_s)->isChecked());
+    // Rounded rectangles of radius 10, not capsules.
+    EXPECT_EQ(find<QMCapsuleChip>(u"wake_10:00"_s)->cornerRadius(), 10);
     render(u"02_routine"_s);
     click(u"onboardingContinue"_s);
 
@@ -442,6 +447,7 @@ public:
     void render(const char *name)
     {
         QCoreApplication::processEvents();
+        test::expectEverythingFits(this, u"tr_"_s + QLatin1String(name));
         ASSERT_TRUE(grab().save(rendersFolder() + u"/onboarding_tr_"_s + QLatin1String(name) + u".png"_s));
     }
 };

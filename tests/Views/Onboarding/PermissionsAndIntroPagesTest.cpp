@@ -25,6 +25,7 @@
 #include "support/FolderFixture.h"
 #include "support/ManualClock.h"
 #include "support/ManualScheduler.h"
+#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 #include "support/TempEnv.h"
 
@@ -70,6 +71,7 @@ public:
     {
         QCoreApplication::processEvents();
         QTest::qWait(30);
+        test::expectEverythingFits(this, name);
         const QString file = rendersFolder() + u"/onboarding_"_s + name + u".png"_s;
         ASSERT_TRUE(grab().save(file)) << file.toStdString();
     }

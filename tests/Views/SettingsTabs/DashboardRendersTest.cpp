@@ -14,6 +14,7 @@
 #include "Views/SettingsTabs/RuleRow.h"
 #include "Views/SettingsTabs/ScheduleRow.h"
 #include "support/AppStateAccess.h"
+#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 #include "support/StoreFixture.h"
 
@@ -41,6 +42,7 @@ void save(QWidget &widget, const QString &name)
 {
     widget.show();
     QCoreApplication::processEvents();
+    expectEverythingFits(&widget, name);
     QPixmap picture(widget.size());
     picture.fill(Color::qmBgPrimary());
     widget.render(&picture, {}, {}, QWidget::DrawChildren);

@@ -8,6 +8,7 @@
 #include "Views/SettingsTabs/RuleRow.h"
 
 #include "support/Eventually.h"
+#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 #include "support/StoreFixture.h"
 
@@ -91,6 +92,8 @@ struct TabWorld
     {
         QCoreApplication::processEvents();
         QWidget *shown = widget ? widget : tab.get();
+        if (shown->isWindow())
+            test::expectEverythingFits(shown, QLatin1String(name));
         const QString file = rendersFolder() + u'/' + QLatin1String(name) + u".png"_s;
         // The main window's content area lies under every tab.
         QPixmap picture(shown->size());

@@ -7,6 +7,7 @@
 #include "ViewModels/SettingsTabs/CreateRuleModel.h"
 #include "Views/SettingsTabs/AppPicker.h"
 #include "Views/SettingsTabs/StepIndicator.h"
+#include "Views/SettingsTabs/WebsiteEditor.h"
 #include "support/Eventually.h"
 #include "support/RunTask.h"
 
@@ -160,6 +161,33 @@ TEST_F(RuleEditorFlow, WebsitesThatAreNoWebsiteKeepNextDisabledUntilMended)
     EXPECT_TRUE(next->isEnabled());
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_TRUE(find<QLabel>(sheet, "summaryContent")->text().startsWith(u"1 "_s));
+    sheet->close();
+}
+
+// Only the lines that are no website are marked, whatever is typed after
+// them, and the message names each of them.
+TEST_F(RuleEditorFlow, OnlyTheWrongWebsiteLinesAreMarked)
+{
+    QPointer<CreateRuleSheet> sheet = CreateRuleSheet::present(context(), nullptr);
+    click(sheet, "categoryNext");
+    click(sheet, "mode_domains");
+    auto *websites = find<WebsiteEditor>(sheet, "websites");
+    QTest::keyClicks(websites, u"not a site"_s);
+    QTest::keyClick(websites, Qt::Key_Return);
+    QTest::keyClicks(websites, u"news.example"_s);
+    QTest::keyClick(websites, Qt::Key_Return);
+    QTest::keyClicks(websites, u"also wrong"_s);
+    QTest::keyClick(websites, Qt::Key_Return);
+    QTest::keyClicks(websites, u"mail.example"_s);
+
+    EXPECT_EQ(websites->invalidLines(), (QList<int>{0, 2}));
+    QStringList marked;
+    for (const QTextEdit::ExtraSelection &mark : websites->extraSelections())
+        marked << mark.cursor.selectedText();
+    EXPECT_EQ(marked, (QStringList{u"not a site"_s, u"also wrong"_s}));
+    const QString error = find<QLabel>(sheet, "websitesError")->text();
+    EXPECT_TRUE(error.contains(u"not a site"_s) && error.contains(u"also wrong"_s)) << error.toStdString();
+    EXPECT_FALSE(error.contains(u"news.example"_s)) << error.toStdString();
     sheet->close();
 }
 

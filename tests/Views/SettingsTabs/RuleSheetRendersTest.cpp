@@ -8,6 +8,7 @@
 #include "ViewModels/SettingsTabs/CreateRuleModel.h"
 #include "ViewModels/SettingsTabs/QuickBlockModel.h"
 #include "support/Eventually.h"
+#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ protected:
     {
         sheet.show();
         QCoreApplication::processEvents();
+        test::expectEverythingFits(&sheet, name);
         const QString file = QDir(rendersFolder()).filePath(name + u".png"_s);
         ASSERT_TRUE(sheet.grab().save(file)) << file.toStdString();
     }

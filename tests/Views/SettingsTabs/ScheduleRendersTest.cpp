@@ -9,6 +9,7 @@
 #include "ViewModels/SettingsTabs/CreateScheduleModel.h"
 #include "ViewModels/SettingsTabs/ScheduleTabModel.h"
 #include "support/Eventually.h"
+#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 #include "support/RunTask.h"
 
@@ -29,6 +30,7 @@ protected:
     {
         widget.show();
         QCoreApplication::processEvents();
+        test::expectEverythingFits(&widget, name);
         // A tab lies on the main window's content area.
         QPixmap picture(widget.size());
         picture.fill(Color::qmBgPrimary());

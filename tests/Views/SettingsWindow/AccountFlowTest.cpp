@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -90,6 +93,10 @@ TEST_F(AccountFlow, ShowsTheUserExportsToTheChosenFileAndDeletesTheAccountThroug
     const auto exported = decodeJsonBytes<UserDataExport>(file.readAll(), DateCoding::Reference);
     EXPECT_EQ(exported.user.email, u"ada@example.com"_s);
     EXPECT_FALSE(tab->banner()->isVisible());
+    auto *notice = tab->findChild<QLabel *>(u"exportNotice"_s);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(notice->text().isEmpty());
 
     // Nothing is sent before the confirmation's Delete; Cancel and Return send nothing.
     QTest::mouseClick(tab->deleteButton(), Qt::LeftButton);
@@ -177,4 +184,24 @@ TEST_F(AccountFlow, Renders)
         }
         frame.render(r.file);
     }
+}
+
+// The file dialog starts in the documents folder where there is one, and in
+// the home folder where there is none: given a folder that does not exist it
+// would open in the program's working folder.
+TEST(AccountTabExport, SuggestsAFileInAFolderThatExists)
+{
+    const QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_s)));
+    const QString withoutDocuments = QFileInfo(AccountTab::suggestedExportPath()).absolutePath();
+    QDir(home.path()).mkpath(u"Documents"_s);
+    const QString withDocuments = QFileInfo(AccountTab::suggestedExportPath()).absolutePath();
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(withoutDocuments, QDir(home.path()).absolutePath());
+    EXPECT_EQ(withDocuments, QDir(home.filePath(u"Documents"_s)).absolutePath());
 }

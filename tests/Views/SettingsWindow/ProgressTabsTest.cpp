@@ -25,6 +25,7 @@
 #include "support/AppStateAccess.h"
 #include "support/Eventually.h"
 #include "support/FolderFixture.h"
+#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
@@ -68,6 +69,7 @@ QImage render(QWidget *tab, const char *name, QSize size = QSize(760, 720))
     host.resize(size);
     host.show();
     QCoreApplication::processEvents();
+    test::expectEverythingFits(&host, QLatin1String(name));
     const QImage image = host.grab().toImage();
     const QString file = test::rendersFolder() + u'/' + QLatin1String(name) + u".png"_s;
     EXPECT_TRUE(image.save(file)) << file.toStdString();

@@ -12,6 +12,9 @@
 #include "Views/Shell/ScreenHost.h"
 
 #include "ShellWorld.h"
+#include "Views/LayoutFit.h"
+#include "ViewModels/SettingsTabs/ProtectionTabModel.h"
+#include "Views/SettingsTabs/ProtectionTab.h"
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
@@ -298,6 +301,47 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
     world.state().setCurrentUser(std::nullopt); // signed out
     EXPECT_EQ(window.sidebar()->userCard(), nullptr);
     EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("userCard")), nullptr);
+}
+
+// At its smallest the window still shows every tab whole: no header button
+// or one-line text cut short, nothing standing past its edge. Every tab as
+// the shell makes it, and the protection tab (the widest header) in Turkish.
+TEST(MainWindowAtMinimumSize, EveryTabFits)
+{
+    test::ShellWorld world;
+    world.state().setCurrentUser(signedIn(QStringLiteral("ada")));
+    const QSize smallest(SettingsWindow::kMinimumWidth, SettingsWindow::kMinimumHeight);
+    ASSERT_EQ(smallest, QSize(700, 500));
+    {
+        std::unique_ptr<SettingsWindow> owned(SettingsWindow::forShell(world.context(), 0));
+        SettingsWindow &window = *owned;
+        window.resize(smallest);
+        window.show();
+        for (const SettingsTab &tab : SettingsTab::all()) {
+            window.sidebar()->sectionList()->ensureWidgetVisible(window.sidebar()->row(tab.tag));
+            QTest::mouseClick(window.sidebar()->row(tab.tag), Qt::LeftButton);
+            retireOldTabs();
+            test::expectEverythingFits(&window, QLatin1String(tab.labelKey));
+        }
+    }
+    const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+                                      QStringLiteral("tr"), QLocale::c());
+    const TextLookup inTurkish = TextLookup::of(turkish);
+    ShellContext &context = world.context();
+    SettingsPages pages([&context, inTurkish](int) -> QWidget * {
+        const EngineServices &services = context.services;
+        auto *model = new ProtectionTabModel({context.state, services.monitor, services.events, services.clock,
+                                              services.scheduler, {}, inTurkish});
+        auto *view = new ProtectionTab(*model, {[](QWidget *) -> QDialog * { return nullptr; },
+                                                [](QWidget *) -> QDialog * { return nullptr; }});
+        model->setParent(view);
+        return view;
+    });
+    const auto owned = windowOver(std::move(pages), SettingsTab::Protection, inTurkish, QLocale(QLocale::Turkish));
+    SettingsWindow &window = *owned;
+    window.resize(smallest);
+    window.show();
+    test::expectEverythingFits(&window, QStringLiteral("protection in Turkish"));
 }
 
 // Draws the window into <build>/renders/ for people to look at.

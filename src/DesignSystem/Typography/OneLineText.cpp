@@ -1,0 +1,126 @@
+#include "DesignSystem/Typography/OneLineText.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+
+namespace qm {
+
+namespace oneLine {
+
+namespace {
+// FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE.
+constexpr char16_t kIsolate = 0x2068;
+constexpr char16_t kPopIsolate = 0x2069;
+} // namespace
+
+QString isolated(const QString &text)
+{
+    QString line = text;
+    for (QChar &c : line) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return QChar(kIsolate) + line + QChar(kPopIsolate);
+}
+
+QString fitted(const QString &text, const QFontMetrics &metrics, int width)
+{
+    const QString line = isolated(text);
+    if (metrics.horizontalAdvance(line) <= width)
+        return line;
+    // Cut inside the isolation, so that the "…" and what follows stay in the
+    // surrounding direction.
+    const QString inner = line.mid(1, line.size() - 2);
+    const int room = std::max(0, width - metrics.horizontalAdvance(QString(QChar(kIsolate)) + QChar(kPopIsolate)));
+    return isolated(metrics.elidedText(inner, Qt::ElideRight, room));
+}
+
+bool draw(QPainter &painter, const QRect &box, int flags, const QString &text)
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QString shown = fitted(text, metrics, box.width());
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawText(box, flags | Qt::TextSingleLine, shown);
+    painter.restore();
+    return metrics.horizontalAdvance(isolated(text)) > box.width();
+}
+
+} // namespace oneLine
+
+OneLineLabel::OneLineLabel(QWidget *parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+bool OneLineLabel::isCut() const
+{
+    return fontMetrics().horizontalAdvance(oneLine::isolated(text())) > contentsRect().width();
+}
+
+QSize OneLineLabel::sizeHint() const
+{
+    const QMargins m = contentsMargins();
+    const int width = fontMetrics().horizontalAdvance(oneLine::isolated(text()));
+    return QSize(width + m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom());
+}
+
+QSize OneLineLabel::minimumSizeHint() const
+{
+    // A few characters: a long text gives way to its neighbours instead of
+    // pushing them out.
+    const QMargins m = contentsMargins();
+    const int few = std::min(sizeHint().width(), 4 * fontMetrics().averageCharWidth() + m.left() + m.right());
+    return QSize(few, sizeHint().height());
+}
+
+bool OneLineLabel::event(QEvent *event)
+{
+    // The text may have changed since the label was last drawn.
+    if (event->type() == QEvent::ToolTip)
+        updateToolTip();
+    return QLabel::event(event);
+}
+
+void OneLineLabel::paintEvent(QPaintEvent *)
+{
+    updateToolTip();
+    QPainter p(this);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    p.setFont(font());
+    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    oneLine::draw(p, contentsRect(), int((horizontal ? horizontal : Qt::AlignLeft) | Qt::AlignVCenter), text());
+}
+
+void OneLineLabel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    updateToolTip();
+}
+
+void OneLineLabel::updateToolTip()
+{
+    const QString tip = isCut() ? text() : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
+OneLineLabel *oneLineLabel(const QString &text, const QFont &font, const QColor &color, const char *objectName)
+{
+    auto *label = new OneLineLabel;
+    label->setText(text);
+    label->setFont(font);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+    if (objectName)
+        label->setObjectName(QLatin1String(objectName));
+    return label;
+}
+
+} // namespace qm

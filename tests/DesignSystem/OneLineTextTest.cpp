@@ -1,0 +1,81 @@
+#include "DesignSystem/Typography/OneLineText.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Stacked combining marks above and below one letter, as pasted "zalgo".
+QString stackedMarks()
+{
+    QString text = u"z"_s;
+    for (int i = 0; i < 40; ++i)
+        text += QChar(i % 2 ? 0x0316 : 0x030D);
+    return text + u" name"_s;
+}
+
+} // namespace
+
+// Outside text on one line: isolated in its own direction, cut short with
+// its whole text in the tooltip, and never drawn past its line.
+TEST(OneLineLabel, IsolatesCutsAndClipsOutsideText)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool cut;
+    } cases[] = {
+        {"short", u"Work hours"_s, false},
+        {"very long", QString(5000, u'w'), true},
+        {"right-to-left override", u"\u202Eevil name that turns the line"_s, false},
+        {"line breaks", u"two\nlines"_s, false},
+        {"stacked marks", stackedMarks(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        host.resize(400, 120);
+        auto *column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 40, 0, 40);
+        OneLineLabel *label = oneLineLabel(c.text, QFont(), Qt::white, "line");
+        label->setFixedWidth(300);
+        column->addWidget(label);
+        host.show();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_EQ(label->isCut(), c.cut);
+        EXPECT_EQ(label->toolTip(), c.cut ? c.text : QString());
+        // However long, it asks its layout for no more than a few characters.
+        EXPECT_LE(label->minimumSizeHint().width(), 4 * label->fontMetrics().averageCharWidth());
+
+        const QString shown = oneLine::fitted(c.text, label->fontMetrics(), label->width());
+        EXPECT_EQ(shown.front(), QChar(0x2068));
+        EXPECT_EQ(shown.back(), QChar(0x2069));
+        EXPECT_FALSE(shown.contains(u'\n'));
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+
+        // Nothing drawn outside the label's own line.
+        QImage picture(host.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        host.render(&picture, {}, {}, QWidget::DrawChildren);
+        const QRect line = label->geometry();
+        int outside = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (!line.contains(x, y) && qAlpha(picture.pixel(x, y)) != 0)
+                    ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0);
+    }
+}

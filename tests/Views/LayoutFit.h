@@ -1,0 +1,117 @@
+#pragma once
+
+// Whether a screen as drawn shows every text whole: a button's title or a
+// one-line label cut short, or a child standing outside its window, is what
+// a user sees as a broken screen in a longer language or a small window.
+
+#include "DesignSystem/Components/QMCapsuleChip.h"
+#include "DesignSystem/Components/QMTitledButton.h"
+#include "DesignSystem/Typography/OneLineText.h"
+
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStringList>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace qm::test {
+
+namespace fit {
+
+inline QString nameOf(const QWidget *w)
+{
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        name += u'#' + w->objectName();
+    if (auto *button = qobject_cast<const QAbstractButton *>(w); button && !button->text().isEmpty())
+        name += QStringLiteral(" \"") + button->text() + QLatin1Char('"');
+    else if (auto *label = qobject_cast<const QLabel *>(w); label && !label->text().isEmpty())
+        name += QStringLiteral(" \"") + label->text().left(40) + QLatin1Char('"');
+    return name;
+}
+
+// The scroll area whose viewport shows w, when there is one between w and
+// its window.
+inline const QAbstractScrollArea *scrollingAncestor(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
+            area && area->viewport() == p)
+            return area;
+    }
+    return nullptr;
+}
+
+// A one-line label's text is wider than the label (a wrapped label, a
+// picture or rich text is not measured, nor a label for outside text, which
+// is meant to be cut short with its whole text in its tooltip).
+inline bool labelIsCut(const QLabel *label)
+{
+    if (qobject_cast<const OneLineLabel *>(label) || label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
+        return false;
+    const QFontMetrics fm(label->font());
+    int widest = 0;
+    for (const QString &line : label->text().split(u'\n'))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest > label->contentsRect().width() - 2 * label->margin() - label->indent();
+}
+
+} // namespace fit
+
+// What is wrong with window as it is laid out now: every visible titled
+// button, chip or push button too narrow for its title, every visible
+// one-line label too narrow for its text, and every visible child that
+// reaches past its window's edge (or past the sides of the scroll area that
+// shows it, where that area never scrolls sideways).
+inline QStringList layoutFaults(QWidget *window)
+{
+    QCoreApplication::processEvents();
+    QStringList faults;
+    const QRect bounds = window->rect();
+    const auto children = window->findChildren<QWidget *>();
+    for (QWidget *w : children) {
+        if (!w->isVisibleTo(window) || w->window() != window || w->width() <= 0 || w->height() <= 0)
+            continue;
+        bool hiddenAncestor = false;
+        for (QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            hiddenAncestor = hiddenAncestor || !p->isVisibleTo(window);
+        if (hiddenAncestor)
+            continue;
+        if (auto *button = qobject_cast<QMTitledButton *>(w); button && button->isTitleCut())
+            faults << QStringLiteral("cut title: ") + fit::nameOf(w);
+        else if (auto *chip = qobject_cast<QMCapsuleChip *>(w); chip && chip->isTitleCut())
+            faults << QStringLiteral("cut title: ") + fit::nameOf(w);
+        else if (auto *push = qobject_cast<QPushButton *>(w);
+                 push && !push->text().isEmpty() && push->width() < push->sizeHint().width())
+            faults << QStringLiteral("cut title: ") + fit::nameOf(w);
+        else if (auto *label = qobject_cast<QLabel *>(w); label && fit::labelIsCut(label))
+            faults << QStringLiteral("cut text: ") + fit::nameOf(w);
+
+        const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+        if (const QAbstractScrollArea *area = fit::scrollingAncestor(w)) {
+            if (area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+                continue;
+            const QRect view(area->viewport()->mapTo(window, QPoint(0, 0)), area->viewport()->size());
+            if (r.left() < view.left() || r.right() > view.right())
+                faults << QStringLiteral("past its scroll area's side: ") + fit::nameOf(w);
+        } else if (!bounds.contains(r)) {
+            faults << QStringLiteral("outside its window: ") + fit::nameOf(w);
+        }
+    }
+    return faults;
+}
+
+// Fails the running test, naming the screen, when anything on window is cut
+// or stands outside it.
+inline void expectEverythingFits(QWidget *window, const QString &screen)
+{
+    const QStringList faults = layoutFaults(window);
+    EXPECT_TRUE(faults.isEmpty()) << screen.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+} // namespace qm::test
