@@ -161,57 +161,47 @@ std::optional<AtSpiObject> AtSpiAddressWalk::findAddressField(AtSpiTree &tree, c
         m_fieldOfWindow.remove(window);
     }
 
-    // Depth first in the order the window lists its parts, so the tool bars
-    // near the top of the window come before whatever lies below them.
-    struct Step
-    {
-        AtSpiObject object;
-        int depth = 0;
-    };
-    QList<Step> stack{{window, 0}};
     int budget = kMaxObjects;
-    while (!stack.isEmpty() && budget > 0) {
-        const Step step = stack.takeLast();
-        --budget;
-        if (step.depth > 0) {
-            const std::optional<quint32> role = tree.role(step.object);
-            if (!role)
-                return std::nullopt;
-            // A page's own contents can hold any number of objects and
-            // never the browser's address field.
-            if (*role == AtSpiTree::documentWeb)
-                continue;
-            if (*role == AtSpiTree::toolBar) {
-                if (std::optional<AtSpiObject> field = findEntryIn(tree, step.object, budget)) {
-                    if (m_fieldOfWindow.size() >= kRememberedWindows)
-                        m_fieldOfWindow.clear();
-                    m_fieldOfWindow.insert(window, *field);
-                    return field;
-                }
-                continue;
-            }
-        }
-        if (step.depth >= kMaxDepth)
-            continue;
-        const std::optional<QList<AtSpiObject>> children = tree.children(step.object);
-        if (!children)
-            return std::nullopt;
-        for (qsizetype i = children->size() - 1; i >= 0; --i)
-            stack.append({children->at(i), step.depth + 1});
+    std::optional<AtSpiObject> field
+        = depthFirst(tree, window, budget, [&](quint32 role, const AtSpiObject &object, std::optional<AtSpiObject> &found) {
+              // A page's own contents can hold any number of objects and
+              // never the browser's address field.
+              if (role == AtSpiTree::documentWeb)
+                  return Look::skip;
+              if (role != AtSpiTree::toolBar)
+                  return Look::descend;
+              found = depthFirst(tree, object, budget,
+                                 [](quint32 inner, const AtSpiObject &, std::optional<AtSpiObject> &) {
+                                     // The address field is the first entry of the tool bar: a
+                                     // search box, where a browser has one, sits after it.
+                                     // Firefox's is a combo box.
+                                     if (inner == AtSpiTree::entry || inner == AtSpiTree::comboBox)
+                                         return Look::take;
+                                     return inner == AtSpiTree::documentWeb ? Look::skip : Look::descend;
+                                 });
+              return found ? Look::take : Look::skip;
+          });
+    if (field) {
+        if (m_fieldOfWindow.size() >= kRememberedWindows)
+            m_fieldOfWindow.clear();
+        m_fieldOfWindow.insert(window, *field);
     }
-    return std::nullopt;
+    return field;
 }
 
-std::optional<AtSpiObject> AtSpiAddressWalk::findEntryIn(AtSpiTree &tree, const AtSpiObject &toolBar, int &budget)
+template <typename Visit>
+std::optional<AtSpiObject> AtSpiAddressWalk::depthFirst(AtSpiTree &tree, const AtSpiObject &root, int &budget,
+                                                        Visit visit)
 {
-    // The address field is the first entry of the tool bar: a search box,
-    // where a browser has one, sits after it. Firefox's is a combo box.
+    // Depth first in the order each object lists its parts, so the tool bars
+    // near the top of a window come before whatever lies below them. Every
+    // object looked at counts against the budget, nested walks included.
     struct Step
     {
         AtSpiObject object;
         int depth = 0;
     };
-    QList<Step> stack{{toolBar, 0}};
+    QList<Step> stack{{root, 0}};
     while (!stack.isEmpty() && budget > 0) {
         const Step step = stack.takeLast();
         --budget;
@@ -219,9 +209,11 @@ std::optional<AtSpiObject> AtSpiAddressWalk::findEntryIn(AtSpiTree &tree, const 
             const std::optional<quint32> role = tree.role(step.object);
             if (!role)
                 return std::nullopt;
-            if (*role == AtSpiTree::entry || *role == AtSpiTree::comboBox)
-                return step.object;
-            if (*role == AtSpiTree::documentWeb)
+            std::optional<AtSpiObject> found;
+            const Look look = visit(*role, step.object, found);
+            if (look == Look::take)
+                return found ? found : std::optional<AtSpiObject>(step.object);
+            if (look == Look::skip)
                 continue;
         }
         if (step.depth >= kMaxDepth)

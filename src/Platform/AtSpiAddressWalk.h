@@ -92,7 +92,11 @@ public:
 private:
     std::optional<AtSpiObject> findApplication(AtSpiTree &tree, qint64 pid);
     std::optional<AtSpiObject> findAddressField(AtSpiTree &tree, const AtSpiObject &window);
-    std::optional<AtSpiObject> findEntryIn(AtSpiTree &tree, const AtSpiObject &toolBar, int &budget);
+    // What a walk does with an object it meets: takes it (or what the visit
+    // found below it), passes over its parts, or goes on into them.
+    enum class Look { take, skip, descend };
+    template <typename Visit>
+    std::optional<AtSpiObject> depthFirst(AtSpiTree &tree, const AtSpiObject &root, int &budget, Visit visit);
     bool isStillAddressField(AtSpiTree &tree, const AtSpiObject &field);
 
     // Bus names are never given out twice on one bus: a name's process

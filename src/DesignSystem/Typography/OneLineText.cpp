@@ -1,5 +1,7 @@
 #include "DesignSystem/Typography/OneLineText.h"
 
+#include "DesignSystem/Typography/PlainLabel.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -114,12 +116,7 @@ OneLineLabel *oneLineLabel(const QString &text, const QFont &font, const QColor 
 {
     auto *label = new OneLineLabel;
     label->setText(text);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    if (objectName)
-        label->setObjectName(QLatin1String(objectName));
+    styleLabel(label, font, color, objectName);
     return label;
 }
 

@@ -5,17 +5,22 @@
 
 namespace qm {
 
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, const char *objectName)
+void styleLabel(QLabel *label, const QFont &font, const QColor &color, const char *objectName)
 {
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
     label->setFont(font);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
     if (objectName)
         label->setObjectName(QLatin1String(objectName));
+}
+
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, const char *objectName)
+{
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    styleLabel(label, font, color, objectName);
     return label;
 }
 

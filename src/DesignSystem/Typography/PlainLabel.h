@@ -11,6 +11,10 @@ namespace qm {
 // A label that never reads its text as markup: what the screens show often
 // comes from outside (the backend, a guardian, a rule's name). Its text in
 // the given font and colour; the object name when one is given.
+// A label's font, colour and object name (when one is given), as every
+// label made here sets them.
+void styleLabel(QLabel *label, const QFont &font, const QColor &color, const char *objectName = nullptr);
+
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, const char *objectName = nullptr);
 
 // The same, wrapping its lines and aligned as asked.
