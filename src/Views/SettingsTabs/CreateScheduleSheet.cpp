@@ -5,6 +5,7 @@
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMDaySelector.h"
 #include "DesignSystem/Components/QMGradientButton.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/CreateScheduleModel.h"
@@ -108,7 +109,9 @@ CreateScheduleSheet::CreateScheduleSheet(CreateScheduleModel &model, QWidget *pa
     column->addWidget(m_recurring);
 
     column->addStretch();
-    m_failure = sheet::failureLine("failure");
+    // One line, its whole text in the tooltip: a long refusal must not push
+    // the fields out of the sheet's fixed height.
+    m_failure = oneLineLabel({}, SystemFont::font(12), Color::qmDanger(), "failure");
     column->addWidget(m_failure);
 
     m_cancel = sheet::ghostButton("cancel");
