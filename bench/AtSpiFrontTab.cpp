@@ -20,6 +20,7 @@
 #include "Platform/AtSpiBusTree.h"
 
 #include "support/ChromiumSession.h"
+#include "support/FakeWorkspace.h"
 
 #include "BenchmarkProgram.h"
 
@@ -52,36 +53,12 @@ QString g_setUpError;
 std::string g_errorText;
 double g_cpuPerReadMs = -1;
 
-// A running application that is the browser, for the reader's question.
-class BrowserProcess : public RunningApplication
-{
-public:
-    explicit BrowserProcess(qint64 pid)
-        : m_pid(pid)
-    {
-    }
-    QString identity() const override { return u"chromium"_s; }
-    QString displayName() const override { return u"Chromium"_s; }
-    QString executableName() const override { return u"chromium"_s; }
-    qint64 pid() const override { return m_pid; }
-    bool isRegular() const override { return true; }
-    QIcon icon() const override { return {}; }
-    bool isHidden() const override { return false; }
-    bool isTerminated() const override { return false; }
-    void hide() override {}
-    bool terminate() override { return false; }
-    bool forceTerminate() override { return false; }
-
-private:
-    qint64 m_pid;
-};
-
 std::optional<QString> readOnce()
 {
     std::optional<QString> address;
     bool answered = false;
     QEventLoop loop;
-    g_reader->readFrontTabAddress({std::make_shared<BrowserProcess>(g_session->browserPid()), u"Chromium"_s, u"-"_s},
+    g_reader->readFrontTabAddress({test::FakeApplication::make(u"chromium"_s, u"Chromium"_s, u"chromium"_s, g_session->browserPid()), u"Chromium"_s, u"-"_s},
                                   [&](std::optional<QString> a) {
                                       address = std::move(a);
                                       answered = true;

@@ -2,6 +2,7 @@
 #include "Platform/AtSpiBrowserTabReader.h"
 
 #include "support/Eventually.h"
+#include "support/FakeWorkspace.h"
 #include "support/PrivateSessionBus.h"
 #include "support/SavedEnvironmentVariable.h"
 
@@ -128,23 +129,10 @@ private:
     QDBusConnection m_connection;
 };
 
-// Stands for the browser's process: the bus knows it by this process's id.
-class ThisProcess : public RunningApplication
+std::shared_ptr<test::FakeApplication> browserWithPid(qint64 pid)
 {
-public:
-    QString identity() const override { return u"chromium"_s; }
-    QString displayName() const override { return u"Chromium"_s; }
-    QString executableName() const override { return u"chromium"_s; }
-    qint64 pid() const override { return pidValue; }
-    bool isRegular() const override { return true; }
-    QIcon icon() const override { return {}; }
-    bool isHidden() const override { return false; }
-    bool isTerminated() const override { return false; }
-    void hide() override {}
-    bool terminate() override { return false; }
-    bool forceTerminate() override { return false; }
-    qint64 pidValue = getpid();
-};
+    return test::FakeApplication::make(u"chromium"_s, u"Chromium"_s, u"chromium"_s, pid);
+}
 
 class AtSpiBrowserTabReaderTest : public ::testing::Test
 {
@@ -185,7 +173,8 @@ protected:
     qm::test::PrivateSessionBus bus;
     std::unique_ptr<QDBusConnection> connection;
     std::unique_ptr<FakeAccessibleApplication> browser;
-    std::shared_ptr<ThisProcess> app = std::make_shared<ThisProcess>();
+    // Stands for the browser's process: the bus knows it by this process's id.
+    std::shared_ptr<test::FakeApplication> app = browserWithPid(getpid());
     std::unique_ptr<AtSpiBrowserTabReader> reader = std::make_unique<AtSpiBrowserTabReader>();
 };
 
@@ -202,13 +191,13 @@ TEST_F(AtSpiBrowserTabReaderTest, ReadsTheFieldOverTheBusAndAnswersOnTheMainThre
     EXPECT_EQ(answer->address, u"https://blocked.test/some/Path?q=1"_s);
 
     // Another process is not this browser.
-    app->pidValue = getpid() + 100000;
+    app = browserWithPid(getpid() + 100000);
     const auto other = ask();
     QM_ASSERT_EVENTUALLY(other->answered, kLimitMs + 5000);
     EXPECT_EQ(other->address, std::nullopt);
 
     // A new tab (an empty field): no address in front, but readable.
-    app->pidValue = getpid();
+    app = browserWithPid(getpid());
     browser->nodes[u"/app/field"_s].text.clear();
     const auto front = ask();
     QM_ASSERT_EVENTUALLY(front->answered, kLimitMs + 5000);
