@@ -58,12 +58,14 @@ std::optional<QString> readOnce()
     std::optional<QString> address;
     bool answered = false;
     QEventLoop loop;
-    g_reader->readFrontTabAddress({test::FakeApplication::make(u"chromium"_s, u"Chromium"_s, u"chromium"_s, g_session->browserPid()), u"Chromium"_s, u"-"_s},
-                                  [&](std::optional<QString> a) {
-                                      address = std::move(a);
-                                      answered = true;
-                                      loop.quit();
-                                  });
+    g_reader->readFrontTabAddress(
+        {test::FakeApplication::make(u"chromium"_s, u"Chromium"_s, u"chromium"_s, g_session->browserPid()),
+         u"Chromium"_s, u"-"_s},
+        [&](std::optional<QString> a) {
+            address = std::move(a);
+            answered = true;
+            loop.quit();
+        });
     if (!answered)
         loop.exec();
     return address;

@@ -139,16 +139,16 @@ private:
     FakeHostsRunner m_hostsRunner;
     UnavailableDnsProxyBackend m_dnsBackend;
     UnreadableBrowserTabReader m_browserTabs;
-    ProcessMonitorService m_monitor{m_workspace,      m_presenter,       m_notifier, [](const QStringList &) {},
+    ProcessMonitorService m_monitor{m_workspace,     m_presenter,       m_notifier,   [](const QStringList &) {},
                                     Clock::system(), Scheduler::main(), m_browserTabs};
     HostsFileService m_hosts{m_hostsRunner, m_env.defaults(), m_env.path(u"hosts"_s)};
     DNSProxyManager m_dnsProxy{m_dnsBackend};
-    ScreenTimeTracker m_tracker{m_workspace,      Clock::system(),
+    ScreenTimeTracker m_tracker{m_workspace,       Clock::system(),
                                 Scheduler::main(), m_env.paths(),
-                                m_env.defaults(), [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
+                                m_env.defaults(),  [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
     ApplicationCatalogue m_catalogue = emptyCatalogue(m_workspace);
-    EngineServices m_services{m_api,       m_monitor,           m_hosts,          m_dnsProxy,        m_tracker,
-                              m_catalogue, AppEvents::shared(), m_env.defaults(), Scheduler::main(), Clock::system(),
+    EngineServices m_services{m_api,        m_monitor,           m_hosts,          m_dnsProxy,        m_tracker,
+                              m_catalogue,  AppEvents::shared(), m_env.defaults(), Scheduler::main(), Clock::system(),
                               m_env.paths()};
     AppState m_state{AppState::Deps{m_services}};
     FakeDesktopActions m_desktop;
@@ -321,10 +321,7 @@ void BM_WakeupsWindowClosed(benchmark::State &state)
     }
 }
 
-BENCHMARK_CAPTURE(BM_MemoryAfterClose, quillmoor, "ours")
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(BM_MemoryAfterClose, quillmoor, "ours")->UseManualTime()->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK_CAPTURE(BM_MemoryAfterClose, bare, "floor")->UseManualTime()->Iterations(1)->Repetitions(kRepetitions);
 BENCHMARK(BM_WakeupsWindowClosed)->UseManualTime()->Iterations(1)->Repetitions(2);
 
@@ -342,8 +339,9 @@ void printFigures(const TimesReporter &reporter)
     }
     if (const auto rss = ours("rss_mib"); rss && floor("rss_mib")) {
         const double bare = *floor("rss_mib");
-        std::fprintf(out, "resident memory after every tab and the window closed: %+.2f MiB vs the floor's %+.2f MiB "
-                          "(goal: within the floor's)%s\n",
+        std::fprintf(out,
+                     "resident memory after every tab and the window closed: %+.2f MiB vs the floor's %+.2f MiB "
+                     "(goal: within the floor's)%s\n",
                      *rss, bare, *rss <= bare ? "" : "  OVER");
     }
     const auto before = reporter.counter("BM_WakeupsWindowClosed", "before_per_s");

@@ -219,7 +219,8 @@ int main(int argc, char **argv)
     if (outcome.restored)
         say(QStringLiteral("finished a rewrite of the hosts file that an interrupted run had begun"));
     if (outcome.journalDiscarded)
-        say(QStringLiteral("the hosts file was changed after an interrupted run; its copy was dropped and the file kept"));
+        say(QStringLiteral(
+            "the hosts file was changed after an interrupted run; its copy was dropped and the file kept"));
     for (int line : outcome.loneMarkerLines)
         say(QStringLiteral("dropped a marker line without its partner (line %1)").arg(line));
     if (outcome.leftoverLinesRemoved > 0)

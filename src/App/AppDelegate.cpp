@@ -12,6 +12,7 @@
 #include "Platform/Scheduler.h"
 #include "Platform/SystemDesktopActions.h"
 #include "Platform/TerminationSignals.h"
+#include "Platform/Workspace.h"
 #include "Services/APIService.h"
 #include "Services/DNSProxyManager.h"
 #include "Services/HostsFileService.h"
@@ -20,13 +21,11 @@
 #include "State/AppState.h"
 #include "ViewModels/AppGate/ForceUpdateModel.h"
 #include "ViewModels/AppGate/MaintenanceModel.h"
-#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/Auth/AuthModel.h"
-#include "Platform/Workspace.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/Onboarding/OnboardingFlowModel.h"
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
 #include "ViewModels/Onboarding/SystemPermissionChecks.h"
-#include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/AppGate/ForceUpdateView.h"
 #include "Views/AppGate/MaintenanceView.h"
@@ -210,8 +209,7 @@ AppDelegate::Deps AppDelegate::Deps::shared()
 {
     // The desktop's browser and clipboard, for the life of the process.
     static SystemDesktopActions desktop;
-    return Deps{EngineServices::shared(), FreedesktopNotifier::shared(), desktop,
-                Screens::standard()};
+    return Deps{EngineServices::shared(), FreedesktopNotifier::shared(), desktop, Screens::standard()};
 }
 
 WindowStateSnapshot AppDelegate::snapshot() const

@@ -55,7 +55,7 @@ public:
         if (action)
             action();
     }
-    void bringToFront() override {}
+    void bringToFront() override { }
 
 private:
     std::function<void()> m_pending;

@@ -395,8 +395,8 @@ bool writeJournal(const Paths &paths, QByteArrayView before, const NewContent &c
                 continue;
             break;
         }
-        const bool written = ::fchmod(out.get(), 0600) == 0 && writeContent(out.get(), whole)
-            && ::fsync(out.get()) == 0 && ::close(out.release()) == 0;
+        const bool written = ::fchmod(out.get(), 0600) == 0 && writeContent(out.get(), whole) && ::fsync(out.get()) == 0
+            && ::close(out.release()) == 0;
         journal = paths.journalIn(folder);
         if (!written || ::rename(temporary.constData(), journal.constData()) != 0) {
             error = systemError(QStringLiteral("cannot write the copy of the new hosts file"));

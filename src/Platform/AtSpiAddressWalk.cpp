@@ -162,25 +162,25 @@ std::optional<AtSpiObject> AtSpiAddressWalk::findAddressField(AtSpiTree &tree, c
     }
 
     int budget = kMaxObjects;
-    std::optional<AtSpiObject> field
-        = depthFirst(tree, window, budget, [&](quint32 role, const AtSpiObject &object, std::optional<AtSpiObject> &found) {
-              // A page's own contents can hold any number of objects and
-              // never the browser's address field.
-              if (role == AtSpiTree::documentWeb)
-                  return Look::skip;
-              if (role != AtSpiTree::toolBar)
-                  return Look::descend;
-              found = depthFirst(tree, object, budget,
-                                 [](quint32 inner, const AtSpiObject &, std::optional<AtSpiObject> &) {
-                                     // The address field is the first entry of the tool bar: a
-                                     // search box, where a browser has one, sits after it.
-                                     // Firefox's is a combo box.
-                                     if (inner == AtSpiTree::entry || inner == AtSpiTree::comboBox)
-                                         return Look::take;
-                                     return inner == AtSpiTree::documentWeb ? Look::skip : Look::descend;
-                                 });
-              return found ? Look::take : Look::skip;
-          });
+    std::optional<AtSpiObject> field = depthFirst(
+        tree, window, budget, [&](quint32 role, const AtSpiObject &object, std::optional<AtSpiObject> &found) {
+            // A page's own contents can hold any number of objects and
+            // never the browser's address field.
+            if (role == AtSpiTree::documentWeb)
+                return Look::skip;
+            if (role != AtSpiTree::toolBar)
+                return Look::descend;
+            found = depthFirst(tree, object, budget,
+                               [](quint32 inner, const AtSpiObject &, std::optional<AtSpiObject> &) {
+                                   // The address field is the first entry of the tool bar: a
+                                   // search box, where a browser has one, sits after it.
+                                   // Firefox's is a combo box.
+                                   if (inner == AtSpiTree::entry || inner == AtSpiTree::comboBox)
+                                       return Look::take;
+                                   return inner == AtSpiTree::documentWeb ? Look::skip : Look::descend;
+                               });
+            return found ? Look::take : Look::skip;
+        });
     if (field) {
         if (m_fieldOfWindow.size() >= kRememberedWindows)
             m_fieldOfWindow.clear();

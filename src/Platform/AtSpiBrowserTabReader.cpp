@@ -45,8 +45,8 @@ public:
         }
         AtSpiBusTree tree(*m_connection);
         tree.setDeadline(deadline);
-        const std::optional<QString> shown =
-            m_walk.read(tree, pid, anyWindow ? AtSpiAddressWalk::Windows::any : AtSpiAddressWalk::Windows::front);
+        const std::optional<QString> shown
+            = m_walk.read(tree, pid, anyWindow ? AtSpiAddressWalk::Windows::any : AtSpiAddressWalk::Windows::front);
         if (!shown)
             return std::nullopt;
         // A window whose field is empty (a new tab) is still a readable one.
@@ -120,7 +120,8 @@ void AtSpiBrowserTabReader::start(Question question)
     Worker *worker = m_worker.get();
     QMetaObject::invokeMethod(
         m_workerContext,
-        [this, worker, pid = question.pid, anyWindow = question.anyWindow, reply = std::move(question.reply)]() mutable {
+        [this, worker, pid = question.pid, anyWindow = question.anyWindow,
+         reply = std::move(question.reply)]() mutable {
             std::optional<QString> address = worker->read(pid, anyWindow);
             QMetaObject::invokeMethod(
                 this,

@@ -55,8 +55,8 @@ QString AtSpiBusTree::busAddress(int timeoutMs)
     QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected())
         return {};
-    const QDBusMessage request =
-        QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s);
+    const QDBusMessage request
+        = QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s);
     const QDBusMessage reply = session.call(request, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
         return {};
@@ -88,9 +88,8 @@ std::optional<QList<AtSpiObject>> AtSpiBusTree::applications()
 
 std::optional<qint64> AtSpiBusTree::processIdOf(const QString &service)
 {
-    const std::optional<QVariant> value =
-        call(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s,
-             u"GetConnectionUnixProcessID"_s, {service});
+    const std::optional<QVariant> value = call(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                               u"org.freedesktop.DBus"_s, u"GetConnectionUnixProcessID"_s, {service});
     if (!value)
         return std::nullopt;
     bool ok = false;
@@ -138,8 +137,8 @@ std::optional<quint64> AtSpiBusTree::states(const AtSpiObject &object)
 
 std::optional<QString> AtSpiBusTree::text(const AtSpiObject &object)
 {
-    const std::optional<QVariant> value =
-        call(object.service, object.path, kText, u"GetText"_s, {QVariant::fromValue(qint32(0)), QVariant::fromValue(qint32(-1))});
+    const std::optional<QVariant> value = call(object.service, object.path, kText, u"GetText"_s,
+                                               {QVariant::fromValue(qint32(0)), QVariant::fromValue(qint32(-1))});
     if (!value || value->typeId() != QMetaType::QString)
         return std::nullopt;
     return value->toString();

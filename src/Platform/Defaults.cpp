@@ -154,8 +154,7 @@ void Defaults::write()
     // aside first, so that the rename below replaces nothing but a file.
     checkStoredFile(m_file, kMaxSettingsFileBytes, kLogTag);
     const QByteArray text = encode(m_values);
-    const bool written = (!text.isEmpty() || m_values.isEmpty())
-        && ensureFolder(QFileInfo(m_file).absolutePath())
+    const bool written = (!text.isEmpty() || m_values.isEmpty()) && ensureFolder(QFileInfo(m_file).absolutePath())
         && writeFileAtomically(m_file, text);
     if (!written && !m_unsaved)
         log(u"[Defaults] Could not write "_s + QFileInfo(m_file).fileName() + u"; kept in memory"_s);

@@ -88,22 +88,35 @@ struct PlasmaWorkspace::Listeners
         window->owner->grouping().update(window->id, window->state);
     }
 
-    static void virtualDesktopChanged(void *, org_kde_plasma_window *, int32_t) {}
-    static void themedIconNameChanged(void *, org_kde_plasma_window *, const char *) {}
-    static void parentWindow(void *, org_kde_plasma_window *, org_kde_plasma_window *) {}
-    static void geometry(void *, org_kde_plasma_window *, int32_t, int32_t, uint32_t, uint32_t) {}
-    static void iconChanged(void *, org_kde_plasma_window *) {}
-    static void text(void *, org_kde_plasma_window *, const char *) {}
-    static void applicationMenu(void *, org_kde_plasma_window *, const char *, const char *) {}
+    static void virtualDesktopChanged(void *, org_kde_plasma_window *, int32_t) { }
+    static void themedIconNameChanged(void *, org_kde_plasma_window *, const char *) { }
+    static void parentWindow(void *, org_kde_plasma_window *, org_kde_plasma_window *) { }
+    static void geometry(void *, org_kde_plasma_window *, int32_t, int32_t, uint32_t, uint32_t) { }
+    static void iconChanged(void *, org_kde_plasma_window *) { }
+    static void text(void *, org_kde_plasma_window *, const char *) { }
+    static void applicationMenu(void *, org_kde_plasma_window *, const char *, const char *) { }
 
     static constexpr org_kde_plasma_window_listener windowListener{
-        &titleChanged,  &appIdChanged, &stateChanged, &virtualDesktopChanged, &themedIconNameChanged,
-        &unmapped,      &initialState, &parentWindow, &geometry,              &iconChanged,
-        &pidChanged,    &text,         &text,         &applicationMenu,       &text,
-        &text,          &text,
+        &titleChanged,
+        &appIdChanged,
+        &stateChanged,
+        &virtualDesktopChanged,
+        &themedIconNameChanged,
+        &unmapped,
+        &initialState,
+        &parentWindow,
+        &geometry,
+        &iconChanged,
+        &pidChanged,
+        &text,
+        &text,
+        &applicationMenu,
+        &text,
+        &text,
+        &text,
     };
 
-    static void showDesktopChanged(void *, org_kde_plasma_window_management *, uint32_t) {}
+    static void showDesktopChanged(void *, org_kde_plasma_window_management *, uint32_t) { }
 
     static void window(void *data, org_kde_plasma_window_management *management, uint32_t id)
     {
@@ -114,8 +127,8 @@ struct PlasmaWorkspace::Listeners
         self->watch(org_kde_plasma_window_management_get_window(management, id));
     }
 
-    static void stackingOrderChanged(void *, org_kde_plasma_window_management *, wl_array *) {}
-    static void stackingOrderUuidChanged(void *, org_kde_plasma_window_management *, const char *) {}
+    static void stackingOrderChanged(void *, org_kde_plasma_window_management *, wl_array *) { }
+    static void stackingOrderUuidChanged(void *, org_kde_plasma_window_management *, const char *) { }
 
     static void windowWithUuid(void *data, org_kde_plasma_window_management *management, uint32_t, const char *uuid)
     {

@@ -23,8 +23,8 @@ class PlasmaWorkspace final : public WaylandWorkspace
 public:
     // Binds the protocol on a connection whose compositor offers it. Null,
     // with the reason, when it does not.
-    static std::unique_ptr<PlasmaWorkspace> open(std::unique_ptr<WaylandConnection> connection,
-                                                 const Options &options, QString *reason);
+    static std::unique_ptr<PlasmaWorkspace> open(std::unique_ptr<WaylandConnection> connection, const Options &options,
+                                                 QString *reason);
     // Connects to the compositor of the options and binds the protocol.
     static std::unique_ptr<PlasmaWorkspace> open(const Options &options, QString *reason);
     ~PlasmaWorkspace() override;

@@ -4,14 +4,14 @@
 
 #include <QCryptographicHash>
 #include <QDBusConnectionInterface>
-#include <QDBusReply>
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusReply>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <climits>
 

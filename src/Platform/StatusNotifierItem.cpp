@@ -80,8 +80,8 @@ bool StatusNotifierItem::isHostedOn(const QDBusConnection &bus)
     const QDBusReply<bool> there = bus.interface()->isServiceRegistered(kWatcherService);
     if (!there.isValid() || !there.value())
         return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
-                                                      u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    QDBusMessage get
+        = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
     get << kWatcherInterface << u"IsStatusNotifierHostRegistered"_s;
     const QDBusMessage reply = bus.call(get, QDBus::Block, kWatcherTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -150,11 +150,17 @@ void StatusNotifierItem::Activate(int x, int y)
     emit activated(x == 0 && y == 0 ? QPoint() : QPoint(x, y));
 }
 
-void StatusNotifierItem::SecondaryActivate(int, int) {}
+void StatusNotifierItem::SecondaryActivate(int, int)
+{
+}
 
-void StatusNotifierItem::ContextMenu(int, int) {}
+void StatusNotifierItem::ContextMenu(int, int)
+{
+}
 
-void StatusNotifierItem::Scroll(int, const QString &) {}
+void StatusNotifierItem::Scroll(int, const QString &)
+{
+}
 
 } // namespace qm
 

@@ -77,7 +77,8 @@ bool readExactly(int fd, char *into, qsizetype size, const QDeadlineTimer &deadl
 template <typename Visit>
 void walk(const QJsonObject &node, const QString &workspace, Visit &&visit)
 {
-    const QString here = node.value("type"_L1).toString() == "workspace"_L1 ? node.value("name"_L1).toString() : workspace;
+    const QString here
+        = node.value("type"_L1).toString() == "workspace"_L1 ? node.value("name"_L1).toString() : workspace;
     visit(node, here);
     for (const char *children : {"nodes", "floating_nodes"}) {
         for (const QJsonValue &child : node.value(QLatin1StringView(children)).toArray())

@@ -20,8 +20,8 @@ WaylandWorkspace::WaylandWorkspace(std::unique_ptr<WaylandConnection> connection
     , m_entries(std::move(entries))
 {
     if (!m_entries) {
-        m_entries = std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::standardFolders(),
-                                                        DesktopEntry::messagesLocale());
+        m_entries
+            = std::make_shared<DesktopEntryIndex>(DesktopEntryIndex::standardFolders(), DesktopEntry::messagesLocale());
         // Applications installed while we run get their entries too.
         m_folderWatcher = new QFileSystemWatcher(this);
         for (const QString &folder : m_entries->folders()) {

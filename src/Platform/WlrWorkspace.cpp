@@ -31,8 +31,8 @@ struct WlrWorkspace::Listeners
         handleOf(data)->pending.appId = QString::fromUtf8(appId);
     }
 
-    static void outputEnter(void *, zwlr_foreign_toplevel_handle_v1 *, wl_output *) {}
-    static void outputLeave(void *, zwlr_foreign_toplevel_handle_v1 *, wl_output *) {}
+    static void outputEnter(void *, zwlr_foreign_toplevel_handle_v1 *, wl_output *) { }
+    static void outputLeave(void *, zwlr_foreign_toplevel_handle_v1 *, wl_output *) { }
 
     static void state(void *data, zwlr_foreign_toplevel_handle_v1 *, wl_array *states)
     {
@@ -64,7 +64,7 @@ struct WlrWorkspace::Listeners
         delete handle;
     }
 
-    static void parent(void *, zwlr_foreign_toplevel_handle_v1 *, zwlr_foreign_toplevel_handle_v1 *) {}
+    static void parent(void *, zwlr_foreign_toplevel_handle_v1 *, zwlr_foreign_toplevel_handle_v1 *) { }
 
     static constexpr zwlr_foreign_toplevel_handle_v1_listener handleListener{
         &title, &appId, &outputEnter, &outputLeave, &state, &done, &closed, &parent,
@@ -97,8 +97,8 @@ std::unique_ptr<WlrWorkspace> WlrWorkspace::open(const Options &options, QString
     return open(std::move(connection), options, reason);
 }
 
-std::unique_ptr<WlrWorkspace> WlrWorkspace::open(std::unique_ptr<WaylandConnection> connection,
-                                                 const Options &options, QString *reason)
+std::unique_ptr<WlrWorkspace> WlrWorkspace::open(std::unique_ptr<WaylandConnection> connection, const Options &options,
+                                                 QString *reason)
 {
     if (!connection->global(zwlr_foreign_toplevel_manager_v1_interface.name)) {
         if (reason)

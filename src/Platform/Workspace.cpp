@@ -34,8 +34,7 @@ private:
     QString m_reason;
 };
 
-std::unique_ptr<Workspace> openX11(const QString &waylandReason,
-                                   NativeWaylandLimit limit = NativeWaylandLimit::None)
+std::unique_ptr<Workspace> openX11(const QString &waylandReason, NativeWaylandLimit limit = NativeWaylandLimit::None)
 {
     QString reason;
     if (std::unique_ptr<X11Workspace> x11 = X11Workspace::open({}, &reason)) {

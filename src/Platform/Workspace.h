@@ -105,7 +105,7 @@ public:
     // process, where its window manager does not give it to a window that
     // only raises itself (KWin hands the focus elsewhere when it hides an
     // application again). Nothing where windows take it themselves.
-    virtual void activateOwnWindow() {}
+    virtual void activateOwnWindow() { }
 
 signals:
     void applicationLaunched(qm::RunningApplicationPtr application);

@@ -4,9 +4,9 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
-#include <QTimer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 namespace qm {
 

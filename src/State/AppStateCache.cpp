@@ -2,10 +2,10 @@
 
 #include "State/AppState.h"
 
-#include "State/CachedState.h"
 #include "Models/Vocabulary.h"
 #include "Platform/Files.h"
 #include "Platform/Log.h"
+#include "State/CachedState.h"
 
 #include <QFile>
 

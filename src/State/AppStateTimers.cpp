@@ -60,9 +60,8 @@ void AppState::startHeartbeat()
     m_heartbeatTimer.reset();
     // The timer belongs to the store, so the store is there at every tick.
     // Each tick runs its own sequence; a slow one does not hold up the next.
-    m_heartbeatTimer = m_deps.services.scheduler.every(m_deps.heartbeatInterval, [this] {
-        detach(sendHeartbeat(), u"[AppState] Heartbeat failed: "_s);
-    });
+    m_heartbeatTimer = m_deps.services.scheduler.every(
+        m_deps.heartbeatInterval, [this] { detach(sendHeartbeat(), u"[AppState] Heartbeat failed: "_s); });
 }
 
 void AppState::startConfigCheckTimer()
@@ -91,7 +90,8 @@ QCoro::Task<> AppState::sendHeartbeat()
     }
 
     try {
-        auto reportUsageTask = api.reportUsage(std::max<qint64>(m_deps.services.tracker.todayTotal(), kLowestReportedUsage));
+        auto reportUsageTask
+            = api.reportUsage(std::max<qint64>(m_deps.services.tracker.todayTotal(), kLowestReportedUsage));
         co_await std::move(reportUsageTask);
     } catch (...) {
     }

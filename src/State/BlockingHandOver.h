@@ -1,12 +1,12 @@
 #pragma once
 
-#include "State/CategoryBlockLists.h"
 #include "Models/BlockRule.h"
 #include "Models/BlockSchedule.h"
 #include "Models/GuardianBlockRule.h"
 #include "Models/ScreenTimeBudget.h"
 #include "Models/SharingConnection.h"
 #include "Services/BlockingConfiguration.h"
+#include "State/CategoryBlockLists.h"
 
 #include <QByteArray>
 #include <QHash>

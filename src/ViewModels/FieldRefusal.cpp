@@ -14,8 +14,8 @@ bool isLengthRefusal(const std::exception_ptr &failure, QStringView field)
         const bool refused
             = error.kind() == APIError::Kind::server && (error.statusCode() == 400 || error.statusCode() == 422);
         const QString &message = error.message();
-        return refused && message.startsWith(field) && message.size() > field.size()
-            && message.at(field.size()) == u' ' && message.contains(QLatin1StringView(" at most "));
+        return refused && message.startsWith(field) && message.size() > field.size() && message.at(field.size()) == u' '
+            && message.contains(QLatin1StringView(" at most "));
     } catch (...) {
         return false;
     }

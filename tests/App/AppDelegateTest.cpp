@@ -13,8 +13,8 @@
 #include "Services/ScreenTimeTracker.h"
 #include "State/AppState.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
-#include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "ViewModels/Onboarding/OnboardingFlowModel.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/Shell/ManagedWindows.h"
 

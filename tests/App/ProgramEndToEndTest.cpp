@@ -321,8 +321,8 @@ TEST_F(ProgramEndToEnd, SignInThroughTheApprovalPageAppliesTheChoicesAndStartsTh
 TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNothing)
 {
     const QString user = dev::DevBackend::sampleUser().value(u"id"_s).toString();
-    backend.signIn(QJsonObject{{u"id"_s, u"guardian-1"_s}, {u"email"_s, u"pat@example.com"_s},
-                               {u"displayName"_s, u"Pat"_s}});
+    backend.signIn(
+        QJsonObject{{u"id"_s, u"guardian-1"_s}, {u"email"_s, u"pat@example.com"_s}, {u"displayName"_s, u"Pat"_s}});
     SharingConnection connection;
     connection.id = u"conn-e2e"_s;
     connection.controllerUserId = u"guardian-1"_s;
@@ -433,7 +433,8 @@ TEST_F(ProgramEndToEnd, OnlyAWorkingInstanceOfTheSameProfileIsLeftFor)
         QObject::connect(&first, &QProcess::readyRead, [&] { firstOutput += first.readAll(); });
         first.start(QString::fromLatin1(QM_PROGRAM), {});
         ASSERT_TRUE(first.waitForStarted(10000));
-        const QByteArray ready = o.sameProfile ? "[Quillmoor] Services started" : "[Quillmoor] Window opened: onboarding";
+        const QByteArray ready
+            = o.sameProfile ? "[Quillmoor] Services started" : "[Quillmoor] Window opened: onboarding";
         QM_ASSERT_EVENTUALLY(firstOutput.contains(ready), 30000) << firstOutput.toStdString();
         if (o.stopped)
             ::kill(pid_t(first.processId()), SIGSTOP);

@@ -93,7 +93,9 @@ const OutcomeCase kOutcomes[] = {
     // The gates are asked about first, also before the wizard.
     {"OnboardingPending", [](BootstrapTest &) {}, false, false, false, false, false, {u"GET /app-config"_s}},
     {"MaintenanceBeforeOnboarding",
-     [](BootstrapTest &t) { t.server().setAppConfig({{u"maintenanceMode"_s, true}}); },
+     [](BootstrapTest &t) {
+         t.server().setAppConfig({{u"maintenanceMode"_s, true}});
+     },
      false,
      false,
      false,

@@ -109,7 +109,8 @@ TEST_F(AppStateRuleSaving, AFailureIsLoggedOnceAndTakesTheRuleOutAgain)
 
 TEST_F(AppStateRuleSaving, ARuleAReloadTookAwayMeanwhileIsNotBroughtBack)
 {
-    backend.script("POST", u"/block-rules"_s, DevReply::json(encodeJson(customRule(u"NEW"_s, u"n.example"_s)), 201).heldBack());
+    backend.script("POST", u"/block-rules"_s,
+                   DevReply::json(encodeJson(customRule(u"NEW"_s, u"n.example"_s)), 201).heldBack());
     auto saving = start(state().addBlockRule(customRule(u"NEW"_s, u"n.example"_s)));
     ASSERT_TRUE(spinUntil([&] { return backend.requestCount("POST", u"/block-rules"_s) == 1; }));
     state().setBlockRules({customRule(u"FIRST"_s, u"first.example"_s)});

@@ -135,8 +135,8 @@ TEST_F(ChromiumFrontTabTest, TheReaderFindsTheAddressAndTheMonitorShowsTheWebsit
     FakeBlockScreenPresenter presenter;
     FakeNotifier notifier;
     CountingReader counting(reader);
-    ProcessMonitorService monitor(*workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(),
-                                  Scheduler::main(), counting);
+    ProcessMonitorService monitor(
+        *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), counting);
     monitor.configure({.activeSession = u"Deep work"_s,
                        .blockedDomains = {u"blocked.test"_s},
                        .domainCategories = {{u"blocked.test"_s, u"social_media"_s}}});
@@ -145,8 +145,8 @@ TEST_F(ChromiumFrontTabTest, TheReaderFindsTheAddressAndTheMonitorShowsTheWebsit
     BlockScreenRequest expectedScreen;
     expectedScreen.variant = MacBlockVariant::Website;
     expectedScreen.appName = workspace->frontmostApplication()->displayName().isEmpty()
-                                 ? u"Browser"_s
-                                 : workspace->frontmostApplication()->displayName();
+        ? u"Browser"_s
+        : workspace->frontmostApplication()->displayName();
     expectedScreen.domain = u"blocked.test"_s;
     expectedScreen.session = u"Deep work"_s;
     expectedScreen.category = u"social_media"_s;

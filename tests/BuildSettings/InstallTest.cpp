@@ -25,7 +25,8 @@ Installed install(const QString &prefix)
 {
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
-    cmake.start(QStringLiteral(QM_CMAKE_COMMAND), {u"--install"_s, QStringLiteral(QM_BUILD_DIR), u"--prefix"_s, prefix});
+    cmake.start(QStringLiteral(QM_CMAKE_COMMAND),
+                {u"--install"_s, QStringLiteral(QM_BUILD_DIR), u"--prefix"_s, prefix});
     Installed result;
     if (!cmake.waitForFinished(120000))
         return result;
@@ -128,4 +129,3 @@ TEST(Install, AtAnyPrefixTheEntryTheHelperAndThePolkitActionNameTheInstalledFile
 }
 
 } // namespace
-

@@ -29,11 +29,11 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
-#include <QTest>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -222,7 +222,8 @@ QWidget *statusChips()
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    for (const auto &[title, color] : {std::pair{"In progress", Color::qmWarning()}, {"Approved", Color::qmSuccess()}}) {
+    for (const auto &[title, color] :
+         {std::pair{"In progress", Color::qmWarning()}, {"Approved", Color::qmSuccess()}}) {
         auto *chip = new QMCapsuleChip(QLatin1String(title), {}, QMCapsuleChip::status(color), 11);
         chip->setPadding(8, 3);
         chip->setCheckable(false);
@@ -350,7 +351,12 @@ const Render kRenders[] = {
     {"focus_button_primary", [] { return new QMButton("Start blocking", "shield.checkered"); }, {}, focusFirstButton},
     {"focus_button_outline", [] { return new QMButton("Edit", {}, QMButton::Style::outline); }, {}, focusFirstButton},
     {"focus_gradient_button", [] { return new QMGradientButton("Get started"); }, {}, focusFirstButton},
-    {"focus_pill_picker", [] { return new QMPillPicker({"Today", "Week"}, 0); }, {}, focusFirstButton},
+    {"focus_pill_picker",
+     [] {
+         return new QMPillPicker({"Today", "Week"}, 0);
+     },
+     {},
+     focusFirstButton},
     {"focus_day_selector", [] { return new QMDaySelector({0}); }, {}, focusFirstButton},
     {"focus_chip_checked",
      [] {

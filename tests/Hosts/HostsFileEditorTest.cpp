@@ -292,8 +292,8 @@ TEST_F(HostsFileEditorTest, InterruptedRewriteInPlaceIsFinishedByTheNextRun)
     };
     const Case cases[] = {
         {"not begun", old, fresh, old, true},
-        {"new bytes over part of the old", old, fresh,
-         fresh.left(kBase.size() + 30) + old.mid(kBase.size() + 30), true},
+        {"new bytes over part of the old", old, fresh, fresh.left(kBase.size() + 30) + old.mid(kBase.size() + 30),
+         true},
         {"longer than the old, not yet all written", old, fresh, fresh.left(old.size() + 7), true},
         {"shorter than the old, not yet cut", old, shorter, shorter + old.mid(shorter.size()), true},
         {"written, journal not yet removed", old, fresh, fresh, false},

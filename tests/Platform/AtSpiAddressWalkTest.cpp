@@ -193,7 +193,8 @@ TEST_F(AtSpiAddressWalkTest, ReadsTheFieldOfTheActiveWindowOfTheBrowsersProcess)
         {"one active window", {{"/w1", kFront, "a.example/x"}}, "a.example/x"},
         {"the active one of two", {{"/w1", kBehind, "a.example/"}, {"/w2", kFront, "b.example/"}}, "b.example/"},
         // Without a window marked active, the only one on screen is the one.
-        {"one on screen, none active", {{"/w1", kBehind, "a.example/"}, {"/w2", bit(State::iconified), "b.example/"}},
+        {"one on screen, none active",
+         {{"/w1", kBehind, "a.example/"}, {"/w2", bit(State::iconified), "b.example/"}},
          "a.example/"},
         {"two on screen, none active", {{"/w1", kBehind, "a.example/"}, {"/w2", kBehind, "b.example/"}}, std::nullopt},
         {"a defunct window is not read", {{"/w1", kFront | bit(State::defunct), "a.example/"}}, std::nullopt},

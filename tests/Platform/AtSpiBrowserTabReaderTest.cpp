@@ -1,5 +1,5 @@
-#include "Platform/AtSpiAddressWalk.h"
 #include "Platform/AtSpiBrowserTabReader.h"
+#include "Platform/AtSpiAddressWalk.h"
 
 #include "support/Eventually.h"
 #include "support/FakeWorkspace.h"
@@ -82,10 +82,7 @@ public:
         m_connection.registerService(u"org.a11y.atspi.Registry"_s);
         m_connection.registerVirtualObject(u"/"_s, this, QDBusConnection::SubPath);
     }
-    ~FakeAccessibleApplication() override
-    {
-        m_connection.unregisterObject(u"/"_s, QDBusConnection::UnregisterTree);
-    }
+    ~FakeAccessibleApplication() override { m_connection.unregisterObject(u"/"_s, QDBusConnection::UnregisterTree); }
 
     QString introspect(const QString &) const override { return {}; }
 

@@ -6,11 +6,11 @@
 #include "support/LogCapture.h"
 #include "support/TempEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QCoreApplication>
 
 #include <functional>
 
@@ -129,7 +129,9 @@ TEST(Files, StoredFilesAreReadOnlyWhenRegularAndWithinTheLimit)
                 EXPECT_EQ(readStoredFile(path, kLimit, u"[Test]"), c.read);
             } else {
                 EXPECT_EQ(checkStoredFile(path, kLimit, u"[Test]"),
-                          !present ? StoredFile::Missing : refused ? StoredFile::Refused : StoredFile::Readable);
+                          !present      ? StoredFile::Missing
+                              : refused ? StoredFile::Refused
+                                        : StoredFile::Readable);
             }
             EXPECT_EQ(logs.countContaining(QStringLiteral("[Test] Ignored state.dat")), refused ? 1 : 0);
             if (refused) {

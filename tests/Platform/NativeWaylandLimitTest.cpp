@@ -11,11 +11,12 @@ using Limit = NativeWaylandLimit;
 
 // What each kind of compositor offers an ordinary program.
 const QList<QByteArray> kCommon{"wl_compositor", "wl_shm", "wl_seat", "xdg_wm_base", "zxdg_output_manager_v1"};
-const QList<QByteArray> kKWinWithoutEntry = kCommon + QList<QByteArray>{"org_kde_kwin_server_decoration_manager",
-                                                                        "org_kde_kwin_idle", "org_kde_kwin_blur_manager"};
+const QList<QByteArray> kKWinWithoutEntry = kCommon
+    + QList<QByteArray>{"org_kde_kwin_server_decoration_manager", "org_kde_kwin_idle", "org_kde_kwin_blur_manager"};
 const QList<QByteArray> kKWinWithEntry = kKWinWithoutEntry + QList<QByteArray>{"org_kde_plasma_window_management"};
 const QList<QByteArray> kMutter = kCommon + QList<QByteArray>{"gtk_shell1", "gtk_primary_selection_device_manager"};
-const QList<QByteArray> kWlroots = kCommon + QList<QByteArray>{"zwlr_foreign_toplevel_manager_v1", "zwlr_layer_shell_v1"};
+const QList<QByteArray> kWlroots
+    = kCommon + QList<QByteArray>{"zwlr_foreign_toplevel_manager_v1", "zwlr_layer_shell_v1"};
 const QList<QByteArray> kWeston = kCommon + QList<QByteArray>{"zwp_linux_dmabuf_v1", "wp_presentation"};
 
 TEST(NativeWaylandLimit, ToldApartByWhatTheCompositorOffersAndTheDesktopsName)

@@ -57,9 +57,10 @@ TEST(SingleInstance, ANameHeldByAnotherProgramIsNotLeftFor)
                               QStringLiteral("/usr/bin/quillmoor"));
         EXPECT_EQ(launch.claim(), SingleInstance::Claim::HeldByAnother);
         EXPECT_EQ(shown.count(), 0) << "the holder was asked to show itself";
-        EXPECT_EQ(logs.countContaining(QStringLiteral("[Quillmoor] The session name is held by another program (process %1, %2)")
-                                           .arg(QCoreApplication::applicationPid())
-                                           .arg(ownExecutable)),
+        EXPECT_EQ(logs.countContaining(
+                      QStringLiteral("[Quillmoor] The session name is held by another program (process %1, %2)")
+                          .arg(QCoreApplication::applicationPid())
+                          .arg(ownExecutable)),
                   1);
     }
     EXPECT_TRUE(SingleInstance::executableOf(0).isEmpty());
@@ -82,7 +83,8 @@ TEST(SingleInstance, OnlyAnAnsweringInstanceOfTheSameProfileIsLeftFor)
         QSignalSpy shown(&holder, &SingleInstance::showRequested);
         ASSERT_EQ(holder.claim(), SingleInstance::Claim::First);
 
-        SingleInstance otherProfile(bus.connect(QStringLiteral("other")), name, nullptr, exe, QStringLiteral("/home/b"));
+        SingleInstance otherProfile(bus.connect(QStringLiteral("other")), name, nullptr, exe,
+                                    QStringLiteral("/home/b"));
         EXPECT_EQ(otherProfile.claim(), SingleInstance::Claim::HeldByAnother);
         EXPECT_EQ(shown.count(), 0);
 

@@ -1,8 +1,8 @@
 #include "Services/HostsFileService.h"
 #include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
-#include "support/FakeHostsRunner.h"
 #include "support/Eventually.h"
+#include "support/FakeHostsRunner.h"
 #include "support/TempEnv.h"
 
 #include <QFile>
@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 

@@ -105,7 +105,8 @@ TEST_F(KeychainServiceTest, SpecialFilesInPlaceOfATokenLoadAsNoneWithoutWaiting)
         store.save(u"qm_access_token"_s, u"token"_s);
         EXPECT_EQ(store.load(u"qm_access_token"_s), u"token"_s);
         store.remove(u"qm_access_token"_s);
-        ASSERT_TRUE(QFileInfo(aside).isDir() ? QDir().rmdir(aside) : ::unlink(QFile::encodeName(aside).constData()) == 0);
+        ASSERT_TRUE(QFileInfo(aside).isDir() ? QDir().rmdir(aside)
+                                             : ::unlink(QFile::encodeName(aside).constData()) == 0);
     }
 }
 

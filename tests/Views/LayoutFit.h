@@ -40,8 +40,7 @@ inline QString nameOf(const QWidget *w)
 inline const QAbstractScrollArea *scrollingAncestor(const QWidget *w)
 {
     for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
-        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
-            area && area->viewport() == p)
+        if (auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()); area && area->viewport() == p)
             return area;
     }
     return nullptr;
@@ -52,7 +51,8 @@ inline const QAbstractScrollArea *scrollingAncestor(const QWidget *w)
 // is meant to be cut short with its whole text in its tooltip).
 inline bool labelIsCut(const QLabel *label)
 {
-    if (qobject_cast<const OneLineLabel *>(label) || label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
+    if (qobject_cast<const OneLineLabel *>(label) || label->wordWrap() || label->text().isEmpty()
+        || label->textFormat() == Qt::RichText)
         return false;
     const QFontMetrics fm(label->font());
     int widest = 0;
@@ -111,7 +111,8 @@ inline QStringList layoutFaults(QWidget *window)
 inline void expectEverythingFits(QWidget *window, const QString &screen)
 {
     const QStringList faults = layoutFaults(window);
-    EXPECT_TRUE(faults.isEmpty()) << screen.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    EXPECT_TRUE(faults.isEmpty()) << screen.toStdString() << ":\n  "
+                                  << faults.join(QStringLiteral("\n  ")).toStdString();
 }
 
 } // namespace qm::test

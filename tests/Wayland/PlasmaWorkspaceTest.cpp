@@ -176,8 +176,8 @@ TEST_F(PlasmaWorkspaceTest, TheBlockScreenGetsTheKeyboardWhenABlockedApplication
     std::unique_ptr<PlasmaWorkspace> ours
         = PlasmaWorkspace::open({session->display(), entries, {}, screen->pid()}, &reason);
     ASSERT_TRUE(ours) << reason.toStdString();
-    QM_ASSERT_EVENTUALLY(taskBar->hasWindow(u"org.quillmoor.BlockScreen"_s) && taskBar->hasWindow(u"org.example.Other"_s),
-                         kDeadlineMs);
+    QM_ASSERT_EVENTUALLY(
+        taskBar->hasWindow(u"org.quillmoor.BlockScreen"_s) && taskBar->hasWindow(u"org.example.Other"_s), kDeadlineMs);
     ASSERT_TRUE(taskBar->activate(u"org.example.Other"_s, kDeadlineMs));
 
     RealApplicationsMonitor blocking(*ours);
@@ -193,9 +193,9 @@ TEST_F(PlasmaWorkspaceTest, TheBlockScreenGetsTheKeyboardWhenABlockedApplication
         // A click on the task bar can meet the hiding of the launch still
         // under way, which KWin then carries out after it: click until the
         // monitor sees the application back.
-        QM_ASSERT_EVENTUALLY((taskBar->activate(u"org.quillmoor.TestAlpha"_s, 2000),
-                              blocking.presenter.broughtToFront > raised),
-                             kDeadlineMs);
+        QM_ASSERT_EVENTUALLY(
+            (taskBar->activate(u"org.quillmoor.TestAlpha"_s, 2000), blocking.presenter.broughtToFront > raised),
+            kDeadlineMs);
         QM_EXPECT_EVENTUALLY(taskBar->isMinimized(u"org.quillmoor.TestAlpha"_s), kDeadlineMs);
         QM_EXPECT_EVENTUALLY(taskBar->isActive(u"org.quillmoor.BlockScreen"_s), kDeadlineMs);
         EXPECT_FALSE(taskBar->isActive(u"org.example.Other"_s));

@@ -110,11 +110,10 @@ bool ChromiumSession::startAccessibilityBus()
     // register with.
     const QString name = u"qm-chromium-a11y-"_s + QString::number(quintptr(this));
     QDBusConnection a11y = QDBusConnection::connectToBus(m_accessibilityBus, name);
-    const QDBusMessage reply = a11y.call(QDBusMessage::createMethodCall(u"org.a11y.atspi.Registry"_s,
-                                                                        u"/org/a11y/atspi/accessible/root"_s,
-                                                                        u"org.a11y.atspi.Accessible"_s,
-                                                                        u"GetChildren"_s),
-                                         QDBus::Block, 20000);
+    const QDBusMessage reply
+        = a11y.call(QDBusMessage::createMethodCall(u"org.a11y.atspi.Registry"_s, u"/org/a11y/atspi/accessible/root"_s,
+                                                   u"org.a11y.atspi.Accessible"_s, u"GetChildren"_s),
+                    QDBus::Block, 20000);
     QDBusConnection::disconnectFromBus(name);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         m_error = u"the accessibility registry did not start: "_s + reply.errorMessage();

@@ -80,7 +80,8 @@ ThreadedStatusNotifierWatcher::ThreadedStatusNotifierWatcher(QDBusConnection bus
 ThreadedStatusNotifierWatcher::~ThreadedStatusNotifierWatcher()
 {
     StatusNotifierWatcher *watcher = m_watcher;
-    QMetaObject::invokeMethod(watcher, [watcher] { delete watcher; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        watcher, [watcher] { delete watcher; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -89,8 +90,8 @@ bool ThreadedStatusNotifierWatcher::start()
 {
     bool started = false;
     StatusNotifierWatcher *watcher = m_watcher;
-    QMetaObject::invokeMethod(watcher, [watcher, &started] { started = watcher->start(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        watcher, [watcher, &started] { started = watcher->start(); }, Qt::BlockingQueuedConnection);
     return started;
 }
 

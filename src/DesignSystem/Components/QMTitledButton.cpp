@@ -107,17 +107,15 @@ void QMTitledButton::paintLabel(QPainter &p, const QColor &ink) const
 {
     const QRectF r = rect();
     if (isSymbolOnly()) {
-        SystemSymbol::paint(p, QRectF(r.center().x() - kIconSize / 2.0, r.center().y() - kIconSize / 2.0, kIconSize,
-                                      kIconSize),
-                            m_symbol, ink);
+        SystemSymbol::paint(
+            p, QRectF(r.center().x() - kIconSize / 2.0, r.center().y() - kIconSize / 2.0, kIconSize, kIconSize),
+            m_symbol, ink);
         return;
     }
     const QFontMetrics fm(font());
     const int symbolWidth = m_symbol.isEmpty() ? 0 : kIconSize + kSpacing;
     const int available = width() - 2 * m_horizontalPadding - symbolWidth;
-    const QString title = !isTitleCut()
-        ? text()
-        : fm.elidedText(text(), Qt::ElideRight, std::max(0, available));
+    const QString title = !isTitleCut() ? text() : fm.elidedText(text(), Qt::ElideRight, std::max(0, available));
     const int textWidth = titleWidth(font(), title);
     qreal x = r.center().x() - (textWidth + symbolWidth) / 2.0;
     if (!m_symbol.isEmpty()) {

@@ -27,8 +27,7 @@ QList<qint64> GuardianCardSectionsContent::presetMinutes()
 }
 
 GuardianCardSectionsContent::Budget GuardianCardSectionsContent::budgetOf(const ControlledUserSummary &user,
-                                                                           const TextLookup &t,
-                                                                           const QLocale &casing)
+                                                                          const TextLookup &t, const QLocale &casing)
 {
     Budget b;
     b.title = text(t, trKey("desktop.guardian.screenTimeBudget"));
@@ -36,11 +35,11 @@ GuardianCardSectionsContent::Budget GuardianCardSectionsContent::budgetOf(const 
     const double ratio = total >= 1 ? double(user.screenTimeToday) / double(total) : 0.0;
     b.warning = ratio > 0.8;
     b.barValue = std::min(ratio, 1.0);
-    b.usageText = QString::number(user.screenTimeToday) + u"m "_s
-                  + casing.toLower(text(t, trKey("controller.used"))) + u" / "_s + QString::number(total) + u'm';
+    b.usageText = QString::number(user.screenTimeToday) + u"m "_s + casing.toLower(text(t, trKey("controller.used")))
+        + u" / "_s + QString::number(total) + u'm';
     if (user.earnedMinutes > 0)
         b.earnedText = u"+"_s + QString::number(user.earnedMinutes) + u"m "_s
-                       + casing.toLower(text(t, trKey("controller.earned")));
+            + casing.toLower(text(t, trKey("controller.earned")));
     return b;
 }
 
@@ -104,8 +103,8 @@ GuardianCardSectionsContent GuardianCardSectionsContent::make(const Input &input
     c.addText = text(t, trKey("common.add"));
     c.noRulesText = text(t, trKey("desktop.guardian.noGuardianRules"));
     for (const GuardianBlockRule &rule : user.guardianRules.value_or(QList<GuardianBlockRule>()))
-        c.rules.append({rule.id, rule.category.value_or(u"custom"_s), ruleTitle(rule.customName, rule.category),
-                        rule.enabled});
+        c.rules.append(
+            {rule.id, rule.category.value_or(u"custom"_s), ruleTitle(rule.customName, rule.category), rule.enabled});
 
     c.tasksTitle = text(t, trKey("desktop.guardian.tasks"));
     c.assignText = text(t, trKey("desktop.guardian.assign"));
@@ -160,7 +159,8 @@ std::optional<QString> GuardianCardSectionsContent::messageRefusal(const std::ex
 {
     if (!isLengthRefusal(failure, u"customBlockMessage"))
         return std::nullopt;
-    return t(QStringLiteral("desktop.guardian.messageRefused"), {{QStringLiteral("limit"), QString::number(kMessageLimit)}});
+    return t(QStringLiteral("desktop.guardian.messageRefused"),
+             {{QStringLiteral("limit"), QString::number(kMessageLimit)}});
 }
 
 } // namespace qm

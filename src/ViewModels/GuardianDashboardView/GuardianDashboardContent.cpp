@@ -25,7 +25,7 @@ GuardianControllerRow GuardianControllerRow::make(const SharingConnection &conne
     row.initial = firstGraphemeUpperCased(connection.controllerName.value_or(u"?"_s), casing);
     row.name = connection.controllerName ? *connection.controllerName : text(t, trKey("errors.notFound"));
     row.limitText = QString::number(connection.dailyLimitMinutes) + u"m / "_s
-                    + casing.toLower(text(t, trKey("screenTimeAnalytics.day")));
+        + casing.toLower(text(t, trKey("screenTimeAnalytics.day")));
     row.permanent = connection.flexibilityMode == vocab::kFlexibilityPermanent;
     if (connection.flexibilityMode)
         row.badgeText = row.permanent ? text(t, trKey("desktop.guardian.permanentLabel"))

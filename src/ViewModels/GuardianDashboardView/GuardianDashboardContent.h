@@ -30,8 +30,8 @@ struct GuardianControllerRow
     static GuardianControllerRow make(const SharingConnection &connection, const TextLookup &t,
                                       const QLocale &casing = QLocale::c());
     // The connections in which this user is the controlled party, in order.
-    static QList<GuardianControllerRow> controllersOf(const QList<SharingConnection> &connections,
-                                                      const TextLookup &t, const QLocale &casing = QLocale::c());
+    static QList<GuardianControllerRow> controllersOf(const QList<SharingConnection> &connections, const TextLookup &t,
+                                                      const QLocale &casing = QLocale::c());
 };
 
 // What the guardian tab shows around its cards: the header, the sharing code,

@@ -27,12 +27,12 @@ struct GuardianDashboardModel::RefreshRun
     std::optional<QList<SharingConnection>> connections;
 };
 
-
 GuardianDashboardModel::GuardianDashboardModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
-    new StoreFollower(m_deps.state, {&AppState::sharingConnectionsChanged}, [this] { rebuild(); }, this);
+    new StoreFollower(
+        m_deps.state, {&AppState::sharingConnectionsChanged}, [this] { rebuild(); }, this);
     rebuild();
     refresh();
 }
@@ -139,23 +139,22 @@ void GuardianDashboardModel::setUsers(QList<ControlledUserSummary> users)
         } else {
             const QString id = user.id;
             const QPointer<GuardianDashboardModel> dashboard(this);
-            card = new GuardianUserCardModel(
-                {.api = m_deps.api,
-                 .clock = m_deps.clock,
-                 .scheduler = m_deps.scheduler,
-                 .text = m_deps.text,
-                 .casing = m_deps.casing,
-                 .onRefresh =
-                     [dashboard] {
-                         if (dashboard)
-                             dashboard->refresh();
-                     },
-                 .onToggleExpand =
-                     [dashboard, id] {
-                         if (dashboard)
-                             dashboard->toggleExpanded(id);
-                     }},
-                user, m_expandedUserId == user.id, this);
+            card = new GuardianUserCardModel({.api = m_deps.api,
+                                              .clock = m_deps.clock,
+                                              .scheduler = m_deps.scheduler,
+                                              .text = m_deps.text,
+                                              .casing = m_deps.casing,
+                                              .onRefresh =
+                                                  [dashboard] {
+                                                      if (dashboard)
+                                                          dashboard->refresh();
+                                                  },
+                                              .onToggleExpand =
+                                                  [dashboard, id] {
+                                                      if (dashboard)
+                                                          dashboard->toggleExpanded(id);
+                                                  }},
+                                             user, m_expandedUserId == user.id, this);
         }
         kept.insert(user.id, card);
         ordered.append(card);
@@ -246,28 +245,28 @@ void GuardianDashboardModel::copyCode()
 
 void GuardianDashboardModel::disconnect(const QString &connectionId)
 {
-    const bool listed = std::any_of(m_content.controllers.cbegin(), m_content.controllers.cend(),
-                                    [&](const GuardianControllerRow &row) {
-                                        return row.id == connectionId && row.canDisconnect;
-                                    });
+    const bool listed
+        = std::any_of(m_content.controllers.cbegin(), m_content.controllers.cend(),
+                      [&](const GuardianControllerRow &row) { return row.id == connectionId && row.canDisconnect; });
     if (!listed)
         return;
     auto reply = m_deps.api.deleteConnection(connectionId);
-    launch(this, std::move(reply), [this] { refresh(); }, [this](const std::exception_ptr &) { refresh(); });
+    launch(
+        this, std::move(reply), [this] { refresh(); }, [this](const std::exception_ptr &) { refresh(); });
 }
 
 void GuardianDashboardModel::rebuild()
 {
-    m_content = GuardianDashboardContent::make({.isLoading = m_isLoading,
-                                                .userCount = m_controlledUsers.size(),
-                                                .myCode = m_myCode ? std::optional<QString>(m_myCode->code)
-                                                                   : std::optional<QString>(),
-                                                .linkCode = m_linkCode,
-                                                .linking = m_linking,
-                                                .hasLinkError = bool(m_linkError),
-                                                .connections = m_deps.state.sharingConnections(),
-                                                .casing = m_deps.casing},
-                                               m_deps.text);
+    m_content = GuardianDashboardContent::make(
+        {.isLoading = m_isLoading,
+         .userCount = m_controlledUsers.size(),
+         .myCode = m_myCode ? std::optional<QString>(m_myCode->code) : std::optional<QString>(),
+         .linkCode = m_linkCode,
+         .linking = m_linking,
+         .hasLinkError = bool(m_linkError),
+         .connections = m_deps.state.sharingConnections(),
+         .casing = m_deps.casing},
+        m_deps.text);
     emit contentChanged();
 }
 

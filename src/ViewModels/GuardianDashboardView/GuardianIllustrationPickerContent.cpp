@@ -7,7 +7,7 @@ namespace qm {
 using namespace Qt::Literals::StringLiterals;
 
 GuardianIllustrationPickerContent GuardianIllustrationPickerContent::make(const GuardianIllustrationPickerInput &in,
-                                                                         const TextLookup &t)
+                                                                          const TextLookup &t)
 {
     GuardianIllustrationPickerContent c;
     c.title = t(u"desktop.guardian.blockScreen"_s);
@@ -15,7 +15,8 @@ GuardianIllustrationPickerContent GuardianIllustrationPickerContent::make(const 
     c.closeName = t(u"common.close"_s);
     c.tiles << Tile{QString(), t(u"settings.autoMode"_s), QString(kAutomaticPicture), true, in.currentKey.isEmpty()};
     for (const IllustrationOption &option : in.illustrations) {
-        Tile tile{option.key, option.name, std::nullopt, false, !in.currentKey.isEmpty() && option.key == in.currentKey};
+        Tile tile{option.key, option.name, std::nullopt, false,
+                  !in.currentKey.isEmpty() && option.key == in.currentKey};
         if (BlockScreenContent::isIllustrationName(option.key))
             tile.picture = option.key;
         c.tiles << tile;

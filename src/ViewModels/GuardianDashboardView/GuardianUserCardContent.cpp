@@ -26,8 +26,8 @@ GuardianUserCardContent GuardianUserCardContent::make(const ControlledUserSummar
     c.name = user.displayName ? *user.displayName : text(t, trKey("errors.notFound"));
     // Only the exact word is permanent: anything else the backend sends is
     // shown as the mode that can be left.
-    const bool permanent = user.flexibilityMode.value_or(QString(vocab::kFlexibilityFlexible))
-                           == vocab::kFlexibilityPermanent;
+    const bool permanent
+        = user.flexibilityMode.value_or(QString(vocab::kFlexibilityFlexible)) == vocab::kFlexibilityPermanent;
     c.badgeText = permanent ? text(t, trKey("desktop.guardian.permanentLabel"))
                             : text(t, trKey("desktop.guardian.flexibleLabel"));
     c.badgeTint = permanent ? Tint::danger : Tint::success;
@@ -41,8 +41,7 @@ GuardianUserCardContent GuardianUserCardContent::make(const ControlledUserSummar
     return c;
 }
 
-QString GuardianUserCardContent::timeAgo(const std::optional<QDateTime> &at, const QDateTime &now,
-                                         const TextLookup &t)
+QString GuardianUserCardContent::timeAgo(const std::optional<QDateTime> &at, const QDateTime &now, const TextLookup &t)
 {
     if (!at)
         return {};

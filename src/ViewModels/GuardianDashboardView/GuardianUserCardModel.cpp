@@ -1,10 +1,10 @@
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
 
+#include "Models/GuardianConnectionSettings.h"
+#include "Models/UpdateGuardianRuleBody.h"
 #include "Models/Vocabulary.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
-#include "Models/GuardianConnectionSettings.h"
-#include "Models/UpdateGuardianRuleBody.h"
 #include "Services/APIService.h"
 
 #include <QPointer>
@@ -220,8 +220,7 @@ bool GuardianUserCardModel::listsRule(const QString &ruleId) const
 
 bool GuardianUserCardModel::listsTask(const QString &taskId) const
 {
-    return std::any_of(m_pendingTasks.cbegin(), m_pendingTasks.cend(),
-                       [&](const QMTask &t) { return t.id == taskId; });
+    return std::any_of(m_pendingTasks.cbegin(), m_pendingTasks.cend(), [&](const QMTask &t) { return t.id == taskId; });
 }
 
 void GuardianUserCardModel::setRuleEnabled(const QString &ruleId, bool enabled)
@@ -232,8 +231,9 @@ void GuardianUserCardModel::setRuleEnabled(const QString &ruleId, bool enabled)
     UpdateGuardianRuleBody body;
     body.enabled = enabled;
     auto reply = m_deps.api.updateGuardianRule(ruleId, body);
-    launch(this, std::move(reply), [this](const GuardianBlockRule &) { refresh(); },
-           [this](const std::exception_ptr &) { refresh(); });
+    launch(
+        this, std::move(reply), [this](const GuardianBlockRule &) { refresh(); },
+        [this](const std::exception_ptr &) { refresh(); });
 }
 
 void GuardianUserCardModel::deleteRule(const QString &ruleId)
@@ -241,7 +241,8 @@ void GuardianUserCardModel::deleteRule(const QString &ruleId)
     if (!listsRule(ruleId))
         return;
     auto reply = m_deps.api.deleteGuardianRule(ruleId);
-    launch(this, std::move(reply), [this] { refresh(); }, [this](const std::exception_ptr &) { refresh(); });
+    launch(
+        this, std::move(reply), [this] { refresh(); }, [this](const std::exception_ptr &) { refresh(); });
 }
 
 void GuardianUserCardModel::approveTask(const QString &taskId)
@@ -253,8 +254,8 @@ void GuardianUserCardModel::approveTask(const QString &taskId)
         refresh();
         loadDetails();
     };
-    launch(this, std::move(reply), [after](const QMTask &) { after(); },
-           [after](const std::exception_ptr &) { after(); });
+    launch(
+        this, std::move(reply), [after](const QMTask &) { after(); }, [after](const std::exception_ptr &) { after(); });
 }
 
 void GuardianUserCardModel::rejectTask(const QString &taskId)
@@ -268,8 +269,8 @@ void GuardianUserCardModel::rejectTask(const QString &taskId)
         refresh();
         loadDetails();
     };
-    launch(this, std::move(reply), [after](const QMTask &) { after(); },
-           [after](const std::exception_ptr &) { after(); });
+    launch(
+        this, std::move(reply), [after](const QMTask &) { after(); }, [after](const std::exception_ptr &) { after(); });
 }
 
 void GuardianUserCardModel::setCustomMessage(const QString &message)

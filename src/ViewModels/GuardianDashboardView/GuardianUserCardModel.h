@@ -3,8 +3,8 @@
 #include "Models/ControlledUserSummary.h"
 #include "Models/GuardianActivityEvent.h"
 #include "Models/QMTask.h"
-#include "Services/TextLookup.h"
 #include "Platform/Scheduler.h"
+#include "Services/TextLookup.h"
 #include "ViewModels/GuardianDashboardView/GuardianCardSectionsContent.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardContent.h"
 

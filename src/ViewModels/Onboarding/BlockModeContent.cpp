@@ -53,11 +53,13 @@ BlockModeContent BlockModeContent::make(const OnboardingSelection &selection, co
                               selection.unblockPolicy == id});
     }
     // Both lists keep their values whichever policy is chosen.
-    content.cooldown = {t(QString::fromLatin1(trKey("blockMode.cooldownPeriod"))), {},
+    content.cooldown = {t(QString::fromLatin1(trKey("blockMode.cooldownPeriod"))),
+                        {},
                         selection.unblockPolicy == vocab::kPolicyCooldown};
     for (qint64 hours : vocab::kCooldownHoursOnboarding)
         content.cooldown.chips.append({QString::number(hours) + u'h', int(hours), selection.cooldownHours == hours});
-    content.timed = {t(QString::fromLatin1(trKey("desktop.createRule.timedBlock"))), {},
+    content.timed = {t(QString::fromLatin1(trKey("desktop.createRule.timedBlock"))),
+                     {},
                      selection.unblockPolicy == vocab::kPolicyTimed};
     for (int minutes : kTimedMinutes)
         content.timed.chips.append({minutesText(minutes), minutes, selection.timedBlockMinutes == minutes});

@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 
-
 namespace qm {
 
 // The block mode page: how hard a block is to get around, and for the

@@ -38,12 +38,14 @@ CategorySelectionContent CategorySelectionContent::make(const OnboardingSelectio
     for (std::size_t i = 0; i < kCategories.size(); ++i) {
         const QString id(vocab::kCategoryOnboardingOrder[i]);
         content.cells.append({id, QString::fromLatin1(kCategories[i].symbol),
-                              t(QString::fromLatin1(kCategories[i].nameKey)), selection.selectedCategories.contains(id)});
+                              t(QString::fromLatin1(kCategories[i].nameKey)),
+                              selection.selectedCategories.contains(id)});
     }
     // The count is the set's size: an id the table does not list counts too.
     const auto count = selection.selectedCategories.size();
-    content.continueButton = {t(QString::fromLatin1(trKey("common.continue"))) + QStringLiteral(" (") + QString::number(count) + u')',
-                              count > 0, count > 0};
+    content.continueButton
+        = {t(QString::fromLatin1(trKey("common.continue"))) + QStringLiteral(" (") + QString::number(count) + u')',
+           count > 0, count > 0};
     return content;
 }
 

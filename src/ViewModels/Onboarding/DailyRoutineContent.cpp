@@ -37,8 +37,12 @@ DailyRoutineContent DailyRoutineContent::make(const OnboardingSelection &selecti
     content.sections.append(timeSection(Field::sleepTime, "moon.fill",
                                         t(QString::fromLatin1(trKey("onboarding.routine.sleep"))), kSleepOptions,
                                         selection.sleepTime));
-    Section screen{Field::screenHoursPerDay, QStringLiteral("iphone"),
-                   t(QString::fromLatin1(trKey("onboarding.routine.screenTime"))), 55, true, {}};
+    Section screen{Field::screenHoursPerDay,
+                   QStringLiteral("iphone"),
+                   t(QString::fromLatin1(trKey("onboarding.routine.screenTime"))),
+                   55,
+                   true,
+                   {}};
     for (int hours : kScreenOptions)
         screen.chips.append({QString::number(hours) + u'h', {}, hours, hours == selection.screenHoursPerDay});
     content.sections.append(screen);

@@ -18,7 +18,7 @@ struct DailyRoutineContent
     struct Chip
     {
         QString text;
-        QString time; // the time written (wake-up and sleep)
+        QString time;  // the time written (wake-up and sleep)
         int hours = 0; // the hours written (screen time)
         bool chosen = false;
         bool operator==(const Chip &) const = default;

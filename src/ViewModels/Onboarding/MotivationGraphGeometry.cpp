@@ -87,7 +87,8 @@ MotivationGraphGeometry::Cubic MotivationGraphGeometry::focused() const
     const qreal w = plotWidth();
     const qreal h = plotHeight();
     const qreal yb = baseline();
-    return {{kMargin, yb}, {kMargin + 0.3 * w, yb - 0.1 * h}, {kMargin + 0.6 * w, kMargin + 0.2 * h}, {kMargin + w, 50}};
+    return {
+        {kMargin, yb}, {kMargin + 0.3 * w, yb - 0.1 * h}, {kMargin + 0.6 * w, kMargin + 0.2 * h}, {kMargin + w, 50}};
 }
 
 MotivationGraphGeometry::Cubic MotivationGraphGeometry::distracted() const

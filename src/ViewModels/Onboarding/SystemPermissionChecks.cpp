@@ -10,11 +10,9 @@ namespace qm {
 
 SystemPermissionChecks::SystemPermissionChecks(Deps deps)
     : m_workspace(deps.workspace)
-    , m_configHome(deps.configHome.isEmpty()
-                       ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                       : deps.configHome)
-    , m_executablePath(deps.executablePath.isEmpty() ? QCoreApplication::applicationFilePath()
-                                                     : deps.executablePath)
+    , m_configHome(deps.configHome.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                                             : deps.configHome)
+    , m_executablePath(deps.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : deps.executablePath)
     , m_helper(deps.hostsHelperPath)
 {
 }

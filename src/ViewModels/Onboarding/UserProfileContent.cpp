@@ -34,8 +34,8 @@ UserProfileContent UserProfileContent::make(const OnboardingSelection &selection
     content.subtitle = t(QString::fromLatin1(trKey("onboarding.profile.subtitle")));
     for (std::size_t i = 0; i < kProfiles.size(); ++i) {
         const QString id(vocab::kUserTypes[i]);
-        content.rows.append({id, QString::fromLatin1(kProfiles[i].symbol), t(QString::fromLatin1(kProfiles[i].labelKey)),
-                             selection.userType == id});
+        content.rows.append({id, QString::fromLatin1(kProfiles[i].symbol),
+                             t(QString::fromLatin1(kProfiles[i].labelKey)), selection.userType == id});
     }
     const bool chosen = !selection.userType.isEmpty();
     content.continueButton = {t(QString::fromLatin1(trKey("common.continue"))), chosen, chosen};

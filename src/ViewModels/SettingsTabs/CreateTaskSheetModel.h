@@ -20,8 +20,8 @@ class CreateTaskSheetModel : public QObject
 public:
     // Sends `body` and, while `requester` lives, calls back with the failure
     // (none on success).
-    using Create = std::function<void(CreateTaskBody body, QObject *requester,
-                                      std::function<void(std::exception_ptr)> done)>;
+    using Create
+        = std::function<void(CreateTaskBody body, QObject *requester, std::function<void(std::exception_ptr)> done)>;
 
     static constexpr int kRewardStep = 5;
     static constexpr int kRewardMaximum = 120;

@@ -10,7 +10,8 @@ ScheduleTabModel::ScheduleTabModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
-    new StoreFollower(m_deps.state, {&AppState::schedulesChanged}, [this] { reload(); }, this);
+    new StoreFollower(
+        m_deps.state, {&AppState::schedulesChanged}, [this] { reload(); }, this);
     m_content = ScheduleTabContent::make(m_deps.state.schedules(), m_failure, m_deps.text);
 }
 

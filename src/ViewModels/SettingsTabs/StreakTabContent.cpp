@@ -46,8 +46,8 @@ StreakTabContent StreakTabContent::make(const Streak &streak, const QDate &today
     c.countCaption = text("streak.dayStreak");
     c.weekHeading = text("screenTimeAnalytics.week");
     for (int i = 0; i < int(kWeekDays.size()); ++i)
-        c.week.append({QString::fromLatin1(kWeekDays[std::size_t(i)]),
-                       weekDayState(i, today, streak.currentStreakDays)});
+        c.week.append(
+            {QString::fromLatin1(kWeekDays[std::size_t(i)]), weekDayState(i, today, streak.currentStreakDays)});
 
     // The second and third figures share one caption, as they always have.
     c.cards = {

@@ -10,7 +10,8 @@ StreakTabModel::StreakTabModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
-    new StoreFollower(m_deps.state, {&AppState::streakChanged}, [this] { reload(); }, this);
+    new StoreFollower(
+        m_deps.state, {&AppState::streakChanged}, [this] { reload(); }, this);
     reload();
 }
 

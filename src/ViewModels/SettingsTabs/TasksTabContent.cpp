@@ -63,10 +63,9 @@ TasksTabContent TasksTabContent::make(const Input &input, const TextLookup &t)
 
     // The counts follow the segment, never the chosen filter.
     for (const StatusFilter &f : statusFilters()) {
-        const auto count = f.key == u"all"_s ? list.size()
-                                             : std::count_if(list.begin(), list.end(), [&](const QMTask &task) {
-                                                   return task.status == f.key;
-                                               });
+        const auto count = f.key == u"all"_s
+            ? list.size()
+            : std::count_if(list.begin(), list.end(), [&](const QMTask &task) { return task.status == f.key; });
         c.filters.append(Filter{f.key, t(f.labelKey), f.symbol, int(count), f.key == input.selectedStatus});
     }
 

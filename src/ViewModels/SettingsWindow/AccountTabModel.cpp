@@ -30,7 +30,8 @@ AccountTabModel::AccountTabModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
-    new StoreFollower(m_deps.state, {&AppState::currentUserChanged}, [this] { publish(); }, this);
+    new StoreFollower(
+        m_deps.state, {&AppState::currentUserChanged}, [this] { publish(); }, this);
     publish();
 }
 

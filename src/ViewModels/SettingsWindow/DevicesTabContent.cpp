@@ -15,8 +15,8 @@ QString DevicesTabContent::iconFor(const QString &platform)
     return QStringLiteral("display");
 }
 
-DevicesTabContent DevicesTabContent::make(const QList<QMDevice> &devices,
-                                          const std::optional<QString> &currentDeviceId, const TextLookup &t)
+DevicesTabContent DevicesTabContent::make(const QList<QMDevice> &devices, const std::optional<QString> &currentDeviceId,
+                                          const TextLookup &t)
 {
     DevicesTabContent c;
     c.title = t(QStringLiteral("devices.title"));

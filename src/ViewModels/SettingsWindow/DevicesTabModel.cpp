@@ -9,8 +9,8 @@ DevicesTabModel::DevicesTabModel(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
-    new StoreFollower(m_deps.state, {&AppState::devicesChanged, &AppState::currentDeviceIdChanged},
-                      [this] { reload(); }, this);
+    new StoreFollower(
+        m_deps.state, {&AppState::devicesChanged, &AppState::currentDeviceIdChanged}, [this] { reload(); }, this);
     reload();
 }
 

@@ -72,8 +72,8 @@ ScreenTimeTabContent ScreenTimeTabContent::make(const ScreenTimeReport &report, 
     for (qsizetype i = first; i < report.days.size(); ++i) {
         const DailyScreenTime &day = report.days[i];
         const double height = std::max(kLowestBar, double(day.totalMinutes) / double(largest) * kTallestBar);
-        c.bars.append({day.id(), QString::number(day.totalMinutes / 60) + QLatin1Char('h'), shortDay(day.date),
-                       height});
+        c.bars.append(
+            {day.id(), QString::number(day.totalMinutes / 60) + QLatin1Char('h'), shortDay(day.date), height});
     }
 
     const DailyScreenTime &last = report.days.last();
@@ -93,8 +93,8 @@ ScreenTimeTabContent ScreenTimeTabContent::make(const ScreenTimeReport &report, 
     if (last.appUsage && !last.appUsage->isEmpty()) {
         c.mostUsedHeading = text("screenTimeAnalytics.mostUsed");
         // The first ten as the backend ordered them, not re-sorted.
-        for (const AppUsageEntry &entry : last.appUsage->first(std::min<qsizetype>(kMostUsedRows,
-                                                                                    last.appUsage->size())))
+        for (const AppUsageEntry &entry :
+             last.appUsage->first(std::min<qsizetype>(kMostUsedRows, last.appUsage->size())))
             c.mostUsed.append({entry.identifier, entry.name.value_or(entry.identifier),
                                fractionOf(entry.minutes, last.totalMinutes), formatMinutes(entry.minutes)});
     }

@@ -44,8 +44,7 @@ std::optional<QString> BlockIllustration::file(const ResourceBundle &bundle, con
         return std::nullopt;
     // Our own artwork is SVG; raster pictures of the same name are read too.
     for (const char *extension : {".svg", ".webp", ".png"}) {
-        const QString path
-            = bundle.resourcePath(QStringLiteral("illustrations/") + name + QLatin1String(extension));
+        const QString path = bundle.resourcePath(QStringLiteral("illustrations/") + name + QLatin1String(extension));
         if (QFileInfo(path).isFile())
             return path;
     }

@@ -26,9 +26,9 @@ struct GuardianCardDialogs
         = std::function<QDialog *(QWidget *over, const QString &connectionId, std::function<void()> onCreated)>;
     // The sheet that assigns a task; the connection's rules are handed to it
     // (an empty list when the summary has none).
-    using TaskSheet = std::function<QDialog *(QWidget *over, const QString &connectionId,
-                                              const QList<GuardianBlockRule> &guardianRules,
-                                              std::function<void()> onCreated)>;
+    using TaskSheet
+        = std::function<QDialog *(QWidget *over, const QString &connectionId,
+                                  const QList<GuardianBlockRule> &guardianRules, std::function<void()> onCreated)>;
     // The picker of the block screen's illustration; it calls `onSelect`
     // with the key saved (empty for none) once its request has ended.
     using IllustrationPicker

@@ -1,6 +1,5 @@
 #include "Views/GuardianDashboardView/GuardianCardSections.h"
 
-#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/CategoryIcon.h"
 #include "DesignSystem/Components/ControlPainter.h"
@@ -9,6 +8,7 @@
 #include "DesignSystem/Components/QMSectionLabel.h"
 #include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Models/Vocabulary.h"
@@ -200,8 +200,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics desc(SystemFont::font(9));
-        return {160, 14 + 18 + 6 + QFontMetrics(SystemFont::font(12, QFont::Medium)).height() + 6 + desc.height() * 2
-                         + 14};
+        return {160,
+                14 + 18 + 6 + QFontMetrics(SystemFont::font(12, QFont::Medium)).height() + 6 + desc.height() * 2 + 14};
     }
 
 protected:
@@ -290,8 +290,7 @@ void clearRows(QWidget *list)
 
 } // namespace
 
-GuardianCardSections::GuardianCardSections(GuardianUserCardModel &model, GuardianCardDialogs dialogs,
-                                           QWidget *parent)
+GuardianCardSections::GuardianCardSections(GuardianUserCardModel &model, GuardianCardDialogs dialogs, QWidget *parent)
     : QWidget(parent)
     , m_model(&model)
     , m_dialogs(std::move(dialogs))
@@ -311,8 +310,8 @@ GuardianCardSections::GuardianCardSections(GuardianUserCardModel &model, Guardia
     QWidget *budgetSection = column(budget, 6);
     budgetSection->setObjectName(u"guardianBudget"_s);
     auto *budgetHeader = new QHBoxLayout;
-    budgetHeader->addWidget(plainLabel(content.budget.title, SystemFont::font(11, QFont::Medium),
-                                       Color::qmTextMuted(), "guardianBudgetTitle"));
+    budgetHeader->addWidget(plainLabel(content.budget.title, SystemFont::font(11, QFont::Medium), Color::qmTextMuted(),
+                                       "guardianBudgetTitle"));
     budgetHeader->addStretch(1);
     m_budgetEarned = plainLabel({}, SystemFont::font(11), Color::qmSuccess(), "guardianBudgetEarned");
     budgetHeader->addWidget(m_budgetEarned);
@@ -417,8 +416,8 @@ GuardianCardSections::GuardianCardSections(GuardianUserCardModel &model, Guardia
     QVBoxLayout *block = nullptr;
     QWidget *blockSection = column(block, 8);
     block->addLayout(headerRow(content.blockScreenTitle));
-    block->addWidget(plainLabel(content.messageCaption, SystemFont::font(11), Color::qmTextMuted(),
-                                "guardianMessageCaption"));
+    block->addWidget(
+        plainLabel(content.messageCaption, SystemFont::font(11), Color::qmTextMuted(), "guardianMessageCaption"));
     m_message = new QLineEdit(model.customMessage());
     m_message->setObjectName(u"guardianMessage"_s);
     m_message->setPlaceholderText(content.messagePlaceholder);
@@ -441,16 +440,16 @@ GuardianCardSections::GuardianCardSections(GuardianUserCardModel &model, Guardia
     // Why the backend refused the message, and how much of it is used.
     auto *messageNotes = new QHBoxLayout;
     messageNotes->setSpacing(8);
-    m_messageProblem = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "guardianMessageProblem");
+    m_messageProblem
+        = wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "guardianMessageProblem");
     m_messageProblem->hide();
     messageNotes->addWidget(m_messageProblem, 1);
     m_messageCounter = plainLabel(Sections::messageCounter(m_message->text().size()), SystemFont::font(11),
                                   Color::qmTextMuted(), "guardianMessageCounter");
     messageNotes->addWidget(m_messageCounter, 0, Qt::AlignTop | Qt::AlignRight);
     block->addLayout(messageNotes);
-    connect(m_message, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_messageCounter->setText(Sections::messageCounter(text.size()));
-    });
+    connect(m_message, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_messageCounter->setText(Sections::messageCounter(text.size())); });
     auto *entry = new EntryButton;
     entry->setObjectName(u"guardianIllustration"_s);
     entry->setEnabled(bool(m_dialogs.illustrationPicker));
@@ -577,19 +576,17 @@ void GuardianCardSections::redraw()
     }
     for (qsizetype i = 0; i < m_presets.size() && i < content.limit.presets.size(); ++i) {
         const bool selected = content.limit.presets[i].selected;
-        m_presets[i]->setColors(selected ? QMCapsuleChip::Colors{Color::withOpacity(Color::qmAccent(), 0.2),
-                                                                 Color::qmAccent(),
-                                                                 Color::withOpacity(Color::qmAccent(), 0.2),
-                                                                 Color::qmAccent()}
-                                         : QMCapsuleChip::Colors{Color::qmGlass(), Color::qmTextSecondary(),
-                                                                 Color::qmGlass(), Color::qmTextSecondary()});
+        m_presets[i]->setColors(
+            selected ? QMCapsuleChip::Colors{Color::withOpacity(Color::qmAccent(), 0.2), Color::qmAccent(),
+                                             Color::withOpacity(Color::qmAccent(), 0.2), Color::qmAccent()}
+                     : QMCapsuleChip::Colors{Color::qmGlass(), Color::qmTextSecondary(), Color::qmGlass(),
+                                             Color::qmTextSecondary()});
         m_presets[i]->setProperty("selected", selected);
     }
 
     if (m_message->text() != m_model->customMessage())
         m_message->setText(m_model->customMessage());
-    const std::optional<QString> refusal
-        = Sections::messageRefusal(m_model->messageError(), m_model->text());
+    const std::optional<QString> refusal = Sections::messageRefusal(m_model->messageError(), m_model->text());
     m_messageProblem->setText(refusal.value_or(QString()));
     m_messageProblem->setVisible(refusal.has_value());
     static_cast<EntryButton *>(m_illustration)->setText(content.illustrationText);
@@ -675,8 +672,8 @@ void GuardianCardSections::redrawTasks()
         auto *details = new QHBoxLayout;
         details->setSpacing(6);
         if (task.rewardText)
-            details->addWidget(plainLabel(*task.rewardText, SystemFont::font(10), Color::qmSuccess(),
-                                          "guardianTaskReward"));
+            details->addWidget(
+                plainLabel(*task.rewardText, SystemFont::font(10), Color::qmSuccess(), "guardianTaskReward"));
         details->addWidget(plainLabel(task.statusText, SystemFont::font(10, QFont::Medium),
                                       task.statusWarning ? Color::qmWarning() : Color::qmTextMuted(),
                                       "guardianTaskStatus"));

@@ -1,6 +1,5 @@
 #include "Views/GuardianDashboardView/GuardianTaskSheet.h"
 
-#include "Models/CreateTaskBody.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
@@ -8,6 +7,7 @@
 #include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Models/CreateTaskBody.h"
 #include "ViewModels/GuardianDashboardView/GuardianTaskSheetModel.h"
 #include "Views/GuardianDashboardView/TaskTemplateButton.h"
 #include "Views/GuardianDashboardView/UnlockRuleRow.h"

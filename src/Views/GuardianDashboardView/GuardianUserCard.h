@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DesignSystem/Components/QMGlassCard.h"
-#include "Views/GuardianDashboardView/GuardianCardDialogs.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardContent.h"
+#include "Views/GuardianDashboardView/GuardianCardDialogs.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -29,8 +29,8 @@ QFont rewardFont()
 
 } // namespace
 
-TaskTemplateButton::TaskTemplateButton(const QString &emoji, const QString &title,
-                                       const std::optional<QString> &reward, QWidget *parent)
+TaskTemplateButton::TaskTemplateButton(const QString &emoji, const QString &title, const std::optional<QString> &reward,
+                                       QWidget *parent)
     : QAbstractButton(parent)
     , m_emoji(emoji)
     , m_reward(reward)

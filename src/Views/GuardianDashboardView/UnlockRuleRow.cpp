@@ -1,10 +1,10 @@
 #include "Views/GuardianDashboardView/UnlockRuleRow.h"
 
-#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/CategoryIcon.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
 #include <algorithm>

@@ -31,8 +31,7 @@ QFont badgeFont()
 } // namespace
 
 BlockModeCard::BlockModeCard(const QString &symbol, const QString &name, const QString &description,
-                             const QColor &color, bool isRecommended, const QString &recommendedText,
-                             QWidget *parent)
+                             const QColor &color, bool isRecommended, const QString &recommendedText, QWidget *parent)
     : OnboardingSelectableCard(color, 16, parent)
     , m_symbol(symbol)
     , m_description(description)
@@ -51,9 +50,9 @@ QRectF BlockModeCard::descriptionBox(int width) const
     const qreal left = kPadding + kTile + kSpacing;
     const qreal right = width - kPadding - kRing - kSpacing;
     const QFontMetricsF name(nameFont());
-    const QRectF bounds = QFontMetricsF(descriptionFont())
-                              .boundingRect(QRectF(0, 0, std::max<qreal>(1, right - left), 10000),
-                                            Qt::TextWordWrap, m_description);
+    const QRectF bounds
+        = QFontMetricsF(descriptionFont())
+              .boundingRect(QRectF(0, 0, std::max<qreal>(1, right - left), 10000), Qt::TextWordWrap, m_description);
     return QRectF(left, 0, right - left, name.height() + 4 + bounds.height());
 }
 

@@ -20,8 +20,8 @@ class CategorySelectionPage : public QWidget
 {
     Q_OBJECT
 public:
-    CategorySelectionPage(CategorySelectionModel &model, std::function<void()> onContinue,
-                          std::function<void()> onBack, QWidget *parent = nullptr);
+    CategorySelectionPage(CategorySelectionModel &model, std::function<void()> onContinue, std::function<void()> onBack,
+                          QWidget *parent = nullptr);
 
 private:
     void redraw();

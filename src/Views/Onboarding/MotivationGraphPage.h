@@ -49,9 +49,8 @@ class MotivationGraphPage : public QWidget
 {
     Q_OBJECT
 public:
-    MotivationGraphPage(MotivationGraphContent content, std::function<void()> onContinue,
-                        std::function<void()> onBack, Scheduler &scheduler, const Clock &clock,
-                        QWidget *parent = nullptr);
+    MotivationGraphPage(MotivationGraphContent content, std::function<void()> onContinue, std::function<void()> onBack,
+                        Scheduler &scheduler, const Clock &clock, QWidget *parent = nullptr);
 
     MotivationChart *chart() const { return m_chart; }
 

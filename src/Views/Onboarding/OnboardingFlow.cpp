@@ -78,8 +78,7 @@ OnboardingFlow::OnboardingFlow(ShellContext &context, OnboardingFlowModel &model
         m_transitionLayer->update();
     });
     connect(m_transition, &QVariantAnimation::finished, this, &OnboardingFlow::finishTransition);
-    connect(&m_model, &OnboardingFlowModel::currentPageChanged, this,
-            [this](int page, int) { showPage(page, true); });
+    connect(&m_model, &OnboardingFlowModel::currentPageChanged, this, [this](int page, int) { showPage(page, true); });
     resize(sizeHint());
     showPage(m_model.currentPage(), false);
 }

@@ -17,8 +17,8 @@ constexpr int kPadding = 14;
 constexpr int kIconFrame = 24;
 } // namespace
 
-ReminderToggle::ReminderToggle(const QString &icon, const QString &title, bool isOn,
-                               std::function<void(bool)> onChange, QWidget *parent)
+ReminderToggle::ReminderToggle(const QString &icon, const QString &title, bool isOn, std::function<void(bool)> onChange,
+                               QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
     , m_switch(new QMSwitch(title, isOn, Color::qmAccent()))

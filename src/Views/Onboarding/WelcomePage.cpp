@@ -118,8 +118,8 @@ WelcomePage::WelcomePage(std::function<void()> onContinue, std::function<void()>
             onContinue();
     });
     actions->addWidget(start);
-    QAbstractButton *signIn
-        = onboarding::textButton(text(QString::fromLatin1(trKey("onboarding.welcome.signIn"))), 14, Color::qmTextSecondary());
+    QAbstractButton *signIn = onboarding::textButton(text(QString::fromLatin1(trKey("onboarding.welcome.signIn"))), 14,
+                                                     Color::qmTextSecondary());
     signIn->setObjectName(QStringLiteral("signIn"));
     connect(signIn, &QAbstractButton::clicked, this, [onSignIn = std::move(onSignIn)] {
         if (onSignIn)

@@ -42,8 +42,8 @@ AppPicker::AppPicker(QWidget *parent)
     searchLayout->setContentsMargins(8, 8, 8, 8);
     searchLayout->setSpacing(8);
     auto *glass = new QLabel;
-    glass->setPixmap(SystemSymbol::pixmap(QStringLiteral("magnifyingglass"), 14, Color::qmTextMuted(),
-                                          devicePixelRatioF()));
+    glass->setPixmap(
+        SystemSymbol::pixmap(QStringLiteral("magnifyingglass"), 14, Color::qmTextMuted(), devicePixelRatioF()));
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("search"));
     m_search->setFrame(false);

@@ -31,8 +31,8 @@ QSize AppPickerDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
 
 QPixmap AppPickerDelegate::symbol(const QString &name, qreal size, const QColor &color, qreal dpr) const
 {
-    const QString key = name + u'|' + color.name(QColor::HexArgb) + u'|' + QString::number(size) + u'|'
-        + QString::number(dpr);
+    const QString key
+        = name + u'|' + color.name(QColor::HexArgb) + u'|' + QString::number(size) + u'|' + QString::number(dpr);
     auto found = m_symbols.constFind(key);
     if (found != m_symbols.constEnd())
         return *found;
@@ -83,8 +83,8 @@ void AppPickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     } else {
         const QPixmap placeholder = symbol(QStringLiteral("app.fill"), 16, Color::qmTextMuted(), dpr);
         const QSizeF size = QSizeF(placeholder.size()) / placeholder.devicePixelRatio();
-        painter->drawPixmap(QRectF(iconRect.center() - QPointF(size.width() / 2, size.height() / 2), size),
-                            placeholder, QRectF(QPointF(0, 0), QSizeF(placeholder.size())));
+        painter->drawPixmap(QRectF(iconRect.center() - QPointF(size.width() / 2, size.height() / 2), size), placeholder,
+                            QRectF(QPointF(0, 0), QSizeF(placeholder.size())));
     }
 
     const QRectF tickRect(row.right() - kPaddingX - kTickSize, midY - kTickSize / 2.0, kTickSize, kTickSize);
@@ -95,10 +95,10 @@ void AppPickerDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QFont font = SystemFont::font(12);
     painter->setFont(font);
     painter->setPen(Qt::white);
-    const QRectF textRect(iconRect.right() + kSpacing, row.top(), tickRect.left() - kSpacing - iconRect.right() - kSpacing,
-                          row.height());
-    const QString name = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                       int(textRect.width()));
+    const QRectF textRect(iconRect.right() + kSpacing, row.top(),
+                          tickRect.left() - kSpacing - iconRect.right() - kSpacing, row.height());
+    const QString name
+        = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, int(textRect.width()));
     // Drawn as plain text: an application's name is whatever its entry says.
     painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, name);
     painter->restore();

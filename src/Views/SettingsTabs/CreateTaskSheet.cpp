@@ -1,17 +1,17 @@
 #include "Views/SettingsTabs/CreateTaskSheet.h"
 
-#include "DesignSystem/Typography/OneLineText.h"
-#include "Models/CreateTaskBody.h"
-#include "ViewModels/FieldRefusal.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Models/CreateTaskBody.h"
 #include "Services/TextLookup.h"
+#include "ViewModels/FieldRefusal.h"
 #include "Views/SettingsTabs/SheetKit.h"
 
 #include <QAbstractButton>

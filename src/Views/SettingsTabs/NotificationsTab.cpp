@@ -59,7 +59,8 @@ NotificationsTab::NotificationsTab(NotificationsTabModel &model, QWidget *parent
     for (int i = 0; i < content.rows.size(); ++i) {
         const auto &row = content.rows.at(i);
         auto *toggle = new NotificationToggle(row.icon, row.title, row.subtitle, row.isOn, tintColor(row.tint));
-        connect(toggle, &NotificationToggle::flipped, &m_model, [this, i](bool isOn) { m_model.setPreference(i, isOn); });
+        connect(toggle, &NotificationToggle::flipped, &m_model,
+                [this, i](bool isOn) { m_model.setPreference(i, isOn); });
         column->addWidget(toggle);
         m_toggles.append(toggle);
     }

@@ -75,8 +75,8 @@ void PolicyCard::paintMarks()
 {
     const QColor ink = m_selected ? Color::qmAccent() : Color::qmTextMuted();
     m_icon->setPixmap(SystemSymbol::pixmap(m_symbol, 16, ink, devicePixelRatioF()));
-    m_mark->setPixmap(SystemSymbol::pixmap(m_selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-                                           18, ink, devicePixelRatioF()));
+    m_mark->setPixmap(SystemSymbol::pixmap(
+        m_selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 18, ink, devicePixelRatioF()));
 }
 
 void PolicyCard::mousePressEvent(QMouseEvent *event)

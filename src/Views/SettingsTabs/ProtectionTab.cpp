@@ -109,12 +109,11 @@ ProtectionTab::ProtectionTab(ProtectionTabModel &model, Sheets sheets, QWidget *
     m_statusCard
         = cardRow("statusCard", symbolLabel(c.status.symbol, 16, Color::qmAccent()), m_statusTitle, m_countLine, dot);
     addWidget(m_statusCard);
-    m_limitation
-        = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmWarning(), Qt::AlignLeft, "limitation");
+    m_limitation = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmWarning(), Qt::AlignLeft, "limitation");
     m_limitation->hide();
     addWidget(m_limitation);
-    m_browserTabs = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmTextSecondary(), Qt::AlignLeft,
-                                      "browserTabs");
+    m_browserTabs
+        = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmTextSecondary(), Qt::AlignLeft, "browserTabs");
     m_browserTabs->hide();
     addWidget(m_browserTabs);
 

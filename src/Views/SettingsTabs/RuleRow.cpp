@@ -1,11 +1,11 @@
 #include "Views/SettingsTabs/RuleRow.h"
 
-#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/PolicyBadge.h"
 #include "DesignSystem/Motion/QMEasing.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/SettingsTabs/DeleteConfirmation.h"
@@ -162,8 +162,7 @@ protected:
         y += titleMetrics.height() + 3;
         p.setFont(subtitleFont());
         p.setPen(Color::qmTextSecondary());
-        oneLine::draw(p, QRect(left, y, width, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      m_subtitle);
+        oneLine::draw(p, QRect(left, y, width, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, m_subtitle);
         // The whole name where the row cuts it short.
         const QString tip = titleCut ? m_title : QString();
         if (toolTip() != tip)

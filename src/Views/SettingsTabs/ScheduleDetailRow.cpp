@@ -2,8 +2,8 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
-#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/OneLineText.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/LocalizationManager.h"
 #include "Views/SettingsTabs/ScheduleStatusBadge.h"

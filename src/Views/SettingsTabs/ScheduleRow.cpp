@@ -1,8 +1,8 @@
 #include "Views/SettingsTabs/ScheduleRow.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/OneLineText.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/SettingsTabs/ScheduleStatusBadge.h"
 

@@ -42,8 +42,8 @@ ScheduleTab::ScheduleTab(ScheduleTabModel &model, std::function<void(QWidget *)>
     clock->setAlignment(Qt::AlignCenter);
     m_emptyTitle = plainLabel({}, SystemFont::font(14), Color::qmTextSecondary(), "emptyTitle");
     m_emptyTitle->setAlignment(Qt::AlignCenter);
-    m_emptyDescription = wrappedPlainLabel({}, SystemFont::font(12), Color::qmTextMuted(), Qt::AlignCenter,
-                                           "emptyDescription");
+    m_emptyDescription
+        = wrappedPlainLabel({}, SystemFont::font(12), Color::qmTextMuted(), Qt::AlignCenter, "emptyDescription");
     empty->addWidget(clock);
     empty->addWidget(m_emptyTitle);
     empty->addWidget(m_emptyDescription);
@@ -76,8 +76,7 @@ void ScheduleTab::apply()
                 row->setContent(content);
         } else {
             row = new ScheduleDetailRow(content);
-            connect(row, &ScheduleDetailRow::deleteRequested, this,
-                    [this, id = content.id] { confirmDelete(id); });
+            connect(row, &ScheduleDetailRow::deleteRequested, this, [this, id = content.id] { confirmDelete(id); });
         }
         kept.insert(content.id, row);
     }

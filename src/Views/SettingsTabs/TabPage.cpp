@@ -29,8 +29,8 @@ TabPage::TabPage(const QString &title, QWidget *parent)
 
     m_title = plainLabel(title, SystemFont::font(kTitleSize, QFont::Light), Color::qmTextPrimary(), "tabTitle");
     // Wrapped where the header's buttons leave it too little room.
-    m_subtitle = wrappedPlainLabel(QString(), SystemFont::font(14), Color::qmTextSecondary(), Qt::AlignLeft,
-                                   "tabSubtitle");
+    m_subtitle
+        = wrappedPlainLabel(QString(), SystemFont::font(14), Color::qmTextSecondary(), Qt::AlignLeft, "tabSubtitle");
     m_subtitle->hide();
 
     auto *titles = new QVBoxLayout;

@@ -4,8 +4,8 @@
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
-#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/OneLineText.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
 #include <QAbstractButton>

@@ -58,7 +58,6 @@ private:
     QColor m_fill;
 };
 
-
 } // namespace
 
 QString AccountTab::suggestedExportPath()
@@ -74,8 +73,8 @@ QString AccountTab::suggestedExportPath()
 AccountTab::ExportPathChooser AccountTab::fileDialogChooser()
 {
     return [](QWidget *parent, const QString &suggestedPath, std::function<void(const QString &)> chosen) {
-        auto *dialog = new QFileDialog(parent, L.t("account.exportDialogTitle"), suggestedPath,
-                                       QStringLiteral("JSON (*.json)"));
+        auto *dialog
+            = new QFileDialog(parent, L.t("account.exportDialogTitle"), suggestedPath, QStringLiteral("JSON (*.json)"));
         dialog->setObjectName(QStringLiteral("exportDialog"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);

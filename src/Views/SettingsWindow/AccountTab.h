@@ -21,8 +21,8 @@ class AccountTab : public TabPage
 public:
     // Asks the user where the export goes, without waiting: `chosen` runs
     // with the path once one is picked, never when the user cancels.
-    using ExportPathChooser
-        = std::function<void(QWidget *parent, const QString &suggestedPath, std::function<void(const QString &)> chosen)>;
+    using ExportPathChooser = std::function<void(QWidget *parent, const QString &suggestedPath,
+                                                 std::function<void(const QString &)> chosen)>;
 
     // The save dialog, opened with open(), suggesting suggestedPath.
     static ExportPathChooser fileDialogChooser();

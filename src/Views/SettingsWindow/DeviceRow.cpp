@@ -2,8 +2,8 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
-#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/OneLineText.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/SettingsTabs/SymbolIcon.h"
 

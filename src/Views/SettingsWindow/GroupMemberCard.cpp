@@ -1,8 +1,8 @@
 #include "Views/SettingsWindow/GroupMemberCard.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/OneLineText.h"
+#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/SettingsWindow/GroupStatItem.h"
 

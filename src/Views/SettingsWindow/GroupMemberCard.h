@@ -27,7 +27,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-
     QString m_fullName;
     QLabel *m_initial;
     QLabel *m_name;

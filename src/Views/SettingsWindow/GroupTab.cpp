@@ -38,12 +38,12 @@ GroupTab::GroupTab(GroupTabModel &model, QWidget *parent)
     empty->setContentsMargins(0, 48, 0, 48);
     empty->setSpacing(16);
     auto *symbol = new QLabel;
-    symbol->setPixmap(SystemSymbol::pixmap(QStringLiteral("person.2.circle"), 48, Color::qmTextMuted(),
-                                           devicePixelRatioF()));
+    symbol->setPixmap(
+        SystemSymbol::pixmap(QStringLiteral("person.2.circle"), 48, Color::qmTextMuted(), devicePixelRatioF()));
     empty->addWidget(symbol, 0, Qt::AlignHCenter);
-    empty->addWidget(plainLabel(content.emptyTitle, SystemFont::font(18, QFont::Medium), Color::qmTextPrimary(),
-                                "emptyTitle"),
-                     0, Qt::AlignHCenter);
+    empty->addWidget(
+        plainLabel(content.emptyTitle, SystemFont::font(18, QFont::Medium), Color::qmTextPrimary(), "emptyTitle"), 0,
+        Qt::AlignHCenter);
     QLabel *emptyText = wrappedPlainLabel(content.emptyText, SystemFont::font(12), Color::qmTextSecondary(),
                                           Qt::AlignHCenter, "emptyText");
     // At most 300 wide; a wrapped label under a centring alignment would

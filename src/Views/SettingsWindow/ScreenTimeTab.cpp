@@ -138,8 +138,7 @@ ScreenTimeTab::ScreenTimeTab(ScreenTimeTabModel &model, QWidget *parent)
     m_picker = new QMPillPicker(m_model.periodOptions(), m_model.selectedPeriod());
     m_picker->setObjectName(QStringLiteral("periodPicker"));
     addHeaderAction(m_picker);
-    connect(m_picker, &QMPillPicker::selectedChanged, this,
-            [this](int index) { m_model.setSelectedPeriod(index); });
+    connect(m_picker, &QMPillPicker::selectedChanged, this, [this](int index) { m_model.setSelectedPeriod(index); });
     connect(&m_model, &ScreenTimeTabModel::contentChanged, this, &ScreenTimeTab::redraw);
     redraw();
 }

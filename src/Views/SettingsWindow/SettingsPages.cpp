@@ -2,40 +2,40 @@
 
 #include "BuildConfig.h"
 #include "Platform/ResourceBundle.h"
+#include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
 #include "State/AppState.h"
+#include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
+#include "ViewModels/SettingsTabs/DashboardModel.h"
+#include "ViewModels/SettingsTabs/NotificationsTabModel.h"
+#include "ViewModels/SettingsTabs/ProtectionTabModel.h"
+#include "ViewModels/SettingsTabs/ScheduleTabModel.h"
 #include "ViewModels/SettingsTabs/StreakTabModel.h"
+#include "ViewModels/SettingsTabs/TasksTabModel.h"
 #include "ViewModels/SettingsWindow/AboutTabModel.h"
+#include "ViewModels/SettingsWindow/AccountTabModel.h"
 #include "ViewModels/SettingsWindow/DevicesTabModel.h"
+#include "ViewModels/SettingsWindow/GroupTabModel.h"
 #include "ViewModels/SettingsWindow/ScreenTimeTabModel.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
-#include "ViewModels/SettingsTabs/ScheduleTabModel.h"
-#include "Views/SettingsTabs/CreateScheduleSheet.h"
-#include "Views/SettingsTabs/ScheduleTab.h"
 #include "ViewModels/SettingsWindow/SidebarContent.h"
-#include "Views/SettingsTabs/StreakTab.h"
-#include "Views/SettingsWindow/AboutTab.h"
-#include "Views/SettingsWindow/DevicesTab.h"
-#include "Views/SettingsWindow/ScreenTimeTab.h"
-#include "ViewModels/SettingsTabs/ProtectionTabModel.h"
-#include "Views/SettingsTabs/CreateRuleSheet.h"
-#include "Views/SettingsTabs/ProtectionTab.h"
-#include "Views/SettingsTabs/QuickBlockSheet.h"
-#include "ViewModels/SettingsTabs/TasksTabModel.h"
-#include "Views/SettingsTabs/TasksTab.h"
-#include "Services/APIService.h"
-#include "ViewModels/SettingsTabs/NotificationsTabModel.h"
-#include "ViewModels/SettingsWindow/AccountTabModel.h"
-#include "ViewModels/SettingsWindow/GroupTabModel.h"
-#include "Views/SettingsTabs/NotificationsTab.h"
-#include "Views/SettingsWindow/AccountTab.h"
-#include "Views/SettingsWindow/GroupTab.h"
-#include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
 #include "Views/GuardianDashboardView/GuardianDashboardView.h"
 #include "Views/GuardianDashboardView/GuardianDialogs.h"
-#include "Views/ShellContext.h"
-#include "ViewModels/SettingsTabs/DashboardModel.h"
+#include "Views/SettingsTabs/CreateRuleSheet.h"
+#include "Views/SettingsTabs/CreateScheduleSheet.h"
 #include "Views/SettingsTabs/DashboardTab.h"
+#include "Views/SettingsTabs/NotificationsTab.h"
+#include "Views/SettingsTabs/ProtectionTab.h"
+#include "Views/SettingsTabs/QuickBlockSheet.h"
+#include "Views/SettingsTabs/ScheduleTab.h"
+#include "Views/SettingsTabs/StreakTab.h"
+#include "Views/SettingsTabs/TasksTab.h"
+#include "Views/SettingsWindow/AboutTab.h"
+#include "Views/SettingsWindow/AccountTab.h"
+#include "Views/SettingsWindow/DevicesTab.h"
+#include "Views/SettingsWindow/GroupTab.h"
+#include "Views/SettingsWindow/ScreenTimeTab.h"
+#include "Views/ShellContext.h"
 
 #include <array>
 
@@ -168,18 +168,18 @@ QWidget *account(ShellContext &context, int)
 // One slot per tag. Each tab starts from its initial state at every visit;
 // the notes say what that state is.
 constexpr std::array<TabMaker, 12> kSlots{
-    dashboard,   // 0 dashboard: refreshes the application state at every visit
-    streak,      // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
-    screenTime,  // 2 screen time: no report yet, loading, first period of "week" and "month"
-    protection,  // 3 protection: both sheets closed
-    schedules,   // 4 schedules: the create sheet closed
-    guardian,    // 5 guardian: no controlled users, loading, empty link code, nothing expanded
-    tasks,       // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed
-    groups,      // 7 groups: no members, loading
-    devices,     // 8 devices: nothing of its own
+    dashboard,     // 0 dashboard: refreshes the application state at every visit
+    streak,        // 1 streak: week days labelled "M", "T", "W", "T", "F", "S", "S"
+    screenTime,    // 2 screen time: no report yet, loading, first period of "week" and "month"
+    protection,    // 3 protection: both sheets closed
+    schedules,     // 4 schedules: the create sheet closed
+    guardian,      // 5 guardian: no controlled users, loading, empty link code, nothing expanded
+    tasks,         // 6 tasks: no tasks, first segment, status "all", loading, create sheet closed
+    groups,        // 7 groups: no members, loading
+    devices,       // 8 devices: nothing of its own
     notifications, // 9 notifications: all six preferences on, loading, not saving
-    account,     // 10 account: no confirmation, export or deletion under way, no error
-    about,       // 11 about
+    account,       // 10 account: no confirmation, export or deletion under way, no error
+    about,         // 11 about
 };
 
 } // namespace

@@ -96,11 +96,9 @@ void StatusItem::setUp()
         icon.addPixmap(SystemSymbol::pixmap(u"shield.checkered"_s, size, Color::qmAccent()));
     if (hostedPanel) {
         m_notifierItem = new StatusNotifierItem(
-            m_bus, {u"quillmoor"_s, u"Quillmoor"_s, StatusNotifierItem::installedIconName(u"quillmoor"_s), icon},
-            this);
-        connect(m_notifierItem, &StatusNotifierItem::activated, this, [this](QPoint at) {
-            togglePopover(at.isNull() ? std::nullopt : std::optional(at));
-        });
+            m_bus, {u"quillmoor"_s, u"Quillmoor"_s, StatusNotifierItem::installedIconName(u"quillmoor"_s), icon}, this);
+        connect(m_notifierItem, &StatusNotifierItem::activated, this,
+                [this](QPoint at) { togglePopover(at.isNull() ? std::nullopt : std::optional(at)); });
         if (m_notifierItem->publish())
             return;
         // The bus would not take the item: Qt's tray icon is the way left.

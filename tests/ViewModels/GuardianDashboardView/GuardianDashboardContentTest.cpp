@@ -28,14 +28,14 @@ TEST(GuardianControllerRow, ShowsNameLimitModeAndWhetherTheLinkCanEnd)
         {"timed", u"Pat"_s, u"timed"_s, 60, u"P"_s, u"Pat"_s, u"desktop.guardian.flexibleLabel"_s, false, true,
          u"60m / screentimeanalytics.day"_s},
         {"no mode", u"Pat"_s, none, 0, u"P"_s, u"Pat"_s, none, false, true, u"0m / screentimeanalytics.day"_s},
-        {"no name", none, u"flexible"_s, 60, u"?"_s, u"errors.notFound"_s, u"desktop.guardian.flexibleLabel"_s,
-         false, true, u"60m / screentimeanalytics.day"_s},
+        {"no name", none, u"flexible"_s, 60, u"?"_s, u"errors.notFound"_s, u"desktop.guardian.flexibleLabel"_s, false,
+         true, u"60m / screentimeanalytics.day"_s},
         {"empty name", u""_s, u"flexible"_s, 60, u""_s, u""_s, u"desktop.guardian.flexibleLabel"_s, false, true,
          u"60m / screentimeanalytics.day"_s},
-        {"lower case", u"pat"_s, u"flexible"_s, 60, u"P"_s, u"pat"_s, u"desktop.guardian.flexibleLabel"_s, false,
-         true, u"60m / screentimeanalytics.day"_s},
-        {"emoji", u"🦊 Pat"_s, u"flexible"_s, 60, u"🦊"_s, u"🦊 Pat"_s, u"desktop.guardian.flexibleLabel"_s, false,
-         true, u"60m / screentimeanalytics.day"_s},
+        {"lower case", u"pat"_s, u"flexible"_s, 60, u"P"_s, u"pat"_s, u"desktop.guardian.flexibleLabel"_s, false, true,
+         u"60m / screentimeanalytics.day"_s},
+        {"emoji", u"🦊 Pat"_s, u"flexible"_s, 60, u"🦊"_s, u"🦊 Pat"_s, u"desktop.guardian.flexibleLabel"_s,
+         false, true, u"60m / screentimeanalytics.day"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,8 +67,7 @@ TEST(GuardianControllerRow, CasesByTheLanguage)
     EXPECT_EQ(row.limitText, u"90m / gün"_s);
     // In Turkish a capital I lowers to the dotless ı.
     const TextLookup capitalI([](const QString &) { return u"DIŞ"_s; });
-    EXPECT_EQ(GuardianControllerRow::make(connection, capitalI, QLocale(QLocale::Turkish)).limitText,
-              u"90m / dış"_s);
+    EXPECT_EQ(GuardianControllerRow::make(connection, capitalI, QLocale(QLocale::Turkish)).limitText, u"90m / dış"_s);
 }
 
 TEST(GuardianControllerRow, ListsOnlyLinksInWhichThisUserIsControlled)

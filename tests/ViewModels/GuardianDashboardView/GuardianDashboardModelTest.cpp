@@ -1,8 +1,8 @@
 #include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
 
 #include "Models/Vocabulary.h"
-#include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
 #include "Services/LocalizationManager.h"
+#include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
 #include "ViewModels/UserErrorText.h"
 
 #include "support/FakeDesktopActions.h"

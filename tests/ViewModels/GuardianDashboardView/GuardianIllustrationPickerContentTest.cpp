@@ -61,14 +61,10 @@ struct PictureCase
 };
 
 const PictureCase kPictureCases[] = {
-    {"plain name", u"ill-reading"_s, true},
-    {"slash", u"ill-a/b"_s, false},
-    {"parent folder", u"../ill-reading"_s, false},
-    {"dots in the name", u"ill-.."_s, false},
-    {"absolute path", u"/etc/passwd"_s, false},
-    {"with extension", u"ill-reading.svg"_s, false},
-    {"capitals", u"ill-Reading"_s, false},
-    {"trailing line feed", u"ill-reading\n"_s, false},
+    {"plain name", u"ill-reading"_s, true},        {"slash", u"ill-a/b"_s, false},
+    {"parent folder", u"../ill-reading"_s, false}, {"dots in the name", u"ill-.."_s, false},
+    {"absolute path", u"/etc/passwd"_s, false},    {"with extension", u"ill-reading.svg"_s, false},
+    {"capitals", u"ill-Reading"_s, false},         {"trailing line feed", u"ill-reading\n"_s, false},
     {"not an illustration", u"photo"_s, false},
 };
 
@@ -96,8 +92,9 @@ TEST(GuardianIllustrationPickerContent, AutomaticTileFirstThenTheBackendsOrder)
     EXPECT_EQ(c.title, u"desktop.guardian.blockScreen"_s);
     EXPECT_EQ(c.subtitle, c.title);
     ASSERT_EQ(c.tiles.size(), 3);
-    EXPECT_EQ(c.tiles[0], (GuardianIllustrationPickerContent::Tile{QString(), u"settings.autoMode"_s,
-                                                                    u"ill-meditation"_s, true, false}));
+    EXPECT_EQ(
+        c.tiles[0],
+        (GuardianIllustrationPickerContent::Tile{QString(), u"settings.autoMode"_s, u"ill-meditation"_s, true, false}));
     EXPECT_EQ(c.tiles[1].key, u"ill-reading"_s);
     EXPECT_TRUE(c.tiles[1].selected);
     EXPECT_EQ(c.tiles[2].key, u"ill-nature"_s);

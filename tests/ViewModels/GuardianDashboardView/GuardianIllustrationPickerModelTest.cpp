@@ -19,9 +19,9 @@ class GuardianIllustrationPickerModelTest : public GuardianPair
 protected:
     std::unique_ptr<GuardianIllustrationPickerModel> makeModel(std::optional<QString> selectedKey)
     {
-        return std::make_unique<GuardianIllustrationPickerModel>(GuardianIllustrationPickerModel::Deps{
-            *parentApi, connectionId, std::move(selectedKey), [this](const QString &key) { selected << key; },
-            TextLookup::keys()});
+        return std::make_unique<GuardianIllustrationPickerModel>(
+            GuardianIllustrationPickerModel::Deps{*parentApi, connectionId, std::move(selectedKey),
+                                                  [this](const QString &key) { selected << key; }, TextLookup::keys()});
     }
     QList<DevRequest> saved() const { return sent("PUT", u"/guardian/connections/{id}/settings"_s); }
     static void waitForList(GuardianIllustrationPickerModel &model)
@@ -107,10 +107,10 @@ TEST_F(GuardianIllustrationPickerModelTest, AFailedOrLateLoadLeavesTheAutomaticT
     EXPECT_TRUE(failed->content().tiles[0].selected);
     EXPECT_FALSE(failed->content().failure);
 
-    backend.script("GET", u"/guardian/illustrations"_s,
-                   DevReply::json(QJsonDocument::fromJson(R"([{"key":"ill-nature","name":"Nature","category":"x"}])")
-                                      .array())
-                       .heldBack());
+    backend.script(
+        "GET", u"/guardian/illustrations"_s,
+        DevReply::json(QJsonDocument::fromJson(R"([{"key":"ill-nature","name":"Nature","category":"x"}])").array())
+            .heldBack());
     auto late = makeModel(std::nullopt);
     QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/guardian/illustrations"_s) == 2, 10000);
     late->stopLoading();

@@ -79,8 +79,8 @@ protected:
     std::unique_ptr<APIService> parentApi;
     QString connectionId;
     FolderFixture apps;
-    ApplicationCatalogue installed{{apps.root()}, QStringLiteral("C"), workspace,
-                                   [] { return QMap<QString, qint64>(); }};
+    ApplicationCatalogue installed{
+        {apps.root()}, QStringLiteral("C"), workspace, [] { return QMap<QString, qint64>(); }};
 };
 
 } // namespace qm::test

@@ -24,15 +24,19 @@ const DomainCase kDomainCases[] = {
     {"nothing", u"", {}},
     {"one line", u"a.example", {u"a.example"_s}},
     {"CR LF pairs", u"a.example\r\nb.example\r\n", {u"a.example"_s, u"b.example"_s}},
-    {"line and paragraph separators", u"a.example\u2028b.example\u2029c.example",
+    {"line and paragraph separators",
+     u"a.example\u2028b.example\u2029c.example",
      {u"a.example"_s, u"b.example"_s, u"c.example"_s}},
     {"next line, vertical tab, form feed", u"a\u0085b\u000Bc\u000Cd", {u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
-    {"no-break and other spaces trimmed", u"\u00A0 a.example\t\u2003\n\u3000b.example\u00A0",
+    {"no-break and other spaces trimmed",
+     u"\u00A0 a.example\t\u2003\n\u3000b.example\u00A0",
      {u"a.example"_s, u"b.example"_s}},
     {"blank lines dropped", u"\n\n \t \n a.example \n\u00A0\n", {u"a.example"_s}},
-    {"duplicates and case kept", u"Casino.EXAMPLE\ncasino.example\nCasino.EXAMPLE",
+    {"duplicates and case kept",
+     u"Casino.EXAMPLE\ncasino.example\nCasino.EXAMPLE",
      {u"Casino.EXAMPLE"_s, u"casino.example"_s, u"Casino.EXAMPLE"_s}},
-    {"inner blanks and anything else kept", u"not a domain\nhttps://x.example/p",
+    {"inner blanks and anything else kept",
+     u"not a domain\nhttps://x.example/p",
      {u"not a domain"_s, u"https://x.example/p"_s}},
 };
 
@@ -137,11 +141,13 @@ TEST(GuardianRuleSheetContent, OpensOnSocialMediaInTheEditorsOrderWithTheirSymbo
         if (category.chosen)
             chosen << category.key;
     }
-    EXPECT_EQ(keys, (QStringList{u"social_media"_s, u"gaming"_s, u"streaming"_s, u"gambling"_s, u"shopping"_s,
-                                 u"adult"_s, u"news"_s, u"custom"_s}));
-    EXPECT_EQ(symbols, (QStringList{u"bubble.left.and.bubble.right.fill"_s, u"gamecontroller.fill"_s,
-                                    u"play.tv.fill"_s, u"dice.fill"_s, u"bag.fill"_s, u"eye.slash.fill"_s,
-                                    u"newspaper.fill"_s, u"lock.shield.fill"_s}));
+    EXPECT_EQ(keys,
+              (QStringList{u"social_media"_s, u"gaming"_s, u"streaming"_s, u"gambling"_s, u"shopping"_s, u"adult"_s,
+                           u"news"_s, u"custom"_s}));
+    EXPECT_EQ(
+        symbols,
+        (QStringList{u"bubble.left.and.bubble.right.fill"_s, u"gamecontroller.fill"_s, u"play.tv.fill"_s,
+                     u"dice.fill"_s, u"bag.fill"_s, u"eye.slash.fill"_s, u"newspaper.fill"_s, u"lock.shield.fill"_s}));
     EXPECT_EQ(labels.first(), u"onboarding.categories.socialMedia"_s);
     EXPECT_EQ(labels.at(2), u"onboarding.categories.entertainment"_s);
     EXPECT_EQ(chosen, QStringList{u"social_media"_s});

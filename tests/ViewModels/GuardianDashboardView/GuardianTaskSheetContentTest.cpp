@@ -122,12 +122,8 @@ struct RewardCase
 };
 
 const RewardCase kRewardCases[] = {
-    {"new sheet", 15, 15, 15},
-    {"slider at the end", 120, 120, 0},
-    {"template above the end", 150, 120, 0},
-    {"template of nothing", 0, 0, 0},
-    {"quick choice", 45, 45, 45},
-    {"template off the steps", 7, 5, 0},
+    {"new sheet", 15, 15, 15},        {"slider at the end", 120, 120, 0}, {"template above the end", 150, 120, 0},
+    {"template of nothing", 0, 0, 0}, {"quick choice", 45, 45, 45},       {"template off the steps", 7, 5, 0},
 };
 
 class GuardianTaskSheetReward : public testing::TestWithParam<RewardCase>
@@ -214,10 +210,10 @@ TEST(GuardianTaskSheetContent, UnlockBlockAbsentCaptionOnlyOrListed)
     c = GuardianTaskSheetContent::make(in, TextLookup::keys());
     ASSERT_EQ(c.unlockRows.size(), 3);
     EXPECT_FALSE(c.unlockRows[0].selected);
-    EXPECT_EQ(c.unlockRows[1], (GuardianTaskSheetContent::UnlockRow{u"r1"_s, u"social_media"_s, u"Social Media"_s,
-                                                                     false}));
-    EXPECT_EQ(c.unlockRows[2], (GuardianTaskSheetContent::UnlockRow{u"r2"_s, u"custom"_s,
-                                                                     u"controller.customRule"_s, true}));
+    EXPECT_EQ(c.unlockRows[1],
+              (GuardianTaskSheetContent::UnlockRow{u"r1"_s, u"social_media"_s, u"Social Media"_s, false}));
+    EXPECT_EQ(c.unlockRows[2],
+              (GuardianTaskSheetContent::UnlockRow{u"r2"_s, u"custom"_s, u"controller.customRule"_s, true}));
 }
 
 TEST(GuardianTaskSheetContent, TemplatesShowARewardFromOneMinute)
@@ -258,7 +254,8 @@ TEST(GuardianTaskSheetContent, TheHeadingAndTheButtonSayAssignATaskAndTheEmojiFi
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
-        const TextLookup text = TextLookup::of(LocalizationManager(folder, QString::fromLatin1(c.language), QLocale::c()));
+        const TextLookup text
+            = TextLookup::of(LocalizationManager(folder, QString::fromLatin1(c.language), QLocale::c()));
         const GuardianTaskSheetContent content = GuardianTaskSheetContent::make(GuardianTaskSheetInput{}, text);
         EXPECT_EQ(content.heading, c.heading);
         EXPECT_EQ(content.assignTitle, c.button);

@@ -94,8 +94,7 @@ TEST_F(GuardianTaskSheetModelTest, AssignSendsOnceAndCallsBackOnceOnSuccess)
 
 TEST_F(GuardianTaskSheetModelTest, AFailedAssignKeepsWhatWasTyped)
 {
-    backend.script("POST", u"/guardian/connections/%1/tasks"_s.arg(connectionId),
-                   DevReply::error(503, u"Try later"_s));
+    backend.script("POST", u"/guardian/connections/%1/tasks"_s.arg(connectionId), DevReply::error(503, u"Try later"_s));
     auto model = makeModel();
     QSignalSpy ended(model.get(), &GuardianTaskSheetModel::workEnded);
     model->setTitle(u"Walk the dog"_s);

@@ -20,16 +20,11 @@ TEST(GuardianUserCardContent, TimeAgoCountsWholeUnitsAndPutsTheUnitRightAfterThe
         std::optional<qint64> secondsAgo;
         QString text;
     } cases[] = {
-        {"absent", std::nullopt, u""_s},
-        {"now", 0, u"time.today"_s},
-        {"59 seconds", 59, u"time.today"_s},
-        {"in the future", -3600, u"time.today"_s},
-        {"60 seconds", 60, u"1time.mAgo"_s},
-        {"3599 seconds", 3599, u"59time.mAgo"_s},
-        {"3600 seconds", 3600, u"1time.hAgo"_s},
-        {"86399 seconds", 86399, u"23time.hAgo"_s},
-        {"86400 seconds", 86400, u"1time.dAgo"_s},
-        {"ten days", 10 * 86400 + 5, u"10time.dAgo"_s},
+        {"absent", std::nullopt, u""_s},           {"now", 0, u"time.today"_s},
+        {"59 seconds", 59, u"time.today"_s},       {"in the future", -3600, u"time.today"_s},
+        {"60 seconds", 60, u"1time.mAgo"_s},       {"3599 seconds", 3599, u"59time.mAgo"_s},
+        {"3600 seconds", 3600, u"1time.hAgo"_s},   {"86399 seconds", 86399, u"23time.hAgo"_s},
+        {"86400 seconds", 86400, u"1time.dAgo"_s}, {"ten days", 10 * 86400 + 5, u"10time.dAgo"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,7 +43,7 @@ TEST(GuardianUserCardContent, FormatMinutes)
     {
         qint64 minutes;
         const char *text;
-    } cases[] = {{0, "0m"},   {-5, "-5m"},  {45, "45m"},   {59, "59m"},       {60, "1h"},
+    } cases[] = {{0, "0m"},     {-5, "-5m"},    {45, "45m"}, {59, "59m"}, {60, "1h"},
                  {61, "1h 1m"}, {90, "1h 30m"}, {120, "2h"}, {480, "8h"}, {1439, "23h 59m"}};
     for (const auto &c : cases)
         EXPECT_EQ(GuardianUserCardContent::formatMinutes(c.minutes), QString::fromLatin1(c.text)) << c.minutes;
@@ -129,7 +124,6 @@ TEST(GuardianUserCardContent, InitialIsUpperCasedInTheLanguagesRules)
     ControlledUserSummary user;
     user.displayName = u"ilkay"_s;
     const QDateTime now = kNow;
-    EXPECT_EQ(GuardianUserCardContent::make(user, now, TextLookup::keys(), QLocale(QLocale::Turkish)).initial,
-              u"İ"_s);
+    EXPECT_EQ(GuardianUserCardContent::make(user, now, TextLookup::keys(), QLocale(QLocale::Turkish)).initial, u"İ"_s);
     EXPECT_EQ(GuardianUserCardContent::make(user, now, TextLookup::keys(), QLocale::c()).initial, u"I"_s);
 }

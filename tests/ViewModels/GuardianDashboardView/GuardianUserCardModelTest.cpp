@@ -33,10 +33,11 @@ protected:
     }
     std::unique_ptr<GuardianUserCardModel> card(const ControlledUserSummary &user, bool expanded)
     {
-        return std::make_unique<GuardianUserCardModel>(
-            GuardianUserCardModel::Deps{.api = parent->api(), .clock = parent->store.clock, .scheduler = parent->store.scheduler,
-                                        .text = TextLookup::keys()},
-            user, expanded);
+        return std::make_unique<GuardianUserCardModel>(GuardianUserCardModel::Deps{.api = parent->api(),
+                                                                                   .clock = parent->store.clock,
+                                                                                   .scheduler = parent->store.scheduler,
+                                                                                   .text = TextLookup::keys()},
+                                                       user, expanded);
     }
     static QStringList titles(const QList<QMTask> &tasks)
     {
@@ -60,10 +61,10 @@ TEST_F(GuardianUserCardModelTest, PendingTasksAreThisUsersOpenOnesInTheBackendsO
         bool forKid;
         QLatin1StringView status;
     } tasks[] = {
-        {"kid pending", true, vocab::kTaskStatusPending},     {"kid completed", true, vocab::kTaskStatusCompleted},
-        {"kid approved", true, vocab::kTaskStatusApproved},   {"kid rejected", true, vocab::kTaskStatusRejected},
-        {"lou pending", false, vocab::kTaskStatusPending},    {"lou completed", false, vocab::kTaskStatusCompleted},
-        {"lou approved", false, vocab::kTaskStatusApproved},  {"lou rejected", false, vocab::kTaskStatusRejected},
+        {"kid pending", true, vocab::kTaskStatusPending},    {"kid completed", true, vocab::kTaskStatusCompleted},
+        {"kid approved", true, vocab::kTaskStatusApproved},  {"kid rejected", true, vocab::kTaskStatusRejected},
+        {"lou pending", false, vocab::kTaskStatusPending},   {"lou completed", false, vocab::kTaskStatusCompleted},
+        {"lou approved", false, vocab::kTaskStatusApproved}, {"lou rejected", false, vocab::kTaskStatusRejected},
         {"kid pending 2", true, vocab::kTaskStatusPending},
     };
     for (const auto &t : tasks)
@@ -76,8 +77,8 @@ TEST_F(GuardianUserCardModelTest, PendingTasksAreThisUsersOpenOnesInTheBackendsO
         auto model = card(user, true);
         QM_ASSERT_EVENTUALLY(!model->pendingTasks().isEmpty(), 20000);
         const QStringList expected = user.userId == kid->id
-                                         ? QStringList{u"kid pending"_s, u"kid completed"_s, u"kid pending 2"_s}
-                                         : QStringList{u"lou pending"_s, u"lou completed"_s};
+            ? QStringList{u"kid pending"_s, u"kid completed"_s, u"kid pending 2"_s}
+            : QStringList{u"lou pending"_s, u"lou completed"_s};
         EXPECT_EQ(titles(model->pendingTasks()), expected);
     }
     // The tasks are asked for with the one role parameter.
@@ -98,8 +99,8 @@ TEST_F(GuardianUserCardModelTest, ActivityAnsweringFirstWaitsForTheTasksAndEachF
 
     backend.script("GET", u"/tasks"_s, DevReply::json(QJsonArray{}).heldBack());
     auto model = card(user, true);
-    QM_ASSERT_EVENTUALLY(backend.requestCount("GET", activityPath) == 1 && backend.requestCount("GET", u"/tasks"_s) == 1,
-                         20000);
+    QM_ASSERT_EVENTUALLY(
+        backend.requestCount("GET", activityPath) == 1 && backend.requestCount("GET", u"/tasks"_s) == 1, 20000);
     QTest::qWait(100);
     // The activity is there but waits its turn.
     EXPECT_TRUE(model->activityEvents().isEmpty());
@@ -132,9 +133,12 @@ TEST_F(GuardianUserCardModelTest, ARefreshKeepsTheCardItsLocalValuesAndItsLists)
     link(*parent, *kid);
     addTask(u"Read"_s, kid->id, vocab::kTaskStatusPending);
     FakeDesktopActions desktop;
-    GuardianDashboardModel dashboard(
-        {.state = parent->state(), .api = parent->api(), .clock = parent->store.clock, .scheduler = parent->store.scheduler, .desktop = desktop,
-         .text = TextLookup::keys()});
+    GuardianDashboardModel dashboard({.state = parent->state(),
+                                      .api = parent->api(),
+                                      .clock = parent->store.clock,
+                                      .scheduler = parent->store.scheduler,
+                                      .desktop = desktop,
+                                      .text = TextLookup::keys()});
     QM_ASSERT_EVENTUALLY(dashboard.cards().size() == 1, 20000);
     GuardianUserCardModel *card = dashboard.cards().first();
     const QString id = card->user().id;

@@ -33,10 +33,10 @@ TEST(TasksRoutinesContent, ExampleTasksAndRemindersFollowTheSelection)
     EXPECT_EQ(c.exampleTasks[1].emoji, u"\U0001F3C3"_s);
     EXPECT_EQ(c.exampleTasks[2].emoji, u"\U0001F9D8"_s);
     EXPECT_EQ(c.exampleTasks[2].reward, u"onboarding.tasks.meditateReward"_s);
-    EXPECT_EQ(c.morning, (TasksRoutinesContent::Reminder{u"sun.horizon.fill"_s,
-                                                         u"onboarding.tasks.morningReminder"_s, false}));
-    EXPECT_EQ(c.evening, (TasksRoutinesContent::Reminder{u"moon.stars.fill"_s,
-                                                         u"onboarding.tasks.eveningReminder"_s, true}));
+    EXPECT_EQ(c.morning,
+              (TasksRoutinesContent::Reminder{u"sun.horizon.fill"_s, u"onboarding.tasks.morningReminder"_s, false}));
+    EXPECT_EQ(c.evening,
+              (TasksRoutinesContent::Reminder{u"moon.stars.fill"_s, u"onboarding.tasks.eveningReminder"_s, true}));
 }
 
 TEST(InviteEarnContent, PagesDifferInSymbolToneTextsAndMainButton)

@@ -55,9 +55,8 @@ TEST(MotivationGraphGeometry, VisibilityThresholdsAreStrict)
         bool curves, markers, labels;
     };
     const Case cases[] = {
-        {0, false, false, false},  {0.03, true, false, false}, {0.05, true, false, false},
-        {0.051, true, true, false}, {0.6, true, true, false},  {0.601, true, true, true},
-        {1, true, true, true},
+        {0, false, false, false}, {0.03, true, false, false}, {0.05, true, false, false}, {0.051, true, true, false},
+        {0.6, true, true, false}, {0.601, true, true, true},  {1, true, true, true},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(G::showsCurves(c.progress), c.curves) << c.progress;
@@ -72,8 +71,8 @@ TEST(MotivationGraphGeometry, MarkerRidesTheCurveParameterWhileTheStrokeFollowsI
     for (const qreal t : {0.1, 0.25, 0.5, 0.8}) {
         // The marker is B(t), the Bézier point at parameter t ...
         const qreal u = 1 - t;
-        const QPointF bezier = u * u * u * focused.p0 + 3 * t * u * u * focused.p1 + 3 * t * t * u * focused.p2
-            + t * t * t * focused.p3;
+        const QPointF bezier
+            = u * u * u * focused.p0 + 3 * t * u * u * focused.p1 + 3 * t * t * u * focused.p2 + t * t * t * focused.p3;
         expectNear(kPlot.focusedMarker(t), bezier);
         // ... while the drawn stroke covers that share of the curve's length
         // (QPainterPath::pointAtPercent would not do: within one segment it

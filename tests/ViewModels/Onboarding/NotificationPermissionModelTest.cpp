@@ -22,8 +22,8 @@ protected:
     ManualScheduler scheduler{clock};
     int continued = 0;
     int backs = 0;
-    NotificationPermissionModel model{{env.defaults(), scheduler, [this] { ++continued; }, [this] { ++backs; },
-                                       TextLookup::keys()}};
+    NotificationPermissionModel model{
+        {env.defaults(), scheduler, [this] { ++continued; }, [this] { ++backs; }, TextLookup::keys()}};
 };
 
 } // namespace
@@ -82,10 +82,11 @@ TEST_F(NotificationPermissionModelTest, ContentListsTheBenefits)
     const auto &c = model.content();
     EXPECT_EQ(c.title, u"onboarding.notifications.title"_s);
     ASSERT_EQ(c.benefits.size(), 4);
-    EXPECT_EQ(c.benefits[0], (NotificationPermissionContent::Benefit{u"shield.fill"_s,
-                                                                     u"onboarding.notifications.blockAlerts"_s}));
-    EXPECT_EQ(c.benefits[3], (NotificationPermissionContent::Benefit{u"chart.bar.fill"_s,
-                                                                     u"onboarding.notifications.dailySummary"_s}));
+    EXPECT_EQ(c.benefits[0],
+              (NotificationPermissionContent::Benefit{u"shield.fill"_s, u"onboarding.notifications.blockAlerts"_s}));
+    EXPECT_EQ(
+        c.benefits[3],
+        (NotificationPermissionContent::Benefit{u"chart.bar.fill"_s, u"onboarding.notifications.dailySummary"_s}));
     EXPECT_EQ(c.enableTitle, u"onboarding.notifications.enable"_s);
     EXPECT_EQ(c.skipTitle, u"desktop.permissions.skipForNow"_s);
 }

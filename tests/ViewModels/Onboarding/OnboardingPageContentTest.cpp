@@ -56,8 +56,8 @@ TEST(UserProfileContent, ContinueWaitsForAChoice)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.userType);
-        const auto content = UserProfileContent::make(
-            selected([&](auto &s) { s.userType = QString::fromUtf8(c.userType); }), kKeys);
+        const auto content
+            = UserProfileContent::make(selected([&](auto &s) { s.userType = QString::fromUtf8(c.userType); }), kKeys);
         ASSERT_EQ(content.rows.size(), 5);
         EXPECT_EQ(content.rows.first().id, u"student"_s);
         EXPECT_EQ(content.rows.first().symbol, u"graduationcap.fill"_s);
@@ -99,7 +99,8 @@ TEST(DailyRoutineContent, OneChipPerSectionMatchesItsFieldExactly)
         QStringList chosen;
         for (const auto &section : content.sections)
             chosen += where<DailyRoutineContent::Chip>(
-                section.chips, [](const auto &chip) { return chip.chosen; }, [](const auto &chip) { return chip.text; });
+                section.chips, [](const auto &chip) { return chip.chosen; },
+                [](const auto &chip) { return chip.text; });
         EXPECT_EQ(chosen, c.chosen);
     }
     const auto content = DailyRoutineContent::make({}, kKeys);
@@ -132,8 +133,8 @@ TEST(CategorySelectionContent, ContinueCountsTheSet)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto content = CategorySelectionContent::make(selected([&](auto &s) { s.selectedCategories = c.set; }),
-                                                            kKeys);
+        const auto content
+            = CategorySelectionContent::make(selected([&](auto &s) { s.selectedCategories = c.set; }), kKeys);
         ASSERT_EQ(content.cells.size(), 7);
         EXPECT_EQ(content.cells[1].name, u"onboarding.categories.games"_s);
         EXPECT_EQ(content.cells[2].name, u"onboarding.categories.entertainment"_s);
@@ -157,7 +158,11 @@ TEST(BlockModeContent, SectionsFollowThePolicyAndKeepTheLengths)
         QStringList selectedChips; // cooldown, then timed
     } cases[] = {
         {"starting values", [](auto &) {}, {u"permanent"_s}, false, false, {u"48h"_s, u"30m"_s}},
-        {"cooldown", [](auto &s) { s.unblockPolicy = u"cooldown"_s; }, {u"cooldown"_s}, true, false,
+        {"cooldown",
+         [](auto &s) { s.unblockPolicy = u"cooldown"_s; },
+         {u"cooldown"_s},
+         true,
+         false,
          {u"48h"_s, u"30m"_s}},
         {"timed after a cooldown of 72",
          [](auto &s) {
@@ -165,17 +170,31 @@ TEST(BlockModeContent, SectionsFollowThePolicyAndKeepTheLengths)
              s.cooldownHours = 72;
              s.timedBlockMinutes = 120;
          },
-         {u"timed"_s}, false, true, {u"72h"_s, u"2h"_s}},
-        {"group approval shows no lengths", [](auto &s) { s.unblockPolicy = u"group_approval"_s; },
-         {u"group_approval"_s}, false, false, {u"48h"_s, u"30m"_s}},
+         {u"timed"_s},
+         false,
+         true,
+         {u"72h"_s, u"2h"_s}},
+        {"group approval shows no lengths",
+         [](auto &s) { s.unblockPolicy = u"group_approval"_s; },
+         {u"group_approval"_s},
+         false,
+         false,
+         {u"48h"_s, u"30m"_s}},
         {"lengths off the lists",
          [](auto &s) {
              s.unblockPolicy = u"cooldown"_s;
              s.cooldownHours = 12;
              s.timedBlockMinutes = 90;
          },
-         {u"cooldown"_s}, true, false, {}},
-        {"a policy the page does not offer", [](auto &s) { s.unblockPolicy = u"flexible"_s; }, {}, false, false,
+         {u"cooldown"_s},
+         true,
+         false,
+         {}},
+        {"a policy the page does not offer",
+         [](auto &s) { s.unblockPolicy = u"flexible"_s; },
+         {},
+         false,
+         false,
          {u"48h"_s, u"30m"_s}},
     };
     for (const auto &c : cases) {
@@ -256,8 +275,7 @@ TEST(CompleteContent, SummaryIsTheBareCount)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.summary);
-        const auto content
-            = CompleteContent::make(selected([&](auto &s) { s.selectedCategories = c.set; }), kKeys);
+        const auto content = CompleteContent::make(selected([&](auto &s) { s.selectedCategories = c.set; }), kKeys);
         EXPECT_EQ(content.summary, QString::fromUtf8(c.summary));
         EXPECT_EQ(content.finishTitle, u"onboarding.complete.goToDashboard"_s);
     }

@@ -47,9 +47,9 @@ public:
 
     void replay()
     {
-        run(OnboardingSetupReplay::apply(
-            {*api, env.defaults(), clock, []() -> QCoro::Task<QString> { co_return u"Ada's laptop"_s; },
-             [] { return u"Europe/Istanbul"_s; }}));
+        run(OnboardingSetupReplay::apply({*api, env.defaults(), clock,
+                                          []() -> QCoro::Task<QString> { co_return u"Ada's laptop"_s; },
+                                          [] { return u"Europe/Istanbul"_s; }}));
     }
 
     // "METHOD /path" and the fields that carry the choices.
@@ -64,8 +64,8 @@ public:
                 const QJsonValue value = body.value(QLatin1String(key));
                 if (value.isUndefined())
                     continue;
-                QString text = value.isArray() ? value.toVariant().toStringList().join(u',')
-                                               : value.toVariant().toString();
+                QString text
+                    = value.isArray() ? value.toVariant().toStringList().join(u',') : value.toVariant().toString();
                 line += u' ' + QLatin1String(key) + u'=' + text;
             }
             out << line;

@@ -39,8 +39,8 @@ TEST_F(SystemPermissionChecksTest, AutostartEntryIsWrittenAndReadBack)
     EXPECT_TRUE(QFile::exists(entryFile()));
     EXPECT_TRUE(real.launchAtLoginEnabled());
     // Another program's view of the same entry: not its own.
-    EXPECT_FALSE(SystemPermissionChecks({workspace, folder.path(u"config"_s), u"/usr/bin/quillmoor"_s})
-                     .launchAtLoginEnabled());
+    EXPECT_FALSE(
+        SystemPermissionChecks({workspace, folder.path(u"config"_s), u"/usr/bin/quillmoor"_s}).launchAtLoginEnabled());
 }
 
 TEST_F(SystemPermissionChecksTest, EntryForAnotherProgramOrHiddenDoesNotCount)

@@ -30,8 +30,7 @@ struct FilterCase
 };
 
 const FilterCase kFilterCases[] = {
-    {"empty keeps all in order", "",
-     {"org.mozilla.firefox", "code", "org.gnome.Nautilus", "org.kde.dolphin", "gimp"}},
+    {"empty keeps all in order", "", {"org.mozilla.firefox", "code", "org.gnome.Nautilus", "org.kde.dolphin", "gimp"}},
     {"capitals find lower case", "FIR", {"org.mozilla.firefox"}},
     {"identity part", "org.", {"org.mozilla.firefox", "org.gnome.Nautilus", "org.kde.dolphin"}},
     {"identity in other case", "nautilus", {"org.gnome.Nautilus"}},

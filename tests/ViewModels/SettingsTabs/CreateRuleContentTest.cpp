@@ -52,8 +52,8 @@ TEST(CreateRuleContent, NewSheetStartsOnStepOneWithSocialMediaAndFlexible)
         if (cat.chosen)
             chosen << cat.key;
     }
-    EXPECT_EQ(keys, (QStringList{"social_media", "gaming", "streaming", "gambling", "shopping", "adult", "news",
-                                 "custom"}));
+    EXPECT_EQ(keys,
+              (QStringList{"social_media", "gaming", "streaming", "gambling", "shopping", "adult", "news", "custom"}));
     EXPECT_EQ(chosen, QStringList{"social_media"});
     EXPECT_EQ(c.categories[4].emoji, QString::fromUtf8("\xF0\x9F\x9B\x8D\xEF\xB8\x8F"));
     EXPECT_EQ(c.categories[2].label, u"onboarding.categories.entertainment"_s);
@@ -179,8 +179,8 @@ struct SummaryCase
 };
 
 const SummaryCase kSummaryCases[] = {
-    {"defaults", [](CreateRuleInput &) {}, "onboarding.categories.socialMedia", "app",
-     "0 desktop.quickblock.apps", "controller.flexible"},
+    {"defaults", [](CreateRuleInput &) {}, "onboarding.categories.socialMedia", "app", "0 desktop.quickblock.apps",
+     "controller.flexible"},
     {"three apps cooldown",
      [](CreateRuleInput &in) {
          in.selectedApps = {u"a"_s, u"b"_s, u"c"_s};
@@ -309,8 +309,7 @@ const RuleCase kRuleCases[] = {
      },
      baseRule({{"unblockPolicy", "permanent"}})},
     // Neither the websites of the other mode nor an empty map.
-    {"apps mode without apps",
-     [](CreateRuleInput &in) { in.customDomains = u"typed.example"_s; }, baseRule({})},
+    {"apps mode without apps", [](CreateRuleInput &in) { in.customDomains = u"typed.example"_s; }, baseRule({})},
     {"apps with names from the catalogue or the identity",
      [](CreateRuleInput &in) {
          in.installedApps = catalogue();
@@ -318,9 +317,10 @@ const RuleCase kRuleCases[] = {
          in.customDomains = u"typed.example"_s;
      },
      baseRule({{"customApps",
-                QJsonObject{{"macos", QJsonArray{QJsonObject{{"bundleId", "org.mozilla.firefox"}, {"name", "Firefox"}},
-                                                 QJsonObject{{"bundleId", "code"}, {"name", "Visual Studio Code"}},
-                                                 QJsonObject{{"bundleId", "gone.app"}, {"name", "gone.app"}}}}}}})},
+                QJsonObject{{"macos",
+                             QJsonArray{QJsonObject{{"bundleId", "org.mozilla.firefox"}, {"name", "Firefox"}},
+                                        QJsonObject{{"bundleId", "code"}, {"name", "Visual Studio Code"}},
+                                        QJsonObject{{"bundleId", "gone.app"}, {"name", "gone.app"}}}}}}})},
     {"websites with CR LF and capitals, apps left out",
      [](CreateRuleInput &in) {
          in.blockMode = CreateRuleInput::kModeDomains;
@@ -334,8 +334,7 @@ const RuleCase kRuleCases[] = {
          in.customName = u"  My evenings "_s;
      },
      baseRule({{"category", "custom"}, {"customName", "  My evenings "}})},
-    {"custom with an empty name",
-     [](CreateRuleInput &in) { in.selectedCategory = u"custom"_s; },
+    {"custom with an empty name", [](CreateRuleInput &in) { in.selectedCategory = u"custom"_s; },
      baseRule({{"category", "custom"}, {"customName", ""}})},
     {"no name for another category",
      [](CreateRuleInput &in) {

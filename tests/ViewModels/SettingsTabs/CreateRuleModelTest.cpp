@@ -21,8 +21,7 @@ class CreateRuleModelTest : public RuleSheetTest
 protected:
     std::unique_ptr<CreateRuleModel> makeModel()
     {
-        return std::make_unique<CreateRuleModel>(
-            CreateRuleModel::Deps{state(), installed, clock, TextLookup::keys()});
+        return std::make_unique<CreateRuleModel>(CreateRuleModel::Deps{state(), installed, clock, TextLookup::keys()});
     }
 
     // Firefox in "apps", cooldown of 8 hours, on step 3.

@@ -118,14 +118,14 @@ QJsonObject without(QJsonObject s, std::initializer_list<const char *> keys)
 
 const ScheduleCase kScheduleCases[] = {
     {"defaults", [](CreateScheduleInput &) {}, base({})},
-    {"always has no days or times",
-     [](CreateScheduleInput &in) { in.scheduleType = u"always"_s; },
+    {"always has no days or times", [](CreateScheduleInput &in) { in.scheduleType = u"always"_s; },
      without(base({{"scheduleType", "always"}}), {"days", "startTime", "endTime"})},
     {"days in weekday order whatever the taps",
-     [](CreateScheduleInput &in) { in.selectedDays = {4, 0, 2}; },
+     [](CreateScheduleInput &in) {
+         in.selectedDays = {4, 0, 2};
+     },
      base({{"days", QJsonArray{"mon", "wed", "fri"}}})},
-    {"no day is an empty list", [](CreateScheduleInput &in) { in.selectedDays = {}; },
-     base({{"days", QJsonArray()}})},
+    {"no day is an empty list", [](CreateScheduleInput &in) { in.selectedDays = {}; }, base({{"days", QJsonArray()}})},
     {"name as typed", [](CreateScheduleInput &in) { in.name = u"  Late  "_s; }, base({{"name", "  Late  "}})},
 };
 

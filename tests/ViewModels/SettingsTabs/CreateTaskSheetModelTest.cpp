@@ -48,7 +48,9 @@ TEST(CreateTaskSheetModel, StartsFromTheDefaultsAndSendsTheFieldsAsTyped)
         QString description;
         QJsonObject sent;
     } cases[] = {
-        {"the defaults with a title", u"Read"_s, {},
+        {"the defaults with a title",
+         u"Read"_s,
+         {},
          QJsonObject{{u"title"_s, u"Read"_s},
                      {u"emoji"_s, u"\U0001F4CB"_s},
                      {u"rewardMinutes"_s, 30},
@@ -178,10 +180,10 @@ TEST_F(TasksTest, CreateTaskSheetModelCreatesThroughTheTabAndReloadsAfterEveryAt
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const int loads = taskLoads();
-        CreateTaskSheetModel sheet([&](CreateTaskBody body, QObject *requester,
-                                       std::function<void(std::exception_ptr)> done) {
-            tab->createTask(std::move(body), requester, std::move(done));
-        });
+        CreateTaskSheetModel sheet(
+            [&](CreateTaskBody body, QObject *requester, std::function<void(std::exception_ptr)> done) {
+                tab->createTask(std::move(body), requester, std::move(done));
+            });
         QSignalSpy created(&sheet, &CreateTaskSheetModel::created);
         sheet.setTitle(c.title);
         sheet.createTask();

@@ -29,8 +29,9 @@ TEST(QuickBlockContent, NewSheetShowsThirtyMinutesTheAppsTabAndStartDisabled)
     QStringList cells;
     for (const Content::Cell &cell : c.cells)
         cells << (cell.chosen ? cell.label + u'*' : cell.label);
-    EXPECT_EQ(cells, (QStringList{"desktop.quickBlock.min15", "desktop.quickBlock.min30*", "desktop.quickBlock.hour1",
-                                  "desktop.quickBlock.hours2", "desktop.quickBlock.hours4", "EOD"}));
+    EXPECT_EQ(cells,
+              (QStringList{"desktop.quickBlock.min15", "desktop.quickBlock.min30*", "desktop.quickBlock.hour1",
+                           "desktop.quickBlock.hours2", "desktop.quickBlock.hours4", "EOD"}));
     EXPECT_EQ(c.cells[5].tooltip, u"desktop.quickBlock.endOfDay"_s);
     EXPECT_TRUE(c.cells[0].tooltip.isEmpty());
     ASSERT_EQ(c.tabs.size(), 2);

@@ -29,8 +29,8 @@ protected:
     }
 
     FolderFixture apps;
-    ApplicationCatalogue installed{{apps.root()}, QStringLiteral("C"), workspace,
-                                   [] { return QMap<QString, qint64>(); }};
+    ApplicationCatalogue installed{
+        {apps.root()}, QStringLiteral("C"), workspace, [] { return QMap<QString, qint64>(); }};
 };
 
 } // namespace qm::test

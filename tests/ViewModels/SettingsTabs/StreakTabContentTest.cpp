@@ -19,8 +19,9 @@ QString weekText(const StreakTabContent &c)
 {
     QString text;
     for (const StreakTabContent::Day &day : c.week)
-        text += day.state == DayState::done ? QLatin1Char('D') : day.state == DayState::today ? QLatin1Char('T')
-                                                                                               : QLatin1Char('.');
+        text += day.state == DayState::done ? QLatin1Char('D')
+            : day.state == DayState::today  ? QLatin1Char('T')
+                                            : QLatin1Char('.');
     return text;
 }
 
@@ -74,8 +75,8 @@ TEST(StreakTabContent, ReachesEachMilestoneAtItsDays)
         qint64 streak;
         const char *reached; // one letter per milestone, in table order
     } cases[] = {
-        {0, "......."}, {6, "......."}, {29, "RR....."}, {30, "RRR...."}, {364, "RRRRRR."}, {365, "RRRRRRR"},
-        {1000, "RRRRRRR"},
+        {0, "......."},   {6, "......."},   {29, "RR....."},   {30, "RRR...."},
+        {364, "RRRRRR."}, {365, "RRRRRRR"}, {1000, "RRRRRRR"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.streak);
@@ -107,8 +108,8 @@ TEST(StreakTabContent, ShowsTheFiguresAsTheBackendSentThem)
         const char *lastActiveText;
     } cases[] = {
         {"nothing yet", 0, std::nullopt, std::nullopt, "0d", "\u2014", "time.today"},
-        {"no grouping", 1000, QStringLiteral("2025-01-01"), QStringLiteral("2025-03-07T10:00"), "1000d",
-         "2025-01-01", "2025-03-07T10:00"},
+        {"no grouping", 1000, QStringLiteral("2025-01-01"), QStringLiteral("2025-03-07T10:00"), "1000d", "2025-01-01",
+         "2025-03-07T10:00"},
         {"empty dates stay empty", 12, QString(), QString(), "12d", "", ""},
     };
     for (const auto &c : cases) {
@@ -120,12 +121,15 @@ TEST(StreakTabContent, ShowsTheFiguresAsTheBackendSentThem)
         streak.lastActiveDate = c.lastActive;
         const StreakTabContent content = StreakTabContent::make(streak, weekday(2), TextLookup::keys());
         ASSERT_EQ(content.cards.size(), 3);
-        EXPECT_EQ(content.cards[0], (StreakTabContent::Card{"streak.title", QString::fromUtf8(c.longestText),
-                                                            "trophy.fill", StreakTabContent::Tint::gold}));
-        EXPECT_EQ(content.cards[1], (StreakTabContent::Card{"time.lastUpdated", QString::fromUtf8(c.startText),
-                                                            "calendar", StreakTabContent::Tint::accent}));
-        EXPECT_EQ(content.cards[2], (StreakTabContent::Card{"time.lastUpdated", QString::fromUtf8(c.lastActiveText),
-                                                            "clock.fill", StreakTabContent::Tint::success}));
+        EXPECT_EQ(content.cards[0],
+                  (StreakTabContent::Card{"streak.title", QString::fromUtf8(c.longestText), "trophy.fill",
+                                          StreakTabContent::Tint::gold}));
+        EXPECT_EQ(content.cards[1],
+                  (StreakTabContent::Card{"time.lastUpdated", QString::fromUtf8(c.startText), "calendar",
+                                          StreakTabContent::Tint::accent}));
+        EXPECT_EQ(content.cards[2],
+                  (StreakTabContent::Card{"time.lastUpdated", QString::fromUtf8(c.lastActiveText), "clock.fill",
+                                          StreakTabContent::Tint::success}));
         EXPECT_EQ(content.count, QStringLiteral("3"));
     }
 }

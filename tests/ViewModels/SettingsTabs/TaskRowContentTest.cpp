@@ -98,7 +98,8 @@ TEST(TaskRowContent, NamesWhoGaveTheTaskInEachLanguage)
     task.assignerName = u"bob"_s;
     const QList<QPair<const char *, QString>> cases{{"en", u"from bob"_s}, {"tr", u"bob tarafından"_s}};
     for (const auto &[language, expected] : cases) {
-        const TextLookup text = TextLookup::of(LocalizationManager(folder, QString::fromLatin1(language), QLocale::c()));
+        const TextLookup text
+            = TextLookup::of(LocalizationManager(folder, QString::fromLatin1(language), QLocale::c()));
         EXPECT_EQ(TaskRowContent::make(task, false, text).assigner, expected) << language;
     }
 }

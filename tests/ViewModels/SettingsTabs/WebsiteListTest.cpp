@@ -34,10 +34,11 @@ const NormalCase kNormalCases[] = {
     {"underscore", "my_site.example", nullptr},
     {"user before the host", "me@site.example", nullptr},
     {"dot only", ".", nullptr},
-    {"too long", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa."
-                 "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa."
-                 "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa."
-                 "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.com",
+    {"too long",
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa."
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa."
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa."
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.com",
      nullptr},
 };
 
@@ -70,8 +71,8 @@ TEST(WebsiteList, KeepsLineOrderAndDuplicatesAndSkipsBlankLines)
 
 TEST(WebsiteList, EveryLineBreakSeparates)
 {
-    const WebsiteList list =
-        WebsiteList::parse(QStringLiteral("a.example\rb.example\u2028c.example\u0085d.example\u2029e.example"));
+    const WebsiteList list
+        = WebsiteList::parse(QStringLiteral("a.example\rb.example\u2028c.example\u0085d.example\u2029e.example"));
     EXPECT_EQ(list.domains, (QStringList{"a.example", "b.example", "c.example", "d.example", "e.example"}));
 }
 
@@ -79,8 +80,8 @@ TEST(WebsiteList, MarksTheLinesThatAreNoWebsiteByTheEditorsCount)
 {
     // Line 1 is blank; line 2 holds two pieces (a carriage return inside it),
     // both wrong; line 4 is wrong.
-    const WebsiteList list =
-        WebsiteList::parse(QStringLiteral("good.example\n\nbad one\rworse one\nok.example\nhttps://\n"));
+    const WebsiteList list
+        = WebsiteList::parse(QStringLiteral("good.example\n\nbad one\rworse one\nok.example\nhttps://\n"));
     EXPECT_EQ(list.domains, (QStringList{"good.example", "ok.example"}));
     EXPECT_EQ(list.invalid, (QStringList{"bad one", "worse one", "https://"}));
     EXPECT_EQ(list.invalidLines, (QList<int>{2, 4}));

@@ -41,16 +41,46 @@ TEST(AccountTabContent, ShowsTheUserAndTheActionsStates)
         bool deleteEnabled;
     };
     const Case cases[] = {
-        {"idle", {ada(), false, false, nullptr}, u"ada@example.com"_s, u"Ada"_s, u"account.exportData"_s, true,
-         u"account.deleteAccount"_s, true},
-        {"no display name", {ada(std::nullopt), false, false, nullptr}, u"ada@example.com"_s, std::nullopt,
-         u"account.exportData"_s, true, u"account.deleteAccount"_s, true},
-        {"signed out", {std::nullopt, false, false, nullptr}, u"desktop.menuBar.signInToStart"_s, std::nullopt,
-         u"account.exportData"_s, true, u"account.deleteAccount"_s, true},
-        {"exporting", {ada(), true, false, nullptr}, u"ada@example.com"_s, u"Ada"_s, u"account.exporting"_s, false,
-         u"account.deleteAccount"_s, true},
-        {"deleting", {ada(), false, true, nullptr}, u"ada@example.com"_s, u"Ada"_s, u"account.exportData"_s, true,
-         u"common.loading"_s, false},
+        {"idle",
+         {ada(), false, false, nullptr},
+         u"ada@example.com"_s,
+         u"Ada"_s,
+         u"account.exportData"_s,
+         true,
+         u"account.deleteAccount"_s,
+         true},
+        {"no display name",
+         {ada(std::nullopt), false, false, nullptr},
+         u"ada@example.com"_s,
+         std::nullopt,
+         u"account.exportData"_s,
+         true,
+         u"account.deleteAccount"_s,
+         true},
+        {"signed out",
+         {std::nullopt, false, false, nullptr},
+         u"desktop.menuBar.signInToStart"_s,
+         std::nullopt,
+         u"account.exportData"_s,
+         true,
+         u"account.deleteAccount"_s,
+         true},
+        {"exporting",
+         {ada(), true, false, nullptr},
+         u"ada@example.com"_s,
+         u"Ada"_s,
+         u"account.exporting"_s,
+         false,
+         u"account.deleteAccount"_s,
+         true},
+        {"deleting",
+         {ada(), false, true, nullptr},
+         u"ada@example.com"_s,
+         u"Ada"_s,
+         u"account.exportData"_s,
+         true,
+         u"common.loading"_s,
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,10 +142,11 @@ TEST_F(AccountTabModelTest, WritesTheExportInTheRecordsOwnCodingToTheChosenFileO
     EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
     const QByteArray bytes = file.readAll();
     EXPECT_FALSE(bytes.contains('\n'));
-    EXPECT_EQ(bytes,
-              R"({"blockRules":[],)"
-              R"("devices":[{"deviceName":"Desk","id":"d1","isActive":true,"lastHeartbeatAt":763034400,"platform":"macos"}],)"
-              R"("schedules":[],"tasks":[],"user":{"email":"ada@example.com","id":"user-1"}})");
+    EXPECT_EQ(
+        bytes,
+        R"({"blockRules":[],)"
+        R"("devices":[{"deviceName":"Desk","id":"d1","isActive":true,"lastHeartbeatAt":763034400,"platform":"macos"}],)"
+        R"("schedules":[],"tasks":[],"user":{"email":"ada@example.com","id":"user-1"}})");
     const auto decoded = decodeJsonBytes<UserDataExport>(bytes, DateCoding::Reference);
     ASSERT_EQ(decoded.devices.size(), 1);
     EXPECT_EQ(decoded.devices[0].lastHeartbeatAt, QDateTime(QDate(2025, 3, 7), QTime(10, 0), Qt::UTC));

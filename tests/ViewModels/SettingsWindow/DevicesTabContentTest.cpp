@@ -31,8 +31,8 @@ TEST(DevicesTabContent, ChoosesTheSymbolByTheExactPlatform)
         const char *platform;
         const char *icon;
     } cases[] = {
-        {"ios", "iphone"},     {"macos", "laptopcomputer"}, {"windows", "desktopcomputer"},
-        {"chrome", "globe"},   {"MacOS", "display"},        {"", "display"},
+        {"ios", "iphone"},    {"macos", "laptopcomputer"}, {"windows", "desktopcomputer"},
+        {"chrome", "globe"},  {"MacOS", "display"},        {"", "display"},
         {"linux", "display"},
     };
     for (const auto &c : cases) {
@@ -45,10 +45,9 @@ TEST(DevicesTabContent, BadgesOnlyThisComputersDeviceAndKeepsTheBackendsOrder)
 {
     // Two computers of one account register with the same wire platform;
     // only the one whose id this computer holds is "this device".
-    const QList<QMDevice> devices{device(QStringLiteral("b"), QStringLiteral("ios"), false),
-                                  device(QStringLiteral("a"), QStringLiteral("macos")),
-                                  device(QStringLiteral("c"), QStringLiteral("macos"), false),
-                                  device(QStringLiteral("d"), QString())};
+    const QList<QMDevice> devices{
+        device(QStringLiteral("b"), QStringLiteral("ios"), false), device(QStringLiteral("a"), QStringLiteral("macos")),
+        device(QStringLiteral("c"), QStringLiteral("macos"), false), device(QStringLiteral("d"), QString())};
     const struct
     {
         const char *name;
@@ -74,10 +73,11 @@ TEST(DevicesTabContent, BadgesOnlyThisComputersDeviceAndKeepsTheBackendsOrder)
     }
 
     const DevicesTabContent content = DevicesTabContent::make(devices, QStringLiteral("c"), TextLookup::keys());
-    EXPECT_EQ(content.rows[0], (DevicesTabContent::Row{"b", "iphone", "Device b", "ios", QString(), false,
-                                                       "devices.inactive"}));
-    EXPECT_EQ(content.rows[2], (DevicesTabContent::Row{"c", "laptopcomputer", "Device c", "macos",
-                                                       "devices.thisDevice", false, "devices.inactive"}));
+    EXPECT_EQ(content.rows[0],
+              (DevicesTabContent::Row{"b", "iphone", "Device b", "ios", QString(), false, "devices.inactive"}));
+    EXPECT_EQ(content.rows[2],
+              (DevicesTabContent::Row{"c", "laptopcomputer", "Device c", "macos", "devices.thisDevice", false,
+                                      "devices.inactive"}));
     EXPECT_EQ(content.rows[3].platform, QString());
     EXPECT_EQ(content.rows[1].status, QStringLiteral("devices.active"));
 }

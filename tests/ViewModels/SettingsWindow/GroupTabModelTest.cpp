@@ -18,7 +18,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-GroupDashboardEntry member(std::optional<QString> name, qint64 streak = 0, qint64 minutes = 0, QString role = u"member"_s)
+GroupDashboardEntry member(std::optional<QString> name, qint64 streak = 0, qint64 minutes = 0,
+                           QString role = u"member"_s)
 {
     GroupDashboardEntry entry;
     entry.userId = u"u-"_s + name.value_or(u"none"_s);
@@ -83,21 +84,18 @@ TEST(GroupMemberCardContent, FormatsTheFiguresAndTheRoleKey)
 
 TEST(GroupMemberCardContent, ARoleTheTablesDoNotKnowShowsANeutralText)
 {
-    const TextLookup english = TextLookup::of(
-        LocalizationManager(ResourceBundle::module().resourcePath(u"i18n"_s), u"en"_s, QLocale::c()));
-    const TextLookup turkish = TextLookup::of(
-        LocalizationManager(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c()));
+    const TextLookup english
+        = TextLookup::of(LocalizationManager(ResourceBundle::module().resourcePath(u"i18n"_s), u"en"_s, QLocale::c()));
+    const TextLookup turkish
+        = TextLookup::of(LocalizationManager(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c()));
     const struct
     {
         const char *role;
         QString english, turkish;
     } cases[] = {
-        {"owner", u"Owner"_s, u"Sahip"_s},
-        {"admin", u"Admin"_s, u"Yönetici"_s},
-        {"member", u"Member"_s, u"Üye"_s},
-        {"coach", u"Participant"_s, u"Katılımcı"_s},
-        {"", u"Participant"_s, u"Katılımcı"_s},
-        {"owner.x", u"Participant"_s, u"Katılımcı"_s},
+        {"owner", u"Owner"_s, u"Sahip"_s},           {"admin", u"Admin"_s, u"Yönetici"_s},
+        {"member", u"Member"_s, u"Üye"_s},           {"coach", u"Participant"_s, u"Katılımcı"_s},
+        {"", u"Participant"_s, u"Katılımcı"_s},      {"owner.x", u"Participant"_s, u"Katılımcı"_s},
         {"OWNER", u"Participant"_s, u"Katılımcı"_s},
     };
     for (const auto &c : cases) {
@@ -126,7 +124,12 @@ TEST(GroupTabContent, ShowsExactlyOneOfPlaceholderBoardEmptyStateAndFailure)
     const Case cases[] = {
         {"loading", {{}, Phase::loading, nullptr}, true, false, false, 0, {}},
         {"empty", {{}, Phase::loaded, nullptr}, false, true, false, 0, {}},
-        {"three", {{member(u"a"_s), member(u"b"_s), member(u"c"_s)}, Phase::loaded, nullptr}, false, false, false, 3,
+        {"three",
+         {{member(u"a"_s), member(u"b"_s), member(u"c"_s)}, Phase::loaded, nullptr},
+         false,
+         false,
+         false,
+         3,
          u"leaderboard.friends=3"_s},
         {"failed", {{}, Phase::failed, failure}, false, false, true, 0, {}},
     };

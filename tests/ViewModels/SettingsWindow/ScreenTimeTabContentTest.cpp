@@ -40,8 +40,8 @@ TEST(ScreenTimeTabContent, FormatsMinutesDaysAndCategories)
     {
         qint64 minutes;
         const char *text;
-    } minutes[] = {{0, "0m"}, {45, "45m"}, {59, "59m"}, {60, "1h 0m"}, {120, "2h 0m"}, {125, "2h 5m"},
-                   {1440, "24h 0m"}, {-5, "-5m"}, {-120, "-120m"}};
+    } minutes[] = {{0, "0m"},      {45, "45m"},      {59, "59m"}, {60, "1h 0m"},  {120, "2h 0m"},
+                   {125, "2h 5m"}, {1440, "24h 0m"}, {-5, "-5m"}, {-120, "-120m"}};
     for (const auto &c : minutes)
         EXPECT_EQ(ScreenTimeTabContent::formatMinutes(c.minutes), QLatin1String(c.text)) << c.minutes;
 
@@ -49,8 +49,9 @@ TEST(ScreenTimeTabContent, FormatsMinutesDaysAndCategories)
     {
         const char *date;
         const char *label;
-    } days[] = {{"2025-03-07", "07"}, {"2025-03", "2025-03"}, {"", ""}, {"2025--03-07", "07"},
-                {"-2025-03-07-", "07"}, {"2025-03-07-01", "2025-03-07-01"}, {"07", "07"}};
+    } days[] = {{"2025-03-07", "07"},  {"2025-03", "2025-03"}, {"", ""},
+                {"2025--03-07", "07"}, {"-2025-03-07-", "07"}, {"2025-03-07-01", "2025-03-07-01"},
+                {"07", "07"}};
     for (const auto &c : days)
         EXPECT_EQ(ScreenTimeTabContent::shortDay(QLatin1String(c.date)), QLatin1String(c.label)) << c.date;
 
@@ -72,8 +73,7 @@ TEST(ScreenTimeTabContent, FormatsMinutesDaysAndCategories)
         {"", ""},
     };
     for (const auto &c : categories)
-        EXPECT_EQ(ScreenTimeTabContent::categoryName(QLatin1String(c.key), TextLookup::keys()),
-                  QLatin1String(c.name))
+        EXPECT_EQ(ScreenTimeTabContent::categoryName(QLatin1String(c.key), TextLookup::keys()), QLatin1String(c.name))
             << c.key;
 }
 
@@ -169,11 +169,12 @@ TEST(ScreenTimeTabContent, ShowsOnlyTheTotalsOfAReportWithoutDays)
     const ScreenTimeTabContent c = ScreenTimeTabContent::make(report, TextLookup::keys());
     using Stat = ScreenTimeTabContent::Stat;
     using Tint = ScreenTimeTabContent::Tint;
-    EXPECT_EQ(c.stats, (QList<Stat>{
-                           {"screenTimeAnalytics.totalScreenTime", "2h 5m", "clock.fill", Tint::accent},
-                           {"screenTimeAnalytics.avgDaily", "45m", "chart.line.uptrend.xyaxis", Tint::success},
-                           {"screenTimeAnalytics.pickups", "1234", "hand.tap.fill", Tint::warning},
-                       }));
+    EXPECT_EQ(c.stats,
+              (QList<Stat>{
+                  {"screenTimeAnalytics.totalScreenTime", "2h 5m", "clock.fill", Tint::accent},
+                  {"screenTimeAnalytics.avgDaily", "45m", "chart.line.uptrend.xyaxis", Tint::success},
+                  {"screenTimeAnalytics.pickups", "1234", "hand.tap.fill", Tint::warning},
+              }));
     EXPECT_TRUE(c.bars.isEmpty());
     EXPECT_TRUE(c.categories.isEmpty());
     EXPECT_TRUE(c.mostUsed.isEmpty());

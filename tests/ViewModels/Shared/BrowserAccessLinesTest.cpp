@@ -1,6 +1,6 @@
+#include "ViewModels/Shared/BrowserAccessLines.h"
 #include "ViewModels/Onboarding/PermissionsPageContent.h"
 #include "ViewModels/SettingsTabs/ProtectionTabContent.h"
-#include "ViewModels/Shared/BrowserAccessLines.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +28,21 @@ struct Case
 const Case kCases[] = {
     {"not looked yet", {State::unknown, {}}, {}, true, PermissionStatus::notSet},
     {"no browser runs", {State::noBrowser, {}}, u"desktop.browserTabs.noBrowser"_s, true, PermissionStatus::notSet},
-    {"asking", {State::checking, u"Chromium"_s}, u"desktop.browserTabs.checking(Chromium)"_s, true,
+    {"asking",
+     {State::checking, u"Chromium"_s},
+     u"desktop.browserTabs.checking(Chromium)"_s,
+     true,
      PermissionStatus::loading},
-    {"readable", {State::readable, u"Chromium"_s}, u"desktop.browserTabs.readable(Chromium)"_s, false,
+    {"readable",
+     {State::readable, u"Chromium"_s},
+     u"desktop.browserTabs.readable(Chromium)"_s,
+     false,
      PermissionStatus::granted},
-    {"started without accessibility", {State::unreadable, u"Firefox ESR"_s},
-     u"desktop.browserTabs.unreadable(Firefox ESR)"_s, true, PermissionStatus::denied},
+    {"started without accessibility",
+     {State::unreadable, u"Firefox ESR"_s},
+     u"desktop.browserTabs.unreadable(Firefox ESR)"_s,
+     true,
+     PermissionStatus::denied},
 };
 
 } // namespace

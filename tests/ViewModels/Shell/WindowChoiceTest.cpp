@@ -92,8 +92,8 @@ TEST(WindowChoice, TickMovesBetweenWindowsAsTheStoreChanges)
         {"signed in closes sign-in and starts the services", "", "A", "close:auth start", "a"},
         {"still signed in does nothing more", "a", "A", "", "a"},
         {"signed out opens sign-in", "a", "", "open:auth", ""},
-        {"onboarding finished and signed in at once", "o", "A",
-         "close:onboarding open:auth close:auth start dashboard", "a"},
+        {"onboarding finished and signed in at once", "o", "A", "close:onboarding open:auth close:auth start dashboard",
+         "a"},
         {"maintenance switched on while signed in", "a", "MA", "close:auth open:maintenance", "ma"},
         {"maintenance holds back the sign-out", "ma", "M", "", "ma"},
         {"maintenance switched off while signed in", "ma", "A", "close:maintenance", "a"},
@@ -104,8 +104,7 @@ TEST(WindowChoice, TickMovesBetweenWindowsAsTheStoreChanges)
         {"maintenance and update together open both", "", "MF",
          "close:auth open:maintenance close:auth open:force-update", "mf"},
         {"an update holds back onboarding and sign-in", "fo", "FA", "", "fo"},
-        {"a withdrawn update leaves its window and lets the rest go on", "fo", "", "close:onboarding open:auth",
-         "fw"},
+        {"a withdrawn update leaves its window and lets the rest go on", "fo", "", "close:onboarding open:auth", "fw"},
         {"an update still required opens nothing more", "f", "F", "", "f"},
     };
     for (const auto &c : cases) {

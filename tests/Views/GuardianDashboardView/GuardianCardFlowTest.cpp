@@ -15,9 +15,9 @@
 #include "DesignSystem/Components/QMSwitch.h"
 #include "Models/Vocabulary.h"
 
+#include "Views/TabRender.h"
 #include "support/FakeDesktopActions.h"
 #include "support/TwoUserFixture.h"
-#include "Views/TabRender.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -165,7 +165,8 @@ TEST_F(GuardianCardFlow, TheControllerManagesTheKidFromTheCard)
         if (!cardModel)
             return false;
         const QList<GuardianActivityEvent> &events = cardModel->activityEvents();
-        return std::any_of(events.begin(), events.end(), [&](const GuardianActivityEvent &e) { return e.eventType == type; });
+        return std::any_of(events.begin(), events.end(),
+                           [&](const GuardianActivityEvent &e) { return e.eventType == type; });
     };
     QM_ASSERT_EVENTUALLY(logged(vocab::kEventTaskApproved), 20000);
     const auto limitsLogged = [&] {
@@ -186,8 +187,8 @@ TEST_F(GuardianCardFlow, TheCardsEntriesOpenTheirSheets)
     const QString connection = link(*parent, *kid);
     auto *model = new GuardianDashboardModel(
         {parent->state(), parent->api(), parent->store.clock, parent->store.scheduler, desktop});
-    auto *view = new GuardianDashboardView(
-        *model, GuardianDialogs::forCard(model, parent->api(), parent->store.catalogue));
+    auto *view
+        = new GuardianDashboardView(*model, GuardianDialogs::forCard(model, parent->api(), parent->store.catalogue));
     model->setParent(view);
     TabFrame frame(view, {760, 1600});
     QM_ASSERT_EVENTUALLY(!model->isLoading() && view->cards().size() == 1, 20000);

@@ -89,8 +89,8 @@ protected:
 TEST_F(GuardianDialogsFlow, TheParentSetsRulesATaskAndTheBlockScreenAndTheKidSeesEach)
 {
     // An application rule.
-    QPointer<GuardianRuleSheet> rules = GuardianDialogs::openRuleSheet(&host, &owner, *parentApi, installed,
-                                                                       connectionId, [this] { ++refreshes; });
+    QPointer<GuardianRuleSheet> rules
+        = GuardianDialogs::openRuleSheet(&host, &owner, *parentApi, installed, connectionId, [this] { ++refreshes; });
     ASSERT_TRUE(rules->isVisible());
     EXPECT_EQ(rules->windowModality(), Qt::WindowModal);
     EXPECT_EQ(rules->size(), QSize(480, 500));
@@ -108,8 +108,7 @@ TEST_F(GuardianDialogsFlow, TheParentSetsRulesATaskAndTheBlockScreenAndTheKidSee
     EXPECT_EQ(apps.customApps->value(u"macos"_s).at(0).bundleId, u"org.mozilla.firefox"_s);
 
     // A website rule.
-    rules = GuardianDialogs::openRuleSheet(&host, &owner, *parentApi, installed, connectionId,
-                                           [this] { ++refreshes; });
+    rules = GuardianDialogs::openRuleSheet(&host, &owner, *parentApi, installed, connectionId, [this] { ++refreshes; });
     click(rules, u"category_gambling"_s);
     click(rules, u"next"_s);
     click(rules, u"mode_domains"_s);
@@ -190,13 +189,15 @@ TEST_F(GuardianDialogsFlow, TheParentSetsRulesATaskAndTheBlockScreenAndTheKidSee
 TEST_F(GuardianDialogsFlow, CancelWhileCreatingStillEndsTheRequestWithOneRefresh)
 {
     backend.script("POST", u"/guardian/connections/%1/rules"_s.arg(connectionId),
-                   DevReply::json(QJsonObject{{u"id"_s, u"held"_s}, {u"connectionId"_s, connectionId},
+                   DevReply::json(QJsonObject{{u"id"_s, u"held"_s},
+                                              {u"connectionId"_s, connectionId},
                                               {u"controllerUserId"_s, u"parent"_s},
-                                              {u"controlledUserId"_s, u"kid"_s}, {u"enabled"_s, true}},
+                                              {u"controlledUserId"_s, u"kid"_s},
+                                              {u"enabled"_s, true}},
                                   201)
                        .heldBack());
-    QPointer<GuardianRuleSheet> sheet = GuardianDialogs::openRuleSheet(&host, &owner, *parentApi, installed,
-                                                                       connectionId, [this] { ++refreshes; });
+    QPointer<GuardianRuleSheet> sheet
+        = GuardianDialogs::openRuleSheet(&host, &owner, *parentApi, installed, connectionId, [this] { ++refreshes; });
     QPointer<GuardianRuleSheetModel> model = owner.findChild<GuardianRuleSheetModel *>();
     ASSERT_TRUE(model);
     click(sheet, u"next"_s);
@@ -222,8 +223,8 @@ TEST_F(GuardianDialogsFlow, AFailureKeepsTheSheetOpenWithItsInputAndTheReason)
 {
     backend.script("POST", u"/guardian/connections/%1/tasks"_s.arg(connectionId),
                    DevReply::error(500, u"The task store is down"_s));
-    QPointer<GuardianTaskSheet> sheet = GuardianDialogs::openTaskSheet(&host, &owner, *parentApi, connectionId, {},
-                                                                       [this] { ++refreshes; });
+    QPointer<GuardianTaskSheet> sheet
+        = GuardianDialogs::openTaskSheet(&host, &owner, *parentApi, connectionId, {}, [this] { ++refreshes; });
     auto *title = find<QLineEdit>(sheet, u"title"_s);
     title->setFocus();
     QTest::keyClicks(title, u"Walk the dog"_s);
@@ -241,9 +242,9 @@ TEST_F(GuardianDialogsFlow, AFailureKeepsTheSheetOpenWithItsInputAndTheReason)
 TEST_F(GuardianDialogsFlow, AnOwnerGoneTakesTheOpenSheetAndItsAnswerWithIt)
 {
     auto dashboard = std::make_unique<QObject>();
-    QPointer<GuardianIllustrationPicker> picker = GuardianDialogs::openIllustrationPicker(
-        &host, dashboard.get(), *parentApi, connectionId, std::nullopt,
-        [this](const QString &key) { selections << key; });
+    QPointer<GuardianIllustrationPicker> picker
+        = GuardianDialogs::openIllustrationPicker(&host, dashboard.get(), *parentApi, connectionId, std::nullopt,
+                                                  [this](const QString &key) { selections << key; });
     QM_ASSERT_EVENTUALLY(picker->findChild<IllustrationTile *>(u"tile_ill-nature"_s) != nullptr, 10000);
     click(picker, u"tile_ill-nature"_s);
     click(picker, u"save"_s);

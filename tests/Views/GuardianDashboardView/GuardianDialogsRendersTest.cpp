@@ -12,8 +12,8 @@
 #include "Views/GuardianDashboardView/GuardianIllustrationPicker.h"
 #include "Views/GuardianDashboardView/GuardianRuleSheet.h"
 #include "Views/GuardianDashboardView/GuardianTaskSheet.h"
-#include "support/Eventually.h"
 #include "Views/LayoutFit.h"
+#include "support/Eventually.h"
 #include "support/RendersFolder.h"
 
 #include <QDir>
@@ -53,27 +53,28 @@ protected:
 
     static QList<GuardianBlockRule> rules()
     {
-        const auto make = [](const char *id, std::optional<QString> category, std::optional<QString> name,
-                             bool enabled) {
-            GuardianBlockRule rule;
-            rule.id = QString::fromLatin1(id);
-            rule.category = std::move(category);
-            rule.customName = std::move(name);
-            rule.enabled = enabled;
-            return rule;
-        };
+        const auto make
+            = [](const char *id, std::optional<QString> category, std::optional<QString> name, bool enabled) {
+                  GuardianBlockRule rule;
+                  rule.id = QString::fromLatin1(id);
+                  rule.category = std::move(category);
+                  rule.customName = std::move(name);
+                  rule.enabled = enabled;
+                  return rule;
+              };
         return {make("r1", u"social_media"_s, std::nullopt, true), make("r2", u"gaming"_s, u"<b>Evenings</b>"_s, true),
                 make("r3", u"news"_s, std::nullopt, false), make("r4", std::nullopt, std::nullopt, true)};
     }
 
     void scriptTemplates()
     {
-        backend.script("GET", u"/tasks/templates"_s, DevReply::json(QJsonDocument::fromJson(R"([
+        backend.script("GET", u"/tasks/templates"_s,
+                       DevReply::json(QJsonDocument::fromJson(R"([
             {"emoji":"📚","title":"Read for an hour","description":"Any book","rewardMinutes":150,"category":"learning"},
             {"emoji":"🧹","title":"Tidy your room","description":"","rewardMinutes":0,"category":"home"},
             {"emoji":"🏃","title":"Go for a run and come back before the street lights come on","description":"",
              "rewardMinutes":30,"category":"health"}])")
-                                                                           .array()));
+                                          .array()));
     }
 };
 
@@ -151,11 +152,12 @@ TEST_F(GuardianDialogsRenders, IllustrationPicker)
 
 TEST_F(GuardianDialogsRenders, IllustrationPickerPlaceholderAndFailure)
 {
-    backend.script("GET", u"/guardian/illustrations"_s, DevReply::json(QJsonDocument::fromJson(R"([
+    backend.script("GET", u"/guardian/illustrations"_s,
+                   DevReply::json(QJsonDocument::fromJson(R"([
         {"key":"ill-reading","name":"Reading","category":"calm"},
         {"key":"../../etc/passwd","name":"Not a picture","category":"x"},
         {"key":"ill-retired","name":"A retired picture with a very long name indeed","category":"x"}])")
-                                                                        .array()));
+                                      .array()));
     GuardianIllustrationPickerModel model({*parentApi, connectionId, u"ill-retired"_s, {}, TextLookup()});
     QSignalSpy ended(&model, &GuardianIllustrationPickerModel::workEnded);
     GuardianIllustrationPicker picker(model);

@@ -24,9 +24,10 @@ TEST(GuardianDialogsTexts, EveryKeyHasEnglishAndTurkishTextsAndEverySymbolAnIcon
         return key;
     });
     // Drawn by the views themselves.
-    QSet<QString> symbols{u"arrow.right"_s,  u"checkmark"_s, u"paperplane"_s, u"doc.text"_s,
-                          u"camera"_s,       u"xmark"_s,     u"photo"_s,      u"wand.and.stars"_s,
-                          u"magnifyingglass"_s, u"checkmark.circle.fill"_s, u"circle"_s};
+    QSet<QString> symbols{
+        u"arrow.right"_s, u"checkmark"_s, u"paperplane"_s,     u"doc.text"_s,        u"camera"_s,
+        u"xmark"_s,       u"photo"_s,     u"wand.and.stars"_s, u"magnifyingglass"_s, u"checkmark.circle.fill"_s,
+        u"circle"_s};
 
     for (const bool busy : {false, true}) {
         GuardianRuleSheetInput rule;

@@ -1,21 +1,21 @@
 #include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
+#include "Views/GuardianDashboardView/GuardianCardSections.h"
 #include "Views/GuardianDashboardView/GuardianDashboardView.h"
 #include "Views/GuardianDashboardView/GuardianUserCard.h"
-#include "Views/GuardianDashboardView/GuardianCardSections.h"
 
 #include "DesignSystem/Components/QMButton.h"
 #include "Models/Vocabulary.h"
 #include "Platform/SystemDesktopActions.h"
 
-#include "support/TwoUserFixture.h"
 #include "Views/TabRender.h"
+#include "support/TwoUserFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
-#include <QJsonArray>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
@@ -40,7 +40,8 @@ void click(QWidget *widget)
 struct Tab
 {
     Tab(TwoUserTest::Person &who, DesktopActions &desktop, const TextLookup &text = {}, QSize size = {760, 900})
-        : model(new GuardianDashboardModel({who.state(), who.api(), who.store.clock, who.store.scheduler, desktop, text}))
+        : model(
+            new GuardianDashboardModel({who.state(), who.api(), who.store.clock, who.store.scheduler, desktop, text}))
         , view(new GuardianDashboardView(*model))
         , frame(view, size)
     {
@@ -93,8 +94,8 @@ TEST_F(GuardianTwoUserFlow, KidSharesACodeParentLinksAndEitherSideSeesTheOther)
     click(card->header());
     EXPECT_TRUE(card->expandedContent()->isVisible());
     const QString connection = card->model()->user().id;
-    QM_EXPECT_EVENTUALLY(
-        backend.requestCount("GET", u"/guardian/connections/"_s + connection + u"/activity"_s) == 1, 20000);
+    QM_EXPECT_EVENTUALLY(backend.requestCount("GET", u"/guardian/connections/"_s + connection + u"/activity"_s) == 1,
+                         20000);
 
     // The kid sees the parent among their controllers.
     click(kidTab.view->refreshButton());
@@ -109,9 +110,8 @@ TEST_F(GuardianTwoUserFlow, KidSharesACodeParentLinksAndEitherSideSeesTheOther)
     permanent.flexibilityMode = QString(vocab::kFlexibilityPermanent);
     run(parent->api().updateConnectionSettings(connection, permanent));
     click(kidTab.view->refreshButton());
-    QM_ASSERT_EVENTUALLY(kidTab.view->controllerRows().size() == 1
-                             && kidTab.view->controllerRows().first()->showsLock(),
-                         20000);
+    QM_ASSERT_EVENTUALLY(
+        kidTab.view->controllerRows().size() == 1 && kidTab.view->controllerRows().first()->showsLock(), 20000);
     EXPECT_FALSE(kidTab.view->controllerRows().first()->disconnectButton());
 
     // Flexible again: the kid leaves, and both sides lose the link.
@@ -119,9 +119,8 @@ TEST_F(GuardianTwoUserFlow, KidSharesACodeParentLinksAndEitherSideSeesTheOther)
     flexible.flexibilityMode = QString(vocab::kFlexibilityFlexible);
     run(parent->api().updateConnectionSettings(connection, flexible));
     click(kidTab.view->refreshButton());
-    QM_ASSERT_EVENTUALLY(kidTab.view->controllerRows().size() == 1
-                             && kidTab.view->controllerRows().first()->disconnectButton(),
-                         20000);
+    QM_ASSERT_EVENTUALLY(
+        kidTab.view->controllerRows().size() == 1 && kidTab.view->controllerRows().first()->disconnectButton(), 20000);
     click(kidTab.view->controllerRows().first()->disconnectButton());
     QM_ASSERT_EVENTUALLY(kidTab.view->controllerRows().isEmpty(), 20000);
     EXPECT_FALSE(kidTab.view->controllersSection()->isVisible());
@@ -159,7 +158,8 @@ TEST_F(GuardianTwoUserFlow, Renders)
     link(*boss, *parent);
     run(parent->api().setDailyLimit(kidLink, 90));
     run(parent->api().generateSharingCode());
-    for (const auto &[name, text] : {std::pair{"guardian_cards", TextLookup()}, std::pair{"guardian_cards_tr", turkishTexts()}}) {
+    for (const auto &[name, text] :
+         {std::pair{"guardian_cards", TextLookup()}, std::pair{"guardian_cards_tr", turkishTexts()}}) {
         Tab tab(*parent, desktop, text, {760, 900});
         QM_ASSERT_EVENTUALLY(tab.loaded() && tab.view->controllerRows().size() == 1, 20000);
         tab.model->toggleExpanded(kidLink);

@@ -29,12 +29,12 @@
 #include "Views/Onboarding/UserProfilePage.h"
 #include "Views/Onboarding/WelcomePage.h"
 
+#include "Views/LayoutFit.h"
 #include "Views/SettingsWindow/ShellWorld.h"
 #include "Views/TabRender.h"
 #include "support/Eventually.h"
 #include "support/FakeDnsBackend.h"
 #include "support/FakePermissionChecks.h"
-#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>

@@ -18,6 +18,7 @@
 #include "DesignSystem/Components/QMSwitch.h"
 #include "Views/TabRender.h"
 
+#include "Views/LayoutFit.h"
 #include "support/Eventually.h"
 #include "support/FakeDnsBackend.h"
 #include "support/FakeHostsRunner.h"
@@ -25,7 +26,6 @@
 #include "support/FolderFixture.h"
 #include "support/ManualClock.h"
 #include "support/ManualScheduler.h"
-#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 #include "support/TempEnv.h"
 

@@ -27,17 +27,17 @@ TEST(PermissionsAndIntroPagesTexts, EveryKeyHasEnglishAndTurkishTextsAndEverySym
     });
     // The back button, the enable button's shield, the status marks, the
     // flame, the gift and the page icons are drawn by the views themselves.
-    QSet<QString> symbols{u"chevron.left"_s,  u"shield.checkered"_s, u"checkmark.circle.fill"_s,
-                          u"xmark.circle.fill"_s, u"flame.fill"_s,    u"gift.fill"_s,
-                          u"bell.badge.fill"_s, u"bell.fill"_s};
+    QSet<QString> symbols{u"chevron.left"_s, u"shield.checkered"_s, u"checkmark.circle.fill"_s, u"xmark.circle.fill"_s,
+                          u"flame.fill"_s,   u"gift.fill"_s,        u"bell.badge.fill"_s,       u"bell.fill"_s};
 
     PermissionsPageContent::Input in;
-    for (const auto &input : {in, PermissionsPageContent::Input{.probed = true, .isSettingUp = true}, PermissionsPageContent::Input{
-                                                                                  .probed = true,
-                                                                                  .dnsSetupFailed = true,
-                                                                                  .hasRun = true,
-                                                                                  .launchAtLoginFailed = true,
-                                                                              }}) {
+    for (const auto &input : {in, PermissionsPageContent::Input{.probed = true, .isSettingUp = true},
+                              PermissionsPageContent::Input{
+                                  .probed = true,
+    .dnsSetupFailed = true,
+    .hasRun = true,
+    .launchAtLoginFailed = true,
+                              }}) {
         for (const auto &row : PermissionsPageContent::make(input, collect).rows)
             symbols.insert(row.icon);
     }

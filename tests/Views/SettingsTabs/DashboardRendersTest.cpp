@@ -9,12 +9,12 @@
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsTabs/DashboardModel.h"
+#include "Views/LayoutFit.h"
 #include "Views/SettingsTabs/DashboardTaskRow.h"
 #include "Views/SettingsTabs/RuleList.h"
 #include "Views/SettingsTabs/RuleRow.h"
 #include "Views/SettingsTabs/ScheduleRow.h"
 #include "support/AppStateAccess.h"
-#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 #include "support/StoreFixture.h"
 

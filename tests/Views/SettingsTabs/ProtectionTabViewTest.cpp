@@ -7,8 +7,8 @@
 #include "Views/SettingsTabs/RuleList.h"
 #include "Views/SettingsTabs/RuleRow.h"
 
-#include "support/Eventually.h"
 #include "Views/LayoutFit.h"
+#include "support/Eventually.h"
 #include "support/RendersFolder.h"
 #include "support/StoreFixture.h"
 

@@ -52,10 +52,7 @@ protected:
         ADD_FAILURE() << "no row for " << name.toStdString();
     }
 
-    static int step(CreateRuleSheet *sheet)
-    {
-        return sheet->findChild<StepIndicator *>(u"steps"_s)->filled();
-    }
+    static int step(CreateRuleSheet *sheet) { return sheet->findChild<StepIndicator *>(u"steps"_s)->filled(); }
 };
 
 TEST_F(RuleEditorFlow, ACustomRuleOfOneApplicationWithAnEightHourCooldownIsSavedAndInForce)

@@ -7,8 +7,8 @@
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsTabs/CreateRuleModel.h"
 #include "ViewModels/SettingsTabs/QuickBlockModel.h"
-#include "support/Eventually.h"
 #include "Views/LayoutFit.h"
+#include "support/Eventually.h"
 #include "support/RendersFolder.h"
 
 #include <QDir>
@@ -89,8 +89,8 @@ TEST_F(RuleSheetRenders, QuickBlockTabs)
 {
     for (const bool inTurkish : {false, true}) {
         const QString suffix = inTurkish ? u"_tr"_s : QString();
-        QuickBlockModel model({monitor, installed, clock, QTimeZone::systemTimeZone(),
-                               inTurkish ? turkish() : TextLookup()});
+        QuickBlockModel model(
+            {monitor, installed, clock, QTimeZone::systemTimeZone(), inTurkish ? turkish() : TextLookup()});
         QuickBlockSheet sheet(model);
         save(sheet, u"quick_block_empty"_s + suffix);
         model.toggleApp(u"org.mozilla.firefox"_s);

@@ -8,8 +8,8 @@
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsTabs/CreateScheduleModel.h"
 #include "ViewModels/SettingsTabs/ScheduleTabModel.h"
-#include "support/Eventually.h"
 #include "Views/LayoutFit.h"
+#include "support/Eventually.h"
 #include "support/RendersFolder.h"
 #include "support/RunTask.h"
 

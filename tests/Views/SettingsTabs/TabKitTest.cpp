@@ -87,8 +87,8 @@ TEST(DeleteConfirmation, AnOwnerMayRetireItselfInTheAction)
 {
     QPointer<QWidget> owner = new QWidget;
     owner->show();
-    QPointer<QMessageBox> box =
-        openDeleteConfirmation(owner, QStringLiteral("t"), QStringLiteral("m"), [owner] { owner->deleteLater(); });
+    QPointer<QMessageBox> box
+        = openDeleteConfirmation(owner, QStringLiteral("t"), QStringLiteral("m"), [owner] { owner->deleteLater(); });
     box->findChild<QPushButton *>(QStringLiteral("deleteButton"))->click();
     QM_EXPECT_EVENTUALLY(owner.isNull(), 5000);
     EXPECT_TRUE(box.isNull());

@@ -298,10 +298,9 @@ TEST_F(TasksTest, CreateTaskSheetKeepsItsInputOnFailureAndEndsQuietlyWhenClosed)
 
 TEST(TasksSymbols, EverySymbolTheTasksScreensDrawIsMapped)
 {
-    for (const char *symbol :
-         {"plus", "tray.full", "clock", "checkmark.circle", "person.badge.plus", "checkmark.circle.fill",
-          "clock.badge.checkmark", "xmark.circle", "circle.dashed", "gift", "camera.fill", "checkmark", "xmark",
-          "arrow.clockwise"})
+    for (const char *symbol : {"plus", "tray.full", "clock", "checkmark.circle", "person.badge.plus",
+                               "checkmark.circle.fill", "clock.badge.checkmark", "xmark.circle", "circle.dashed",
+                               "gift", "camera.fill", "checkmark", "xmark", "arrow.clockwise"})
         EXPECT_TRUE(SystemSymbol::isMapped(QString::fromLatin1(symbol))) << symbol;
 }
 

@@ -18,9 +18,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <QTemporaryDir>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qm;

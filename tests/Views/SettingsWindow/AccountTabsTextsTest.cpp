@@ -17,18 +17,22 @@ using namespace Qt::Literals::StringLiterals;
 
 TEST(AccountTabsTexts, EveryKeyHasEnglishAndTurkishTextsAndEverySymbolAnIcon)
 {
-    QSet<QString> keys{u"common.retry"_s, u"account.exportDialogTitle"_s, u"account.exportWriteFailed"_s,
-                       u"errors.generic"_s, u"common.cancel"_s, u"common.delete"_s};
+    QSet<QString> keys{u"common.retry"_s,
+                       u"account.exportDialogTitle"_s,
+                       u"account.exportWriteFailed"_s,
+                       u"errors.generic"_s,
+                       u"common.cancel"_s,
+                       u"common.delete"_s};
     const TextLookup collect([&keys](const QString &key) {
         keys.insert(key);
         return key;
     });
     QSet<QString> symbols{u"person.2.circle"_s, u"square.and.arrow.up"_s, u"rectangle.portrait.and.arrow.right"_s,
-                          u"trash"_s, u"checkmark"_s, u"arrow.clockwise"_s};
+                          u"trash"_s,           u"checkmark"_s,           u"arrow.clockwise"_s};
 
     for (const bool saving : {false, true}) {
-        const auto notifications = NotificationsTabContent::make(
-            {{}, NotificationsTabContent::Phase::loaded, saving, nullptr}, collect);
+        const auto notifications
+            = NotificationsTabContent::make({{}, NotificationsTabContent::Phase::loaded, saving, nullptr}, collect);
         for (const auto &row : notifications.rows)
             symbols.insert(row.icon);
     }

@@ -26,7 +26,7 @@ namespace {
 
 QJsonObject entry(const QString &id, const QJsonValue &name, const QString &role, int streak, int rules, int minutes)
 {
-    QJsonObject object{{u"userId"_s, id},        {u"role"_s, role},          {u"streak"_s, streak},
+    QJsonObject object{{u"userId"_s, id},        {u"role"_s, role},         {u"streak"_s, streak},
                        {u"longestStreak"_s, 20}, {u"activeRules"_s, rules}, {u"screenTimeToday"_s, minutes}};
     if (!name.isUndefined())
         object.insert(u"displayName"_s, name);

@@ -21,11 +21,11 @@
 #include "Views/SettingsWindow/ScreenTimeTab.h"
 #include "Views/SettingsWindow/SettingsPages.h"
 
+#include "Views/LayoutFit.h"
 #include "Views/SettingsWindow/ShellWorld.h"
 #include "support/AppStateAccess.h"
 #include "support/Eventually.h"
 #include "support/FolderFixture.h"
-#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
@@ -114,12 +114,12 @@ ScreenTimeReport monthReport()
     report.totalPickups = 412;
     DailyScreenTime &last = report.days.last();
     last.totalMinutes = 300;
-    last.categoryTotals = QMap<QString, qint64>{{u"social_media"_s, 95},  {u"streaming"_s, 80}, {u"gaming"_s, 45},
-                                                {u"news"_s, 20},          {u"shopping"_s, 12},  {u"late work"_s, 30},
-                                                {u"gambling"_s, 3}};
+    last.categoryTotals
+        = QMap<QString, qint64>{{u"social_media"_s, 95}, {u"streaming"_s, 80}, {u"gaming"_s, 45}, {u"news"_s, 20},
+                                {u"shopping"_s, 12},     {u"late work"_s, 30}, {u"gambling"_s, 3}};
     QList<AppUsageEntry> apps;
-    const char *names[] = {"Firefox", "Code", "<b>Terminal</b>", "Slack", "Spotify", "Files",
-                           "Thunderbird", "GIMP", "Steam", "Calendar", "Notes", "Clock"};
+    const char *names[] = {"Firefox",     "Code", "<b>Terminal</b>", "Slack",    "Spotify", "Files",
+                           "Thunderbird", "GIMP", "Steam",           "Calendar", "Notes",   "Clock"};
     for (int i = 0; i < 12; ++i) {
         AppUsageEntry e;
         e.identifier = u"org.example.app%1"_s.arg(i);
@@ -197,8 +197,7 @@ TEST(StreakTab, AMissingOrBrokenPictureGivesOnlyItsOwnRowTheSymbol)
 
     // Every shipped picture decodes.
     for (const auto &m : StreakTabContent::milestones())
-        EXPECT_FALSE(BlockIllustration::load(QLatin1String(m.illustration), QSize(96, 96)).isNull())
-            << m.illustration;
+        EXPECT_FALSE(BlockIllustration::load(QLatin1String(m.illustration), QSize(96, 96)).isNull()) << m.illustration;
 }
 
 TEST(StreakTab, RedrawsWhenTheStoreHasANewStreak)
@@ -223,7 +222,8 @@ TEST(StreakTabRenders, ANewStreakAMonthLongOneAndTurkish)
         TextLookup text;
     } cases[] = {
         {"streak_0", streakOf(0), TextLookup()},
-        {"streak_45", [] {
+        {"streak_45",
+         [] {
              Streak s = streakOf(45, 61);
              s.streakStartDate = u"2025-01-21"_s;
              return s;
@@ -244,12 +244,11 @@ TEST(StreakTabRenders, ANewStreakAMonthLongOneAndTurkish)
 TEST(DevicesTab, DrawsNamesAsTheyAreAndTheBadgeOnThisComputerOnly)
 {
     test::ShellWorld world;
-    test::AppStateAccess::setDevices(world.state(),
-                                     {device(u"p"_s, u"Ada's phone"_s, u"ios"_s, false),
-                                      device(u"d"_s, u"<b>Desk</b> &amp;"_s, u"macos"_s, true),
-                                      device(u"l"_s, u"Laptop"_s, u"macos"_s, true),
-                                      device(u"w"_s, u"Work PC"_s, u"windows"_s, true),
-                                      device(u"x"_s, u"Kiosk"_s, QString(), false)});
+    test::AppStateAccess::setDevices(
+        world.state(),
+        {device(u"p"_s, u"Ada's phone"_s, u"ios"_s, false), device(u"d"_s, u"<b>Desk</b> &amp;"_s, u"macos"_s, true),
+         device(u"l"_s, u"Laptop"_s, u"macos"_s, true), device(u"w"_s, u"Work PC"_s, u"windows"_s, true),
+         device(u"x"_s, u"Kiosk"_s, QString(), false)});
     test::AppStateAccess::setCurrentDeviceId(world.state(), u"d"_s);
     DevicesTabModel model({world.state()});
     auto *tab = new DevicesTab(model);
@@ -311,8 +310,7 @@ TEST(ScreenTimeTab, ShowsTheReportChangesPeriodAndRetriesAFailure)
     QM_ASSERT_EVENTUALLY(!model.isLoading(), 2000);
     EXPECT_EQ(reports.asked, (QStringList{"week", "month"}));
     auto *retry = tab.findChild<QAbstractButton *>(u"screenTimeRetry"_s);
-    QM_ASSERT_EVENTUALLY((retry = tab.findChild<QAbstractButton *>(u"screenTimeRetry"_s)) && retry->isVisible(),
-                         2000);
+    QM_ASSERT_EVENTUALLY((retry = tab.findChild<QAbstractButton *>(u"screenTimeRetry"_s)) && retry->isVisible(), 2000);
     auto *error = tab.findChild<QLabel *>(u"screenTimeErrorText"_s);
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->text().endsWith(u"Report store offline"_s));

@@ -7,13 +7,12 @@
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsTabs/TabPage.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
-#include "Views/SettingsTabs/TabPage.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/Shell/ScreenHost.h"
 
 #include "ShellWorld.h"
-#include "Views/LayoutFit.h"
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
+#include "Views/LayoutFit.h"
 #include "Views/SettingsTabs/ProtectionTab.h"
 #include "support/RendersFolder.h"
 
@@ -330,10 +329,10 @@ TEST(MainWindowAtMinimumSize, EveryTabFits)
     ShellContext &context = world.context();
     SettingsPages pages([&context, inTurkish](int) -> QWidget * {
         const EngineServices &services = context.services;
-        auto *model = new ProtectionTabModel({context.state, services.monitor, services.events, services.clock,
-                                              services.scheduler, {}, inTurkish});
-        auto *view = new ProtectionTab(*model, {[](QWidget *) -> QDialog * { return nullptr; },
-                                                [](QWidget *) -> QDialog * { return nullptr; }});
+        auto *model = new ProtectionTabModel(
+            {context.state, services.monitor, services.events, services.clock, services.scheduler, {}, inTurkish});
+        auto *view = new ProtectionTab(
+            *model, {[](QWidget *) -> QDialog * { return nullptr; }, [](QWidget *) -> QDialog * { return nullptr; }});
         model->setParent(view);
         return view;
     });

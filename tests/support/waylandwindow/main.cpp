@@ -9,12 +9,12 @@
 #include <QRasterWindow>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
-#include <vector>
-#include <cstdio>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -31,10 +31,7 @@ public:
     std::function<void()> exposed;
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(QRect(QPoint(), size()), Qt::white);
-    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::white); }
     void exposeEvent(QExposeEvent *event) override
     {
         QRasterWindow::exposeEvent(event);
