@@ -5,7 +5,7 @@
 // QStandardItemModel with the same names and icons.
 // Goals: the first paint at most 3 times the floor, a keystroke at most 2.
 
-#include "Views/SettingsTabs/AppPicker.h"
+#include "Views/Kit/AppPicker.h"
 #include "ViewModels/SettingsTabs/AppPickerContent.h"
 
 #include "BenchmarkProgram.h"

@@ -18,7 +18,7 @@
 #include "ViewModels/GuardianDashboardView/GuardianRuleSheetModel.h"
 #include "Views/GuardianDashboardView/GuardianIllustrationPicker.h"
 #include "Views/GuardianDashboardView/GuardianRuleSheet.h"
-#include "Views/SettingsTabs/AppPicker.h"
+#include "Views/Kit/AppPicker.h"
 
 #include "Platform/ResourceBundle.h"
 #include "Services/APIService.h"

@@ -15,7 +15,7 @@
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
 #include "ViewModels/UserErrorText.h"
 #include "Views/GuardianDashboardView/GuardianPalette.h"
-#include "Views/SettingsTabs/SymbolIcon.h"
+#include "Views/Kit/SymbolIcon.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -13,7 +13,7 @@
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
 #include "ViewModels/UserErrorText.h"
 #include "Views/GuardianDashboardView/GuardianUserCard.h"
-#include "Views/SettingsTabs/SymbolIcon.h"
+#include "Views/Kit/SymbolIcon.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

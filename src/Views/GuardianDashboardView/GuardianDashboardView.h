@@ -2,8 +2,8 @@
 
 #include "ViewModels/GuardianDashboardView/GuardianDashboardContent.h"
 #include "Views/GuardianDashboardView/GuardianCardDialogs.h"
-#include "Views/SettingsTabs/KeyedRows.h"
-#include "Views/SettingsTabs/TabPage.h"
+#include "Views/Kit/KeyedRows.h"
+#include "Views/Kit/TabPage.h"
 
 #include <QAbstractButton>
 

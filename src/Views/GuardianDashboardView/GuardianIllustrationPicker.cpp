@@ -8,7 +8,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/GuardianDashboardView/GuardianIllustrationPickerModel.h"
 #include "Views/GuardianDashboardView/IllustrationTile.h"
-#include "Views/SettingsTabs/SheetKit.h"
+#include "Views/Kit/SheetKit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -7,11 +7,11 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/GuardianDashboardView/GuardianRuleSheetModel.h"
 #include "Views/GuardianDashboardView/SymbolCategoryCell.h"
-#include "Views/SettingsTabs/AppPicker.h"
-#include "Views/SettingsTabs/CategoryStep.h"
-#include "Views/SettingsTabs/RoundedPanel.h"
-#include "Views/SettingsTabs/SheetKit.h"
-#include "Views/SettingsTabs/StepIndicator.h"
+#include "Views/Kit/AppPicker.h"
+#include "Views/Kit/CategoryStep.h"
+#include "Views/Kit/RoundedPanel.h"
+#include "Views/Kit/SheetKit.h"
+#include "Views/Kit/StepIndicator.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

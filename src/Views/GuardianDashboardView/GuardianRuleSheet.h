@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Views/GuardianDashboardView/GuardianSheetDialog.h"
-#include "Views/SettingsTabs/CategoryStep.h"
+#include "Views/Kit/CategoryStep.h"
 
 #include <QList>
 #include <QPointer>

@@ -11,9 +11,9 @@
 #include "ViewModels/GuardianDashboardView/GuardianTaskSheetModel.h"
 #include "Views/GuardianDashboardView/TaskTemplateButton.h"
 #include "Views/GuardianDashboardView/UnlockRuleRow.h"
-#include "Views/SettingsTabs/RoundedPanel.h"
-#include "Views/SettingsTabs/SheetKit.h"
-#include "Views/SettingsTabs/SymbolIcon.h"
+#include "Views/Kit/RoundedPanel.h"
+#include "Views/Kit/SheetKit.h"
+#include "Views/Kit/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

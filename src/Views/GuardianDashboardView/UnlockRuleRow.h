@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/SettingsTabs/ChoiceButton.h"
+#include "Views/Kit/ChoiceButton.h"
 
 namespace qm {
 

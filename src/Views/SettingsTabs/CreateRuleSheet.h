@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Views/SettingsTabs/CategoryStep.h"
-#include "Views/SettingsTabs/SheetDialog.h"
+#include "Views/Kit/CategoryStep.h"
+#include "Views/Kit/SheetDialog.h"
 
 #include <QList>
 

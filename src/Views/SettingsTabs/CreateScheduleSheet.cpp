@@ -9,8 +9,8 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/CreateScheduleModel.h"
-#include "Views/SettingsTabs/RoundedPanel.h"
-#include "Views/SettingsTabs/SheetKit.h"
+#include "Views/Kit/RoundedPanel.h"
+#include "Views/Kit/SheetKit.h"
 #include "Views/ShellContext.h"
 
 #include <QFontDatabase>

@@ -12,7 +12,7 @@
 #include "Models/CreateTaskBody.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/FieldRefusal.h"
-#include "Views/SettingsTabs/SheetKit.h"
+#include "Views/Kit/SheetKit.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

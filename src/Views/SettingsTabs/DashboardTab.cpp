@@ -8,11 +8,11 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/DashboardModel.h"
+#include "Views/Kit/SymbolIcon.h"
 #include "Views/SettingsTabs/DashboardTaskRow.h"
 #include "Views/SettingsTabs/RuleList.h"
 #include "Views/SettingsTabs/ScheduleRow.h"
 #include "Views/SettingsTabs/StatCard.h"
-#include "Views/SettingsTabs/SymbolIcon.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>

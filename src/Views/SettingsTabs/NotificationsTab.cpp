@@ -4,7 +4,7 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Skeleton/NotificationsSkeletonView.h"
 #include "ViewModels/SettingsTabs/NotificationsTabModel.h"
-#include "Views/SettingsTabs/ErrorBanner.h"
+#include "Views/Kit/ErrorBanner.h"
 #include "Views/SettingsTabs/NotificationToggle.h"
 
 #include <QVBoxLayout>

@@ -8,8 +8,8 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/QuickBlockModel.h"
-#include "Views/SettingsTabs/AppPicker.h"
-#include "Views/SettingsTabs/SheetKit.h"
+#include "Views/Kit/AppPicker.h"
+#include "Views/Kit/SheetKit.h"
 #include "Views/SettingsTabs/WebsiteEditor.h"
 #include "Views/ShellContext.h"
 

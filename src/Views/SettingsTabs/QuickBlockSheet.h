@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/SettingsTabs/SheetDialog.h"
+#include "Views/Kit/SheetDialog.h"
 
 #include <QList>
 

@@ -8,8 +8,8 @@
 #include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Views/SettingsTabs/DeleteConfirmation.h"
-#include "Views/SettingsTabs/TrashButton.h"
+#include "Views/Kit/DeleteConfirmation.h"
+#include "Views/Kit/TrashButton.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -6,8 +6,8 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/LocalizationManager.h"
+#include "Views/Kit/TrashButton.h"
 #include "Views/SettingsTabs/ScheduleStatusBadge.h"
-#include "Views/SettingsTabs/TrashButton.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

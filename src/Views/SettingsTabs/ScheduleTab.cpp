@@ -7,7 +7,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/ScheduleTabModel.h"
 #include "ViewModels/UserErrorText.h"
-#include "Views/SettingsTabs/DeleteConfirmation.h"
+#include "Views/Kit/DeleteConfirmation.h"
 #include "Views/SettingsTabs/ScheduleDetailRow.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Views/SettingsTabs/KeyedRows.h"
-#include "Views/SettingsTabs/TabPage.h"
+#include "Views/Kit/KeyedRows.h"
+#include "Views/Kit/TabPage.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Views/SettingsTabs/RoundedPanel.h"
+#include "Views/Kit/RoundedPanel.h"
 
 #include <QFontDatabase>
 #include <QLabel>

@@ -7,9 +7,9 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsWindow/AccountTabModel.h"
-#include "Views/SettingsTabs/DeleteConfirmation.h"
-#include "Views/SettingsTabs/ErrorBanner.h"
-#include "Views/SettingsTabs/RoundedPanel.h"
+#include "Views/Kit/DeleteConfirmation.h"
+#include "Views/Kit/ErrorBanner.h"
+#include "Views/Kit/RoundedPanel.h"
 
 #include <QDir>
 #include <QFileDialog>

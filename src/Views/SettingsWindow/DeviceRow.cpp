@@ -5,7 +5,7 @@
 #include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Views/SettingsTabs/SymbolIcon.h"
+#include "Views/Kit/SymbolIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsWindow/DevicesTabModel.h"
-#include "Views/SettingsTabs/SymbolIcon.h"
+#include "Views/Kit/SymbolIcon.h"
 #include "Views/SettingsWindow/DeviceRow.h"
 
 #include <QLabel>

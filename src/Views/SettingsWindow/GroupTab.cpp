@@ -6,7 +6,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsWindow/GroupTabModel.h"
-#include "Views/SettingsTabs/ErrorBanner.h"
+#include "Views/Kit/ErrorBanner.h"
 #include "Views/SettingsWindow/GroupMemberCard.h"
 
 #include <QGridLayout>

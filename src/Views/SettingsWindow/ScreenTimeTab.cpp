@@ -12,8 +12,8 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsWindow/ScreenTimeTabModel.h"
 #include "ViewModels/UserErrorText.h"
+#include "Views/Kit/SymbolIcon.h"
 #include "Views/SettingsTabs/StatCard.h"
-#include "Views/SettingsTabs/SymbolIcon.h"
 #include "Views/SettingsWindow/ScreenTimeChart.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/SettingsTabs/TabPage.h"
+#include "Views/Kit/TabPage.h"
 
 namespace qm {
 

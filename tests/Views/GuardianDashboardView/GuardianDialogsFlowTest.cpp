@@ -11,7 +11,7 @@
 #include "Views/GuardianDashboardView/GuardianRuleSheet.h"
 #include "Views/GuardianDashboardView/GuardianTaskSheet.h"
 #include "Views/GuardianDashboardView/IllustrationTile.h"
-#include "Views/SettingsTabs/AppPicker.h"
+#include "Views/Kit/AppPicker.h"
 #include "support/Eventually.h"
 
 #include <QLabel>

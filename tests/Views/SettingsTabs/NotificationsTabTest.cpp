@@ -3,7 +3,7 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMSwitch.h"
 #include "ViewModels/SettingsTabs/NotificationsTabModel.h"
-#include "Views/SettingsTabs/ErrorBanner.h"
+#include "Views/Kit/ErrorBanner.h"
 #include "Views/SettingsTabs/NotificationToggle.h"
 
 #include "ViewModels/SettingsTabs/NotificationsFixture.h"

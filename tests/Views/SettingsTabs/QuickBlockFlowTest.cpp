@@ -6,7 +6,7 @@
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsTabs/QuickBlockContent.h"
-#include "Views/SettingsTabs/AppPicker.h"
+#include "Views/Kit/AppPicker.h"
 
 #include <QListView>
 #include <QPlainTextEdit>

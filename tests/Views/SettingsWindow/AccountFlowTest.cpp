@@ -4,7 +4,7 @@
 #include "Models/Json.h"
 #include "Models/UserDataExport.h"
 #include "ViewModels/SettingsWindow/AccountTabModel.h"
-#include "Views/SettingsTabs/ErrorBanner.h"
+#include "Views/Kit/ErrorBanner.h"
 
 #include "AppState/AppStateFixture.h"
 #include "Views/TabRender.h"

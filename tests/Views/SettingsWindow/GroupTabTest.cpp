@@ -2,7 +2,7 @@
 
 #include "DesignSystem/Components/QMButton.h"
 #include "ViewModels/SettingsWindow/GroupTabModel.h"
-#include "Views/SettingsTabs/ErrorBanner.h"
+#include "Views/Kit/ErrorBanner.h"
 #include "Views/SettingsWindow/GroupMemberCard.h"
 #include "Views/SettingsWindow/GroupStatItem.h"
 

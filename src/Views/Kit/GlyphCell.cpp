@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/GlyphCell.h"
+#include "Views/Kit/GlyphCell.h"
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"

@@ -1,5 +1,5 @@
-#include "Views/SettingsTabs/DeleteConfirmation.h"
-#include "Views/SettingsTabs/TabPage.h"
+#include "Views/Kit/DeleteConfirmation.h"
+#include "Views/Kit/TabPage.h"
 
 #include "support/Eventually.h"
 

@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/StepIndicator.h"
+#include "Views/Kit/StepIndicator.h"
 
 #include "DesignSystem/Colors/Color.h"
 

@@ -1,12 +1,12 @@
-#include "Views/SettingsTabs/AppPicker.h"
+#include "Views/Kit/AppPicker.h"
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/InstalledAppListModel.h"
-#include "Views/SettingsTabs/AppPickerDelegate.h"
-#include "Views/SettingsTabs/RoundedPanel.h"
+#include "Views/Kit/AppPickerDelegate.h"
+#include "Views/Kit/RoundedPanel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

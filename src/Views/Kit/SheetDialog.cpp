@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/SheetDialog.h"
+#include "Views/Kit/SheetDialog.h"
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Colors/DarkTheme.h"

@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/RoundedPanel.h"
+#include "Views/Kit/RoundedPanel.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/SymbolIcon.h"
+#include "Views/Kit/SymbolIcon.h"
 
 #include "DesignSystem/Symbols/SystemSymbol.h"
 

@@ -1,8 +1,8 @@
-#include "Views/SettingsTabs/CategoryStep.h"
+#include "Views/Kit/CategoryStep.h"
 
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Views/SettingsTabs/RoundedPanel.h"
-#include "Views/SettingsTabs/SheetKit.h"
+#include "Views/Kit/RoundedPanel.h"
+#include "Views/Kit/SheetKit.h"
 
 #include <QGridLayout>
 #include <QLabel>

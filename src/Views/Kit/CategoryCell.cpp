@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/CategoryCell.h"
+#include "Views/Kit/CategoryCell.h"
 
 #include "DesignSystem/Typography/SystemFont.h"
 

@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/TabPage.h"
+#include "Views/Kit/TabPage.h"
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMTitledButton.h"

@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/ErrorBanner.h"
+#include "Views/Kit/ErrorBanner.h"
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMButton.h"

@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/ChoiceButton.h"
+#include "Views/Kit/ChoiceButton.h"
 
 #include "DesignSystem/Components/ControlPainter.h"
 

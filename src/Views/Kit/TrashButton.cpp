@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/TrashButton.h"
+#include "Views/Kit/TrashButton.h"
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"

@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/SheetKit.h"
+#include "Views/Kit/SheetKit.h"
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMButton.h"
@@ -6,9 +6,9 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/UserErrorText.h"
-#include "Views/SettingsTabs/AppPicker.h"
-#include "Views/SettingsTabs/RoundedPanel.h"
-#include "Views/SettingsTabs/StepIndicator.h"
+#include "Views/Kit/AppPicker.h"
+#include "Views/Kit/RoundedPanel.h"
+#include "Views/Kit/StepIndicator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/DeleteConfirmation.h"
+#include "Views/Kit/DeleteConfirmation.h"
 
 #include "Services/LocalizationManager.h"
 

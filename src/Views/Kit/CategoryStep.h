@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/SettingsTabs/GlyphCell.h"
+#include "Views/Kit/GlyphCell.h"
 
 #include <QList>
 #include <QString>

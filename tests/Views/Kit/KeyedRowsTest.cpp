@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/KeyedRows.h"
+#include "Views/Kit/KeyedRows.h"
 
 #include "support/QtPrinters.h"
 

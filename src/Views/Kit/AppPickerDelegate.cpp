@@ -1,4 +1,4 @@
-#include "Views/SettingsTabs/AppPickerDelegate.h"
+#include "Views/Kit/AppPickerDelegate.h"
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
