@@ -13,7 +13,8 @@
 //
 // And the 2.0 s poll's share of one core while the browser is in front:
 // the CPU time of one read in this process (both threads) and in the
-// browser's process, over 2.0 s. Goal: under 1 %.
+// browser's process (less what the browser spends as long without reads),
+// over 2.0 s. Goal: under 1 %.
 
 #include "Platform/AtSpiAddressWalk.h"
 #include "Platform/AtSpiBrowserTabReader.h"
@@ -28,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTest>
@@ -36,6 +38,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -52,6 +55,8 @@ QString g_setUpError;
 // Kept for the runs that report it.
 std::string g_errorText;
 double g_cpuPerReadMs = -1;
+// The same without taking off what the browser spends without reads.
+double g_cpuPerReadGrossMs = -1;
 
 std::optional<QString> readOnce()
 {
@@ -145,13 +150,28 @@ void setUp()
     }
     g_bus = QDBusConnection::connectToBus(g_session->accessibilityBus(), u"bench-atspi"_s);
 
-    // The poll's share of a core: many reads, CPU time on both sides.
+    // The poll's share of a core: many reads, CPU time on both sides. The
+    // browser spends time of its own while the reads go on (its page, its
+    // timers); what it spends over as long a time without reads, before and
+    // after them, is taken off, so what remains is what the reads cost it.
     constexpr int reads = 200;
+    const auto idleBrowserMs = [](qint64 forMs) {
+        const double before = browserCpuMs();
+        QTest::qWait(int(forMs));
+        return browserCpuMs() - before;
+    };
+    QElapsedTimer readsTook;
+    readsTook.start();
     const double self = processCpuMs();
     const double browser = browserCpuMs();
     for (int i = 0; i < reads; ++i)
         readOnce();
-    g_cpuPerReadMs = (processCpuMs() - self + browserCpuMs() - browser) / reads;
+    const double selfMs = processCpuMs() - self;
+    const double browserMs = browserCpuMs() - browser;
+    const qint64 tookMs = readsTook.elapsed();
+    const double idleMs = (idleBrowserMs(tookMs) + idleBrowserMs(tookMs)) / 2;
+    g_cpuPerReadGrossMs = (selfMs + browserMs) / reads;
+    g_cpuPerReadMs = std::max(0.0, selfMs + browserMs - idleMs) / reads;
 }
 
 void rememberError()
@@ -224,13 +244,15 @@ BENCHMARK(BM_ReaderRead)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void printFigures(const TimesReporter &reporter)
 {
-    reporter.printRatio("BM_ReaderRead", "BM_BareWalk", 1.5);
-    reporter.printRatio("BM_FirstWalk", "BM_BareWalk", 1.5);
+    // Runs timed in real time carry it in their names.
+    reporter.printRatio("BM_ReaderRead/real_time", "BM_BareWalk/real_time", 1.5);
+    reporter.printRatio("BM_FirstWalk/real_time", "BM_BareWalk/real_time", 1.5);
     if (g_cpuPerReadMs >= 0)
         std::fprintf(reporter.figures(),
                      "poll every 2.0 s while the browser is in front: %.3f ms of CPU per read (this process and the "
-                     "browser's) = %.3f %% of one core (goal: under 1 %%)\n",
-                     g_cpuPerReadMs, g_cpuPerReadMs / 2000.0 * 100.0);
+                     "browser's, less the browser's own without reads; %.3f ms with it) = %.3f %% of one core "
+                     "(goal: under 1 %%)\n",
+                     g_cpuPerReadMs, g_cpuPerReadGrossMs, g_cpuPerReadMs / 2000.0 * 100.0);
     else
         std::fprintf(reporter.figures(), "no figures: %s\n", qPrintable(g_setUpError));
 }

@@ -70,8 +70,11 @@ std::optional<QVariant> AtSpiBusTree::call(const QString &service, const QString
         return std::nullopt;
     QDBusMessage request = QDBusMessage::createMethodCall(service, path, interface, method);
     request.setArguments(arguments);
-    // At least a millisecond: zero would mean the library's own default.
-    const int timeoutMs = int(std::clamp<qint64>(m_deadline.remainingTime(), 1, 60'000));
+    // Without a deadline the library's own default wait (remainingTime() is
+    // -1 then, which would clamp to a millisecond and give up on nearly
+    // every answer); with one, at least a millisecond: zero would mean the
+    // default.
+    const int timeoutMs = m_deadline.isForever() ? -1 : int(std::clamp<qint64>(m_deadline.remainingTime(), 1, 60'000));
     const QDBusMessage reply = m_connection.call(request, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
