@@ -43,6 +43,7 @@ void AtSpiAddressWalk::forget()
 {
     m_pidOfService.clear();
     m_fieldOfWindow.clear();
+    m_fieldlessWindow.clear();
 }
 
 std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windows which)
@@ -160,7 +161,20 @@ std::optional<AtSpiObject> AtSpiAddressWalk::findAddressField(AtSpiTree &tree, c
             return field;
         m_fieldOfWindow.remove(window);
     }
+    if (auto fieldless = m_fieldlessWindow.find(window); fieldless != m_fieldlessWindow.end()) {
+        if (fieldless->readsLeft > 0) {
+            const std::optional<QList<AtSpiObject>> children = tree.children(window);
+            if (!children)
+                return std::nullopt;
+            if (children->size() == fieldless->children) {
+                --fieldless->readsLeft;
+                return std::nullopt;
+            }
+        }
+        m_fieldlessWindow.erase(fieldless);
+    }
 
+    m_walkCut = false;
     int budget = kMaxObjects;
     std::optional<AtSpiObject> field = depthFirst(
         tree, window, budget, [&](quint32 role, const AtSpiObject &object, std::optional<AtSpiObject> &found) {
@@ -185,6 +199,12 @@ std::optional<AtSpiObject> AtSpiAddressWalk::findAddressField(AtSpiTree &tree, c
         if (m_fieldOfWindow.size() >= kRememberedWindows)
             m_fieldOfWindow.clear();
         m_fieldOfWindow.insert(window, *field);
+    } else if (!m_walkCut) {
+        if (const std::optional<QList<AtSpiObject>> children = tree.children(window)) {
+            if (m_fieldlessWindow.size() >= kRememberedWindows)
+                m_fieldlessWindow.clear();
+            m_fieldlessWindow.insert(window, {children->size(), kFieldlessReads});
+        }
     }
     return field;
 }
@@ -207,8 +227,10 @@ std::optional<AtSpiObject> AtSpiAddressWalk::depthFirst(AtSpiTree &tree, const A
         --budget;
         if (step.depth > 0) {
             const std::optional<quint32> role = tree.role(step.object);
-            if (!role)
+            if (!role) {
+                m_walkCut = true;
                 return std::nullopt;
+            }
             std::optional<AtSpiObject> found;
             const Look look = visit(*role, step.object, found);
             if (look == Look::take)
@@ -219,11 +241,15 @@ std::optional<AtSpiObject> AtSpiAddressWalk::depthFirst(AtSpiTree &tree, const A
         if (step.depth >= kMaxDepth)
             continue;
         const std::optional<QList<AtSpiObject>> children = tree.children(step.object);
-        if (!children)
+        if (!children) {
+            m_walkCut = true;
             return std::nullopt;
+        }
         for (qsizetype i = children->size() - 1; i >= 0; --i)
             stack.append({children->at(i), step.depth + 1});
     }
+    if (!stack.isEmpty())
+        m_walkCut = true;
     return std::nullopt;
 }
 

@@ -66,6 +66,9 @@ public:
     // in every browser that has one.
     static constexpr int kMaxDepth = 12;
     static constexpr int kMaxObjects = 600;
+    // Reads for which a window without an address field is taken to still
+    // have none while its parts stay the same in number.
+    static constexpr int kFieldlessReads = 4;
 
     enum class Windows {
         // Only the window in front (the active one; without one marked
@@ -104,6 +107,18 @@ private:
     QHash<QString, qint64> m_pidOfService;
     // Window -> its address field, as last found.
     QHash<AtSpiObject, AtSpiObject> m_fieldOfWindow;
+    // Windows a whole walk found no field in (a browser's pop-ups and
+    // helper windows): walked again once their parts change in number or
+    // after a few reads, in case their tool bar was still being built.
+    struct Fieldless
+    {
+        qsizetype children = 0;
+        int readsLeft = 0;
+    };
+    QHash<AtSpiObject, Fieldless> m_fieldlessWindow;
+    // Set by a walk that stopped before it had looked at everything (a
+    // question went unanswered or the budget ran out).
+    bool m_walkCut = false;
 };
 
 } // namespace qm

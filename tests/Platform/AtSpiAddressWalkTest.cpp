@@ -257,6 +257,50 @@ TEST_F(AtSpiAddressWalkTest, ASecondReadOfTheSameWindowAsksAHandfulOfQuestions)
     EXPECT_EQ(walk.read(tree, 900), "c.example/");
 }
 
+TEST_F(AtSpiAddressWalkTest, AWindowWithoutAFieldIsWalkedAgainOnlyOnceItChangesOrAfterAFewReads)
+{
+    // No window marked active: both showing windows are looked at, and the
+    // pop-up's panels hold no tool bar.
+    addBrowserWindow(tree, ":1.9", "/w1", kBehind, "a.example/");
+    QList<QString> panels;
+    for (int i = 0; i < 40; ++i)
+        panels << tree.add(":1.9", QStringLiteral("/popup/p%1").arg(i), {.role = 39});
+    tree.add(":1.9", "/popup", {.role = Role::window, .children = panels});
+    tree.add(":1.9", "/root", {.role = 75, .children = {"/w1", "/popup"}});
+
+    ASSERT_EQ(walk.read(tree, 900), "a.example/");
+    const int firstRead = tree.questions;
+    tree.questions = 0;
+    ASSERT_EQ(walk.read(tree, 900), "a.example/");
+    EXPECT_LT(tree.questions * 3, firstRead);
+
+    // The pop-up grows a tool bar with an entry: a new part, so it is walked
+    // at once, and two windows with addresses leave the front one unknown.
+    addBrowserWindow(tree, ":1.9", "/popupBar", kBehind, "b.example/");
+    tree.nodes[{":1.9", "/popup"}].children.append("/popupBar/view");
+    EXPECT_EQ(walk.read(tree, 900), std::nullopt);
+
+    // A field that appears deep inside without a new part at the top is
+    // found within the few reads the window is taken as fieldless.
+    AtSpiAddressWalk later;
+    tree.nodes[{":1.9", "/popup"}].children = panels;
+    ASSERT_EQ(later.read(tree, 900), "a.example/");
+    tree.nodes[{":1.9", "/popup/p0"}].children = {"/popupBar/view"};
+    int reads = 1;
+    while (later.read(tree, 900).has_value() && reads <= AtSpiAddressWalk::kFieldlessReads + 1)
+        ++reads;
+    EXPECT_EQ(reads, AtSpiAddressWalk::kFieldlessReads + 1);
+
+    // A walk cut short (a part that does not answer) is not taken as "no
+    // field": the window is walked again on the next read.
+    AtSpiAddressWalk cut;
+    tree.nodes[{":1.9", "/popup/p0"}].children = {};
+    tree.nodes[{":1.9", "/popup"}].children = QList<QString>{"/popup/late"} + panels;
+    ASSERT_EQ(cut.read(tree, 900), "a.example/");
+    tree.add(":1.9", "/popup/late", {.role = 39, .children = {"/popupBar/view"}});
+    EXPECT_EQ(cut.read(tree, 900), std::nullopt);
+}
+
 TEST_F(AtSpiAddressWalkTest, AHangingBrowserEndsTheWalkWithoutAnAddress)
 {
     browserWithWindows({{"/w1", kFront, "a.example/"}});

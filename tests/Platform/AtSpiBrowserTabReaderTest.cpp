@@ -221,7 +221,9 @@ TEST_F(AtSpiBrowserTabReaderTest, AHungBrowserCostsOneReadInProgressAndOneWaitin
     // The first gives up after the time limit, then the third has its turn.
     QM_ASSERT_EVENTUALLY(first->answered, kLimitMs + 5000);
     EXPECT_EQ(first->address, std::nullopt);
-    EXPECT_GE(clock.elapsed(), kLimitMs - 50);
+    // The bus library's timeouts run on Qt's coarse timers, which may fire
+    // up to 5 % early.
+    EXPECT_GE(clock.elapsed(), kLimitMs * 95 / 100 - 50);
     QM_ASSERT_EVENTUALLY(third->answered, kLimitMs + 5000);
     EXPECT_EQ(third->address, std::nullopt);
     // One question each reached the hung browser: nothing piled up there.
