@@ -259,7 +259,8 @@ bool opensPainted(QWidget &window)
         w->installEventFilter(&watcher);
     open(window);
     for (QWidget *w : widgets) {
-        if (w->isVisible() && !w->size().isEmpty() && !watcher.painted.contains(w)) {
+        // A widget scrolled out of sight is rightly left unpainted.
+        if (w->isVisible() && !w->visibleRegion().isEmpty() && !watcher.painted.contains(w)) {
             std::fprintf(stderr, "not painted: %s %s\n", w->metaObject()->className(), qPrintable(w->objectName()));
             return false;
         }
