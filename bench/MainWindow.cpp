@@ -1,29 +1,63 @@
-// How long the main window takes to open (built, shown and painted once) and
-// to switch through its twelve tabs, beside a bare Qt window of the same
-// shape: a list of twelve items beside a stacked widget. Both sides make
-// the same tab (a placeholder) on every switch, so the switch ratio shows
-// what the window adds to the cost of making a tab: the goal is about 1.
-// Opening is judged against the floor: at most 1.5 times its time.
+// How long the main window takes to open: built, shown, its first tab (the
+// dashboard) drawn over the store, and drawn again once the refresh that the
+// visit starts has come back from the development backend, which holds 0, 100
+// or 1 000 rules of the signed-in user. The floor is a bare Qt window of the
+// same shape and content: a list of the twelve tab names beside a stacked
+// widget whose page shows the same figures and the first rules in plain
+// labels, and which runs the same refresh of the store before it is drawn
+// again. Goal: at most 1.5 times the floor at every size.
+//
+// Switching through the twelve tabs is timed too, for information: both
+// sides make the same tab (a placeholder) on every switch, so that ratio
+// shows what the window adds to the cost of making a tab (about 1).
 
 #include "Platform/AppEvents.h"
+#include "Platform/Async.h"
+#include "Platform/Clock.h"
 #include "Platform/ResourceBundle.h"
+#include "Platform/Scheduler.h"
+#include "Platform/UnavailableDnsProxyBackend.h"
+#include "Platform/UnreadableBrowserTabReader.h"
+#include "Services/APIService.h"
+#include "Services/DNSProxyManager.h"
+#include "Services/HostsFileService.h"
+#include "Services/KeychainService.h"
 #include "Services/LocalizationManager.h"
+#include "Services/ProcessMonitorService.h"
+#include "Services/ScreenTimeTracker.h"
+#include "State/AppState.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/Shell/ScreenHost.h"
+#include "Views/ShellContext.h"
 
 #include "BenchmarkProgram.h"
 #include "EventLoop.h"
+#include "ListeningBackend.h"
+#include "Worlds.h"
+#include "support/AppStateAccess.h"
+#include "support/EmptyCatalogue.h"
+#include "support/FakeBlockScreenPresenter.h"
+#include "support/FakeDesktopActions.h"
+#include "support/FakeHostsRunner.h"
+#include "support/FakeNotifier.h"
+#include "support/FakeWorkspace.h"
+#include "support/TempEnv.h"
 
 #include <benchmark/benchmark.h>
 
+#include <openssl/crypto.h>
+
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <map>
@@ -33,6 +67,8 @@
 
 using namespace qm;
 using namespace qm::bench;
+using namespace qm::test;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -43,9 +79,9 @@ QWidget *makeTab(int tag)
     return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
 }
 
-// The main window as the shell puts it together: its model made first and
-// handed to it.
-std::unique_ptr<SettingsWindow> mainWindow()
+// The main window as the shell puts it together, with placeholder tabs: the
+// switch benchmarks time the window's own part in changing tabs.
+std::unique_ptr<SettingsWindow> placeholderWindow()
 {
     auto *model = new SettingsWindowModel(
         0, SidebarContent::headerFor(ResourceBundle::module()), [](const QString &key) { return L.t(key); },
@@ -54,40 +90,138 @@ std::unique_ptr<SettingsWindow> mainWindow()
         hostScreen<SettingsWindow>(model, SettingsWindow::Deps{AppEvents::shared(), SettingsPages(makeTab)}));
 }
 
-// The floor: what Qt's own widgets need for a window of the same shape.
-class BareWindow : public QWidget
+// The program's store and engine over the development backend holding
+// `rules` rules of the demo user, signed in, with the store loaded once: the
+// window opens over what the program had from its start.
+class World
 {
 public:
-    BareWindow()
+    explicit World(int rules)
+        : m_api(withRules(m_backend, rules).clientOptions(m_tokens))
+    {
+        m_backend.signInSampleUser(m_api);
+        QMUser user;
+        user.id = dev::DevBackend::sampleUser().value(u"id"_s).toString();
+        user.email = dev::DevBackend::sampleUser().value(u"email"_s).toString();
+        m_state.setCurrentUser(user);
+        AppStateAccess::setIsAuthenticated(m_state, true);
+        expectRefresh();
+        detach(m_state.refreshData(), u"[bench] Refresh failed: "_s);
+        waitFor([this] { return refreshed(); });
+    }
+
+    ShellContext &context() { return m_context; }
+    AppState &state() { return m_state; }
+    bool ready(int rules) const { return m_state.blockRules().size() == rules && !m_state.isOffline(); }
+
+    // The refresh's last load is the guardians' rules in force, and the
+    // backend has none: a stand-in put there beforehand is gone once a
+    // refresh has come back to its end.
+    void expectRefresh()
+    {
+        GuardianBlockRule standIn;
+        standIn.id = u"stand-in"_s;
+        AppStateAccess::setGuardianRulesForMe(m_state, {standIn});
+    }
+    bool refreshed() const { return m_state.guardianRulesForMe().isEmpty(); }
+
+private:
+    static ListeningBackend &withRules(ListeningBackend &backend, int count)
+    {
+        static const char *const categories[] = {"social_media", "gaming", "news", "custom", "streaming"};
+        const QString me = dev::DevBackend::sampleUser().value(u"id"_s).toString();
+        for (int i = 0; i < count; ++i) {
+            BlockRule r;
+            r.id = u"rule-%1"_s.arg(i);
+            r.userId = me;
+            r.category = QString::fromLatin1(categories[i % 5]);
+            r.customName = u"Rule %1"_s.arg(i);
+            r.enabled = i % 7 != 0;
+            r.unblockPolicy = u"permanent"_s;
+            if (i % 4 == 0) {
+                for (int d = 0; d < 20; ++d)
+                    r.customDomains << u"site%1-%2.example"_s.arg(i).arg(d);
+            }
+            backend.state().blockRules << r;
+        }
+        return backend;
+    }
+
+    TempEnv m_env;
+    ListeningBackend m_backend;
+    KeychainService m_tokens{m_env.paths()};
+    APIService m_api;
+    FakeWorkspace m_workspace;
+    FakeBlockScreenPresenter m_presenter;
+    FakeNotifier m_notifier;
+    FakeHostsRunner m_hostsRunner;
+    UnavailableDnsProxyBackend m_dnsBackend;
+    UnreadableBrowserTabReader m_browserTabs;
+    ProcessMonitorService m_monitor{m_workspace,     m_presenter,       m_notifier,   [](const QStringList &) {},
+                                    Clock::system(), Scheduler::main(), m_browserTabs};
+    HostsFileService m_hosts{m_hostsRunner, m_env.defaults(), m_env.path(u"hosts"_s)};
+    DNSProxyManager m_dnsProxy{m_dnsBackend};
+    ScreenTimeTracker m_tracker{m_workspace,       Clock::system(),
+                                Scheduler::main(), m_env.paths(),
+                                m_env.defaults(),  [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
+    ApplicationCatalogue m_catalogue = emptyCatalogue(m_workspace);
+    EngineServices m_services{m_api,        m_monitor,           m_hosts,          m_dnsProxy,        m_tracker,
+                              m_catalogue,  AppEvents::shared(), m_env.defaults(), Scheduler::main(), Clock::system(),
+                              m_env.paths()};
+    AppState m_state{AppState::Deps{m_services}};
+    FakeDesktopActions m_desktop;
+    ShellContext m_context{m_state, m_services, m_desktop, [](int) {}};
+};
+
+// The floor's page: what the dashboard shows, in plain labels in a scroll
+// area: the blocking line, four figures, the first three tasks and
+// schedules and the first five rules.
+QWidget *barePage(const AppState &state)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(new QLabel(L.t(u"nav.dashboard"_s)));
+    column->addWidget(new QLabel(state.isBlockingActive() ? u"Blocking on"_s : u"Blocking off"_s));
+    auto *figures = new QHBoxLayout;
+    for (const QString &figure :
+         {QString::number(state.streak().currentStreakDays), QString::number(state.blockRules().size()),
+          QString::number(state.devices().size()), QString::number(state.tasks().size())})
+        figures->addWidget(new QLabel(figure));
+    column->addLayout(figures);
+    for (const QMTask &task : state.tasks().mid(0, 3))
+        column->addWidget(new QLabel(task.title));
+    for (const BlockSchedule &schedule : state.schedules().mid(0, 3))
+        column->addWidget(new QLabel(schedule.name));
+    for (const BlockRule &rule : state.blockRules().mid(0, 5))
+        column->addWidget(new QLabel(rule.customName.value_or(rule.categoryDisplayName())));
+    column->addStretch(1);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+// The floor of the open benchmarks: the list and the stack, its page over
+// the store, and the same refresh of the store that a visit of the
+// dashboard starts.
+class BareMainWindow : public QWidget
+{
+public:
+    explicit BareMainWindow(AppState &state)
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        list = new QListWidget;
+        auto *list = new QListWidget;
         list->setFixedWidth(180);
         for (const SettingsTab &tab : SettingsTab::all())
             list->addItem(L.t(QLatin1String(tab.labelKey)));
         list->setCurrentRow(0);
-        stack = new QStackedWidget;
+        auto *stack = new QStackedWidget;
+        stack->addWidget(barePage(state));
         layout->addWidget(list);
         layout->addWidget(stack, 1);
-        showTab(0);
+        detach(state.refreshData(), u"[bench] Refresh failed: "_s);
     }
-
-    void showTab(int tag)
-    {
-        QWidget *old = stack->currentWidget();
-        QWidget *tab = makeTab(tag);
-        stack->addWidget(tab);
-        stack->setCurrentWidget(tab);
-        list->setCurrentRow(tag);
-        if (old) {
-            stack->removeWidget(old);
-            old->deleteLater();
-        }
-    }
-
-    QListWidget *list;
-    QStackedWidget *stack;
 };
 
 template <typename Window>
@@ -125,7 +259,8 @@ bool opensPainted(QWidget &window)
         w->installEventFilter(&watcher);
     open(window);
     for (QWidget *w : widgets) {
-        if (w->isVisible() && !w->size().isEmpty() && !watcher.painted.contains(w)) {
+        // A widget scrolled out of sight is rightly left unpainted.
+        if (w->isVisible() && !w->visibleRegion().isEmpty() && !watcher.painted.contains(w)) {
             std::fprintf(stderr, "not painted: %s %s\n", w->metaObject()->className(), qPrintable(w->objectName()));
             return false;
         }
@@ -133,26 +268,94 @@ bool opensPainted(QWidget &window)
     return true;
 }
 
+// Opens the window, lets it paint, waits for the refresh its visit started
+// and lets it paint what changed: the window fully drawn.
+template <typename Window>
+void openFullyDrawn(World &world, Window &window)
+{
+    open(window);
+    waitFor([&world] { return world.refreshed(); });
+    settle();
+}
+
+template <typename Window, typename Make>
+void openOver(benchmark::State &state, Make make)
+{
+    World &world = worldOf<World>(int(state.range(0)));
+    if (!world.ready(int(state.range(0)))) {
+        state.SkipWithError("the store did not load the rules");
+        return;
+    }
+    {
+        world.expectRefresh();
+        const std::unique_ptr<Window> first = make(world);
+        if (!opensPainted(*first)) {
+            state.SkipWithError("the window was not painted");
+            return;
+        }
+        waitFor([&world] { return world.refreshed(); });
+    }
+    settle();
+    for (auto _ : state) {
+        world.expectRefresh();
+        const std::unique_ptr<Window> window = make(world);
+        openFullyDrawn(world, *window);
+        if (!world.refreshed()) {
+            state.SkipWithError("the refresh did not end");
+            return;
+        }
+    }
+    settle();
+}
+
 void BM_BareOpen(benchmark::State &state)
 {
-    BareWindow first;
-    if (!opensPainted(first))
-        state.SkipWithError("the window was not painted");
-    for (auto _ : state) {
-        BareWindow window;
-        open(window);
-    }
+    openOver<BareMainWindow>(state, [](World &world) { return std::make_unique<BareMainWindow>(world.state()); });
 }
 
 void BM_MainWindowOpen(benchmark::State &state)
 {
-    if (!opensPainted(*mainWindow()))
-        state.SkipWithError("the window was not painted");
-    for (auto _ : state) {
-        const std::unique_ptr<SettingsWindow> window = mainWindow();
-        open(*window);
-    }
+    openOver<SettingsWindow>(state, [](World &world) {
+        return std::unique_ptr<SettingsWindow>(SettingsWindow::forShell(world.context(), SettingsTab::kDashboard));
+    });
 }
+
+// The floor of the switch benchmarks: the list and the stack, a placeholder
+// made per switch.
+class BareWindow : public QWidget
+{
+public:
+    BareWindow()
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        list = new QListWidget;
+        list->setFixedWidth(180);
+        for (const SettingsTab &tab : SettingsTab::all())
+            list->addItem(L.t(QLatin1String(tab.labelKey)));
+        list->setCurrentRow(0);
+        stack = new QStackedWidget;
+        layout->addWidget(list);
+        layout->addWidget(stack, 1);
+        showTab(0);
+    }
+
+    void showTab(int tag)
+    {
+        QWidget *old = stack->currentWidget();
+        QWidget *tab = makeTab(tag);
+        stack->addWidget(tab);
+        stack->setCurrentWidget(tab);
+        list->setCurrentRow(tag);
+        if (old) {
+            stack->removeWidget(old);
+            old->deleteLater();
+        }
+    }
+
+    QListWidget *list;
+    QStackedWidget *stack;
+};
 
 // One iteration visits tags 1 to 11 and comes back to 0, painting each.
 void BM_BareSwitch(benchmark::State &state)
@@ -169,7 +372,7 @@ void BM_BareSwitch(benchmark::State &state)
 
 void BM_MainWindowSwitch(benchmark::State &state)
 {
-    const std::unique_ptr<SettingsWindow> window = mainWindow();
+    const std::unique_ptr<SettingsWindow> window = placeholderWindow();
     open(*window);
     for (auto _ : state) {
         for (int step = 1; step <= 12; ++step) {
@@ -179,8 +382,8 @@ void BM_MainWindowSwitch(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_BareOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MainWindowOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareOpen)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainWindowOpen)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSwitch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MainWindowSwitch)->Unit(benchmark::kMillisecond);
 
@@ -192,7 +395,9 @@ void printFigures(const TimesReporter &reporter)
         const char *floor;
         double goal; // 0: for information
     } pairs[] = {
-        {"BM_MainWindowOpen", "BM_BareOpen", 1.5},
+        {"BM_MainWindowOpen/0", "BM_BareOpen/0", 1.5},
+        {"BM_MainWindowOpen/100", "BM_BareOpen/100", 1.5},
+        {"BM_MainWindowOpen/1000", "BM_BareOpen/1000", 1.5},
         {"BM_MainWindowSwitch", "BM_BareSwitch", 0},
     };
     // Real time is what a person waits; processor time is steadier on a busy
@@ -207,5 +412,10 @@ void printFigures(const TimesReporter &reporter)
 
 int main(int argc, char **argv)
 {
-    return BenchmarkProgram{.figures = printFigures}.run<QApplication>(argc, argv);
+    // The backend's and the client's TLS outlive main(): OpenSSL must not
+    // tear itself down before them.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    return BenchmarkProgram{
+        .defaultFlags = BenchmarkProgram::repeatedInRandomTurns(5), .aggregate = "median", .figures = printFigures}
+        .run<QApplication>(argc, argv);
 }
