@@ -159,7 +159,7 @@ TEST_F(GuardianTwoUserFlow, Renders)
     run(parent->api().setDailyLimit(kidLink, 90));
     run(parent->api().generateSharingCode());
     for (const auto &[name, text] :
-         {std::pair{"guardian_cards", TextLookup()}, std::pair{"guardian_cards_tr", turkishTexts()}}) {
+         {std::pair{"guardian_cards", TextLookup::translated()}, std::pair{"guardian_cards_tr", turkishTexts()}}) {
         Tab tab(*parent, desktop, text, {760, 900});
         QM_ASSERT_EVENTUALLY(tab.loaded() && tab.view->controllerRows().size() == 1, 20000);
         tab.model->toggleExpanded(kidLink);
@@ -199,8 +199,8 @@ TEST_F(GuardianTwoUserFlow, CardRenders)
     settings.customBlockMessage = u"Homework first, then games!"_s;
     run(parent->api().updateConnectionSettings(connection, settings));
 
-    for (const auto &[name, text] :
-         {std::pair{"guardian_card_sections", TextLookup()}, std::pair{"guardian_card_sections_tr", turkishTexts()}}) {
+    for (const auto &[name, text] : {std::pair{"guardian_card_sections", TextLookup::translated()},
+                                     std::pair{"guardian_card_sections_tr", turkishTexts()}}) {
         Tab tab(*parent, desktop, text, {760, 1560});
         QM_ASSERT_EVENTUALLY(tab.loaded() && tab.view->cards().size() == 1, 20000);
         tab.model->toggleExpanded(connection);

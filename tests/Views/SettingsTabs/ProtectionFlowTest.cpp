@@ -72,7 +72,8 @@ protected:
     {
         AppStateTest::SetUp();
         signIn();
-        m_context = std::make_unique<ShellContext>(ShellContext{state(), deps().services, desktop, [](int) {}});
+        m_context = std::make_unique<ShellContext>(
+            ShellContext{state(), deps().services, desktop, [](int) {}, TextLookup::translated()});
     }
 
     // The rules, on the backend and loaded into the store.

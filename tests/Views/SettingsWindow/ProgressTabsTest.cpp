@@ -221,14 +221,14 @@ TEST(StreakTabRenders, ANewStreakAMonthLongOneAndTurkish)
         Streak streak;
         TextLookup text;
     } cases[] = {
-        {"streak_0", streakOf(0), TextLookup()},
+        {"streak_0", streakOf(0), TextLookup::translated()},
         {"streak_45",
          [] {
              Streak s = streakOf(45, 61);
              s.streakStartDate = u"2025-01-21"_s;
              return s;
          }(),
-         TextLookup()},
+         TextLookup::translated()},
         {"streak_tr", streakOf(400, 400), inTurkish()},
     };
     for (const auto &c : cases) {
@@ -329,9 +329,9 @@ TEST(ScreenTimeTabRenders, AReportNoDaysTheErrorAndTurkish)
         std::optional<ScreenTimeReport> answer;
         TextLookup text;
     } cases[] = {
-        {"screen_time_report", monthReport(), TextLookup()},
-        {"screen_time_empty", noDays, TextLookup()},
-        {"screen_time_error", std::nullopt, TextLookup()},
+        {"screen_time_report", monthReport(), TextLookup::translated()},
+        {"screen_time_empty", noDays, TextLookup::translated()},
+        {"screen_time_error", std::nullopt, TextLookup::translated()},
         {"screen_time_report_tr", monthReport(), inTurkish()},
     };
     for (const auto &c : cases) {
