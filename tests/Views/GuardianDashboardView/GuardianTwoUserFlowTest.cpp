@@ -39,7 +39,8 @@ void click(QWidget *widget)
 // One person's guardian tab, made the way the window's maker makes it.
 struct Tab
 {
-    Tab(TwoUserTest::Person &who, DesktopActions &desktop, const TextLookup &text = {}, QSize size = {760, 900})
+    Tab(TwoUserTest::Person &who, DesktopActions &desktop, const TextLookup &text = TextLookup::translated(),
+        QSize size = {760, 900})
         : model(
             new GuardianDashboardModel({who.state(), who.api(), who.store.clock, who.store.scheduler, desktop, text}))
         , view(new GuardianDashboardView(*model))

@@ -119,7 +119,7 @@ public:
         , hostsService(runner, defaults, hostsFile)
     {
     }
-    std::unique_ptr<PermissionsPageModel> makeModel(TextLookup text = {})
+    std::unique_ptr<PermissionsPageModel> makeModel(TextLookup text = TextLookup::translated())
     {
         return std::make_unique<PermissionsPageModel>(PermissionsPageModel::Deps{dns, hostsService, checks, text});
     }

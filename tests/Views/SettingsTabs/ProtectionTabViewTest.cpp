@@ -71,7 +71,7 @@ QList<BlockRule> someRules()
 // The tab over the fixture's store, with the social-media list of 20 domains.
 struct TabWorld
 {
-    explicit TabWorld(TextLookup text = {})
+    explicit TabWorld(TextLookup text = TextLookup::translated())
     {
         auto *model = new ProtectionTabModel(
             {store.state, store.monitor, AppEvents::shared(), store.clock, store.scheduler,

@@ -38,7 +38,7 @@ protected:
         return TextLookup([](const QString &key, const TextLookup::Params &params) { return tr.t(key, params); });
     }
 
-    std::unique_ptr<CreateRuleModel> ruleModel(TextLookup text = {})
+    std::unique_ptr<CreateRuleModel> ruleModel(TextLookup text = TextLookup::translated())
     {
         return std::make_unique<CreateRuleModel>(CreateRuleModel::Deps{state(), installed, clock, std::move(text)});
     }

@@ -100,7 +100,7 @@ TEST_F(ScheduleRenders, Editor)
 
 TEST_F(ScheduleRenders, EditorError)
 {
-    CreateScheduleModel model({state(), [] { return u"UTC"_s; }});
+    CreateScheduleModel model({state(), [] { return u"UTC"_s; }, TextLookup::translated()});
     CreateScheduleSheet sheet(model);
     model.setName(u"Evenings"_s);
     backend.script("POST", u"/schedules"_s, DevReply::error(503, u"The service is down for maintenance"_s));

@@ -250,7 +250,7 @@ TEST(DevicesTab, DrawsNamesAsTheyAreAndTheBadgeOnThisComputerOnly)
          device(u"l"_s, u"Laptop"_s, u"macos"_s, true), device(u"w"_s, u"Work PC"_s, u"windows"_s, true),
          device(u"x"_s, u"Kiosk"_s, QString(), false)});
     test::AppStateAccess::setCurrentDeviceId(world.state(), u"d"_s);
-    DevicesTabModel model({world.state()});
+    DevicesTabModel model({world.state(), TextLookup::translated()});
     auto *tab = new DevicesTab(model);
     const QList<DeviceRow *> rows = tab->findChildren<DeviceRow *>();
     ASSERT_EQ(rows.size(), 5);
@@ -279,7 +279,7 @@ TEST(ScreenTimeTab, ShowsTheReportChangesPeriodAndRetriesAFailure)
 {
     FakeReports reports;
     reports.answers = {monthReport(), std::nullopt, monthReport()};
-    ScreenTimeTabModel model({reports.loader()});
+    ScreenTimeTabModel model({reports.loader(), TextLookup::translated()});
     ScreenTimeTab tab(model);
     tab.resize(1000, 800);
     tab.show();
@@ -349,7 +349,7 @@ TEST(ScreenTimeTabRenders, AReportNoDaysTheErrorAndTurkish)
 TEST(AboutTab, OpensTheSiteAndClosesUpWithoutAnIcon)
 {
     test::FakeDesktopActions desktop;
-    AboutTabModel model({desktop, u"https://quillmoor.example"_s});
+    AboutTabModel model({desktop, u"https://quillmoor.example"_s, TextLookup::translated()});
     const QImage icon = SidebarContent::headerFor(ResourceBundle::module()).icon;
     ASSERT_FALSE(icon.isNull());
     const struct

@@ -61,7 +61,7 @@ TEST(ScreenTimeTabFlow, ShowsTheDayTheTrackerSent)
     auto report = test::start(tracker.reportToBackend());
     ASSERT_TRUE(test::spinUntil([&report] { return report->done(); }));
 
-    ScreenTimeTabModel model({ScreenTimeTabModel::fromApi(api)});
+    ScreenTimeTabModel model({ScreenTimeTabModel::fromApi(api), TextLookup::translated()});
     ScreenTimeTab tab(model);
     tab.resize(1000, 800);
     tab.show();
