@@ -63,6 +63,6 @@ TEST(ScreenErrorTexts, AScreenInTurkishStartsItsErrorsInTurkish)
         ASSERT_TRUE(line.has_value());
         EXPECT_TRUE(line->startsWith(turkishGeneric)) << line->toStdString();
         // What the failure says of itself follows, as it was said.
-        EXPECT_EQ(*line, turkishGeneric + u" Store offline"_s);
+        EXPECT_EQ(line->toStdString(), (turkishGeneric + u" Store offline"_s).toStdString());
     }
 }
