@@ -1,5 +1,6 @@
 #include "Views/Shell/ManagedWindows.h"
 
+#include "Services/TextLookup.h"
 #include "ViewModels/Shell/WindowChoice.h"
 
 #include <QCloseEvent>
