@@ -116,8 +116,8 @@ struct Tab
 {
     explicit Tab(test::StoreFixture &store)
     {
-        auto *model
-            = new DashboardModel({store.state, store.monitor, {}, [](const QString &) { return QStringList{}; }});
+        auto *model = new DashboardModel(
+            {store.state, store.monitor, {}, [](const QString &) { return QStringList{}; }, TextLookup::translated()});
         view = std::make_unique<DashboardTab>(*model);
         model->setParent(view.get());
         view->resize(kSize);

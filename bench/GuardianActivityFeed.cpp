@@ -64,8 +64,9 @@ public:
 void BM_ActivityFeed(benchmark::State &state)
 {
     World &w = worldOf<World>(int(state.range(0)));
-    GuardianUserCardModel model({.api = w.store.api, .clock = w.store.clock, .scheduler = w.store.scheduler}, w.user,
-                                false);
+    GuardianUserCardModel model(
+        {.api = w.store.api, .clock = w.store.clock, .scheduler = w.store.scheduler, .text = TextLookup::translated()},
+        w.user, false);
     GuardianUserCard card(model);
     card.resize(720, 1400);
     card.show();

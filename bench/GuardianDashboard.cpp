@@ -77,7 +77,8 @@ public:
 struct Tab
 {
     explicit Tab(World &w)
-        : model(new GuardianDashboardModel({w.store.state, w.store.api, w.store.clock, w.store.scheduler, w.desktop}))
+        : model(new GuardianDashboardModel(
+            {w.store.state, w.store.api, w.store.clock, w.store.scheduler, w.desktop, TextLookup::translated()}))
         , view(*model)
     {
         model->setParent(&view);

@@ -68,7 +68,7 @@ struct Wizard
                             store.tracker,   store.catalogue, AppEvents::shared(), store.env.defaults(),
                             store.scheduler, store.clock,     store.env.paths()};
     test::FakeDesktopActions desktop;
-    ShellContext context{store.state, services, desktop, [](int) {}};
+    ShellContext context{store.state, services, desktop, [](int) {}, TextLookup::translated()};
     OnboardingFlowModel model{{store.state, store.env.defaults()}};
     OnboardingFlow flow{context, model, standardOnboardingPages()};
 };

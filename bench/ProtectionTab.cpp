@@ -72,8 +72,9 @@ struct Tab
 {
     explicit Tab(test::StoreFixture &store)
     {
-        auto *model = new ProtectionTabModel({store.state, store.monitor, AppEvents::shared(), store.clock,
-                                              store.scheduler, [](const QString &) { return QStringList{}; }});
+        auto *model
+            = new ProtectionTabModel({store.state, store.monitor, AppEvents::shared(), store.clock, store.scheduler,
+                                      [](const QString &) { return QStringList{}; }, TextLookup::translated()});
         view = std::make_unique<ProtectionTab>(*model, ProtectionTab::Sheets{});
         model->setParent(view.get());
         view->resize(kSize);
@@ -155,7 +156,7 @@ void BM_ProtectionModelRemoveOne(benchmark::State &state)
     const QList<BlockRule> rules = thousandRules();
     store.state.setBlockRules(rules);
     ProtectionTabModel model({store.state, store.monitor, AppEvents::shared(), store.clock, store.scheduler,
-                              [](const QString &) { return QStringList{}; }});
+                              [](const QString &) { return QStringList{}; }, TextLookup::translated()});
     removeOneRule(state, store, rules);
 }
 

@@ -60,7 +60,7 @@ public:
         }
         m_api = std::make_unique<APIService>(m_backend.clientOptions(m_tokens));
         m_backend.signInSampleUser(*m_api);
-        model = std::make_unique<TasksTabModel>(TasksTabModel::Deps{*m_api});
+        model = std::make_unique<TasksTabModel>(TasksTabModel::Deps{*m_api, TextLookup::translated()});
         waitFor([this] { return !model->isLoading(); });
     }
     bool ready() const { return !model->isLoading() && model->myTasks().size() > 0; }

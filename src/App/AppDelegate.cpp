@@ -68,16 +68,18 @@ AppDelegate::Screens AppDelegate::Screens::standard()
         return hostScreen<MenuBarPopoverView>(
             new MenuBarPopoverModel({context.state, context.services.monitor, context.services.events,
                                      context.openSettingsToTab, context.services.clock, context.services.scheduler,
-                                     QString::fromLatin1(build::kWebAppUrl), context.desktop}));
+                                     QString::fromLatin1(build::kWebAppUrl), context.desktop, context.text}));
     };
     screens.onboarding = [](ShellContext &context, OnboardingFlowModel &model) {
         return new OnboardingFlow(context, model, standardOnboardingPages());
     };
     screens.auth = [](ShellContext &context) { return new AuthView(*context.signIn); };
-    screens.maintenance
-        = [](ShellContext &context) { return hostScreen<MaintenanceView>(new MaintenanceModel({context.state})); };
+    screens.maintenance = [](ShellContext &context) {
+        return hostScreen<MaintenanceView>(new MaintenanceModel({context.state, context.text}));
+    };
     screens.forceUpdate = [](ShellContext &context) {
-        return hostScreen<ForceUpdateView>(new ForceUpdateModel({context.state, context.desktop}));
+        return hostScreen<ForceUpdateView>(
+            new ForceUpdateModel({context.state, context.desktop, QString::fromLatin1(build::kVersion), context.text}));
     };
     screens.settings = [](ShellContext &context, int startTab) { return SettingsWindow::forShell(context, startTab); };
     return screens;
@@ -86,7 +88,7 @@ AppDelegate::Screens AppDelegate::Screens::standard()
 AppDelegate::AppDelegate(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
-    , m_windows(std::make_unique<ManagedWindows>())
+    , m_windows(std::make_unique<ManagedWindows>(TextLookup::translated()))
 {
     connect(m_windows.get(), &ManagedWindows::opened, this,
             [](const QString &id) { log(u"[Quillmoor] Window opened: "_s + id); });
@@ -119,11 +121,18 @@ void AppDelegate::applicationDidFinishLaunching()
     m_state = std::make_unique<AppState>(stateDeps(m_deps));
     // The sign-in registers this computer under the name the store uses.
     const EngineServices &services = m_deps.services;
-    m_signIn = std::make_unique<AuthModel>(AuthModel::Deps{services.api, services.defaults, services.scheduler,
-                                                           services.clock, AuthModel::Store::of(*m_state),
-                                                           stateDeps(m_deps).computerName, m_deps.desktop});
-    m_context = std::make_unique<ShellContext>(
-        ShellContext{*m_state, services, m_deps.desktop, [this](int tab) { openSettingsToTab(tab); }, m_signIn.get()});
+    m_signIn = std::make_unique<AuthModel>(AuthModel::Deps{services.api,
+                                                           services.defaults,
+                                                           services.scheduler,
+                                                           services.clock,
+                                                           AuthModel::Store::of(*m_state),
+                                                           stateDeps(m_deps).computerName,
+                                                           m_deps.desktop,
+                                                           {},
+                                                           TextLookup::translated()});
+    m_context = std::make_unique<ShellContext>(ShellContext{*m_state, services, m_deps.desktop,
+                                                            [this](int tab) { openSettingsToTab(tab); },
+                                                            TextLookup::translated(), m_signIn.get()});
     const auto content = [this](std::function<QWidget *(ShellContext &)> make) -> ManagedWindows::ContentFactory {
         return [this, make] { return make ? make(*m_context) : nullptr; };
     };
@@ -174,7 +183,7 @@ QWidget *AppDelegate::buildOnboarding()
     auto checks = std::make_shared<SystemPermissionChecks>(SystemPermissionChecks::Deps{Workspace::shared()});
     auto makePermissions = [&dns = services.dnsProxy, &hosts = services.hosts, &monitor = services.monitor, checks] {
         return std::make_unique<PermissionsPageModel>(
-            PermissionsPageModel::Deps{dns, hosts, *checks, {}, &monitor.browserAccess()});
+            PermissionsPageModel::Deps{dns, hosts, *checks, TextLookup::translated(), &monitor.browserAccess()});
     };
     m_onboarding = std::make_unique<OnboardingFlowModel>(
         OnboardingFlowModel::Deps{*m_state, services.defaults, makePermissions});

@@ -49,7 +49,7 @@ int QuillmoorApp::run(int argc, char **argv)
     // Block screens go to the real floating window from the start. A bypass
     // is told to the guardian's side through the backend client; nobody
     // waits for that report.
-    const TextLookup text = [](const QString &key, const QHash<QString, QString> &params) { return L.t(key, params); };
+    const TextLookup text = TextLookup::translated();
     // Kept for the life of the process, like the monitor it serves.
     static auto *blockWindows = new BlockModalWindowController(
         &BlockModalWindow::make,

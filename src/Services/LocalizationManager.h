@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/TextLookup.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QString>
@@ -58,7 +60,10 @@ private:
     QString m_locale = QStringLiteral("en");
 };
 
-// The shared localisation manager as the screens use it: L.t("common.ok").
+// The shared localisation manager: L.t("common.ok"). It belongs to this
+// service, the entry point and tests: a screen gets its texts only through
+// the TextLookup it is handed (TextLookup::translated() in the application),
+// so that a screen made for another language shows that language throughout.
 // Write keys as literals (L.t("a.b") or L.t(QStringLiteral("a.b"))), and keys
 // kept in tables as trKey("a.b"): the tests check every such key against both
 // shipped tables.
@@ -71,11 +76,5 @@ struct LocalizationAccess
     const LocalizationManager *operator->() const { return &LocalizationManager::shared(); }
 };
 inline constexpr LocalizationAccess L{};
-
-// Marks a literal as a translation key for later lookup.
-constexpr const char *trKey(const char *key)
-{
-    return key;
-}
 
 } // namespace qm

@@ -4,11 +4,6 @@
 
 namespace qm {
 
-TextLookup::TextLookup()
-    : m_function([](const QString &key, const Params &params) { return L.t(key, params); })
-{
-}
-
 QLocale TextLookup::casing() const
 {
     return m_casing ? *m_casing : QLocale(L->locale());
@@ -16,7 +11,9 @@ QLocale TextLookup::casing() const
 
 TextLookup TextLookup::translated()
 {
-    return TextLookup();
+    TextLookup lookup;
+    lookup.m_function = [](const QString &key, const Params &params) { return L.t(key, params); };
+    return lookup;
 }
 
 TextLookup TextLookup::of(LocalizationManager manager)

@@ -1,13 +1,11 @@
 #include "ViewModels/UserErrorText.h"
-
 #include "Services/APIError.h"
-#include "Services/LocalizationManager.h"
 
 namespace qm {
 
-QString userErrorText(const std::exception_ptr &error)
+QString userErrorText(const std::exception_ptr &error, const TextLookup &t)
 {
-    return L.t("errors.generic") + u' ' + userFacingDescription(error);
+    return t(QString::fromLatin1(trKey("errors.generic"))) + u' ' + userFacingDescription(error);
 }
 
 } // namespace qm

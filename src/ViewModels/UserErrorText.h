@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/TextLookup.h"
+
 #include <QString>
 
 #include <exception>
@@ -7,9 +9,10 @@
 namespace qm {
 
 // How a screen tells the user that what they asked for failed: the generic
-// sentence, a blank, then what the failure says of itself (the backend
-// client's own text, such as "Session expired" or the server's message).
-// Models keep the error; the view turns it into this text when it draws.
-QString userErrorText(const std::exception_ptr &error);
+// sentence in the screen's language, a blank, then what the failure says of
+// itself (the backend client's own text, such as "Session expired" or the
+// server's message). Models keep the error; their content's make turns it
+// into this text with the lookup the screen was made with.
+QString userErrorText(const std::exception_ptr &error, const TextLookup &t);
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Services/EngineServices.h"
+#include "Services/TextLookup.h"
 
 #include <functional>
 
@@ -25,6 +26,8 @@ struct ShellContext
     // Opens the main window (building it when closed) and then selects the
     // tab with this tag (SettingsTab::Tag).
     std::function<void(int tab)> openSettingsToTab;
+    // The texts of every screen built from here, in the user's language.
+    TextLookup text;
     // The sign-in under way. It outlives the sign-in window, so that an
     // approval completes also when the window closes halfway.
     AuthModel *signIn = nullptr;

@@ -20,14 +20,21 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 // What a folder of src/ may include of ours (allowed) or must not (refused);
-// a folder with neither list may include any of ours.
+// a folder with neither list may include any of ours. Single headers of an
+// allowed floor can be refused too.
 struct FloorRule
 {
     QString folder;
     std::optional<QSet<QString>> allowed;
     QSet<QString> refused;
     bool widgetsRefused = false;
+    QSet<QString> refusedHeaders = {};
 };
+
+// The shared localisation manager and its global lookup: a screen's texts
+// come only through the TextLookup it is handed, so that a screen made in
+// one language never falls back to the process's language.
+const QString kGlobalLookup = u"Services/LocalizationManager.h"_s;
 
 const QList<FloorRule> &floorRules()
 {
@@ -38,8 +45,8 @@ const QList<FloorRule> &floorRules()
         {u"DesignSystem"_s, std::nullopt, {u"Services"_s, u"State"_s, u"ViewModels"_s, u"Views"_s, u"App"_s}},
         {u"Services"_s, std::nullopt, {u"State"_s, u"App"_s, u"ViewModels"_s, u"Views"_s, u"DesignSystem"_s}},
         {u"State"_s, QSet<QString>{u"State"_s, u"Services"_s, u"Models"_s, u"Platform"_s, u"Hosts"_s}, {}, true},
-        {u"ViewModels"_s, std::nullopt, {u"Views"_s, u"App"_s, u"DesignSystem"_s}, true},
-        {u"Views"_s, std::nullopt, {u"App"_s}},
+        {u"ViewModels"_s, std::nullopt, {u"Views"_s, u"App"_s, u"DesignSystem"_s}, true, {kGlobalLookup}},
+        {u"Views"_s, std::nullopt, {u"App"_s}, false, {kGlobalLookup}},
     };
     return rules;
 }
@@ -77,6 +84,7 @@ QStringList violationsIn(const QString &path, const QString &text)
         if (quoted && name.contains(u'/')) {
             const QString target = name.section(u'/', 0, 0);
             wrong = rule->allowed ? !rule->allowed->contains(target) : rule->refused.contains(target);
+            wrong = wrong || rule->refusedHeaders.contains(name);
         } else if (!quoted && rule->widgetsRefused) {
             wrong = isWidgetsHeader(name);
         }
@@ -129,6 +137,11 @@ TEST(IncludeDirection, RulesJudgeEachInclude)
         {"views include view models", "Views/Auth/X.cpp", "#include \"ViewModels/Auth/AuthModel.h\"", false},
         {"views reach the application", "Views/BlockModal/X.cpp", "#include \"App/AppDelegate.h\"", true},
         {"an indented include counts", "Platform/X.cpp", "  #  include \"Services/X.h\"", true},
+        {"view model includes the global lookup", "ViewModels/Auth/X.cpp",
+         "#include \"Services/LocalizationManager.h\"", true},
+        {"views include the global lookup", "Views/Shell/X.cpp", "#include \"Services/LocalizationManager.h\"", true},
+        {"views include the text lookup", "Views/Shell/X.cpp", "#include \"Services/TextLookup.h\"", false},
+        {"the store includes the global lookup", "State/X.cpp", "#include \"Services/LocalizationManager.h\"", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

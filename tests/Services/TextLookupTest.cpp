@@ -24,9 +24,9 @@ TEST(TextLookup, TakesKeyOnlyAndParameterFunctions)
     EXPECT_EQ(TextLookup::keys()(QStringLiteral("common.ok")), QStringLiteral("common.ok"));
 }
 
-TEST(TextLookup, TheDefaultIsTheApplicationsTexts)
+TEST(TextLookup, TranslatedIsTheApplicationsTexts)
 {
-    const TextLookup text;
+    const TextLookup text = TextLookup::translated();
     const TextLookup::Params params{{QStringLiteral("count"), QStringLiteral("2")}};
     EXPECT_EQ(text(QStringLiteral("common.ok")), L.t(QStringLiteral("common.ok")));
     EXPECT_EQ(TextLookup::translated()(QStringLiteral("no.such.key"), params),
@@ -64,6 +64,6 @@ TEST(TextLookup, ReCasesByItsLanguagesRules)
         EXPECT_EQ(c.lookup.lower(c.text), c.lower);
     }
     // The application's texts follow the language the user chose.
-    EXPECT_EQ(TextLookup().casing(), QLocale(L->locale()));
+    EXPECT_EQ(TextLookup::translated().casing(), QLocale(L->locale()));
     EXPECT_EQ(shipped("tr")(u"desktop.guardian.screenTimeBudget"_s), u"Ekran süresi bütçesi"_s);
 }

@@ -51,7 +51,7 @@ TEST(AuthContentTest, BlockAndButtonFollowTheAttempt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const AuthContent content = AuthContent::make(c.in);
+        const AuthContent content = AuthContent::make(c.in, TextLookup::translated());
         EXPECT_EQ(content.block, c.block);
         EXPECT_EQ(content.message, c.message);
         EXPECT_EQ(content.userCode, c.userCode);
@@ -65,9 +65,9 @@ TEST(AuthContentTest, BlockAndButtonFollowTheAttempt)
 TEST(AuthContentTest, AlertSaysTheGenericText)
 {
     AuthContent::Input in;
-    EXPECT_FALSE(AuthContent::make(in).showAlert);
+    EXPECT_FALSE(AuthContent::make(in, TextLookup::translated()).showAlert);
     in.showError = true;
-    EXPECT_TRUE(AuthContent::make(in).showAlert);
+    EXPECT_TRUE(AuthContent::make(in, TextLookup::translated()).showAlert);
     EXPECT_EQ(AuthContent::make(in, TextLookup::keys()).alertMessage, u"errors.generic"_s);
 }
 

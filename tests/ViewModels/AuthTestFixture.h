@@ -126,7 +126,7 @@ public:
     FakeDesktopActions desktop;
     const QList<QUrl> &opened = desktop.opened;
     // The texts the model's content is made with; set before model().
-    TextLookup texts;
+    TextLookup texts = TextLookup::translated();
 
     // The failure's text as the window shows it.
     std::optional<QString> shownFailure()

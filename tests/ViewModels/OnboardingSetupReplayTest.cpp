@@ -32,8 +32,12 @@ public:
     }
     OnboardingSetupReplay::Deps deps()
     {
-        return {*api, env.defaults(), clock, []() -> QCoro::Task<QString> { co_return u"Ada's laptop"_s; },
-                [] { return u"Europe/Istanbul"_s; }};
+        return {*api,
+                env.defaults(),
+                clock,
+                []() -> QCoro::Task<QString> { co_return u"Ada's laptop"_s; },
+                [] { return u"Europe/Istanbul"_s; },
+                TextLookup::translated()};
     }
     void store(const QJsonObject &setup)
     {

@@ -9,10 +9,12 @@
 #include <stdexcept>
 
 using namespace qm;
+using namespace Qt::Literals::StringLiterals;
 
 TEST(UserErrorText, IsTheGenericSentenceAndWhatTheFailureSays)
 {
-    const QString generic = L.t("errors.generic");
+    const TextLookup text = TextLookup::translated();
+    const QString generic = text(u"errors.generic"_s);
     const struct
     {
         const char *name;
@@ -32,6 +34,6 @@ TEST(UserErrorText, IsTheGenericSentenceAndWhatTheFailureSays)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(userErrorText(c.error), generic + u' ' + c.said);
+        EXPECT_EQ(userErrorText(c.error, text), generic + u' ' + c.said);
     }
 }

@@ -111,7 +111,7 @@ TEST(AppGateViews, UpdateButtonOpensTheUpdateThroughTheModel)
         test::StoreFixture store;
         test::FakeDesktopActions desktop;
         test::AppStateAccess::setForceUpdateUrl(store.state, QLatin1String(c.url));
-        ForceUpdateModel model({store.state, desktop});
+        ForceUpdateModel model({.state = store.state, .desktop = desktop, .text = TextLookup::translated()});
         ForceUpdateView view(model);
         settle(view, ForceUpdateView::kHeight);
         auto *button = child<QAbstractButton>(view, "updateButton");

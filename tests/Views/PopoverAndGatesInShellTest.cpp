@@ -40,7 +40,7 @@ protected:
                          EngineServices{store.api, store.monitor, store.hosts, store.dnsProxy, store.tracker,
                                         store.catalogue, AppEvents::shared(), store.env.defaults(), store.scheduler,
                                         store.clock, store.env.paths()},
-                         desktop, [this](int tab) { openedTabs << tab; }};
+                         desktop, [this](int tab) { openedTabs << tab; }, TextLookup::translated()};
 };
 
 } // namespace

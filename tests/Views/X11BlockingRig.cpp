@@ -33,7 +33,7 @@ X11BlockingRig::X11BlockingRig(const QString &appId, const QString &name, const 
                 m_windowMade(m_shown);
             return std::unique_ptr<BlockWindow>(std::move(window));
         },
-        BlockModalWindowController::TamperReporter(), Clock::system(), TextLookup(), AppEvents::shared());
+        BlockModalWindowController::TamperReporter(), Clock::system(), TextLookup::translated(), AppEvents::shared());
     m_monitor = std::make_unique<ProcessMonitorService>(
         *m_workspace, *m_controller, m_notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(),
         m_browserTabs);

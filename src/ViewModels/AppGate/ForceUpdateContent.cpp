@@ -1,7 +1,6 @@
 #include "ViewModels/AppGate/ForceUpdateContent.h"
 
 #include "Platform/DesktopActions.h"
-#include "Services/LocalizationManager.h"
 
 namespace qm {
 

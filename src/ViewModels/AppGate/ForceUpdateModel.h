@@ -24,7 +24,7 @@ public:
         DesktopActions &desktop;
         // This build's version; empty reads as "0.0.0".
         QString buildVersion = QString::fromLatin1(build::kVersion);
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit ForceUpdateModel(Deps deps, QObject *parent = nullptr);

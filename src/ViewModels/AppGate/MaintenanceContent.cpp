@@ -1,7 +1,5 @@
 #include "ViewModels/AppGate/MaintenanceContent.h"
 
-#include "Services/LocalizationManager.h"
-
 namespace qm {
 
 MaintenanceContent MaintenanceContent::make(const std::optional<QString> &message, const TextLookup &t)

@@ -18,7 +18,7 @@ public:
     struct Deps
     {
         const AppState &state;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit MaintenanceModel(Deps deps, QObject *parent = nullptr);

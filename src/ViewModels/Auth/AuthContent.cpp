@@ -1,7 +1,6 @@
 #include "ViewModels/Auth/AuthContent.h"
 
 #include "Services/APIError.h"
-#include "Services/LocalizationManager.h"
 
 namespace qm {
 

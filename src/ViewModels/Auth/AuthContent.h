@@ -73,7 +73,7 @@ struct AuthContent
     QString alertMessage;
     QString alertButton;
 
-    static AuthContent make(const Input &input, const TextLookup &text = {});
+    static AuthContent make(const Input &input, const TextLookup &text);
 };
 
 } // namespace qm

@@ -250,8 +250,8 @@ void AuthModel::completeDeviceAuthorization(quint64 attempt, DeviceCodePollRespo
     m_isFinishing = true;
     m_deps.api.setTokens(*reply.accessToken, *reply.refreshToken);
     m_deps.store.setCurrentUser(*reply.user);
-    OnboardingSetupReplay::Deps replay{m_deps.api, m_deps.defaults, m_deps.clock, m_deps.computerName,
-                                       m_deps.timeZoneId};
+    OnboardingSetupReplay::Deps replay{m_deps.api,          m_deps.defaults,   m_deps.clock,
+                                       m_deps.computerName, m_deps.timeZoneId, m_deps.text};
     launch(
         this, finishSignIn(std::move(replay), m_deps.store.bootstrap), [this, attempt] { finishCompletion(attempt); },
         // Neither step throws; should one ever do, the outcome still decides.

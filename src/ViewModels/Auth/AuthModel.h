@@ -78,7 +78,7 @@ public:
         DesktopActions &desktop;
         // The zone the wizard's schedule runs in. Empty: the system's zone.
         std::function<QString()> timeZoneId = {};
-        TextLookup text = {};
+        TextLookup text;
     };
 
     // The approval page opens this long after a code arrives.

@@ -6,7 +6,6 @@
 #include "Platform/Defaults.h"
 #include "Platform/Text.h"
 #include "Services/APIService.h"
-#include "Services/LocalizationManager.h"
 #include "Services/ThisComputer.h"
 
 #include <QTimeZone>
@@ -38,7 +37,8 @@ BlockRule OnboardingSetupReplay::ruleFor(const OnboardingSetup &setup, const QSt
     return rule;
 }
 
-BlockSchedule OnboardingSetupReplay::scheduleFor(const OnboardingSetup &setup, const QString &timeZoneId)
+BlockSchedule OnboardingSetupReplay::scheduleFor(const OnboardingSetup &setup, const QString &timeZoneId,
+                                                 const TextLookup &t)
 {
     BlockSchedule schedule;
     schedule.id = newUuidString();
@@ -46,19 +46,19 @@ BlockSchedule OnboardingSetupReplay::scheduleFor(const OnboardingSetup &setup, c
         ? QString(vocab::kScheduleTypeAlways)
         : QString(vocab::kScheduleTypeRecurring);
     if (setup.scheduleType == vocab::kOnboardingScheduleAlways) {
-        schedule.name = L.t(QStringLiteral("schedule.alwaysOn"));
+        schedule.name = t(QString::fromLatin1(trKey("schedule.alwaysOn")));
     } else if (setup.scheduleType == vocab::kOnboardingScheduleWork) {
-        schedule.name = L.t(QStringLiteral("onboarding.schedule.workTime"));
+        schedule.name = t(QString::fromLatin1(trKey("onboarding.schedule.workTime")));
         schedule.days = days(5);
         schedule.startTime = QStringLiteral("09:00");
         schedule.endTime = QStringLiteral("17:00");
     } else if (setup.scheduleType == vocab::kOnboardingScheduleNight) {
-        schedule.name = L.t(QStringLiteral("onboarding.schedule.sleepTime"));
+        schedule.name = t(QString::fromLatin1(trKey("onboarding.schedule.sleepTime")));
         schedule.days = days(7);
         schedule.startTime = QStringLiteral("22:00");
         schedule.endTime = QStringLiteral("07:00");
     } else if (setup.scheduleType == vocab::kOnboardingScheduleCustom) {
-        schedule.name = L.t(QStringLiteral("onboarding.schedule.custom"));
+        schedule.name = t(QString::fromLatin1(trKey("onboarding.schedule.custom")));
         schedule.startTime = setup.startTime;
         schedule.endTime = setup.endTime;
     } else {
@@ -98,7 +98,7 @@ QCoro::Task<> OnboardingSetupReplay::apply(Deps deps)
     if (!setup.categories.isEmpty()) {
         const QString zone = deps.timeZoneId ? deps.timeZoneId() : QString::fromUtf8(QTimeZone::systemTimeZoneId());
         try {
-            QCoro::Task<BlockSchedule> sent = deps.api.createSchedule(scheduleFor(setup, zone));
+            QCoro::Task<BlockSchedule> sent = deps.api.createSchedule(scheduleFor(setup, zone, deps.text));
             co_await std::move(sent);
         } catch (...) {
         }

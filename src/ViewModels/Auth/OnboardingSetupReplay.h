@@ -3,6 +3,7 @@
 #include "Models/BlockRule.h"
 #include "Models/BlockSchedule.h"
 #include "Models/OnboardingSetup.h"
+#include "Services/TextLookup.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -34,7 +35,9 @@ public:
         // start-up load registers it under.
         std::function<QCoro::Task<QString>()> computerName;
         // The zone the schedule runs in. Empty: the system's zone.
-        std::function<QString()> timeZoneId = {};
+        std::function<QString()> timeZoneId;
+        // The schedule's name is in the language of the sign-in's screen.
+        TextLookup text;
     };
 
     // Sends what the stored choices ask for, one request after the other.
@@ -44,8 +47,8 @@ public:
 
     // The rule sent for one chosen category.
     static BlockRule ruleFor(const OnboardingSetup &setup, const QString &category, const QDateTime &now);
-    // The schedule sent for the chosen schedule; names in the language in use.
-    static BlockSchedule scheduleFor(const OnboardingSetup &setup, const QString &timeZoneId);
+    // The schedule sent for the chosen schedule; names in the language of t.
+    static BlockSchedule scheduleFor(const OnboardingSetup &setup, const QString &timeZoneId, const TextLookup &t);
 };
 
 } // namespace qm

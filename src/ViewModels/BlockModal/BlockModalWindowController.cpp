@@ -2,7 +2,7 @@
 
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
-#include "Services/LocalizationManager.h"
+#include "Services/TextLookup.h"
 
 #include <QPointer>
 

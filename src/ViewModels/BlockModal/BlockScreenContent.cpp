@@ -1,7 +1,6 @@
 #include "ViewModels/BlockModal/BlockScreenContent.h"
 
 #include "Models/Vocabulary.h"
-#include "Services/LocalizationManager.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,9 @@
 #include "ViewModels/GuardianDashboardView/GuardianCardSectionsContent.h"
 
-#include "ViewModels/FieldRefusal.h"
-
 #include "Models/Vocabulary.h"
 #include "Platform/Text.h"
-#include "Services/LocalizationManager.h"
+#include "ViewModels/FieldRefusal.h"
+#include "ViewModels/UserErrorText.h"
 
 #include <cmath>
 
@@ -146,6 +145,8 @@ GuardianCardSectionsContent GuardianCardSectionsContent::make(const Input &input
         c.activity.append({event.id, eventIcon(event.eventType), eventColor(event.eventType), event.message,
                            GuardianUserCardContent::timeAgo(event.createdAt, input.now, t)});
     }
+    if (input.saveError)
+        c.saveErrorText = userErrorText(input.saveError, t);
     return c;
 }
 

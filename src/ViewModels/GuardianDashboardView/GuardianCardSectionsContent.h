@@ -33,6 +33,8 @@ struct GuardianCardSectionsContent
         QList<GuardianActivityEvent> activityEvents;
         QDateTime now;
         QLocale casing = QLocale::c();
+        // The last failed save of the limit or the settings.
+        std::exception_ptr saveError;
     };
 
     struct Budget
@@ -117,6 +119,8 @@ struct GuardianCardSectionsContent
     QString activityTitle;
     QString noActivityText;
     QList<ActivityRow> activity;
+    // The last failed save in words; none after a save that worked.
+    std::optional<QString> saveErrorText;
 
     bool operator==(const GuardianCardSectionsContent &) const = default;
 

@@ -2,7 +2,7 @@
 
 #include "Models/Vocabulary.h"
 #include "Platform/Text.h"
-#include "Services/LocalizationManager.h"
+#include "ViewModels/UserErrorText.h"
 
 namespace qm {
 
@@ -61,7 +61,9 @@ GuardianDashboardContent GuardianDashboardContent::make(const Input &input, cons
     c.linkPlaceholder = text(t, trKey("desktop.guardian.enterTheirCode"));
     c.connectText = text(t, trKey("common.connect"));
     c.canConnect = canConnectWith(input.linkCode, input.linking);
-    c.showsLinkError = input.hasLinkError;
+    c.showsLinkError = bool(input.linkError);
+    if (input.linkError)
+        c.linkErrorText = userErrorText(input.linkError, t);
     c.listArea = input.isLoading ? ListArea::loading : input.userCount == 0 ? ListArea::empty : ListArea::cards;
     c.emptyTitle = text(t, trKey("desktop.guardian.noOneToManage"));
     c.emptyDescription = text(t, trKey("desktop.guardian.noOneToManageDesc"));

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace qm {
@@ -48,7 +49,8 @@ struct GuardianDashboardContent
         std::optional<QString> myCode;
         QString linkCode;
         bool linking = false;
-        bool hasLinkError = false;
+        // The last link attempt's failure; none after one that worked.
+        std::exception_ptr linkError;
         QList<SharingConnection> connections;
         QLocale casing = QLocale::c();
     };
@@ -66,6 +68,8 @@ struct GuardianDashboardContent
     QString connectText;
     bool canConnect = false;
     bool showsLinkError = false;
+    // The link failure in words, while it shows.
+    QString linkErrorText;
     ListArea listArea = ListArea::loading;
     QString emptyTitle;
     QString emptyDescription;

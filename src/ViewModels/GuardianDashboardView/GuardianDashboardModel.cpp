@@ -263,7 +263,7 @@ void GuardianDashboardModel::rebuild()
          .myCode = m_myCode ? std::optional<QString>(m_myCode->code) : std::optional<QString>(),
          .linkCode = m_linkCode,
          .linking = m_linking,
-         .hasLinkError = bool(m_linkError),
+         .linkError = m_linkError,
          .connections = m_deps.state.sharingConnections(),
          .casing = m_deps.casing},
         m_deps.text);

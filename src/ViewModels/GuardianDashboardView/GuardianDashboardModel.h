@@ -38,7 +38,7 @@ public:
         const Clock &clock;
         Scheduler &scheduler;
         DesktopActions &desktop;
-        TextLookup text = {};
+        TextLookup text;
         // Upper- and lower-cases by the rules of the user's language.
         QLocale casing = QLocale::c();
     };

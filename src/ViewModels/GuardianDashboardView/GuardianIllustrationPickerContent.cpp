@@ -1,6 +1,7 @@
 #include "ViewModels/GuardianDashboardView/GuardianIllustrationPickerContent.h"
 
 #include "ViewModels/BlockModal/BlockScreenContent.h"
+#include "ViewModels/UserErrorText.h"
 
 namespace qm {
 
@@ -25,6 +26,8 @@ GuardianIllustrationPickerContent GuardianIllustrationPickerContent::make(const 
     c.saveSymbol = in.isSaving ? QString() : u"checkmark"_s;
     c.saveEnabled = !in.isSaving;
     c.failure = in.failure;
+    if (c.failure)
+        c.failureText = userErrorText(c.failure, t);
     return c;
 }
 

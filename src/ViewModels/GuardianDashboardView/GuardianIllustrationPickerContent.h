@@ -54,8 +54,9 @@ struct GuardianIllustrationPickerContent
     // Empty while saving.
     QString saveSymbol;
     bool saveEnabled = true;
-    // Shown above the buttons; the view turns it into text.
+    // Shown above the buttons: the failure, and its words.
     std::exception_ptr failure;
+    std::optional<QString> failureText;
 
     friend bool operator==(const GuardianIllustrationPickerContent &, const GuardianIllustrationPickerContent &)
         = default;

@@ -28,7 +28,7 @@ public:
         std::optional<QString> selectedKey;
         // After a saved choice, with the key sent ("" for automatic).
         std::function<void(const QString &key)> onSelect;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit GuardianIllustrationPickerModel(Deps deps, QObject *parent = nullptr);

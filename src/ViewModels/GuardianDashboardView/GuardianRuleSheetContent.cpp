@@ -2,6 +2,7 @@
 
 #include "Platform/Text.h"
 #include "ViewModels/SettingsTabs/ChosenApps.h"
+#include "ViewModels/UserErrorText.h"
 
 #include <algorithm>
 
@@ -74,6 +75,8 @@ GuardianRuleSheetContent GuardianRuleSheetContent::make(const GuardianRuleSheetI
     c.createSymbol = in.isCreating ? QString() : u"checkmark"_s;
     c.createEnabled = !in.isCreating;
     c.failure = in.failure;
+    if (c.failure)
+        c.failureText = userErrorText(c.failure, t);
     return c;
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <optional>
 
 namespace qm {
 
@@ -83,8 +84,9 @@ struct GuardianRuleSheetContent
     QString createSymbol;
     bool createEnabled = true;
 
-    // Shown above the buttons; the view turns it into text.
+    // Shown above the buttons: the failure, and its words.
     std::exception_ptr failure;
+    std::optional<QString> failureText;
 
     friend bool operator==(const GuardianRuleSheetContent &, const GuardianRuleSheetContent &) = default;
 

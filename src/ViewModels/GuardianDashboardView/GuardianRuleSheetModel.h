@@ -27,7 +27,7 @@ public:
         QString connectionId;
         // After the backend has the rule; the guardian's data reloads.
         std::function<void()> onCreated;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit GuardianRuleSheetModel(Deps deps, QObject *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "Models/CreateTaskBody.h"
 #include "ViewModels/FieldRefusal.h"
+#include "ViewModels/UserErrorText.h"
 
 #include "Models/Vocabulary.h"
 #include "Platform/Text.h"
@@ -65,6 +66,8 @@ GuardianTaskSheetContent GuardianTaskSheetContent::make(const GuardianTaskSheetI
         c.titleProblem = t(u"tasks.titleRefused"_s, {{u"limit"_s, QString::number(kTaskTitleLimit)}});
     else
         c.failure = in.failure;
+    if (c.failure)
+        c.failureText = userErrorText(c.failure, t);
     return c;
 }
 

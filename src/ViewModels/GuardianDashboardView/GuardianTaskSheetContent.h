@@ -99,8 +99,9 @@ struct GuardianTaskSheetContent
     // Empty while assigning.
     QString assignSymbol;
     bool assignEnabled = false;
-    // Shown above the buttons; the view turns it into text.
+    // Shown above the buttons: the failure, and its words.
     std::exception_ptr failure;
+    std::optional<QString> failureText;
     // Why the backend refused the title, said under the title in the user's
     // language; that failure is then not shown above the buttons too.
     std::optional<QString> titleProblem;

@@ -26,7 +26,7 @@ public:
         // The user's guardian rules, offered as the rule the task unlocks.
         QList<GuardianBlockRule> guardianRules;
         std::function<void()> onCreated;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit GuardianTaskSheetModel(Deps deps, QObject *parent = nullptr);

@@ -2,7 +2,6 @@
 
 #include "Models/Vocabulary.h"
 #include "Platform/Text.h"
-#include "Services/LocalizationManager.h"
 
 namespace qm {
 

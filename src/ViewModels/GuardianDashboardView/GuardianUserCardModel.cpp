@@ -368,7 +368,8 @@ void GuardianUserCardModel::rebuildSections()
                                                     .pendingTasks = m_pendingTasks,
                                                     .activityEvents = m_activityEvents,
                                                     .now = m_deps.clock.now(),
-                                                    .casing = m_deps.casing},
+                                                    .casing = m_deps.casing,
+                                                    .saveError = m_saveError},
                                                    m_deps.text);
     emit sectionsChanged();
 }

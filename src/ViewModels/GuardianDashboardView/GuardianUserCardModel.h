@@ -33,7 +33,7 @@ public:
         APIService &api;
         const Clock &clock;
         Scheduler &scheduler;
-        TextLookup text = {};
+        TextLookup text;
         QLocale casing = QLocale::c();
         // Starts the dashboard's reload without waiting for it; also works
         // once this card is gone.

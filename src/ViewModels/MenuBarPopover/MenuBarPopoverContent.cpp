@@ -1,7 +1,5 @@
 #include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
 
-#include "Services/LocalizationManager.h"
-
 #include <QKeySequence>
 
 #include <algorithm>

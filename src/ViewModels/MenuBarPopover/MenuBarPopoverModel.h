@@ -38,7 +38,7 @@ public:
         QString webAppUrl;
         // Where the code and the invite link are copied to.
         DesktopActions &desktop;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     // How long the quick-block row waits after choosing the protection tab

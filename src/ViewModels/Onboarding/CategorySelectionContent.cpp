@@ -1,7 +1,6 @@
 #include "ViewModels/Onboarding/CategorySelectionContent.h"
 
 #include "Models/Vocabulary.h"
-#include "Services/LocalizationManager.h"
 
 #include <array>
 

@@ -1,7 +1,5 @@
 #include "ViewModels/Onboarding/CompleteContent.h"
 
-#include "Services/LocalizationManager.h"
-
 namespace qm {
 
 CompleteContent CompleteContent::make(const OnboardingSelection &selection, const TextLookup &t)

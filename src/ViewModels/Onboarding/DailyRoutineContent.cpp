@@ -1,7 +1,5 @@
 #include "ViewModels/Onboarding/DailyRoutineContent.h"
 
-#include "Services/LocalizationManager.h"
-
 #include <array>
 
 namespace qm {

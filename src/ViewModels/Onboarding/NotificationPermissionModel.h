@@ -30,7 +30,7 @@ public:
         Scheduler &scheduler;
         std::function<void()> onContinue;
         std::function<void()> onBack;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit NotificationPermissionModel(Deps deps, QObject *parent = nullptr);

@@ -19,7 +19,7 @@ class OnboardingFlowModel;
 class OnboardingPageContents
 {
 public:
-    explicit OnboardingPageContents(const OnboardingFlowModel &flow, TextLookup text = {});
+    explicit OnboardingPageContents(const OnboardingFlowModel &flow, TextLookup text);
 
     StreakIntroContent streakIntro() const;
     TasksRoutinesContent tasksRoutines() const;

@@ -31,7 +31,7 @@ template <typename Content>
 class OnboardingPageContentModel final : public OnboardingPageModel
 {
 public:
-    explicit OnboardingPageContentModel(OnboardingFlowModel &flow, TextLookup text = {}, QObject *parent = nullptr)
+    explicit OnboardingPageContentModel(OnboardingFlowModel &flow, TextLookup text, QObject *parent = nullptr)
         : OnboardingPageModel(flow, parent)
         , m_text(std::move(text))
         , m_content(Content::make(flow.selection(), m_text))

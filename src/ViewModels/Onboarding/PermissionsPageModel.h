@@ -26,7 +26,7 @@ public:
         DNSProxyManager &dns;
         HostsFileService &hosts;
         PermissionChecks &checks;
-        TextLookup text = {};
+        TextLookup text;
         // Whether a running browser can be read; none: the row says only
         // what a browser needs.
         BrowserAccessProbe *browserAccess = nullptr;

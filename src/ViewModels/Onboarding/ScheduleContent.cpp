@@ -1,7 +1,6 @@
 #include "ViewModels/Onboarding/ScheduleContent.h"
 
 #include "Models/Vocabulary.h"
-#include "Services/LocalizationManager.h"
 
 namespace qm {
 

@@ -2,6 +2,7 @@
 
 #include "ViewModels/SettingsTabs/ChosenApps.h"
 #include "ViewModels/SettingsTabs/WebsiteList.h"
+#include "ViewModels/UserErrorText.h"
 
 #include <algorithm>
 #include <array>
@@ -157,6 +158,8 @@ CreateRuleContent CreateRuleContent::make(const CreateRuleInput &input, const Te
     c.createEnabled = !input.isCreating;
     c.canLeave = !input.isCreating;
     c.failure = input.isCreating ? std::exception_ptr() : input.failure;
+    if (c.failure)
+        c.failureText = userErrorText(c.failure, t);
     return c;
 }
 

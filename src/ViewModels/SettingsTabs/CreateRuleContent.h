@@ -129,8 +129,9 @@ struct CreateRuleContent
     bool createEnabled = true;
     // Back and closing the sheet wait for the backend's answer.
     bool canLeave = true;
-    // Shown above the buttons; the view turns it into text.
+    // Shown above the buttons: the failure, and its words.
     std::exception_ptr failure;
+    std::optional<QString> failureText;
 
     friend bool operator==(const CreateRuleContent &, const CreateRuleContent &) = default;
 

@@ -24,7 +24,7 @@ public:
         AppState &state;
         ApplicationCatalogue &catalogue;
         const Clock &clock;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit CreateRuleModel(Deps deps, QObject *parent = nullptr);

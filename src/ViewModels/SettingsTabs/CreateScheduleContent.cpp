@@ -1,5 +1,7 @@
 #include "ViewModels/SettingsTabs/CreateScheduleContent.h"
 
+#include "ViewModels/UserErrorText.h"
+
 #include <algorithm>
 
 namespace qm {
@@ -57,6 +59,8 @@ CreateScheduleContent CreateScheduleContent::make(const CreateScheduleInput &inp
     }
     c.createEnabled = !input.isCreating && canCreate(input);
     c.failure = input.isCreating ? std::exception_ptr() : input.failure;
+    if (c.failure)
+        c.failureText = userErrorText(c.failure, t);
     return c;
 }
 

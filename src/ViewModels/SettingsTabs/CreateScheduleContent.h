@@ -59,8 +59,9 @@ struct CreateScheduleContent
     // Empty while creating.
     QString createSymbol;
     bool createEnabled = false;
-    // Shown above the buttons; the view turns it into text.
+    // Shown above the buttons: the failure, and its words.
     std::exception_ptr failure;
+    std::optional<QString> failureText;
 
     friend bool operator==(const CreateScheduleContent &, const CreateScheduleContent &) = default;
 

@@ -24,7 +24,7 @@ public:
         AppState &state;
         // The time zone a new schedule runs in: the system's, read at Create.
         std::function<QString()> timeZoneId = {};
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit CreateScheduleModel(Deps deps, QObject *parent = nullptr);

@@ -1,7 +1,6 @@
 #include "ViewModels/SettingsTabs/DashboardContent.h"
 
 #include "Models/Vocabulary.h"
-#include "Services/LocalizationManager.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
 
 #include <algorithm>

@@ -35,7 +35,7 @@ public:
         // A category's block list for the rules' previews. None: the
         // store's folders, each list read once.
         RuleRowContent::BlockListLookup blockList = {};
-        TextLookup text = {};
+        TextLookup text;
     };
 
     // Starts the first visit's refresh.

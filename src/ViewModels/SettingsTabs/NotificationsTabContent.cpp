@@ -1,5 +1,7 @@
 #include "ViewModels/SettingsTabs/NotificationsTabContent.h"
 
+#include "ViewModels/UserErrorText.h"
+
 namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
@@ -53,6 +55,8 @@ NotificationsTabContent NotificationsTabContent::make(const Input &input, const 
     content.showsPlaceholder = input.phase == Phase::loading;
     content.showsRows = input.phase == Phase::loaded;
     content.error = input.error;
+    if (input.error)
+        content.errorText = userErrorText(input.error, t);
     content.showsRetry = input.phase == Phase::failed;
     content.retryTitle = t(u"common.retry"_s);
     content.saveTitle = t(input.isSaving ? u"common.saving"_s : u"common.save"_s);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 
 namespace qm {
 
@@ -49,15 +50,17 @@ struct NotificationsTabContent
     QList<Row> rows;
     QString saveTitle;
     bool saveEnabled = false;
-    // The banner (turned into text by the view) and, after a failed load, the retry.
+    // The last failure, the banner's words for it and, after a failed load,
+    // the retry.
     std::exception_ptr error;
+    std::optional<QString> errorText;
     bool showsRetry = false;
     QString retryTitle;
 
     // The six preferences in the order of their rows.
     static const std::array<Preference, 6> &preferences();
 
-    static NotificationsTabContent make(const Input &input, const TextLookup &t = {});
+    static NotificationsTabContent make(const Input &input, const TextLookup &t);
 };
 
 } // namespace qm

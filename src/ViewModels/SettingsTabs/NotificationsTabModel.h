@@ -17,7 +17,7 @@ public:
     struct Deps
     {
         APIService &api;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit NotificationsTabModel(Deps deps, QObject *parent = nullptr);

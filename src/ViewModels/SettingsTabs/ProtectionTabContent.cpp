@@ -1,6 +1,5 @@
 #include "ViewModels/SettingsTabs/ProtectionTabContent.h"
 
-#include "Services/LocalizationManager.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
 #include "ViewModels/Shared/BrowserAccessLines.h"
 

@@ -6,6 +6,7 @@
 #include "State/AppState.h"
 #include "State/BlockListPreview.h"
 #include "ViewModels/Shared/StoreFollower.h"
+#include "ViewModels/UserErrorText.h"
 
 #include <QHash>
 #include <QPointer>
@@ -167,6 +168,11 @@ void ProtectionTabModel::deleteRule(const QString &id)
 void ProtectionTabModel::endQuickBlock()
 {
     m_deps.monitor.stopQuickBlock();
+}
+
+QString ProtectionTabModel::deleteErrorText() const
+{
+    return m_deleteError ? userErrorText(m_deleteError, m_deps.text) : QString();
 }
 
 } // namespace qm

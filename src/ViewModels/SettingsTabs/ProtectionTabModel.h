@@ -39,7 +39,7 @@ public:
         // A category's block list for the rows' previews. None: the store's
         // folders, each list read once.
         RuleRowContent::BlockListLookup blockList = {};
-        TextLookup text = {};
+        TextLookup text;
     };
 
     // How often the remaining minutes are worked out again while the quick
@@ -54,6 +54,8 @@ public:
     const QList<RuleRowContent> &rows() const { return m_rows; }
     // The last deletion that failed, until the next one starts.
     const std::exception_ptr &deleteError() const { return m_deleteError; }
+    // That failure in words, in the tab's language; empty while there is none.
+    QString deleteErrorText() const;
     bool isClockRunning() const { return bool(m_clockTimer); }
 
     // Deletes the rule with this id (every rule that has it); the store puts

@@ -26,7 +26,7 @@ public:
         const Clock &clock;
         // Where "end of day" is midnight.
         QTimeZone zone = QTimeZone::systemTimeZone();
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit QuickBlockModel(Deps deps, QObject *parent = nullptr);

@@ -1,7 +1,6 @@
 #include "ViewModels/SettingsTabs/RuleRowContent.h"
 
 #include "Models/Vocabulary.h"
-#include "Services/LocalizationManager.h"
 
 namespace qm {
 
@@ -170,6 +169,8 @@ RuleRowContent RuleRowContent::make(const BlockRule &rule, const BlockListLookup
 
     c.deleteTitle = text(t, trKey("desktop.protection.deleteRule"));
     c.deleteMessage = t(QStringLiteral("desktop.protection.deleteRuleDesc"), {{QStringLiteral("name"), c.title}});
+    c.confirmCancelText = text(t, trKey("common.cancel"));
+    c.confirmDeleteText = text(t, trKey("common.delete"));
     return c;
 }
 

@@ -79,6 +79,9 @@ struct RuleRowContent
     // The question asked before the rule is deleted.
     QString deleteTitle;
     QString deleteMessage;
+    // The confirmation's buttons; Delete also names the trash buttons.
+    QString confirmCancelText;
+    QString confirmDeleteText;
 
     friend bool operator==(const RuleRowContent &, const RuleRowContent &) = default;
 

@@ -1,5 +1,7 @@
 #include "ViewModels/SettingsTabs/ScheduleTabContent.h"
 
+#include "ViewModels/UserErrorText.h"
+
 namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,7 +19,11 @@ ScheduleTabContent ScheduleTabContent::make(const QList<BlockSchedule> &schedule
         c.rows << ScheduleRowContent::make(schedule, ScheduleRowContent::kDetailSeparator, t);
     c.deleteTitle = t(u"blocks.deleteSchedule"_s);
     c.deleteMessage = t(u"schedule.noSchedulesDesc"_s);
+    c.confirmCancelText = t(u"common.cancel"_s);
+    c.confirmDeleteText = t(u"common.delete"_s);
     c.failure = failure;
+    if (c.failure)
+        c.failureText = userErrorText(c.failure, t);
     return c;
 }
 

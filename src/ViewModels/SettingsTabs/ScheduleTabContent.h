@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace qm {
 
@@ -24,8 +25,12 @@ struct ScheduleTabContent
     // The question before a deletion.
     QString deleteTitle;
     QString deleteMessage;
-    // Shown on the tab; the view turns it into text.
+    // The confirmation's buttons; Delete also names the trash buttons.
+    QString confirmCancelText;
+    QString confirmDeleteText;
+    // Shown on the tab: the failure, and its words.
     std::exception_ptr failure;
+    std::optional<QString> failureText;
 
     friend bool operator==(const ScheduleTabContent &, const ScheduleTabContent &) = default;
 

@@ -18,7 +18,7 @@ public:
     struct Deps
     {
         AppState &state;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit ScheduleTabModel(Deps deps, QObject *parent = nullptr);

@@ -70,7 +70,7 @@ struct StreakTabContent
     QString milestonesHeading;
     QList<MilestoneRow> rows;
 
-    static StreakTabContent make(const Streak &streak, const QDate &today, const TextLookup &t = {});
+    static StreakTabContent make(const Streak &streak, const QDate &today, const TextLookup &t);
 
     // Monday is 0 and Sunday 6, whatever the locale's first day of the week.
     static int dayIndex(const QDate &date);

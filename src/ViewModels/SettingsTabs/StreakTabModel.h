@@ -20,7 +20,7 @@ public:
     {
         const AppState &state;
         const Clock &clock;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit StreakTabModel(Deps deps, QObject *parent = nullptr);

@@ -43,7 +43,7 @@ struct TaskRowContent
 
     bool operator==(const TaskRowContent &) const = default;
 
-    static TaskRowContent make(const QMTask &task, bool isAssigner, const TextLookup &t = {});
+    static TaskRowContent make(const QMTask &task, bool isAssigner, const TextLookup &t);
 };
 
 } // namespace qm

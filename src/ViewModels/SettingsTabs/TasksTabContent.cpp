@@ -1,5 +1,7 @@
 #include "ViewModels/SettingsTabs/TasksTabContent.h"
 
+#include "ViewModels/UserErrorText.h"
+
 #include <algorithm>
 #include <array>
 
@@ -78,7 +80,9 @@ TasksTabContent TasksTabContent::make(const Input &input, const TextLookup &t)
         c.listArea = ListArea::empty;
     else
         c.listArea = ListArea::rows;
-    c.showsLoadError = input.loadFailed && !input.isLoading;
+    c.showsLoadError = input.loadError && !input.isLoading;
+    if (c.showsLoadError)
+        c.loadErrorText = userErrorText(input.loadError, t);
     c.retryText = t(u"common.retry"_s);
 
     if (input.selectedStatus == u"all"_s) {

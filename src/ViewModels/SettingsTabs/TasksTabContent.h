@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
+
 namespace qm {
 
 // What the tasks tab shows for its two lists, the chosen segment and filter:
@@ -23,8 +25,9 @@ struct TasksTabContent
         int selectedSegment = kMyTasks;
         QString selectedStatus = QStringLiteral("all");
         bool isLoading = true;
-        // The last load failed for at least one list.
-        bool loadFailed = false;
+        // The last load's failure, for at least one list; none after a load
+        // that answered.
+        std::exception_ptr loadError;
     };
 
     struct Filter
@@ -47,9 +50,10 @@ struct TasksTabContent
     int selectedSegment = kMyTasks;
     QList<Filter> filters;
     ListArea listArea = ListArea::loading;
-    // Above the list area when a load failed (the view adds the failure's
-    // text); not while a load runs.
+    // Above the list area when a load failed; not while a load runs.
     bool showsLoadError = false;
+    // The failure in words: the generic sentence, then its own text.
+    QString loadErrorText;
     QString retryText;
     QString emptySymbol;
     QString emptyText;
@@ -65,7 +69,7 @@ struct TasksTabContent
     // The tasks of a segment under a filter key ("all" keeps every one).
     static QList<QMTask> tasksUnder(const QList<QMTask> &list, const QString &status);
 
-    static TasksTabContent make(const Input &input, const TextLookup &t = {});
+    static TasksTabContent make(const Input &input, const TextLookup &t);
 };
 
 } // namespace qm

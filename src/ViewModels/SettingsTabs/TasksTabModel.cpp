@@ -163,7 +163,7 @@ void TasksTabModel::rebuild()
                                        .selectedSegment = m_selectedSegment,
                                        .selectedStatus = m_selectedStatus,
                                        .isLoading = m_isLoading,
-                                       .loadFailed = bool(m_loadError)},
+                                       .loadError = m_loadError},
                                       m_deps.text);
     emit contentChanged();
 }

@@ -25,7 +25,7 @@ public:
     struct Deps
     {
         APIService &api;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     // Loads both lists at once: the tab loads when it is made.

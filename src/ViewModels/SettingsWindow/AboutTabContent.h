@@ -24,7 +24,7 @@ struct AboutTabContent
     // https with a host, and the link then does nothing.
     std::optional<QUrl> link;
 
-    static AboutTabContent make(const QString &websiteUrl, const TextLookup &t = {});
+    static AboutTabContent make(const QString &websiteUrl, const TextLookup &t);
 };
 
 } // namespace qm

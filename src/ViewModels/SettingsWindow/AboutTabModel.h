@@ -20,7 +20,7 @@ public:
         DesktopActions &desktop;
         // The product's web site as configured for the build.
         QString websiteUrl;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit AboutTabModel(Deps deps, QObject *parent = nullptr);

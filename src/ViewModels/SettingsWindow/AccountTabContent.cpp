@@ -1,5 +1,6 @@
 #include "ViewModels/SettingsWindow/AccountTabContent.h"
 
+#include "ViewModels/UserErrorText.h"
 namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
@@ -12,6 +13,8 @@ AccountTabContent AccountTabContent::make(const Input &input, const TextLookup &
     if (input.currentUser)
         content.displayName = input.currentUser->displayName;
     content.error = input.error;
+    if (input.error)
+        content.errorText = userErrorText(input.error, t);
     content.exportTitle = t(input.isExporting ? u"account.exporting"_s : u"account.exportData"_s);
     content.exportEnabled = !input.isExporting;
     if (input.exportedTo && !input.isExporting)
@@ -23,6 +26,9 @@ AccountTabContent AccountTabContent::make(const Input &input, const TextLookup &
     content.deleteMessage = t(u"account.deleteAccountMsg"_s);
     content.confirmTitle = t(u"account.deleteAccountConfirm"_s);
     content.confirmMessage = t(u"account.deleteAccountIrreversible"_s);
+    content.confirmCancelText = t(u"common.cancel"_s);
+    content.confirmDeleteText = t(u"common.delete"_s);
+    content.exportDialogTitle = t(u"account.exportDialogTitle"_s);
     return content;
 }
 

@@ -29,8 +29,9 @@ struct AccountTabContent
     QString profileLine;
     // Only for a signed-in user with a display name.
     std::optional<QString> displayName;
-    // The banner (turned into text by the view); none while absent.
+    // The last failure, and the banner's words for it; none while absent.
     std::exception_ptr error;
+    std::optional<QString> errorText;
     QString exportTitle;
     bool exportEnabled = true;
     // That the export's file was written, and where.
@@ -42,8 +43,12 @@ struct AccountTabContent
     QString deleteMessage;
     QString confirmTitle;
     QString confirmMessage;
+    QString confirmCancelText;
+    QString confirmDeleteText;
+    // The title of the dialog that asks where the export goes.
+    QString exportDialogTitle;
 
-    static AccountTabContent make(const Input &input, const TextLookup &t = {});
+    static AccountTabContent make(const Input &input, const TextLookup &t);
 };
 
 } // namespace qm

@@ -24,7 +24,7 @@ public:
     {
         AppState &state;
         APIService &api;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     // A written export that did not reach the disk.

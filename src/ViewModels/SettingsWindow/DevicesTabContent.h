@@ -37,7 +37,7 @@ struct DevicesTabContent
     QString emptyText;
 
     static DevicesTabContent make(const QList<QMDevice> &devices, const std::optional<QString> &currentDeviceId,
-                                  const TextLookup &t = {});
+                                  const TextLookup &t);
 
     // The symbol of a wire platform, compared exactly.
     static QString iconFor(const QString &platform);

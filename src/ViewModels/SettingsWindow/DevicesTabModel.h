@@ -18,7 +18,7 @@ public:
     struct Deps
     {
         const AppState &state;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit DevicesTabModel(Deps deps, QObject *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "ViewModels/SettingsWindow/GroupTabContent.h"
 
 #include "Platform/Text.h"
+#include "ViewModels/UserErrorText.h"
 
 #include <QStringList>
 
@@ -46,6 +47,8 @@ GroupTabContent GroupTabContent::make(const Input &input, const TextLookup &t)
     content.emptyTitle = content.title;
     content.emptyText = t(u"devices.noDevicesDesc"_s);
     content.error = input.phase == Phase::failed ? input.error : nullptr;
+    if (content.error)
+        content.errorText = userErrorText(content.error, t);
     content.retryTitle = t(u"common.retry"_s);
     if (loaded) {
         for (const GroupDashboardEntry &entry : input.members)

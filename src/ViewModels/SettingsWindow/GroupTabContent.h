@@ -8,6 +8,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 
 namespace qm {
 
@@ -29,7 +30,7 @@ struct GroupMemberCardContent
     QString role;
     std::array<Stat, 3> stats;
 
-    static GroupMemberCardContent make(const GroupDashboardEntry &entry, const TextLookup &t = {});
+    static GroupMemberCardContent make(const GroupDashboardEntry &entry, const TextLookup &t);
     // Today's screen time: "59m", "1h 0m", "2h 5m".
     static QString screenTime(qint64 minutes);
 };
@@ -56,11 +57,13 @@ struct GroupTabContent
     bool showsEmptyState = false;
     QString emptyTitle;
     QString emptyText;
+    // The failure of the last load, and the banner's words for it.
     std::exception_ptr error;
+    std::optional<QString> errorText;
     QString retryTitle;
     QList<GroupMemberCardContent> cards;
 
-    static GroupTabContent make(const Input &input, const TextLookup &t = {});
+    static GroupTabContent make(const Input &input, const TextLookup &t);
 };
 
 } // namespace qm

@@ -20,7 +20,7 @@ public:
     struct Deps
     {
         APIService &api;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     explicit GroupTabModel(Deps deps, QObject *parent = nullptr);

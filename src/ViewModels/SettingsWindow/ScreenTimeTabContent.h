@@ -61,7 +61,7 @@ struct ScreenTimeTabContent
     QString mostUsedHeading;
     QList<Row> mostUsed;
 
-    static ScreenTimeTabContent make(const ScreenTimeReport &report, const TextLookup &t = {});
+    static ScreenTimeTabContent make(const ScreenTimeReport &report, const TextLookup &t);
 
     // 120 gives "2h 0m", 45 gives "45m", -5 gives "-5m": the screen-time and
     // group tabs' form of minutes.
@@ -71,7 +71,7 @@ struct ScreenTimeTabContent
     static QString shortDay(const QString &date);
     // A category's name: the onboarding's name for the known keys, the key
     // with each word capitalised for any other.
-    static QString categoryName(const QString &key, const TextLookup &t = {});
+    static QString categoryName(const QString &key, const TextLookup &t);
 };
 
 } // namespace qm

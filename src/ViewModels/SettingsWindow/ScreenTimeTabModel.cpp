@@ -2,6 +2,7 @@
 
 #include "Platform/Async.h"
 #include "Services/APIService.h"
+#include "ViewModels/UserErrorText.h"
 
 namespace qm {
 
@@ -33,6 +34,11 @@ QStringList ScreenTimeTabModel::periodOptions() const
 QString ScreenTimeTabModel::emptyText() const
 {
     return m_deps.text(QStringLiteral("mobile.noScreenTime"));
+}
+
+QString ScreenTimeTabModel::errorText() const
+{
+    return m_error ? userErrorText(m_error, m_deps.text) : QString();
 }
 
 QString ScreenTimeTabModel::retryText() const

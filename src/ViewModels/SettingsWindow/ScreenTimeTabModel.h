@@ -34,7 +34,7 @@ public:
     struct Deps
     {
         Loader load;
-        TextLookup text = {};
+        TextLookup text;
     };
 
     // The backend client's report request.
@@ -47,6 +47,8 @@ public:
     int selectedPeriod() const { return m_selectedPeriod; }
     // The failure of the last load; null after a load that answered.
     std::exception_ptr error() const { return m_error; }
+    // That failure in words, in the tab's language; empty while there is none.
+    QString errorText() const;
     // The report's sections; meaningful while report() holds one.
     const ScreenTimeTabContent &content() const { return m_content; }
 

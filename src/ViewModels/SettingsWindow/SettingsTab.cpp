@@ -1,6 +1,6 @@
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 
-#include "Services/LocalizationManager.h"
+#include "Services/TextLookup.h"
 
 #include <array>
 

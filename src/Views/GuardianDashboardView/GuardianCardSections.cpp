@@ -13,7 +13,6 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Models/Vocabulary.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/GuardianDashboardView/GuardianPalette.h"
 #include "Views/Kit/SymbolIcon.h"
 
@@ -559,9 +558,8 @@ void GuardianCardSections::redraw()
     if (!m_model)
         return;
     const Sections &content = m_model->sections();
-    const std::exception_ptr error = m_model->saveError();
-    m_saveError->setVisible(bool(error));
-    m_saveError->setText(error ? userErrorText(error) : QString());
+    m_saveError->setVisible(content.saveErrorText.has_value());
+    m_saveError->setText(content.saveErrorText.value_or(QString()));
 
     m_budgetEarned->setVisible(content.budget.earnedText.has_value());
     m_budgetEarned->setText(content.budget.earnedText.value_or(QString()));

@@ -11,7 +11,6 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/GuardianDashboardView/GuardianUserCard.h"
 #include "Views/Kit/SymbolIcon.h"
 
@@ -342,7 +341,7 @@ void GuardianDashboardView::redraw()
         m_linkField->setText(m_model.linkCode());
     m_connect->setEnabled(content.canConnect);
     m_linkError->setVisible(content.showsLinkError);
-    m_linkError->setText(content.showsLinkError ? userErrorText(m_model.linkError()) : QString());
+    m_linkError->setText(content.linkErrorText);
 
     m_loading->setVisible(content.listArea == GuardianDashboardContent::ListArea::loading);
     m_empty->setVisible(content.listArea == GuardianDashboardContent::ListArea::empty);

@@ -37,46 +37,49 @@ Sheet *present(Sheet *sheet, GuardianSheetModel *model)
 
 GuardianRuleSheet *GuardianDialogs::openRuleSheet(QWidget *parent, QObject *owner, APIService &api,
                                                   ApplicationCatalogue &catalogue, const QString &connectionId,
-                                                  std::function<void()> onCreated)
+                                                  std::function<void()> onCreated, const TextLookup &text)
 {
-    auto *model = new GuardianRuleSheetModel({api, catalogue, connectionId, std::move(onCreated)}, owner);
+    auto *model = new GuardianRuleSheetModel({api, catalogue, connectionId, std::move(onCreated), text}, owner);
     return present(new GuardianRuleSheet(*model, parent), model);
 }
 
 GuardianTaskSheet *GuardianDialogs::openTaskSheet(QWidget *parent, QObject *owner, APIService &api,
                                                   const QString &connectionId,
                                                   const QList<GuardianBlockRule> &guardianRules,
-                                                  std::function<void()> onCreated)
+                                                  std::function<void()> onCreated, const TextLookup &text)
 {
-    auto *model = new GuardianTaskSheetModel({api, connectionId, guardianRules, std::move(onCreated)}, owner);
+    auto *model = new GuardianTaskSheetModel({api, connectionId, guardianRules, std::move(onCreated), text}, owner);
     return present(new GuardianTaskSheet(*model, parent), model);
 }
 
 GuardianIllustrationPicker *GuardianDialogs::openIllustrationPicker(QWidget *parent, QObject *owner, APIService &api,
                                                                     const QString &connectionId,
                                                                     const std::optional<QString> &selectedKey,
-                                                                    std::function<void(const QString &)> onSelect)
+                                                                    std::function<void(const QString &)> onSelect,
+                                                                    const TextLookup &text)
 {
-    auto *model = new GuardianIllustrationPickerModel({api, connectionId, selectedKey, std::move(onSelect)}, owner);
+    auto *model
+        = new GuardianIllustrationPickerModel({api, connectionId, selectedKey, std::move(onSelect), text}, owner);
     return present(new GuardianIllustrationPicker(*model, parent), model);
 }
 
-GuardianCardDialogs GuardianDialogs::forCard(QObject *owner, APIService &api, ApplicationCatalogue &catalogue)
+GuardianCardDialogs GuardianDialogs::forCard(QObject *owner, APIService &api, ApplicationCatalogue &catalogue,
+                                             const TextLookup &text)
 {
     GuardianCardDialogs dialogs;
-    dialogs.ruleSheet = [owner, &api, &catalogue](QWidget *over, const QString &connectionId,
-                                                  std::function<void()> onCreated) -> QDialog * {
-        return openRuleSheet(over, owner, api, catalogue, connectionId, std::move(onCreated));
+    dialogs.ruleSheet = [owner, &api, &catalogue, text](QWidget *over, const QString &connectionId,
+                                                        std::function<void()> onCreated) -> QDialog * {
+        return openRuleSheet(over, owner, api, catalogue, connectionId, std::move(onCreated), text);
     };
     dialogs.taskSheet
-        = [owner, &api](QWidget *over, const QString &connectionId, const QList<GuardianBlockRule> &guardianRules,
-                        std::function<void()> onCreated) -> QDialog * {
-        return openTaskSheet(over, owner, api, connectionId, guardianRules, std::move(onCreated));
+        = [owner, &api, text](QWidget *over, const QString &connectionId, const QList<GuardianBlockRule> &guardianRules,
+                              std::function<void()> onCreated) -> QDialog * {
+        return openTaskSheet(over, owner, api, connectionId, guardianRules, std::move(onCreated), text);
     };
     dialogs.illustrationPicker
-        = [owner, &api](QWidget *over, const QString &connectionId, const std::optional<QString> &selectedKey,
-                        std::function<void(const QString &)> onSelect) -> QDialog * {
-        return openIllustrationPicker(over, owner, api, connectionId, selectedKey, std::move(onSelect));
+        = [owner, &api, text](QWidget *over, const QString &connectionId, const std::optional<QString> &selectedKey,
+                              std::function<void(const QString &)> onSelect) -> QDialog * {
+        return openIllustrationPicker(over, owner, api, connectionId, selectedKey, std::move(onSelect), text);
     };
     return dialogs;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/GuardianBlockRule.h"
+#include "Services/TextLookup.h"
 #include "Views/GuardianDashboardView/GuardianCardDialogs.h"
 
 #include <QList>
@@ -33,13 +34,13 @@ public:
     // has it.
     static GuardianRuleSheet *openRuleSheet(QWidget *parent, QObject *owner, APIService &api,
                                             ApplicationCatalogue &catalogue, const QString &connectionId,
-                                            std::function<void()> onCreated);
+                                            std::function<void()> onCreated, const TextLookup &text);
 
     // A task for the connection's user; guardianRules are offered as the
     // rule it unlocks. onCreated after the backend has it.
     static GuardianTaskSheet *openTaskSheet(QWidget *parent, QObject *owner, APIService &api,
                                             const QString &connectionId, const QList<GuardianBlockRule> &guardianRules,
-                                            std::function<void()> onCreated);
+                                            std::function<void()> onCreated, const TextLookup &text);
 
     // The block-screen picture for the connection, starting from
     // selectedKey; onSelect after the backend has the choice, with the key
@@ -47,10 +48,12 @@ public:
     static GuardianIllustrationPicker *openIllustrationPicker(QWidget *parent, QObject *owner, APIService &api,
                                                               const QString &connectionId,
                                                               const std::optional<QString> &selectedKey,
-                                                              std::function<void(const QString &key)> onSelect);
+                                                              std::function<void(const QString &key)> onSelect,
+                                                              const TextLookup &text);
 
     // The card's factory over the three, their models children of owner.
-    static GuardianCardDialogs forCard(QObject *owner, APIService &api, ApplicationCatalogue &catalogue);
+    static GuardianCardDialogs forCard(QObject *owner, APIService &api, ApplicationCatalogue &catalogue,
+                                       const TextLookup &text);
 };
 
 } // namespace qm

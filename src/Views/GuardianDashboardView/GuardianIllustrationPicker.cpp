@@ -151,7 +151,7 @@ void GuardianIllustrationPicker::apply()
         m_tiles[i]->setCaption(c.tiles[i].caption);
         m_tiles[i]->setChosen(c.tiles[i].selected);
     }
-    sheet::showFailure(m_failure, c.failure);
+    sheet::showText(m_failure, c.failureText);
     m_save->setTitle(c.saveTitle);
     m_save->setSymbol(c.saveSymbol);
     m_save->setEnabled(c.saveEnabled);

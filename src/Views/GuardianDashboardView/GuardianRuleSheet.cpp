@@ -178,8 +178,8 @@ void GuardianRuleSheet::apply()
     m_create->setSymbol(c.createSymbol);
     m_create->setEnabled(c.createEnabled);
 
-    sheet::showFailure(m_categoryFailure, c.failure);
-    sheet::showFailure(m_contentFailure, c.failure);
+    sheet::showText(m_categoryFailure, c.failureText);
+    sheet::showText(m_contentFailure, c.failureText);
 }
 
 } // namespace qm

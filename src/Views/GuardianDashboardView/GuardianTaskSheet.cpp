@@ -283,7 +283,7 @@ void GuardianTaskSheet::apply()
         m_unlockRows[i]->setChosen(c.unlockRows[i].selected);
     }
 
-    sheet::showFailure(m_failure, c.failure);
+    sheet::showText(m_failure, c.failureText);
     sheet::showText(m_titleProblem, c.titleProblem);
     m_titleCounter->setText(u"%1/%2"_s.arg(m_title->text().size()).arg(kTaskTitleLimit));
     m_cancel->setTitle(c.cancelTitle);

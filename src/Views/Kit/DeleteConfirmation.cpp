@@ -1,13 +1,12 @@
 #include "Views/Kit/DeleteConfirmation.h"
 
-#include "Services/LocalizationManager.h"
-
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace qm {
 
 QMessageBox *openDeleteConfirmation(QWidget *parent, const QString &title, const QString &message,
+                                    const QString &cancelText, const QString &deleteText,
                                     std::function<void()> onDelete)
 {
     auto *box = new QMessageBox(parent);
@@ -20,9 +19,9 @@ QMessageBox *openDeleteConfirmation(QWidget *parent, const QString &title, const
     // (the informative text's stays automatic).
     box->setTextFormat(Qt::PlainText);
     box->setText(message);
-    QPushButton *cancel = box->addButton(L.t("common.cancel"), QMessageBox::RejectRole);
+    QPushButton *cancel = box->addButton(cancelText, QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
-    QPushButton *destroy = box->addButton(L.t("common.delete"), QMessageBox::DestructiveRole);
+    QPushButton *destroy = box->addButton(deleteText, QMessageBox::DestructiveRole);
     destroy->setObjectName(QStringLiteral("deleteButton"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);

@@ -4,7 +4,6 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "ViewModels/UserErrorText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,10 +33,10 @@ ErrorBanner::ErrorBanner(const QString &retryTitle, QWidget *parent)
     hide();
 }
 
-void ErrorBanner::setError(const std::exception_ptr &error)
+void ErrorBanner::setMessage(const std::optional<QString> &message)
 {
-    m_label->setText(error ? userErrorText(error) : QString());
-    setVisible(bool(error));
+    m_label->setText(message.value_or(QString()));
+    setVisible(message.has_value());
 }
 
 void ErrorBanner::setRetryVisible(bool visible)

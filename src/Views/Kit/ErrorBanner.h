@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include <exception>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -12,7 +12,7 @@ namespace qm {
 class QMButton;
 
 // The message banner of a tab: what failed, in words the user can read (the
-// generic sentence and the failure's own text, as plain text), in the danger
+// text the tab's content made of the failure, as plain text), in the danger
 // colour on a faint danger-tinted rounded rectangle; optionally a retry
 // button at its trailing end. Hidden while there is no failure.
 class ErrorBanner : public QWidget
@@ -22,7 +22,7 @@ public:
     explicit ErrorBanner(const QString &retryTitle = {}, QWidget *parent = nullptr);
 
     // Shows the failure's text, or hides the banner when there is none.
-    void setError(const std::exception_ptr &error);
+    void setMessage(const std::optional<QString> &message);
     void setRetryVisible(bool visible);
 
     QString text() const;

@@ -5,7 +5,6 @@
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/Kit/AppPicker.h"
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/StepIndicator.h"
@@ -148,12 +147,6 @@ void syncText(QPlainTextEdit *field, const QString &text)
 {
     if (field->toPlainText() != text)
         field->setPlainText(text);
-}
-
-void showFailure(QLabel *line, const std::exception_ptr &failure)
-{
-    line->setText(failure ? userErrorText(failure) : QString());
-    line->setVisible(bool(failure));
 }
 
 void showText(QLabel *line, const std::optional<QString> &text)

@@ -72,8 +72,6 @@ QScrollArea *scrollArea(QWidget *body, const char *name, Qt::ScrollBarPolicy ver
 void syncText(QLineEdit *field, const QString &text);
 void syncText(QPlainTextEdit *field, const QString &text);
 
-// The failure as the user reads it; the line is shown only while there is one.
-void showFailure(QLabel *line, const std::exception_ptr &failure);
 // The text; the line is shown only while there is one.
 void showText(QLabel *line, const std::optional<QString> &text);
 

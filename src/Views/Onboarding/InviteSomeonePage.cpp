@@ -5,7 +5,6 @@
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Services/TextLookup.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
@@ -20,7 +19,6 @@ namespace pageparts {
 void buildInviteEarnPage(QWidget *page, const InviteEarnContent &c, std::function<void()> onMain,
                          std::function<void()> onContinue, std::function<void()> onBack)
 {
-    const TextLookup text;
     const QColor colour = c.tone == InviteEarnContent::Tone::success ? Color::hex(u"34D399") : Color::qmAccent();
     QVBoxLayout *column = onboarding::pageColumn(page, 28);
     column->addWidget(new OnboardingBackButton(std::move(onBack)));
@@ -53,8 +51,7 @@ void buildInviteEarnPage(QWidget *page, const InviteEarnContent &c, std::functio
         if (onMain)
             onMain();
     });
-    QAbstractButton *skip = onboarding::skipForNow(std::move(onContinue));
-    skip->setText(c.skipTitle);
+    QAbstractButton *skip = onboarding::skipForNow(c.skipTitle, std::move(onContinue));
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(12);
     buttons->setContentsMargins(32, 0, 32, 40);

@@ -5,7 +5,6 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Platform/Clock.h"
-#include "Services/TextLookup.h"
 #include "ViewModels/Onboarding/MotivationGraphGeometry.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
@@ -173,7 +172,6 @@ MotivationGraphPage::MotivationGraphPage(MotivationGraphContent content, std::fu
     , m_chart(new MotivationChart(content))
 {
     setObjectName(QStringLiteral("motivationGraphPage"));
-    const TextLookup text;
     QVBoxLayout *column = onboarding::headedColumn(this, 20, std::move(onBack), content.title,
                                                    onboarding::subtitle(content.subtitle), 6);
     column->addStretch(1);

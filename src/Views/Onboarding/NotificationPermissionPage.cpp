@@ -39,7 +39,6 @@ NotificationPermissionPage::NotificationPermissionPage(Defaults &defaults, Sched
 {
     setObjectName(QStringLiteral("notificationPermissionPage"));
     const NotificationPermissionContent &c = m_model->content();
-    const TextLookup appText;
     QVBoxLayout *column = onboarding::pageColumn(this, 24);
     column->addWidget(new OnboardingBackButton([this] { m_model->back(); }));
     column->addStretch(1);
@@ -80,8 +79,7 @@ NotificationPermissionPage::NotificationPermissionPage(Defaults &defaults, Sched
     auto *enable = new QMGradientButton(c.enableTitle, QStringLiteral("bell.fill"), true);
     enable->setObjectName(QStringLiteral("enableNotifications"));
     connect(enable, &QAbstractButton::clicked, this, [this] { m_model->requestNotifications(); });
-    QAbstractButton *skip = onboarding::skipForNow([this] { m_model->skip(); });
-    skip->setText(c.skipTitle);
+    QAbstractButton *skip = onboarding::skipForNow(c.skipTitle, [this] { m_model->skip(); });
     // The buttons sit as on the other pages that can be skipped: 40 above
     // the frame's foot, clear of the page dots.
     auto *buttons = new QVBoxLayout;

@@ -20,7 +20,7 @@ class NotificationPermissionPage : public QWidget
     Q_OBJECT
 public:
     NotificationPermissionPage(Defaults &defaults, Scheduler &scheduler, std::function<void()> onContinue,
-                               std::function<void()> onBack, TextLookup text = {}, QWidget *parent = nullptr);
+                               std::function<void()> onBack, TextLookup text, QWidget *parent = nullptr);
 
     NotificationPermissionModel &model() const { return *m_model; }
 

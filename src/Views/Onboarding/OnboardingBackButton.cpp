@@ -3,7 +3,6 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
-#include "Services/LocalizationManager.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -25,8 +24,6 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setObjectName(QStringLiteral("onboardingBack"));
-        // A symbol alone says nothing when read aloud.
-        setAccessibleName(L.t(QStringLiteral("common.back")));
     }
 
 protected:

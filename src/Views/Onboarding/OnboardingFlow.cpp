@@ -113,6 +113,11 @@ QWidget *OnboardingFlow::makePage(int page)
         return nullptr;
     widget->setParent(this);
     widget->setGeometry(rect());
+    // A symbol alone says nothing when read aloud: the wizard names every
+    // page's round back button, in its own language.
+    const QString back = m_context.text(QString::fromLatin1(trKey("common.back")));
+    for (QWidget *button : widget->findChildren<QWidget *>(QStringLiteral("onboardingBack")))
+        button->setAccessibleName(back);
     return widget;
 }
 

@@ -4,7 +4,6 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Services/LocalizationManager.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 
 #include <QHBoxLayout>
@@ -122,9 +121,9 @@ QAbstractButton *textButton(const QString &text, int size, const QColor &color)
     return button;
 }
 
-QAbstractButton *skipForNow(std::function<void()> onContinue)
+QAbstractButton *skipForNow(const QString &title, std::function<void()> onContinue)
 {
-    auto *button = textButton(L.t(QStringLiteral("desktop.permissions.skipForNow")), 12, Color::qmTextMuted());
+    auto *button = textButton(title, 12, Color::qmTextMuted());
     button->setObjectName(QStringLiteral("skipForNow"));
     QObject::connect(button, &QAbstractButton::clicked, button, [onContinue = std::move(onContinue)] {
         if (onContinue)

@@ -59,8 +59,9 @@ QAbstractButton *textButton(const QString &text, int size, const QColor &color);
 
 // "Skip for now" of the pages that ask for something the user may leave:
 // a plain text button, 12 regular muted, that only moves on and keeps
-// nothing. Its object name is "skipForNow".
-QAbstractButton *skipForNow(std::function<void()> onContinue);
+// nothing. Its object name is "skipForNow"; its title comes from the page's
+// content.
+QAbstractButton *skipForNow(const QString &title, std::function<void()> onContinue);
 
 } // namespace onboarding
 } // namespace qm

@@ -1,6 +1,5 @@
 #include "Views/Onboarding/OnboardingPages.h"
 
-#include "Services/LocalizationManager.h"
 #include "ViewModels/Onboarding/OnboardingPageContents.h"
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
 #include "Views/Onboarding/BlockModePage.h"
@@ -32,7 +31,7 @@ namespace {
 template <typename Page, typename Model>
 QWidget *answerPage(const OnboardingPageContext &context)
 {
-    auto *model = new Model(context.flow);
+    auto *model = new Model(context.flow, context.shell.text);
     auto *page = new Page(*model, context.onContinue, context.onBack);
     model->setParent(page);
     return page;
@@ -40,7 +39,7 @@ QWidget *answerPage(const OnboardingPageContext &context)
 
 QWidget *welcome(const OnboardingPageContext &context)
 {
-    return new WelcomePage(context.onContinue, context.onSignIn);
+    return new WelcomePage(context.onContinue, context.onSignIn, context.shell.text);
 }
 
 QWidget *permissions(const OnboardingPageContext &context)
@@ -54,48 +53,51 @@ QWidget *permissions(const OnboardingPageContext &context)
 
 QWidget *streakIntro(const OnboardingPageContext &context)
 {
-    return new StreakIntroPage(OnboardingPageContents(context.flow).streakIntro(), context.onContinue, context.onBack);
+    return new StreakIntroPage(OnboardingPageContents(context.flow, context.shell.text).streakIntro(),
+                               context.onContinue, context.onBack);
 }
 
 QWidget *tasksRoutines(const OnboardingPageContext &context)
 {
     OnboardingFlowModel &flow = context.flow;
     return new TasksRoutinesPage(
-        OnboardingPageContents(flow).tasksRoutines(), [&flow](bool on) { flow.setMorningReminder(on); },
-        [&flow](bool on) { flow.setEveningReminder(on); }, context.onContinue, context.onBack);
+        OnboardingPageContents(flow, context.shell.text).tasksRoutines(),
+        [&flow](bool on) { flow.setMorningReminder(on); }, [&flow](bool on) { flow.setEveningReminder(on); },
+        context.onContinue, context.onBack);
 }
 
 QWidget *motivationGraph(const OnboardingPageContext &context)
 {
-    return new MotivationGraphPage(OnboardingPageContents(context.flow).motivationGraph(), context.onContinue,
-                                   context.onBack, context.shell.services.scheduler, context.shell.services.clock);
+    return new MotivationGraphPage(OnboardingPageContents(context.flow, context.shell.text).motivationGraph(),
+                                   context.onContinue, context.onBack, context.shell.services.scheduler,
+                                   context.shell.services.clock);
 }
 
 QWidget *inviteSomeone(const OnboardingPageContext &context)
 {
-    return new InviteSomeonePage(OnboardingPageContents(context.flow).inviteSomeone(), context.onContinue,
-                                 context.onBack);
+    return new InviteSomeonePage(OnboardingPageContents(context.flow, context.shell.text).inviteSomeone(),
+                                 context.onContinue, context.onBack);
 }
 
 QWidget *earnProgram(const OnboardingPageContext &context)
 {
     OnboardingFlowModel &flow = context.flow;
     return new EarnProgramPage(
-        OnboardingPageContents(flow).earnProgram(), [&flow](bool wants) { flow.setWantsAffiliate(wants); },
-        context.onContinue, context.onBack);
+        OnboardingPageContents(flow, context.shell.text).earnProgram(),
+        [&flow](bool wants) { flow.setWantsAffiliate(wants); }, context.onContinue, context.onBack);
 }
 
 QWidget *notificationPermission(const OnboardingPageContext &context)
 {
     // The page owns its delayed move, so Back within it is not overridden.
     return new NotificationPermissionPage(context.shell.services.defaults, context.shell.services.scheduler,
-                                          context.onContinue, context.onBack);
+                                          context.onContinue, context.onBack, context.shell.text);
 }
 
 QWidget *complete(const OnboardingPageContext &context)
 {
     // A copy of the answers as they are when the page comes on screen.
-    return new CompletePage(OnboardingPageContents(context.flow).complete(), context.onFinish);
+    return new CompletePage(OnboardingPageContents(context.flow, context.shell.text).complete(), context.onFinish);
 }
 
 } // namespace
@@ -107,7 +109,8 @@ QWidget *bareOnboardingPage(const OnboardingPageContext &context)
     QVBoxLayout *column = onboarding::pageColumn(page, 0);
     column->addWidget(new OnboardingBackButton(context.onBack));
     column->addStretch();
-    onboarding::addContinueBar(column, {L.t(QStringLiteral("common.continue"))}, context.onContinue);
+    onboarding::addContinueBar(column, {context.shell.text(QString::fromLatin1(trKey("common.continue")))},
+                               context.onContinue);
     return page;
 }
 

@@ -6,7 +6,6 @@
 #include "DesignSystem/Motion/QMEasing.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Services/TextLookup.h"
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
@@ -116,8 +115,6 @@ PermissionsPage::PermissionsPage(PermissionsPageModel &model, std::function<void
 {
     setObjectName(QStringLiteral("permissionsPage"));
     const PermissionsPageContent &c = model.content();
-    const TextLookup text;
-
     QVBoxLayout *column = onboarding::pageColumn(this, 24);
     column->addWidget(new OnboardingBackButton(std::move(onBack)));
 
@@ -147,7 +144,7 @@ PermissionsPage::PermissionsPage(PermissionsPageModel &model, std::function<void
     m_enable = new EnableProtectionButton(c.enableTitle);
     m_continue = new QMButton(c.continueTitle, {}, QMButton::Style::primary, true);
     m_continue->setObjectName(QStringLiteral("onboardingContinue"));
-    m_skip = onboarding::skipForNow(m_onContinue);
+    m_skip = onboarding::skipForNow(c.skipTitle, m_onContinue);
     buttons->addWidget(m_enable);
     buttons->addWidget(m_continue);
     buttons->addWidget(m_skip, 0, Qt::AlignHCenter);

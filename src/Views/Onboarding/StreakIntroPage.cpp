@@ -5,7 +5,6 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Services/TextLookup.h"
 #include "Views/BlockModal/BlockIllustration.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
@@ -158,7 +157,6 @@ StreakIntroPage::StreakIntroPage(StreakIntroContent content, std::function<void(
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("streakIntroPage"));
-    const TextLookup text;
     QVBoxLayout *column = onboarding::pageColumn(this, 12);
     column->addWidget(new OnboardingBackButton(std::move(onBack)));
 

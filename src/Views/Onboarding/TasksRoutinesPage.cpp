@@ -4,7 +4,6 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Services/TextLookup.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/ReminderToggle.h"
 
@@ -57,7 +56,6 @@ TasksRoutinesPage::TasksRoutinesPage(TasksRoutinesContent content, std::function
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("tasksRoutinesPage"));
-    const TextLookup text;
     QVBoxLayout *column
         = onboarding::headedColumn(this, 24, std::move(onBack), content.title, onboarding::subtitle(content.subtitle));
 

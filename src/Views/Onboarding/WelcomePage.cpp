@@ -6,7 +6,6 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Platform/ResourceBundle.h"
-#include "Services/LocalizationManager.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 
 #include <QAbstractButton>
@@ -84,8 +83,8 @@ QString WelcomePage::defaultIconPath()
     return ResourceBundle::module().resourcePath(QStringLiteral("appicon.png"));
 }
 
-WelcomePage::WelcomePage(std::function<void()> onContinue, std::function<void()> onSignIn, const QString &iconPath,
-                         const TextLookup &text, QWidget *parent)
+WelcomePage::WelcomePage(std::function<void()> onContinue, std::function<void()> onSignIn, const TextLookup &text,
+                         const QString &iconPath, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("welcomePage"));

@@ -20,8 +20,8 @@ public:
 
     // Without onSignIn the sign-in text is still shown and does nothing. An
     // icon that is missing or does not load shows the shield instead.
-    WelcomePage(std::function<void()> onContinue, std::function<void()> onSignIn,
-                const QString &iconPath = defaultIconPath(), const TextLookup &text = {}, QWidget *parent = nullptr);
+    WelcomePage(std::function<void()> onContinue, std::function<void()> onSignIn, const TextLookup &text,
+                const QString &iconPath = defaultIconPath(), QWidget *parent = nullptr);
 
     // The icon file was read (otherwise the shield is shown).
     bool showsIcon() const { return m_showsIcon; }

@@ -78,7 +78,8 @@ CreateRuleSheet::~CreateRuleSheet()
 
 CreateRuleSheet *CreateRuleSheet::present(ShellContext &context, QWidget *parent)
 {
-    auto *model = new CreateRuleModel({context.state, context.services.catalogue, context.services.clock});
+    auto *model
+        = new CreateRuleModel({context.state, context.services.catalogue, context.services.clock, context.text});
     auto *editor = new CreateRuleSheet(*model, parent);
     model->setParent(editor);
     editor->openWindowModal();
@@ -279,7 +280,7 @@ void CreateRuleSheet::apply()
     setSymbol(m_summaryContentIcon, c.summary.contentSymbol);
     m_summaryContent->setText(c.summary.content);
     m_summaryPolicy->setText(c.summary.policy);
-    sheet::showFailure(m_failure, c.failure);
+    sheet::showText(m_failure, c.failureText);
     m_policyBack->setTitle(c.backTitle);
     m_policyBack->setEnabled(c.canLeave);
     m_create->setTitle(c.createTitle);

@@ -140,7 +140,7 @@ CreateScheduleSheet::~CreateScheduleSheet()
 
 CreateScheduleSheet *CreateScheduleSheet::present(ShellContext &context, QWidget *parent)
 {
-    auto *model = new CreateScheduleModel({context.state});
+    auto *model = new CreateScheduleModel({context.state, {}, context.text});
     auto *editor = new CreateScheduleSheet(*model, parent);
     model->setParent(editor);
     editor->openWindowModal();
@@ -169,7 +169,7 @@ void CreateScheduleSheet::apply()
     m_namePanel->setBorder(c.nameProblem ? Color::qmDanger() : QColor(), 1);
     sheet::showText(m_nameProblem, c.nameProblem);
     sheet::showText(m_timeProblem, c.timeProblem);
-    sheet::showFailure(m_failure, c.failure);
+    sheet::showText(m_failure, c.failureText);
     m_cancel->setTitle(c.cancelTitle);
     m_create->setTitle(c.createTitle);
     m_create->setSymbol(c.createSymbol);

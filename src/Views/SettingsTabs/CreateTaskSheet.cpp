@@ -12,6 +12,7 @@
 #include "Models/CreateTaskBody.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/FieldRefusal.h"
+#include "ViewModels/UserErrorText.h"
 #include "Views/Kit/SheetKit.h"
 
 #include <QAbstractButton>
@@ -102,6 +103,7 @@ QLineEdit *field(const QString &placeholder, int fontSize, const char *name)
 CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const TextLookup &t, QWidget *parent)
     : QDialog(parent)
     , m_model(new CreateTaskSheetModel(std::move(create), this))
+    , m_text(t)
 {
     setObjectName(u"createTaskSheet"_s);
     setWindowTitle(t(u"tasks.createTask"_s));
@@ -274,7 +276,8 @@ void CreateTaskSheet::redraw()
     const bool titleRefused = isLengthRefusal(model.error(), u"title");
     m_titleProblem->setText(titleRefused ? m_titleRefused : QString());
     m_titleProblem->setVisible(titleRefused);
-    sheet::showFailure(m_error, titleRefused ? std::exception_ptr() : model.error());
+    const std::exception_ptr failure = titleRefused ? std::exception_ptr() : model.error();
+    sheet::showText(m_error, failure ? std::optional(userErrorText(failure, m_text)) : std::nullopt);
     m_create->setEnabled(model.canCreate());
 }
 

@@ -35,6 +35,8 @@ private:
     void redraw();
 
     CreateTaskSheetModel *m_model;
+    // The sheet's language, for the words of a failure.
+    TextLookup m_text;
     QButtonGroup *m_emojis = nullptr;
     QLineEdit *m_title = nullptr;
     QLabel *m_titleProblem = nullptr;

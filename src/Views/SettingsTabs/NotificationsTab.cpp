@@ -79,7 +79,7 @@ void NotificationsTab::redraw()
 {
     const NotificationsTabContent &content = m_model.content();
     m_placeholder->setVisible(content.showsPlaceholder);
-    m_banner->setError(content.error);
+    m_banner->setMessage(content.errorText);
     m_banner->setRetryVisible(content.showsRetry);
     m_rows->setVisible(content.showsRows);
     for (int i = 0; i < m_toggles.size() && i < content.rows.size(); ++i)

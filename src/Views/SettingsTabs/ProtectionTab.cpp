@@ -8,7 +8,6 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/SettingsTabs/RuleList.h"
 
 #include <QDialog>
@@ -192,9 +191,8 @@ void ProtectionTab::redraw()
 
 void ProtectionTab::showError()
 {
-    const std::exception_ptr &error = m_model.deleteError();
-    m_error->setText(error ? userErrorText(error) : QString());
-    m_error->setVisible(bool(error));
+    m_error->setText(m_model.deleteErrorText());
+    m_error->setVisible(bool(m_model.deleteError()));
 }
 
 void ProtectionTab::openCreateRuleSheet()

@@ -174,7 +174,8 @@ QuickBlockSheet::~QuickBlockSheet()
 
 QuickBlockSheet *QuickBlockSheet::present(ShellContext &context, QWidget *parent)
 {
-    auto *model = new QuickBlockModel({context.services.monitor, context.services.catalogue, context.services.clock});
+    auto *model = new QuickBlockModel({context.services.monitor, context.services.catalogue, context.services.clock,
+                                       QTimeZone::systemTimeZone(), context.text});
     auto *quickBlock = new QuickBlockSheet(*model, parent);
     model->setParent(quickBlock);
     quickBlock->openWindowModal();

@@ -322,8 +322,8 @@ void RuleRow::placeChildren()
 
 QMessageBox *RuleRow::confirmDeletion()
 {
-    return openDeleteConfirmation(this, m_content.deleteTitle, m_content.deleteMessage,
-                                  [this, id = m_content.id] { emit deleteConfirmed(id); });
+    return openDeleteConfirmation(this, m_content.deleteTitle, m_content.deleteMessage, m_content.confirmCancelText,
+                                  m_content.confirmDeleteText, [this, id = m_content.id] { emit deleteConfirmed(id); });
 }
 
 void RuleRow::buildDetail()

@@ -5,7 +5,6 @@
 #include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Services/LocalizationManager.h"
 #include "Views/Kit/TrashButton.h"
 #include "Views/SettingsTabs/ScheduleStatusBadge.h"
 
@@ -17,7 +16,7 @@
 
 namespace qm {
 
-ScheduleDetailRow::ScheduleDetailRow(const ScheduleRowContent &content, QWidget *parent)
+ScheduleDetailRow::ScheduleDetailRow(const ScheduleRowContent &content, const QString &deleteName, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("scheduleRow"));
@@ -36,7 +35,7 @@ ScheduleDetailRow::ScheduleDetailRow(const ScheduleRowContent &content, QWidget 
     row->addWidget(m_status, 0, Qt::AlignVCenter);
     m_delete = new TrashButton;
     m_delete->setObjectName(QStringLiteral("delete"));
-    m_delete->setAccessibleName(L.t(QStringLiteral("common.delete")));
+    m_delete->setAccessibleName(deleteName);
     row->addWidget(m_delete, 0, Qt::AlignVCenter);
     connect(m_delete, &QAbstractButton::clicked, this, &ScheduleDetailRow::deleteRequested);
     setContent(content);

@@ -18,7 +18,8 @@ class ScheduleDetailRow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ScheduleDetailRow(const ScheduleRowContent &content, QWidget *parent = nullptr);
+    // deleteName is what the trash button is read aloud as.
+    ScheduleDetailRow(const ScheduleRowContent &content, const QString &deleteName, QWidget *parent = nullptr);
 
     const ScheduleRowContent &content() const { return m_content; }
     void setContent(const ScheduleRowContent &content);

@@ -6,7 +6,6 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/ScheduleTabModel.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/Kit/DeleteConfirmation.h"
 #include "Views/SettingsTabs/ScheduleDetailRow.h"
 
@@ -58,8 +57,8 @@ void ScheduleTab::apply()
     const ScheduleTabContent &c = m_model.content();
     titleLabel()->setText(c.title);
     m_newSchedule->setTitle(c.newScheduleTitle);
-    m_failure->setText(c.failure ? userErrorText(c.failure) : QString());
-    m_failure->setVisible(bool(c.failure));
+    m_failure->setText(c.failureText.value_or(QString()));
+    m_failure->setVisible(c.failureText.has_value());
     m_empty->setVisible(c.showsEmpty);
     m_emptyTitle->setText(c.emptyTitle);
     m_emptyDescription->setText(c.emptyDescription);
@@ -75,7 +74,7 @@ void ScheduleTab::apply()
             if (row->content() != content)
                 row->setContent(content);
         } else {
-            row = new ScheduleDetailRow(content);
+            row = new ScheduleDetailRow(content, c.confirmDeleteText);
             connect(row, &ScheduleDetailRow::deleteRequested, this, [this, id = content.id] { confirmDelete(id); });
         }
         kept.insert(content.id, row);
@@ -106,7 +105,7 @@ void ScheduleTab::confirmDelete(const QString &id)
 {
     const ScheduleTabContent &c = m_model.content();
     QPointer<ScheduleTabModel> model(&m_model);
-    openDeleteConfirmation(this, c.deleteTitle, c.deleteMessage, [model, id] {
+    openDeleteConfirmation(this, c.deleteTitle, c.deleteMessage, c.confirmCancelText, c.confirmDeleteText, [model, id] {
         if (model)
             model->deleteSchedule(id);
     });

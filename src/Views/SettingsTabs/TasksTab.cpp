@@ -9,7 +9,6 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/TasksTabModel.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/SettingsTabs/CreateTaskSheet.h"
 #include "Views/SettingsTabs/TaskRow.h"
 
@@ -214,7 +213,7 @@ void TasksTab::redraw()
 
     m_errorBanner->setVisible(content.showsLoadError);
     if (content.showsLoadError)
-        m_errorText->setText(userErrorText(m_model.loadError()));
+        m_errorText->setText(content.loadErrorText);
 
     m_loading->setVisible(content.listArea == TasksTabContent::ListArea::loading);
     m_empty->setVisible(content.listArea == TasksTabContent::ListArea::empty);

@@ -5,7 +5,6 @@
 #include "DesignSystem/Components/QMTitledButton.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsWindow/AccountTabModel.h"
 #include "Views/Kit/DeleteConfirmation.h"
 #include "Views/Kit/ErrorBanner.h"
@@ -72,9 +71,9 @@ QString AccountTab::suggestedExportPath()
 
 AccountTab::ExportPathChooser AccountTab::fileDialogChooser()
 {
-    return [](QWidget *parent, const QString &suggestedPath, std::function<void(const QString &)> chosen) {
-        auto *dialog
-            = new QFileDialog(parent, L.t("account.exportDialogTitle"), suggestedPath, QStringLiteral("JSON (*.json)"));
+    return [](QWidget *parent, const QString &title, const QString &suggestedPath,
+              std::function<void(const QString &)> chosen) {
+        auto *dialog = new QFileDialog(parent, title, suggestedPath, QStringLiteral("JSON (*.json)"));
         dialog->setObjectName(QStringLiteral("exportDialog"));
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
@@ -163,7 +162,7 @@ void AccountTab::redraw()
     m_profileLine->setText(content.profileLine);
     m_displayName->setText(content.displayName.value_or(QString()));
     m_displayName->setVisible(content.displayName.has_value());
-    m_banner->setError(content.error);
+    m_banner->setMessage(content.errorText);
     m_export->setTitle(content.exportTitle);
     m_export->setEnabled(content.exportEnabled);
     m_exportNotice->setText(content.exportNotice.value_or(QString()));
@@ -177,7 +176,7 @@ void AccountTab::askForExportPath()
     // The answer may come after the tab was retired: the model then no
     // longer exists either, and the choice is dropped.
     QPointer<AccountTabModel> model(&m_model);
-    m_chooseExportPath(this, suggestedExportPath(), [model](const QString &path) {
+    m_chooseExportPath(this, m_model.content().exportDialogTitle, suggestedExportPath(), [model](const QString &path) {
         if (model)
             model->exportTo(path);
     });
@@ -187,10 +186,11 @@ void AccountTab::confirmDeletion()
 {
     const AccountTabContent &content = m_model.content();
     QPointer<AccountTabModel> model(&m_model);
-    openDeleteConfirmation(this, content.confirmTitle, content.confirmMessage, [model] {
-        if (model)
-            model->deleteAccount();
-    });
+    openDeleteConfirmation(this, content.confirmTitle, content.confirmMessage, content.confirmCancelText,
+                           content.confirmDeleteText, [model] {
+                               if (model)
+                                   model->deleteAccount();
+                           });
 }
 
 } // namespace qm

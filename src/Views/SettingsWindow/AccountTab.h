@@ -19,9 +19,10 @@ class AccountTab : public TabPage
 {
     Q_OBJECT
 public:
-    // Asks the user where the export goes, without waiting: `chosen` runs
-    // with the path once one is picked, never when the user cancels.
-    using ExportPathChooser = std::function<void(QWidget *parent, const QString &suggestedPath,
+    // Asks the user where the export goes, under the dialog's title, without
+    // waiting: `chosen` runs with the path once one is picked, never when the
+    // user cancels.
+    using ExportPathChooser = std::function<void(QWidget *parent, const QString &title, const QString &suggestedPath,
                                                  std::function<void(const QString &)> chosen)>;
 
     // The save dialog, opened with open(), suggesting suggestedPath.

@@ -77,7 +77,7 @@ void GroupTab::redraw()
     m_count->setVisible(!content.countText.isEmpty());
     m_placeholder->setVisible(content.showsPlaceholder);
     m_empty->setVisible(content.showsEmptyState);
-    m_banner->setError(content.error);
+    m_banner->setMessage(content.errorText);
     m_banner->setRetryVisible(bool(content.error));
 
     // The board is read-only and changes only when a load ends: it is built

@@ -11,7 +11,6 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsWindow/ScreenTimeTabModel.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/Kit/SymbolIcon.h"
 #include "Views/SettingsTabs/StatCard.h"
 #include "Views/SettingsWindow/ScreenTimeChart.h"
@@ -161,8 +160,8 @@ void ScreenTimeTab::redraw()
         lines->setSpacing(12);
         lines->addWidget(new SymbolIcon(QStringLiteral("exclamationmark.triangle"), 32, Color::qmWarning()), 0,
                          Qt::AlignHCenter);
-        lines->addWidget(wrappedPlainLabel(userErrorText(m_model.error()), SystemFont::font(14),
-                                           Color::qmTextSecondary(), Qt::AlignCenter, "screenTimeErrorText"));
+        lines->addWidget(wrappedPlainLabel(m_model.errorText(), SystemFont::font(14), Color::qmTextSecondary(),
+                                           Qt::AlignCenter, "screenTimeErrorText"));
         auto *retry = new QMButton(m_model.retryText(), QStringLiteral("arrow.clockwise"), QMButton::Style::secondary);
         retry->setObjectName(QStringLiteral("screenTimeRetry"));
         connect(retry, &QMButton::clicked, this, [this] { m_model.loadReport(); });

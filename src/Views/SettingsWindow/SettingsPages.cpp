@@ -3,7 +3,6 @@
 #include "BuildConfig.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/APIService.h"
-#include "Services/LocalizationManager.h"
 #include "State/AppState.h"
 #include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
 #include "ViewModels/SettingsTabs/DashboardModel.h"
@@ -49,7 +48,8 @@ using TabMaker = QWidget *(*)(ShellContext &context, int tag);
 // store; the model goes with the view.
 QWidget *dashboard(ShellContext &context, int)
 {
-    auto *model = new DashboardModel({context.state, context.services.monitor, context.openSettingsToTab});
+    auto *model
+        = new DashboardModel({context.state, context.services.monitor, context.openSettingsToTab, {}, context.text});
     auto *view = new DashboardTab(*model);
     model->setParent(view);
     return view;
@@ -58,7 +58,7 @@ QWidget *dashboard(ShellContext &context, int)
 // The tab loads its two lists as it is made; the model goes with the view.
 QWidget *tasks(ShellContext &context, int)
 {
-    auto *model = new TasksTabModel({context.services.api});
+    auto *model = new TasksTabModel({context.services.api, context.text});
     auto *view = new TasksTab(*model);
     model->setParent(view);
     return view;
@@ -68,7 +68,7 @@ QWidget *protection(ShellContext &context, int)
 {
     const EngineServices &services = context.services;
     auto *model = new ProtectionTabModel(
-        {context.state, services.monitor, services.events, services.clock, services.scheduler});
+        {context.state, services.monitor, services.events, services.clock, services.scheduler, {}, context.text});
     ProtectionTab::Sheets sheets{
         [&context](QWidget *over) -> QDialog * { return CreateRuleSheet::present(context, over); },
         [&context](QWidget *over) -> QDialog * { return QuickBlockSheet::present(context, over); },
@@ -82,7 +82,7 @@ QWidget *protection(ShellContext &context, int)
 // the model goes with it.
 QWidget *streak(ShellContext &context, int)
 {
-    auto *model = new StreakTabModel({context.state, context.services.clock});
+    auto *model = new StreakTabModel({context.state, context.services.clock, context.text});
     auto *view = new StreakTab(*model);
     model->setParent(view);
     return view;
@@ -90,7 +90,7 @@ QWidget *streak(ShellContext &context, int)
 
 QWidget *screenTime(ShellContext &context, int)
 {
-    auto *model = new ScreenTimeTabModel({ScreenTimeTabModel::fromApi(context.services.api)});
+    auto *model = new ScreenTimeTabModel({ScreenTimeTabModel::fromApi(context.services.api), context.text});
     auto *view = new ScreenTimeTab(*model);
     model->setParent(view);
     return view;
@@ -98,7 +98,7 @@ QWidget *screenTime(ShellContext &context, int)
 
 QWidget *devices(ShellContext &context, int)
 {
-    auto *model = new DevicesTabModel({context.state});
+    auto *model = new DevicesTabModel({context.state, context.text});
     auto *view = new DevicesTab(*model);
     model->setParent(view);
     return view;
@@ -106,7 +106,7 @@ QWidget *devices(ShellContext &context, int)
 
 QWidget *about(ShellContext &context, int)
 {
-    auto *model = new AboutTabModel({context.desktop, QString::fromUtf8(build::kWebsiteUrl)});
+    auto *model = new AboutTabModel({context.desktop, QString::fromUtf8(build::kWebsiteUrl), context.text});
     auto *view = new AboutTab(*model, SidebarContent::headerFor(ResourceBundle::module()).icon);
     model->setParent(view);
     return view;
@@ -114,7 +114,7 @@ QWidget *about(ShellContext &context, int)
 
 QWidget *schedules(ShellContext &context, int)
 {
-    auto *model = new ScheduleTabModel({context.state});
+    auto *model = new ScheduleTabModel({context.state, context.text});
     auto *view = new ScheduleTab(*model, [&context](QWidget *over) { CreateScheduleSheet::present(context, over); });
     // The window retires the view; the model goes with it.
     model->setParent(view);
@@ -125,7 +125,7 @@ QWidget *schedules(ShellContext &context, int)
 // from the tray sends no show event); the model goes with the view.
 QWidget *groups(ShellContext &context, int)
 {
-    auto *model = new GroupTabModel({context.services.api});
+    auto *model = new GroupTabModel({context.services.api, context.text});
     auto *view = new GroupTab(*model);
     model->setParent(view);
     return view;
@@ -133,7 +133,7 @@ QWidget *groups(ShellContext &context, int)
 
 QWidget *notifications(ShellContext &context, int)
 {
-    auto *model = new NotificationsTabModel({context.services.api});
+    auto *model = new NotificationsTabModel({context.services.api, context.text});
     auto *view = new NotificationsTab(*model);
     model->setParent(view);
     return view;
@@ -148,18 +148,19 @@ QWidget *guardian(ShellContext &context, int)
                                               .clock = context.services.clock,
                                               .scheduler = context.services.scheduler,
                                               .desktop = context.desktop,
-                                              .casing = QLocale(LocalizationManager::shared().locale())});
+                                              .text = context.text,
+                                              .casing = context.text.casing()});
     // The sheets' models belong to the dashboard's model, so a request still
     // running when its sheet closes ends and refreshes the tab.
     auto *view = new GuardianDashboardView(
-        *model, GuardianDialogs::forCard(model, context.services.api, context.services.catalogue));
+        *model, GuardianDialogs::forCard(model, context.services.api, context.services.catalogue, context.text));
     model->setParent(view);
     return view;
 }
 
 QWidget *account(ShellContext &context, int)
 {
-    auto *model = new AccountTabModel({context.state, context.services.api});
+    auto *model = new AccountTabModel({context.state, context.services.api, context.text});
     auto *view = new AccountTab(*model);
     model->setParent(view);
     return view;

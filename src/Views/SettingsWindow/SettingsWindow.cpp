@@ -4,7 +4,6 @@
 #include "DesignSystem/Colors/DarkTheme.h"
 #include "Platform/AppEvents.h"
 #include "Platform/ResourceBundle.h"
-#include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
 #include "Views/Shell/ScreenHost.h"
@@ -53,8 +52,8 @@ protected:
 
 SettingsWindow *SettingsWindow::forShell(ShellContext &context, int startTab)
 {
-    auto *model = new SettingsWindowModel(startTab, SidebarContent::headerFor(ResourceBundle::module()), TextLookup(),
-                                          QLocale(L->locale()));
+    auto *model = new SettingsWindowModel(startTab, SidebarContent::headerFor(ResourceBundle::module()), context.text,
+                                          context.text.casing());
     model->follow(context.state);
     return hostScreen<SettingsWindow>(model, Deps{context.services.events, SettingsPages::standard(context)});
 }

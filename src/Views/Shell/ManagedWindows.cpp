@@ -1,6 +1,6 @@
 #include "Views/Shell/ManagedWindows.h"
 
-#include "Services/LocalizationManager.h"
+#include "Services/TextLookup.h"
 #include "ViewModels/Shell/WindowChoice.h"
 
 #include <QCloseEvent>
@@ -72,7 +72,7 @@ std::optional<ManagedWindows::WindowLook> ManagedWindows::lookFor(const QString 
 
 ManagedWindows::ManagedWindows(TextLookup text, QObject *parent)
     : QObject(parent)
-    , m_text(text ? std::move(text) : TextLookup([](const QString &key) { return L.t(key); }))
+    , m_text(std::move(text))
 {
 }
 

@@ -43,8 +43,8 @@ public:
         Ignored, // unknown id, no content for it, or nothing to build it from
     };
 
-    // Titles are looked up through `text`; none: the shared tables.
-    explicit ManagedWindows(TextLookup text = {}, QObject *parent = nullptr);
+    // Titles are looked up through `text`.
+    explicit ManagedWindows(TextLookup text, QObject *parent = nullptr);
     ~ManagedWindows() override;
 
     void setContent(const QString &id, ContentFactory factory);

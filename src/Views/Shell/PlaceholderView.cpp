@@ -3,7 +3,6 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Services/LocalizationManager.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -19,7 +18,7 @@ QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor 
 
 } // namespace
 
-PlaceholderView::PlaceholderView(const QString &title, QWidget *parent)
+PlaceholderView::PlaceholderView(const QString &title, const QString &note, QWidget *parent)
     : QWidget(parent)
 {
     setAutoFillBackground(true);
@@ -32,7 +31,7 @@ PlaceholderView::PlaceholderView(const QString &title, QWidget *parent)
     layout->setSpacing(10);
     layout->addStretch();
     layout->addWidget(label(title, 22, QFont::DemiBold, Color::qmTextPrimary()));
-    layout->addWidget(label(L.t(QStringLiteral("shell.placeholder")), 14, QFont::Normal, Color::qmTextSecondary()));
+    layout->addWidget(label(note, 14, QFont::Normal, Color::qmTextSecondary()));
     layout->addStretch();
 }
 

@@ -10,7 +10,7 @@ class PlaceholderView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PlaceholderView(const QString &title, QWidget *parent = nullptr);
+    PlaceholderView(const QString &title, const QString &note, QWidget *parent = nullptr);
 };
 
 } // namespace qm

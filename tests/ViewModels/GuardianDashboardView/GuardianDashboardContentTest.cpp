@@ -1,5 +1,7 @@
 #include "ViewModels/GuardianDashboardView/GuardianDashboardContent.h"
 
+#include "Services/APIError.h"
+
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -143,11 +145,12 @@ TEST(GuardianDashboardContent, ListAreaCodeAndLinkError)
     EXPECT_EQ(content.generateText, u"common.generate"_s);
     EXPECT_FALSE(content.showsLinkError);
     input.myCode = u"K7PQ2M"_s;
-    input.hasLinkError = true;
+    input.linkError = std::make_exception_ptr(APIError::server(404, u"This code is unknown"_s));
     content = GuardianDashboardContent::make(input, TextLookup::keys());
     EXPECT_TRUE(content.hasCode);
     EXPECT_EQ(content.codeText, u"K7PQ2M"_s);
     EXPECT_EQ(content.generateText, u"common.regenerate"_s);
     EXPECT_TRUE(content.showsLinkError);
+    EXPECT_EQ(content.linkErrorText, u"errors.generic This code is unknown"_s);
     EXPECT_EQ(content.controllersHeading, u"desktop.guardian.title"_s);
 }

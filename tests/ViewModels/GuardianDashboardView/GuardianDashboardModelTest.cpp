@@ -3,7 +3,6 @@
 #include "Models/Vocabulary.h"
 #include "Services/LocalizationManager.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
-#include "ViewModels/UserErrorText.h"
 
 #include "support/FakeDesktopActions.h"
 #include "support/TwoUserFixture.h"
@@ -269,7 +268,7 @@ TEST_F(GuardianDashboardModelTest, AFailedLinkKeepsTheCodeAndShowsTheServersMess
     model->linkWithCode();
     QM_ASSERT_EVENTUALLY(model->linkError() != nullptr, 20000);
     EXPECT_TRUE(model->content().showsLinkError);
-    EXPECT_EQ(userErrorText(model->linkError()), L.t(u"errors.generic"_s) + u" This code is unknown or has expired"_s);
+    EXPECT_EQ(model->content().linkErrorText, u"errors.generic This code is unknown or has expired"_s);
     EXPECT_EQ(model->linkCode(), u"ZZZZZZ"_s);
     EXPECT_TRUE(model->content().canConnect);
     // The next try clears the message at once.

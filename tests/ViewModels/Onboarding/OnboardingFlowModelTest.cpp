@@ -208,11 +208,12 @@ TEST(OnboardingFlowModel, HoldsOnePermissionsModelAndOutlivesItsWindowUntilTheRu
     DNSProxyManager dns{backend};
     FakePermissionChecks checks;
     int made = 0;
-    QPointer<OnboardingFlowModel> flow = new OnboardingFlowModel(
-        {store.state, store.env.defaults(), [&] {
-             ++made;
-             return std::make_unique<PermissionsPageModel>(PermissionsPageModel::Deps{dns, store.hosts, checks});
-         }});
+    QPointer<OnboardingFlowModel> flow
+        = new OnboardingFlowModel({store.state, store.env.defaults(), [&] {
+                                       ++made;
+                                       return std::make_unique<PermissionsPageModel>(
+                                           PermissionsPageModel::Deps{dns, store.hosts, checks, TextLookup::keys()});
+                                   }});
     EXPECT_EQ(made, 0) << "made when the page first needs it";
     PermissionsPageModel *permissions = flow->permissions();
     ASSERT_NE(permissions, nullptr);

@@ -49,7 +49,7 @@ public:
     {
         run(OnboardingSetupReplay::apply({*api, env.defaults(), clock,
                                           []() -> QCoro::Task<QString> { co_return u"Ada's laptop"_s; },
-                                          [] { return u"Europe/Istanbul"_s; }}));
+                                          [] { return u"Europe/Istanbul"_s; }, TextLookup::translated()}));
     }
 
     // "METHOD /path" and the fields that carry the choices.

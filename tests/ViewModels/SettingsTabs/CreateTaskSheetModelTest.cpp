@@ -1,6 +1,6 @@
 #include "ViewModels/SettingsTabs/CreateTaskSheetModel.h"
 
-#include "ViewModels/UserErrorText.h"
+#include "Services/APIError.h"
 
 #include "TasksFixture.h"
 #include "support/RunTask.h"
@@ -192,8 +192,8 @@ TEST_F(TasksTest, CreateTaskSheetModelCreatesThroughTheTabAndReloadsAfterEveryAt
         EXPECT_EQ(created.size(), c.works ? 1 : 0);
         EXPECT_EQ(bool(sheet.error()), !c.works);
         if (!c.works) {
-            EXPECT_TRUE(userErrorText(sheet.error()).contains(u"title must not be empty"_s))
-                << userErrorText(sheet.error()).toStdString();
+            EXPECT_TRUE(userFacingDescription(sheet.error()).contains(u"title must not be empty"_s))
+                << userFacingDescription(sheet.error()).toStdString();
         }
     }
     EXPECT_EQ(titles(tab->myTasks()), QStringList{u"Water the plants"_s});

@@ -1,5 +1,7 @@
 #include "ViewModels/SettingsTabs/TasksTabContent.h"
 
+#include "Services/APIError.h"
+
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -185,8 +187,10 @@ TEST(TasksTabContent, ShowsTheSegmentsListUnderTheFilterWithCountsOfTheSegment)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const std::exception_ptr failure
+            = c.failed ? std::make_exception_ptr(APIError::server(500, QStringLiteral("Task store down"))) : nullptr;
         const TasksTabContent content = TasksTabContent::make(
-            {c.mine, c.given, c.segment, QString::fromLatin1(c.status), c.loading, c.failed}, TextLookup::keys());
+            {c.mine, c.given, c.segment, QString::fromLatin1(c.status), c.loading, failure}, TextLookup::keys());
         EXPECT_EQ(idsOf(content), c.rows);
         ASSERT_EQ(content.filters.size(), 3);
         QList<int> counts;
@@ -201,6 +205,7 @@ TEST(TasksTabContent, ShowsTheSegmentsListUnderTheFilterWithCountsOfTheSegment)
         EXPECT_EQ(content.emptySymbol, QString::fromLatin1(c.emptySymbol));
         EXPECT_EQ(content.listArea, c.area);
         EXPECT_EQ(content.showsLoadError, c.error);
+        EXPECT_EQ(content.loadErrorText, c.error ? QStringLiteral("errors.generic Task store down") : QString());
         EXPECT_EQ(content.isAssigner, c.segment == 1);
         EXPECT_EQ(content.currentTasks.size(), content.rows.size());
     }

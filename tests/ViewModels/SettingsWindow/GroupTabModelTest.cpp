@@ -63,7 +63,9 @@ TEST(GroupMemberCardContent, FormatsTheFiguresAndTheRoleKey)
     const QList<QPair<qint64, QString>> screenTimes{
         {0, u"0m"_s}, {59, u"59m"_s}, {60, u"1h 0m"_s}, {61, u"1h 1m"_s}, {125, u"2h 5m"_s}};
     for (const auto &[minutes, text] : screenTimes)
-        EXPECT_EQ(GroupMemberCardContent::make(member(u"a"_s, 0, minutes)).stats[2].value, text) << minutes;
+        EXPECT_EQ(GroupMemberCardContent::make(member(u"a"_s, 0, minutes), TextLookup::translated()).stats[2].value,
+                  text)
+            << minutes;
 
     const auto idle = GroupMemberCardContent::make(member(u"a"_s, 0, 0, u"owner"_s), TextLookup::keys());
     EXPECT_EQ(idle.stats[0].value, u"0d"_s);

@@ -1,7 +1,6 @@
 #include "ViewModels/SettingsWindow/ScreenTimeTabModel.h"
 
 #include "Services/BackendTestEnv.h"
-#include "ViewModels/UserErrorText.h"
 
 #include "support/Eventually.h"
 #include "support/RunTask.h"
@@ -119,7 +118,7 @@ TEST_F(ScreenTimeTabModelTest, AFailureAfterAReportShowsTheErrorUntilARetryAnswe
     QM_ASSERT_EVENTUALLY(!model->isLoading(), 5000);
     EXPECT_FALSE(model->report());
     ASSERT_TRUE(model->error());
-    EXPECT_TRUE(userErrorText(model->error()).endsWith(u"Report store offline"_s));
+    EXPECT_TRUE(model->errorText().endsWith(u"Report store offline"_s));
     EXPECT_EQ(model->retryText(), u"common.retry"_s);
 
     model->loadReport();

@@ -76,8 +76,8 @@ TEST_F(GuardianCardFlow, TheControllerManagesTheKidFromTheCard)
     run(kid->api().completeTask(given.id));
     run(parent->api().setDailyLimit(connection, 60));
 
-    auto *model = new GuardianDashboardModel(
-        {parent->state(), parent->api(), parent->store.clock, parent->store.scheduler, desktop});
+    auto *model = new GuardianDashboardModel({parent->state(), parent->api(), parent->store.clock,
+                                              parent->store.scheduler, desktop, TextLookup::translated()});
     auto *view = new GuardianDashboardView(*model);
     model->setParent(view);
     TabFrame frame(view, {760, 1600});
@@ -185,10 +185,10 @@ TEST_F(GuardianCardFlow, TheControllerManagesTheKidFromTheCard)
 TEST_F(GuardianCardFlow, TheCardsEntriesOpenTheirSheets)
 {
     const QString connection = link(*parent, *kid);
-    auto *model = new GuardianDashboardModel(
-        {parent->state(), parent->api(), parent->store.clock, parent->store.scheduler, desktop});
-    auto *view
-        = new GuardianDashboardView(*model, GuardianDialogs::forCard(model, parent->api(), parent->store.catalogue));
+    auto *model = new GuardianDashboardModel({parent->state(), parent->api(), parent->store.clock,
+                                              parent->store.scheduler, desktop, TextLookup::translated()});
+    auto *view = new GuardianDashboardView(
+        *model, GuardianDialogs::forCard(model, parent->api(), parent->store.catalogue, TextLookup::translated()));
     model->setParent(view);
     TabFrame frame(view, {760, 1600});
     QM_ASSERT_EVENTUALLY(!model->isLoading() && view->cards().size() == 1, 20000);

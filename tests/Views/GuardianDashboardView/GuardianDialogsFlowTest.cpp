@@ -89,8 +89,8 @@ protected:
 TEST_F(GuardianDialogsFlow, TheParentSetsRulesATaskAndTheBlockScreenAndTheKidSeesEach)
 {
     // An application rule.
-    QPointer<GuardianRuleSheet> rules
-        = GuardianDialogs::openRuleSheet(&host, &owner, *parentApi, installed, connectionId, [this] { ++refreshes; });
+    QPointer<GuardianRuleSheet> rules = GuardianDialogs::openRuleSheet(
+        &host, &owner, *parentApi, installed, connectionId, [this] { ++refreshes; }, TextLookup::translated());
     ASSERT_TRUE(rules->isVisible());
     EXPECT_EQ(rules->windowModality(), Qt::WindowModal);
     EXPECT_EQ(rules->size(), QSize(480, 500));
@@ -108,7 +108,8 @@ TEST_F(GuardianDialogsFlow, TheParentSetsRulesATaskAndTheBlockScreenAndTheKidSee
     EXPECT_EQ(apps.customApps->value(u"macos"_s).at(0).bundleId, u"org.mozilla.firefox"_s);
 
     // A website rule.
-    rules = GuardianDialogs::openRuleSheet(&host, &owner, *parentApi, installed, connectionId, [this] { ++refreshes; });
+    rules = GuardianDialogs::openRuleSheet(
+        &host, &owner, *parentApi, installed, connectionId, [this] { ++refreshes; }, TextLookup::translated());
     click(rules, u"category_gambling"_s);
     click(rules, u"next"_s);
     click(rules, u"mode_domains"_s);
@@ -132,7 +133,8 @@ TEST_F(GuardianDialogsFlow, TheParentSetsRulesATaskAndTheBlockScreenAndTheKidSee
 
     // A template task, offered the two rules to unlock.
     QPointer<GuardianTaskSheet> task = GuardianDialogs::openTaskSheet(
-        &host, &owner, *parentApi, connectionId, state().guardianRulesForMe(), [this] { ++refreshes; });
+        &host, &owner, *parentApi, connectionId, state().guardianRulesForMe(), [this] { ++refreshes; },
+        TextLookup::translated());
     EXPECT_EQ(task->size(), QSize(460, 560));
     EXPECT_FALSE(find(task, u"assign"_s)->isEnabled());
     QM_ASSERT_EVENTUALLY(task->findChild<QAbstractButton *>(u"template_0"_s) != nullptr, 10000);
@@ -155,7 +157,8 @@ TEST_F(GuardianDialogsFlow, TheParentSetsRulesATaskAndTheBlockScreenAndTheKidSee
     // A listed illustration; a minimise and restore keeps the choice and
     // asks for nothing again.
     QPointer<GuardianIllustrationPicker> picker = GuardianDialogs::openIllustrationPicker(
-        &host, &owner, *parentApi, connectionId, std::nullopt, [this](const QString &key) { selections << key; });
+        &host, &owner, *parentApi, connectionId, std::nullopt, [this](const QString &key) { selections << key; },
+        TextLookup::translated());
     EXPECT_EQ(picker->size(), QSize(520, 500));
     QM_ASSERT_EVENTUALLY(picker->findChild<IllustrationTile *>(u"tile_ill-reading"_s) != nullptr, 10000);
     EXPECT_TRUE(find<IllustrationTile>(picker, u"tile_automatic"_s)->isChosen());
@@ -174,8 +177,9 @@ TEST_F(GuardianDialogsFlow, TheParentSetsRulesATaskAndTheBlockScreenAndTheKidSee
     EXPECT_EQ(kidsIllustration(), u"ill-reading"_s);
 
     // Back to the automatic picture: the stored one is cleared.
-    picker = GuardianDialogs::openIllustrationPicker(&host, &owner, *parentApi, connectionId, u"ill-reading"_s,
-                                                     [this](const QString &key) { selections << key; });
+    picker = GuardianDialogs::openIllustrationPicker(
+        &host, &owner, *parentApi, connectionId, u"ill-reading"_s, [this](const QString &key) { selections << key; },
+        TextLookup::translated());
     QM_ASSERT_EVENTUALLY(picker->findChild<IllustrationTile *>(u"tile_ill-reading"_s) != nullptr, 10000);
     EXPECT_TRUE(find<IllustrationTile>(picker, u"tile_ill-reading"_s)->isChosen());
     click(picker, u"tile_automatic"_s);
@@ -196,8 +200,8 @@ TEST_F(GuardianDialogsFlow, CancelWhileCreatingStillEndsTheRequestWithOneRefresh
                                               {u"enabled"_s, true}},
                                   201)
                        .heldBack());
-    QPointer<GuardianRuleSheet> sheet
-        = GuardianDialogs::openRuleSheet(&host, &owner, *parentApi, installed, connectionId, [this] { ++refreshes; });
+    QPointer<GuardianRuleSheet> sheet = GuardianDialogs::openRuleSheet(
+        &host, &owner, *parentApi, installed, connectionId, [this] { ++refreshes; }, TextLookup::translated());
     QPointer<GuardianRuleSheetModel> model = owner.findChild<GuardianRuleSheetModel *>();
     ASSERT_TRUE(model);
     click(sheet, u"next"_s);
@@ -223,8 +227,8 @@ TEST_F(GuardianDialogsFlow, AFailureKeepsTheSheetOpenWithItsInputAndTheReason)
 {
     backend.script("POST", u"/guardian/connections/%1/tasks"_s.arg(connectionId),
                    DevReply::error(500, u"The task store is down"_s));
-    QPointer<GuardianTaskSheet> sheet
-        = GuardianDialogs::openTaskSheet(&host, &owner, *parentApi, connectionId, {}, [this] { ++refreshes; });
+    QPointer<GuardianTaskSheet> sheet = GuardianDialogs::openTaskSheet(
+        &host, &owner, *parentApi, connectionId, {}, [this] { ++refreshes; }, TextLookup::translated());
     auto *title = find<QLineEdit>(sheet, u"title"_s);
     title->setFocus();
     QTest::keyClicks(title, u"Walk the dog"_s);
@@ -242,9 +246,9 @@ TEST_F(GuardianDialogsFlow, AFailureKeepsTheSheetOpenWithItsInputAndTheReason)
 TEST_F(GuardianDialogsFlow, AnOwnerGoneTakesTheOpenSheetAndItsAnswerWithIt)
 {
     auto dashboard = std::make_unique<QObject>();
-    QPointer<GuardianIllustrationPicker> picker
-        = GuardianDialogs::openIllustrationPicker(&host, dashboard.get(), *parentApi, connectionId, std::nullopt,
-                                                  [this](const QString &key) { selections << key; });
+    QPointer<GuardianIllustrationPicker> picker = GuardianDialogs::openIllustrationPicker(
+        &host, dashboard.get(), *parentApi, connectionId, std::nullopt,
+        [this](const QString &key) { selections << key; }, TextLookup::translated());
     QM_ASSERT_EVENTUALLY(picker->findChild<IllustrationTile *>(u"tile_ill-nature"_s) != nullptr, 10000);
     click(picker, u"tile_ill-nature"_s);
     click(picker, u"save"_s);

@@ -82,7 +82,8 @@ TEST_F(GuardianDialogsRenders, RuleSheet)
 {
     for (const bool inTurkish : {false, true}) {
         const QString suffix = inTurkish ? u"_tr"_s : QString();
-        GuardianRuleSheetModel model({*parentApi, installed, connectionId, {}, inTurkish ? turkish() : TextLookup()});
+        GuardianRuleSheetModel model(
+            {*parentApi, installed, connectionId, {}, inTurkish ? turkish() : TextLookup::translated()});
         GuardianRuleSheet sheet(model);
         save(sheet, u"rule_step1"_s + suffix);
         model.chooseCategory(u"custom"_s);
@@ -102,7 +103,7 @@ TEST_F(GuardianDialogsRenders, RuleSheetCreatingAndFailed)
 {
     backend.script("POST", u"/guardian/connections/%1/rules"_s.arg(connectionId),
                    DevReply::error(500, u"The rules store is down"_s));
-    GuardianRuleSheetModel model({*parentApi, installed, connectionId, {}, TextLookup()});
+    GuardianRuleSheetModel model({*parentApi, installed, connectionId, {}, TextLookup::translated()});
     QSignalSpy ended(&model, &GuardianRuleSheetModel::workEnded);
     GuardianRuleSheet sheet(model);
     model.next();
@@ -118,7 +119,8 @@ TEST_F(GuardianDialogsRenders, TaskSheet)
     for (const bool inTurkish : {false, true}) {
         const QString suffix = inTurkish ? u"_tr"_s : QString();
         scriptTemplates();
-        GuardianTaskSheetModel model({*parentApi, connectionId, rules(), {}, inTurkish ? turkish() : TextLookup()});
+        GuardianTaskSheetModel model(
+            {*parentApi, connectionId, rules(), {}, inTurkish ? turkish() : TextLookup::translated()});
         GuardianTaskSheet sheet(model);
         QM_ASSERT_EVENTUALLY(model.content().templates.size() == 3, 10000);
         save(sheet, u"task"_s + suffix);
@@ -140,7 +142,7 @@ TEST_F(GuardianDialogsRenders, IllustrationPicker)
     for (const bool inTurkish : {false, true}) {
         const QString suffix = inTurkish ? u"_tr"_s : QString();
         GuardianIllustrationPickerModel model(
-            {*parentApi, connectionId, u"ill-nature"_s, {}, inTurkish ? turkish() : TextLookup()});
+            {*parentApi, connectionId, u"ill-nature"_s, {}, inTurkish ? turkish() : TextLookup::translated()});
         GuardianIllustrationPicker picker(model);
         save(picker, u"picker_loading"_s + suffix);
         QM_ASSERT_EVENTUALLY(model.content().tiles.size() > 1, 10000);
@@ -158,7 +160,7 @@ TEST_F(GuardianDialogsRenders, IllustrationPickerPlaceholderAndFailure)
         {"key":"../../etc/passwd","name":"Not a picture","category":"x"},
         {"key":"ill-retired","name":"A retired picture with a very long name indeed","category":"x"}])")
                                       .array()));
-    GuardianIllustrationPickerModel model({*parentApi, connectionId, u"ill-retired"_s, {}, TextLookup()});
+    GuardianIllustrationPickerModel model({*parentApi, connectionId, u"ill-retired"_s, {}, TextLookup::translated()});
     QSignalSpy ended(&model, &GuardianIllustrationPickerModel::workEnded);
     GuardianIllustrationPicker picker(model);
     QM_ASSERT_EVENTUALLY(model.content().tiles.size() == 4, 10000);

@@ -39,7 +39,8 @@ void click(QWidget *widget)
 // One person's guardian tab, made the way the window's maker makes it.
 struct Tab
 {
-    Tab(TwoUserTest::Person &who, DesktopActions &desktop, const TextLookup &text = {}, QSize size = {760, 900})
+    Tab(TwoUserTest::Person &who, DesktopActions &desktop, const TextLookup &text = TextLookup::translated(),
+        QSize size = {760, 900})
         : model(
             new GuardianDashboardModel({who.state(), who.api(), who.store.clock, who.store.scheduler, desktop, text}))
         , view(new GuardianDashboardView(*model))
@@ -159,7 +160,7 @@ TEST_F(GuardianTwoUserFlow, Renders)
     run(parent->api().setDailyLimit(kidLink, 90));
     run(parent->api().generateSharingCode());
     for (const auto &[name, text] :
-         {std::pair{"guardian_cards", TextLookup()}, std::pair{"guardian_cards_tr", turkishTexts()}}) {
+         {std::pair{"guardian_cards", TextLookup::translated()}, std::pair{"guardian_cards_tr", turkishTexts()}}) {
         Tab tab(*parent, desktop, text, {760, 900});
         QM_ASSERT_EVENTUALLY(tab.loaded() && tab.view->controllerRows().size() == 1, 20000);
         tab.model->toggleExpanded(kidLink);
@@ -199,8 +200,8 @@ TEST_F(GuardianTwoUserFlow, CardRenders)
     settings.customBlockMessage = u"Homework first, then games!"_s;
     run(parent->api().updateConnectionSettings(connection, settings));
 
-    for (const auto &[name, text] :
-         {std::pair{"guardian_card_sections", TextLookup()}, std::pair{"guardian_card_sections_tr", turkishTexts()}}) {
+    for (const auto &[name, text] : {std::pair{"guardian_card_sections", TextLookup::translated()},
+                                     std::pair{"guardian_card_sections_tr", turkishTexts()}}) {
         Tab tab(*parent, desktop, text, {760, 1560});
         QM_ASSERT_EVENTUALLY(tab.loaded() && tab.view->cards().size() == 1, 20000);
         tab.model->toggleExpanded(connection);

@@ -50,7 +50,7 @@ QMessageBox *openBox(QWidget *owner, int *deletions)
 {
     return openDeleteConfirmation(owner, QStringLiteral("Delete rule"),
                                   QStringLiteral("Delete <b>Social</b>? It cannot be undone."),
-                                  [deletions] { ++*deletions; });
+                                  QStringLiteral("Cancel"), QStringLiteral("Delete"), [deletions] { ++*deletions; });
 }
 } // namespace
 
@@ -88,7 +88,8 @@ TEST(DeleteConfirmation, AnOwnerMayRetireItselfInTheAction)
     QPointer<QWidget> owner = new QWidget;
     owner->show();
     QPointer<QMessageBox> box
-        = openDeleteConfirmation(owner, QStringLiteral("t"), QStringLiteral("m"), [owner] { owner->deleteLater(); });
+        = openDeleteConfirmation(owner, QStringLiteral("t"), QStringLiteral("m"), QStringLiteral("Cancel"),
+                                 QStringLiteral("Delete"), [owner] { owner->deleteLater(); });
     box->findChild<QPushButton *>(QStringLiteral("deleteButton"))->click();
     QM_EXPECT_EVENTUALLY(owner.isNull(), 5000);
     EXPECT_TRUE(box.isNull());

@@ -390,23 +390,23 @@ TEST_F(OnboardingFlowTest, APageChangeSlidesPicturesThenHandsOver)
 
 TEST(OnboardingPages, WelcomeWithoutItsIconOrSignIn)
 {
-    WelcomePage welcome([] {}, {}, u"/nonexistent/appicon.png"_s);
+    WelcomePage welcome([] {}, {}, TextLookup::translated(), u"/nonexistent/appicon.png"_s);
     EXPECT_FALSE(welcome.showsIcon());
     EXPECT_NE(welcome.findChild<QWidget *>(u"shieldIcon"_s), nullptr);
     auto *signIn = welcome.findChild<QAbstractButton *>(u"signIn"_s);
     ASSERT_NE(signIn, nullptr);
     EXPECT_FALSE(signIn->text().isEmpty());
     signIn->click(); // does nothing, and nothing breaks
-    WelcomePage withIcon([] {}, [] {});
+    WelcomePage withIcon([] {}, [] {}, TextLookup::translated());
     EXPECT_TRUE(withIcon.showsIcon());
 }
 
 TEST(OnboardingPages, SkipForNowOnlyMovesOn)
 {
     int moved = 0;
-    std::unique_ptr<QAbstractButton> skip(onboarding::skipForNow([&moved] { ++moved; }));
+    std::unique_ptr<QAbstractButton> skip(onboarding::skipForNow(u"Skip for now"_s, [&moved] { ++moved; }));
     EXPECT_EQ(skip->objectName(), u"skipForNow"_s);
-    EXPECT_EQ(skip->text(), L.t(u"desktop.permissions.skipForNow"_s));
+    EXPECT_EQ(skip->text(), u"Skip for now"_s);
     skip->click();
     EXPECT_EQ(moved, 1);
 }
@@ -462,7 +462,7 @@ TEST(OnboardingPages, TurkishRenders)
     flow.setScheduleType(u"custom"_s);
     const TextLookup tr = turkishTexts();
     {
-        TurkishPage frame(new WelcomePage([] {}, [] {}, WelcomePage::defaultIconPath(), tr));
+        TurkishPage frame(new WelcomePage([] {}, [] {}, tr, WelcomePage::defaultIconPath()));
         frame.render("00_welcome");
     }
     {

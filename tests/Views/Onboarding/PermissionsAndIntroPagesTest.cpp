@@ -119,7 +119,7 @@ public:
         , hostsService(runner, defaults, hostsFile)
     {
     }
-    std::unique_ptr<PermissionsPageModel> makeModel(TextLookup text = {})
+    std::unique_ptr<PermissionsPageModel> makeModel(TextLookup text = TextLookup::translated())
     {
         return std::make_unique<PermissionsPageModel>(PermissionsPageModel::Deps{dns, hostsService, checks, text});
     }
@@ -370,7 +370,8 @@ TEST(NotificationPermissionPage, EnableConfirmsAtOnceAndMovesOnAfterHalfASecond)
     ManualClock clock;
     ManualScheduler scheduler(clock);
     Moves moves;
-    auto *page = new NotificationPermissionPage(env.defaults(), scheduler, moves.onContinue(), moves.onBack());
+    auto *page = new NotificationPermissionPage(env.defaults(), scheduler, moves.onContinue(), moves.onBack(),
+                                                TextLookup::translated());
     OnboardingFrame frame(page);
     auto *confirmation = frame.child<QWidget>(u"confirmation"_s);
     EXPECT_FALSE(confirmation->isVisible());
@@ -398,7 +399,8 @@ TEST(NotificationPermissionPage, BackWithinHalfASecondAndSkip)
     ManualScheduler scheduler(clock);
     Moves moves;
     {
-        auto *page = new NotificationPermissionPage(env.defaults(), scheduler, moves.onContinue(), moves.onBack());
+        auto *page = new NotificationPermissionPage(env.defaults(), scheduler, moves.onContinue(), moves.onBack(),
+                                                    TextLookup::translated());
         OnboardingFrame frame(page);
         click(frame.child<QAbstractButton>(u"enableNotifications"_s));
         scheduler.advance(200);

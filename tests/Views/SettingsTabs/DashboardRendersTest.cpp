@@ -138,7 +138,7 @@ TEST(DashboardRenders, EmptyAndFull)
         SCOPED_TRACE(inTurkish);
         const QString suffix = inTurkish ? u"_tr"_s : QString();
         StoreFixture store;
-        const TextLookup text = inTurkish ? turkish() : TextLookup();
+        const TextLookup text = inTurkish ? turkish() : TextLookup::translated();
         {
             DashboardModel model({store.state, store.monitor, {}, {}, text});
             DashboardTab tab(model);

@@ -54,7 +54,7 @@ TEST(LongTexts, ALongScheduleNameIsCutInItsRowOnTheDashboardAndTheScheduleTab)
     store.state.setSchedules({schedule(u"long"_s, longName), schedule(u"rtl"_s, turned)});
 
     {
-        DashboardModel model({store.state, store.monitor, {}, {}, {}});
+        DashboardModel model({store.state, store.monitor, {}, {}, TextLookup::translated()});
         auto *tab = new DashboardTab(model);
         TabFrame frame(tab, smallestContent());
         expectEverythingFits(&frame, u"dashboard"_s);
@@ -67,7 +67,7 @@ TEST(LongTexts, ALongScheduleNameIsCutInItsRowOnTheDashboardAndTheScheduleTab)
         EXPECT_NE(tab->scheduleRows()[1]->findChild<OneLineLabel *>(u"name"_s), nullptr);
     }
     {
-        ScheduleTabModel model({store.state, {}});
+        ScheduleTabModel model({store.state, TextLookup::translated()});
         auto *tab = new ScheduleTab(model, {});
         TabFrame frame(tab, smallestContent());
         expectEverythingFits(&frame, u"schedules"_s);

@@ -72,7 +72,8 @@ protected:
     {
         AppStateTest::SetUp();
         signIn();
-        m_context = std::make_unique<ShellContext>(ShellContext{state(), deps().services, desktop, [](int) {}});
+        m_context = std::make_unique<ShellContext>(
+            ShellContext{state(), deps().services, desktop, [](int) {}, TextLookup::translated()});
     }
 
     // The rules, on the backend and loaded into the store.
@@ -246,7 +247,8 @@ TEST_F(ProtectionFlow, ADeletionHeldWhileTheTabIsLeftStillCompletes)
 TEST_F(ProtectionFlow, QuickBlockRequestsOpenOneSheetOnlyWhileTheTabExists)
 {
     int made = 0;
-    ProtectionTabModel *model = new ProtectionTabModel({state(), monitor, AppEvents::shared(), clock, scheduler});
+    ProtectionTabModel *model = new ProtectionTabModel(
+        {state(), monitor, AppEvents::shared(), clock, scheduler, {}, TextLookup::translated()});
     auto tab
         = std::make_unique<ProtectionTab>(*model, ProtectionTab::Sheets{{}, [&made](QWidget *parent) {
                                                                             ++made;

@@ -71,7 +71,7 @@ QList<BlockRule> someRules()
 // The tab over the fixture's store, with the social-media list of 20 domains.
 struct TabWorld
 {
-    explicit TabWorld(TextLookup text = {})
+    explicit TabWorld(TextLookup text = TextLookup::translated())
     {
         auto *model = new ProtectionTabModel(
             {store.state, store.monitor, AppEvents::shared(), store.clock, store.scheduler,
@@ -159,7 +159,7 @@ TEST(RuleRow, TheConfirmationNamesTheRuleAsPlainText)
 {
     LocalizationManager::shared();
     const RuleRowContent content
-        = RuleRowContent::make(rule(u"r"_s, u"custom"_s, u"<i>Late</i> nights"_s, 1, 0), {}, TextLookup());
+        = RuleRowContent::make(rule(u"r"_s, u"custom"_s, u"<i>Late</i> nights"_s, 1, 0), {}, TextLookup::translated());
     RuleRow row(content, true);
     row.show();
     QSignalSpy confirmed(&row, &RuleRow::deleteConfirmed);
@@ -232,7 +232,7 @@ TEST(ProtectionTabRenders, EachStateDraws)
     const LocalizationManager turkish(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c());
     const TextLookup inTurkish(
         [&turkish](const QString &key, const TextLookup::Params &params) { return turkish.t(key, params); });
-    for (const auto &[suffix, text] : {std::pair{"", TextLookup()}, std::pair{"_tr", inTurkish}}) {
+    for (const auto &[suffix, text] : {std::pair{"", TextLookup::translated()}, std::pair{"_tr", inTurkish}}) {
         SCOPED_TRACE(suffix);
         {
             TabWorld world(text);

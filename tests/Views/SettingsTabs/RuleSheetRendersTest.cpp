@@ -38,7 +38,7 @@ protected:
         return TextLookup([](const QString &key, const TextLookup::Params &params) { return tr.t(key, params); });
     }
 
-    std::unique_ptr<CreateRuleModel> ruleModel(TextLookup text = {})
+    std::unique_ptr<CreateRuleModel> ruleModel(TextLookup text = TextLookup::translated())
     {
         return std::make_unique<CreateRuleModel>(CreateRuleModel::Deps{state(), installed, clock, std::move(text)});
     }
@@ -49,7 +49,7 @@ TEST_F(RuleSheetRenders, RuleEditorSteps)
 {
     for (const bool inTurkish : {false, true}) {
         const QString suffix = inTurkish ? u"_tr"_s : QString();
-        auto model = ruleModel(inTurkish ? turkish() : TextLookup());
+        auto model = ruleModel(inTurkish ? turkish() : TextLookup::translated());
         CreateRuleSheet sheet(*model);
         save(sheet, u"rule_editor_step1"_s + suffix);
         model->chooseCategory(u"custom"_s);
@@ -90,7 +90,7 @@ TEST_F(RuleSheetRenders, QuickBlockTabs)
     for (const bool inTurkish : {false, true}) {
         const QString suffix = inTurkish ? u"_tr"_s : QString();
         QuickBlockModel model(
-            {monitor, installed, clock, QTimeZone::systemTimeZone(), inTurkish ? turkish() : TextLookup()});
+            {monitor, installed, clock, QTimeZone::systemTimeZone(), inTurkish ? turkish() : TextLookup::translated()});
         QuickBlockSheet sheet(model);
         save(sheet, u"quick_block_empty"_s + suffix);
         model.toggleApp(u"org.mozilla.firefox"_s);

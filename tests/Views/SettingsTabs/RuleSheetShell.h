@@ -50,7 +50,8 @@ protected:
                                                                          .scheduler = scheduler,
                                                                          .clock = clock,
                                                                          .paths = env.paths()});
-            m_context = std::make_unique<ShellContext>(ShellContext{state(), *m_services, desktop, [](int) {}});
+            m_context = std::make_unique<ShellContext>(
+                ShellContext{state(), *m_services, desktop, [](int) {}, TextLookup::translated()});
         }
         return *m_context;
     }

@@ -71,7 +71,7 @@ TEST_F(ScheduleRenders, TabEmptyAndWithRows)
     for (const bool inTurkish : {false, true}) {
         state().setSchedules({});
         const QString suffix = inTurkish ? u"_tr"_s : QString();
-        ScheduleTabModel model({state(), inTurkish ? turkish() : TextLookup()});
+        ScheduleTabModel model({state(), inTurkish ? turkish() : TextLookup::translated()});
         ScheduleTab tab(model, {});
         tab.resize(700, 520);
         save(tab, u"schedule_empty"_s + suffix);
@@ -88,7 +88,7 @@ TEST_F(ScheduleRenders, Editor)
 {
     for (const bool inTurkish : {false, true}) {
         const QString suffix = inTurkish ? u"_tr"_s : QString();
-        CreateScheduleModel model({state(), [] { return u"UTC"_s; }, inTurkish ? turkish() : TextLookup()});
+        CreateScheduleModel model({state(), [] { return u"UTC"_s; }, inTurkish ? turkish() : TextLookup::translated()});
         CreateScheduleSheet sheet(model);
         model.setName(u"Evenings"_s);
         model.setEndTime(u"25:00"_s);
@@ -100,7 +100,7 @@ TEST_F(ScheduleRenders, Editor)
 
 TEST_F(ScheduleRenders, EditorError)
 {
-    CreateScheduleModel model({state(), [] { return u"UTC"_s; }});
+    CreateScheduleModel model({state(), [] { return u"UTC"_s; }, TextLookup::translated()});
     CreateScheduleSheet sheet(model);
     model.setName(u"Evenings"_s);
     backend.script("POST", u"/schedules"_s, DevReply::error(503, u"The service is down for maintenance"_s));

@@ -44,12 +44,13 @@ protected:
     AccountTab *makeTab(std::optional<QString> path, TextLookup text = TextLookup::keys())
     {
         auto *model = new AccountTabModel({state(), *api, std::move(text)});
-        auto *tab = new AccountTab(*model, [this, path](QWidget *, const QString &suggested, auto chosen) {
-            ++dialogs;
-            suggestion = suggested;
-            if (path)
-                chosen(*path);
-        });
+        auto *tab
+            = new AccountTab(*model, [this, path](QWidget *, const QString &, const QString &suggested, auto chosen) {
+                  ++dialogs;
+                  suggestion = suggested;
+                  if (path)
+                      chosen(*path);
+              });
         model->setParent(tab);
         return tab;
     }

@@ -221,14 +221,14 @@ TEST(StreakTabRenders, ANewStreakAMonthLongOneAndTurkish)
         Streak streak;
         TextLookup text;
     } cases[] = {
-        {"streak_0", streakOf(0), TextLookup()},
+        {"streak_0", streakOf(0), TextLookup::translated()},
         {"streak_45",
          [] {
              Streak s = streakOf(45, 61);
              s.streakStartDate = u"2025-01-21"_s;
              return s;
          }(),
-         TextLookup()},
+         TextLookup::translated()},
         {"streak_tr", streakOf(400, 400), inTurkish()},
     };
     for (const auto &c : cases) {
@@ -250,7 +250,7 @@ TEST(DevicesTab, DrawsNamesAsTheyAreAndTheBadgeOnThisComputerOnly)
          device(u"l"_s, u"Laptop"_s, u"macos"_s, true), device(u"w"_s, u"Work PC"_s, u"windows"_s, true),
          device(u"x"_s, u"Kiosk"_s, QString(), false)});
     test::AppStateAccess::setCurrentDeviceId(world.state(), u"d"_s);
-    DevicesTabModel model({world.state()});
+    DevicesTabModel model({world.state(), TextLookup::translated()});
     auto *tab = new DevicesTab(model);
     const QList<DeviceRow *> rows = tab->findChildren<DeviceRow *>();
     ASSERT_EQ(rows.size(), 5);
@@ -279,7 +279,7 @@ TEST(ScreenTimeTab, ShowsTheReportChangesPeriodAndRetriesAFailure)
 {
     FakeReports reports;
     reports.answers = {monthReport(), std::nullopt, monthReport()};
-    ScreenTimeTabModel model({reports.loader()});
+    ScreenTimeTabModel model({reports.loader(), TextLookup::translated()});
     ScreenTimeTab tab(model);
     tab.resize(1000, 800);
     tab.show();
@@ -329,9 +329,9 @@ TEST(ScreenTimeTabRenders, AReportNoDaysTheErrorAndTurkish)
         std::optional<ScreenTimeReport> answer;
         TextLookup text;
     } cases[] = {
-        {"screen_time_report", monthReport(), TextLookup()},
-        {"screen_time_empty", noDays, TextLookup()},
-        {"screen_time_error", std::nullopt, TextLookup()},
+        {"screen_time_report", monthReport(), TextLookup::translated()},
+        {"screen_time_empty", noDays, TextLookup::translated()},
+        {"screen_time_error", std::nullopt, TextLookup::translated()},
         {"screen_time_report_tr", monthReport(), inTurkish()},
     };
     for (const auto &c : cases) {
@@ -349,7 +349,7 @@ TEST(ScreenTimeTabRenders, AReportNoDaysTheErrorAndTurkish)
 TEST(AboutTab, OpensTheSiteAndClosesUpWithoutAnIcon)
 {
     test::FakeDesktopActions desktop;
-    AboutTabModel model({desktop, u"https://quillmoor.example"_s});
+    AboutTabModel model({desktop, u"https://quillmoor.example"_s, TextLookup::translated()});
     const QImage icon = SidebarContent::headerFor(ResourceBundle::module()).icon;
     ASSERT_FALSE(icon.isNull());
     const struct

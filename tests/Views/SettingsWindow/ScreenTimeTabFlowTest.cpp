@@ -2,11 +2,11 @@
 // front, sends the day to the development backend, and the tab shows that
 // day with the name the tracker gave the application. The tracker, the
 // backend and the report's week all read one manual clock.
+#include "Services/APIError.h"
 #include "Services/APIService.h"
 #include "Services/BackendTestEnv.h"
 #include "Services/ScreenTimeTracker.h"
 #include "ViewModels/SettingsWindow/ScreenTimeTabModel.h"
-#include "ViewModels/UserErrorText.h"
 #include "Views/SettingsWindow/ScreenTimeTab.h"
 
 #include "support/Eventually.h"
@@ -61,12 +61,12 @@ TEST(ScreenTimeTabFlow, ShowsTheDayTheTrackerSent)
     auto report = test::start(tracker.reportToBackend());
     ASSERT_TRUE(test::spinUntil([&report] { return report->done(); }));
 
-    ScreenTimeTabModel model({ScreenTimeTabModel::fromApi(api)});
+    ScreenTimeTabModel model({ScreenTimeTabModel::fromApi(api), TextLookup::translated()});
     ScreenTimeTab tab(model);
     tab.resize(1000, 800);
     tab.show();
     QM_ASSERT_EVENTUALLY(!model.isLoading(), 10000);
-    ASSERT_TRUE(model.report()) << userErrorText(model.error()).toStdString();
+    ASSERT_TRUE(model.report()) << userFacingDescription(model.error()).toStdString();
     QM_ASSERT_EVENTUALLY(!tab.findChildren<QWidget *>(u"appRow"_s).isEmpty(), 2000);
     const QList<QWidget *> apps = tab.findChildren<QWidget *>(u"appRow"_s);
     ASSERT_EQ(apps.size(), 1);

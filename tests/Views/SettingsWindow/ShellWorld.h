@@ -74,7 +74,7 @@ private:
                               m_env.paths()};
     AppState m_state{AppState::Deps{m_services}};
     FakeDesktopActions m_desktop;
-    ShellContext m_context{m_state, m_services, m_desktop, [](int) {}};
+    ShellContext m_context{m_state, m_services, m_desktop, [](int) {}, TextLookup::translated()};
 };
 
 } // namespace qm::test
