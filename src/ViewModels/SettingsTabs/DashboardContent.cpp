@@ -2,7 +2,7 @@
 
 #include "Models/Vocabulary.h"
 #include "Services/LocalizationManager.h"
-#include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
+#include "ViewModels/Shared/TimeLeft.h"
 
 #include <algorithm>
 
@@ -77,7 +77,7 @@ DashboardContent DashboardContent::make(const DashboardInput &in, const RuleRowC
         if (b.earnedMinutesToday > 0)
             card.earnedLine
                 = QStringLiteral("+%1m ").arg(b.earnedMinutesToday) + t.lower(text(t, trKey("controller.earned")));
-        card.fraction = MenuBarPopoverContent::budgetFraction(b);
+        card.fraction = budgetFraction(b);
         card.usageLine = QStringLiteral("%1m ").arg(b.usedMinutesToday) + t.lower(text(t, trKey("controller.used")))
             + QStringLiteral(" / %1m").arg(allowance);
         c.budget = card;
