@@ -1,5 +1,7 @@
 #include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
 
+#include "ViewModels/Shared/TimeLeft.h"
+
 #include <QKeySequence>
 
 #include <algorithm>
@@ -77,7 +79,7 @@ Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const TextLookup 
 
     // Without a limit there is nothing to measure the day against.
     if (in.budget && in.budget->dailyLimitMinutes >= 1) {
-        const double fraction = Content::budgetFraction(*in.budget);
+        const double fraction = budgetFraction(*in.budget);
         d.budgetBar = Content::BudgetBar{fraction, std::clamp(fraction, 0.0, 1.0), fraction > 0.8};
     }
 
@@ -86,7 +88,7 @@ Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const TextLookup 
 
     // A session past its end that the monitor has not cleared yet is over.
     if (in.quickBlock && in.now < in.quickBlock->expiresAt) {
-        const qint64 minutes = Content::quickBlockMinutesLeft(*in.quickBlock, in.now);
+        const qint64 minutes = quickBlockMinutesLeft(*in.quickBlock, in.now);
         // Only applications are counted: the sites of the session are not.
         const QString summary = QString::number(in.quickBlock->bundleIds.size()) + u' '
             + t.lower(text(t, trKey("desktop.quickBlock.apps"))) + QStringLiteral(" \u00B7 ") + QString::number(minutes)
@@ -142,19 +144,6 @@ MenuBarPopoverContent::Tint MenuBarPopoverContent::remainingTint(qint64 remainin
     if (remaining >= 1)
         return Tint::warning;
     return Tint::danger;
-}
-
-double MenuBarPopoverContent::budgetFraction(const ScreenTimeBudget &budget)
-{
-    const qint64 allowance = std::max<qint64>(budget.dailyLimitMinutes + budget.earnedMinutesToday, 1);
-    return double(budget.usedMinutesToday) / double(allowance);
-}
-
-qint64 MenuBarPopoverContent::quickBlockMinutesLeft(const QuickBlockSession &session, const QDateTime &now)
-{
-    // Whole seconds, cut toward zero, then whole minutes.
-    const qint64 seconds = now.msecsTo(session.expiresAt) / 1000;
-    return std::max<qint64>(seconds, 0) / 60;
 }
 
 QString MenuBarPopoverContent::inviteLink(const QString &webAppUrl, const QString &code)

@@ -161,10 +161,6 @@ struct MenuBarPopoverContent
     static QString hoursAndMinutes(qint64 minutes);
     // The colour of the remaining row, from the unclamped minutes.
     static Tint remainingTint(qint64 remaining);
-    // Used over limit plus earned, the divisor held at 1 or more.
-    static double budgetFraction(const ScreenTimeBudget &budget);
-    // Whole minutes until the session ends, never below 0.
-    static qint64 quickBlockMinutesLeft(const QuickBlockSession &session, const QDateTime &now);
     // The web sign-in page with the code as its invitation, appended as it
     // stands.
     static QString inviteLink(const QString &webAppUrl, const QString &code);

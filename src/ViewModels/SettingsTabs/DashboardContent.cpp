@@ -1,7 +1,7 @@
 #include "ViewModels/SettingsTabs/DashboardContent.h"
 
 #include "Models/Vocabulary.h"
-#include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
+#include "ViewModels/Shared/TimeLeft.h"
 
 #include <algorithm>
 
@@ -76,7 +76,7 @@ DashboardContent DashboardContent::make(const DashboardInput &in, const RuleRowC
         if (b.earnedMinutesToday > 0)
             card.earnedLine
                 = QStringLiteral("+%1m ").arg(b.earnedMinutesToday) + t.lower(text(t, trKey("controller.earned")));
-        card.fraction = MenuBarPopoverContent::budgetFraction(b);
+        card.fraction = budgetFraction(b);
         card.usageLine = QStringLiteral("%1m ").arg(b.usedMinutesToday) + t.lower(text(t, trKey("controller.used")))
             + QStringLiteral(" / %1m").arg(allowance);
         c.budget = card;

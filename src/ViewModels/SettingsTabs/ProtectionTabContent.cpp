@@ -1,7 +1,7 @@
 #include "ViewModels/SettingsTabs/ProtectionTabContent.h"
 
-#include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
 #include "ViewModels/Shared/BrowserAccessLines.h"
+#include "ViewModels/Shared/TimeLeft.h"
 
 namespace qm {
 
@@ -52,7 +52,7 @@ ProtectionTabContent ProtectionTabContent::make(const ProtectionTabInput &in, co
 
     // A session past its end that the monitor has not cleared yet is over.
     if (in.quickBlock && in.now < in.quickBlock->expiresAt) {
-        const qint64 minutes = MenuBarPopoverContent::quickBlockMinutesLeft(*in.quickBlock, in.now);
+        const qint64 minutes = quickBlockMinutesLeft(*in.quickBlock, in.now);
         // Only applications are counted: the session's sites are not.
         c.quickBlock = QuickBlockCard{QStringLiteral("bolt.fill"), text(t, trKey("desktop.quickBlock.active")),
                                       QString::number(in.quickBlock->bundleIds.size()) + u' ' + apps + kSeparator

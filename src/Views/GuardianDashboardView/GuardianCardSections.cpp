@@ -71,6 +71,15 @@ public:
         setAccessibleName(text);
     }
     QString text() const { return m_text; }
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        setAccessibleName(text);
+        updateGeometry();
+        update();
+    }
     QSize sizeHint() const override
     {
         return {fontMetrics().horizontalAdvance(oneLine::isolated(m_text)), fontMetrics().height()};
@@ -277,17 +286,172 @@ QLabel *emptyText(const QString &text, const char *objectName)
     return label;
 }
 
-void clearRows(QWidget *list)
-{
-    // A row's own button may be what was clicked: rows go after the event.
-    for (QWidget *row : list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        list->layout()->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-}
-
 } // namespace
+
+// A rule: its category's icon, its title, its switch and its delete button.
+class GuardianCardSections::RuleRow : public RowPanel
+{
+public:
+    RuleRow(GuardianCardSections *sections, const Sections::RuleRow &rule)
+        : m_rule(rule)
+    {
+        setObjectName(u"guardianRule_"_s + rule.id);
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(10, 10, 10, 10);
+        line->setSpacing(10);
+        m_icon = new CategoryIcon(rule.category, 28);
+        line->addWidget(m_icon);
+        m_title = new ElidedText(rule.title, SystemFont::font(13, QFont::Medium), Color::qmTextPrimary());
+        line->addWidget(m_title, 1);
+        m_switch = new QMSwitch(rule.title, rule.enabled, Color::qmAccent());
+        m_switch->setObjectName(u"guardianRuleSwitch"_s);
+        connect(m_switch, &QAbstractButton::clicked, this, [this, sections](bool on) {
+            if (sections->m_model)
+                sections->m_model->setRuleEnabled(m_rule.id, on);
+            // The switch shows the summary's value until the reload brings
+            // the new one; its knob goes back with it.
+            m_switch->setChecked(m_rule.enabled);
+        });
+        line->addWidget(m_switch);
+        auto *remove = new RoundSymbolButton(u"trash"_s, 11, Color::withOpacity(Color::qmDanger(), 0.6),
+                                             Color::withOpacity(Color::qmDanger(), 0.08), 24);
+        remove->setObjectName(u"guardianRuleDelete"_s);
+        remove->setAccessibleName(sections->m_model->text()(u"desktop.guardian.deleteRule"_s));
+        connect(remove, &QAbstractButton::clicked, this, [this, sections] {
+            if (sections->m_model)
+                sections->m_model->deleteRule(m_rule.id);
+        });
+        line->addWidget(remove);
+    }
+
+    void set(const Sections::RuleRow &rule)
+    {
+        if (rule == m_rule)
+            return;
+        m_rule = rule;
+        m_icon->setCategory(rule.category);
+        m_title->setText(rule.title);
+        m_switch->setAccessibleName(rule.title);
+        m_switch->setChecked(rule.enabled);
+    }
+
+private:
+    Sections::RuleRow m_rule;
+    CategoryIcon *m_icon;
+    ElidedText *m_title;
+    QMSwitch *m_switch;
+};
+
+// A task: its emoji, title, reward and status, and while it waits for the
+// controller's review, the approve and reject buttons.
+class GuardianCardSections::TaskRow : public RowPanel
+{
+public:
+    TaskRow(GuardianCardSections *sections, const Sections::TaskRow &task)
+        : m_task(task)
+    {
+        setObjectName(u"guardianTask_"_s + task.id);
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(10, 10, 10, 10);
+        line->setSpacing(10);
+        m_emoji = plainLabel(task.emoji, SystemFont::font(16), Color::qmTextPrimary(), "guardianTaskEmoji");
+        m_emoji->setFixedWidth(24);
+        m_emoji->setAlignment(Qt::AlignCenter);
+        line->addWidget(m_emoji);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        m_title = new ElidedText(task.title, SystemFont::font(13, QFont::Medium), Color::qmTextPrimary());
+        texts->addWidget(m_title);
+        auto *details = new QHBoxLayout;
+        details->setSpacing(6);
+        if (task.rewardText) {
+            m_reward = plainLabel(*task.rewardText, SystemFont::font(10), Color::qmSuccess(), "guardianTaskReward");
+            details->addWidget(m_reward);
+        }
+        m_status
+            = plainLabel(task.statusText, SystemFont::font(10, QFont::Medium), statusColor(task), "guardianTaskStatus");
+        details->addWidget(m_status);
+        details->addStretch(1);
+        texts->addLayout(details);
+        line->addLayout(texts, 1);
+        if (task.reviewable) {
+            auto *approve = new RoundSymbolButton(u"checkmark"_s, 11, Color::qmSuccess(),
+                                                  Color::withOpacity(Color::qmSuccess(), 0.12), 26);
+            approve->setObjectName(u"guardianTaskApprove"_s);
+            approve->setAccessibleName(sections->m_model->text()(u"desktop.guardian.approveTask"_s));
+            connect(approve, &QAbstractButton::clicked, this, [this, sections] {
+                if (sections->m_model)
+                    sections->m_model->approveTask(m_task.id);
+            });
+            auto *reject = new RoundSymbolButton(u"xmark"_s, 11, Color::qmDanger(),
+                                                 Color::withOpacity(Color::qmDanger(), 0.12), 26);
+            reject->setObjectName(u"guardianTaskReject"_s);
+            reject->setAccessibleName(sections->m_model->text()(u"desktop.guardian.rejectTask"_s));
+            connect(reject, &QAbstractButton::clicked, this, [this, sections] {
+                if (sections->m_model)
+                    sections->m_model->rejectTask(m_task.id);
+            });
+            line->addWidget(approve);
+            line->addSpacing(-6);
+            line->addWidget(reject);
+        }
+    }
+
+    // False when the task now needs another shape of row: a reward or the
+    // review buttons came or went.
+    bool set(const Sections::TaskRow &task)
+    {
+        if (task == m_task)
+            return true;
+        if (task.reviewable != m_task.reviewable || task.rewardText.has_value() != m_task.rewardText.has_value())
+            return false;
+        m_task = task;
+        m_emoji->setText(task.emoji);
+        m_title->setText(task.title);
+        if (m_reward)
+            m_reward->setText(task.rewardText.value_or(QString()));
+        m_status->setText(task.statusText);
+        QPalette colors = m_status->palette();
+        colors.setColor(QPalette::WindowText, statusColor(task));
+        m_status->setPalette(colors);
+        return true;
+    }
+
+private:
+    static QColor statusColor(const Sections::TaskRow &task)
+    {
+        return task.statusWarning ? Color::qmWarning() : Color::qmTextMuted();
+    }
+
+    Sections::TaskRow m_task;
+    QLabel *m_emoji;
+    ElidedText *m_title;
+    QLabel *m_reward = nullptr;
+    QLabel *m_status;
+};
+
+// One event of the feed: its symbol, what happened and when. Nothing in it
+// takes the focus, so an event that changes gets a new row.
+class GuardianCardSections::ActivityRow : public QWidget
+{
+public:
+    explicit ActivityRow(const Sections::ActivityRow &event)
+        : m_event(event)
+    {
+        setObjectName(u"guardianEvent_"_s + QString::number(event.id));
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        line->addWidget(new SymbolIcon(event.icon, 11, guardianTint(event.tint), 20));
+        line->addWidget(new ElidedText(event.message, SystemFont::font(12), Color::qmTextSecondary()), 1);
+        line->addWidget(plainLabel(event.time, SystemFont::font(10), Color::qmTextMuted(), "guardianEventTime"));
+    }
+
+    const Sections::ActivityRow &event() const { return m_event; }
+
+private:
+    Sections::ActivityRow m_event;
+};
 
 GuardianCardSections::GuardianCardSections(GuardianUserCardModel &model, GuardianCardDialogs dialogs, QWidget *parent)
     : QWidget(parent)
@@ -600,133 +764,40 @@ void GuardianCardSections::redraw()
 void GuardianCardSections::redrawRules()
 {
     const Sections &content = m_model->sections();
-    const QVariant drawn = m_rules->property("drawn");
-    QStringList key;
-    for (const auto &rule : content.rules)
-        key << rule.id << rule.title << rule.category << (rule.enabled ? u"1"_s : u"0"_s);
-    if (drawn.isValid() && drawn.toStringList() == key)
-        return;
-    m_rules->setProperty("drawn", key);
-    clearRows(m_rules);
     m_noRules->setVisible(content.rules.isEmpty());
     m_rules->setVisible(!content.rules.isEmpty());
-    for (const Sections::RuleRow &rule : content.rules) {
-        auto *row = new RowPanel;
-        row->setObjectName(u"guardianRule_"_s + rule.id);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(10, 10, 10, 10);
-        line->setSpacing(10);
-        line->addWidget(new CategoryIcon(rule.category, 28));
-        line->addWidget(new ElidedText(rule.title, SystemFont::font(13, QFont::Medium), Color::qmTextPrimary()), 1);
-        auto *toggle = new QMSwitch(rule.title, rule.enabled, Color::qmAccent());
-        toggle->setObjectName(u"guardianRuleSwitch"_s);
-        connect(toggle, &QAbstractButton::clicked, this, [this, toggle, id = rule.id, shown = rule.enabled](bool on) {
-            if (m_model)
-                m_model->setRuleEnabled(id, on);
-            // The switch shows the summary's value until the reload brings the new one.
-            const QSignalBlocker quiet(toggle);
-            toggle->setChecked(shown);
-        });
-        line->addWidget(toggle);
-        auto *remove = new RoundSymbolButton(u"trash"_s, 11, Color::withOpacity(Color::qmDanger(), 0.6),
-                                             Color::withOpacity(Color::qmDanger(), 0.08), 24);
-        remove->setObjectName(u"guardianRuleDelete"_s);
-        remove->setAccessibleName(m_model->text()(u"desktop.guardian.deleteRule"_s));
-        connect(remove, &QAbstractButton::clicked, this, [this, id = rule.id] {
-            if (m_model)
-                m_model->deleteRule(id);
-        });
-        line->addWidget(remove);
-        m_rules->layout()->addWidget(row);
-    }
+    m_ruleRows.sync(
+        static_cast<QVBoxLayout *>(m_rules->layout()), 0, content.rules,
+        [](const Sections::RuleRow &rule) { return rule.id; },
+        [](RuleRow *row, const Sections::RuleRow &rule) {
+            row->set(rule);
+            return true;
+        },
+        [this](const Sections::RuleRow &rule) { return new RuleRow(this, rule); });
 }
 
 void GuardianCardSections::redrawTasks()
 {
     const Sections &content = m_model->sections();
-    QStringList key;
-    for (const auto &task : content.tasks)
-        key << task.id << task.title << task.statusText << task.emoji << task.rewardText.value_or(QString());
-    const QVariant drawn = m_tasks->property("drawn");
-    if (drawn.isValid() && drawn.toStringList() == key)
-        return;
-    m_tasks->setProperty("drawn", key);
-    clearRows(m_tasks);
     m_noTasks->setVisible(content.tasks.isEmpty());
     m_tasks->setVisible(!content.tasks.isEmpty());
-    for (const Sections::TaskRow &task : content.tasks) {
-        auto *row = new RowPanel;
-        row->setObjectName(u"guardianTask_"_s + task.id);
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(10, 10, 10, 10);
-        line->setSpacing(10);
-        QLabel *emoji = plainLabel(task.emoji, SystemFont::font(16), Color::qmTextPrimary(), "guardianTaskEmoji");
-        emoji->setFixedWidth(24);
-        emoji->setAlignment(Qt::AlignCenter);
-        line->addWidget(emoji);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(new ElidedText(task.title, SystemFont::font(13, QFont::Medium), Color::qmTextPrimary()));
-        auto *details = new QHBoxLayout;
-        details->setSpacing(6);
-        if (task.rewardText)
-            details->addWidget(
-                plainLabel(*task.rewardText, SystemFont::font(10), Color::qmSuccess(), "guardianTaskReward"));
-        details->addWidget(plainLabel(task.statusText, SystemFont::font(10, QFont::Medium),
-                                      task.statusWarning ? Color::qmWarning() : Color::qmTextMuted(),
-                                      "guardianTaskStatus"));
-        details->addStretch(1);
-        texts->addLayout(details);
-        line->addLayout(texts, 1);
-        if (task.reviewable) {
-            auto *approve = new RoundSymbolButton(u"checkmark"_s, 11, Color::qmSuccess(),
-                                                  Color::withOpacity(Color::qmSuccess(), 0.12), 26);
-            approve->setObjectName(u"guardianTaskApprove"_s);
-            approve->setAccessibleName(m_model->text()(u"desktop.guardian.approveTask"_s));
-            connect(approve, &QAbstractButton::clicked, this, [this, id = task.id] {
-                if (m_model)
-                    m_model->approveTask(id);
-            });
-            auto *reject = new RoundSymbolButton(u"xmark"_s, 11, Color::qmDanger(),
-                                                 Color::withOpacity(Color::qmDanger(), 0.12), 26);
-            reject->setObjectName(u"guardianTaskReject"_s);
-            reject->setAccessibleName(m_model->text()(u"desktop.guardian.rejectTask"_s));
-            connect(reject, &QAbstractButton::clicked, this, [this, id = task.id] {
-                if (m_model)
-                    m_model->rejectTask(id);
-            });
-            line->addWidget(approve);
-            line->addSpacing(-6);
-            line->addWidget(reject);
-        }
-        m_tasks->layout()->addWidget(row);
-    }
+    m_taskRows.sync(
+        static_cast<QVBoxLayout *>(m_tasks->layout()), 0, content.tasks,
+        [](const Sections::TaskRow &task) { return task.id; },
+        [](TaskRow *row, const Sections::TaskRow &task) { return row->set(task); },
+        [this](const Sections::TaskRow &task) { return new TaskRow(this, task); });
 }
 
 void GuardianCardSections::redrawActivity()
 {
     const Sections &content = m_model->sections();
-    QStringList key;
-    for (const auto &event : content.activity)
-        key << QString::number(event.id) << event.message << event.time << event.icon;
-    const QVariant drawn = m_activity->property("drawn");
-    if (drawn.isValid() && drawn.toStringList() == key)
-        return;
-    m_activity->setProperty("drawn", key);
-    clearRows(m_activity);
     m_noActivity->setVisible(content.activity.isEmpty());
     m_activity->setVisible(!content.activity.isEmpty());
-    for (const Sections::ActivityRow &event : content.activity) {
-        auto *row = new QWidget;
-        row->setObjectName(u"guardianEvent_"_s + QString::number(event.id));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(10);
-        line->addWidget(new SymbolIcon(event.icon, 11, guardianTint(event.tint), 20));
-        line->addWidget(new ElidedText(event.message, SystemFont::font(12), Color::qmTextSecondary()), 1);
-        line->addWidget(plainLabel(event.time, SystemFont::font(10), Color::qmTextMuted(), "guardianEventTime"));
-        m_activity->layout()->addWidget(row);
-    }
+    m_activityRows.sync(
+        static_cast<QVBoxLayout *>(m_activity->layout()), 0, content.activity,
+        [](const Sections::ActivityRow &event) { return QString::number(event.id); },
+        [](ActivityRow *row, const Sections::ActivityRow &event) { return row->event() == event; },
+        [](const Sections::ActivityRow &event) { return new ActivityRow(event); });
 }
 
 } // namespace qm

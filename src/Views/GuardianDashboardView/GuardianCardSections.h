@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Views/GuardianDashboardView/GuardianCardDialogs.h"
+#include "Views/Kit/KeyedRows.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -47,6 +48,12 @@ public:
     static int sliderPosition(double minutes);
 
 private:
+    // One row of the rules, tasks and activity lists, kept by its item's id
+    // so that a reload leaves the focused control where it is.
+    class RuleRow;
+    class TaskRow;
+    class ActivityRow;
+
     void redraw();
     void redrawRules();
     void redrawTasks();
@@ -66,9 +73,11 @@ private:
     QMCapsuleChip *m_addRule = nullptr;
     QLabel *m_noRules = nullptr;
     QWidget *m_rules = nullptr;
+    KeyedRows<RuleRow> m_ruleRows;
     QMCapsuleChip *m_assign = nullptr;
     QLabel *m_noTasks = nullptr;
     QWidget *m_tasks = nullptr;
+    KeyedRows<TaskRow> m_taskRows;
     QLineEdit *m_message = nullptr;
     QLabel *m_messageProblem = nullptr;
     QLabel *m_messageCounter = nullptr;
@@ -76,6 +85,7 @@ private:
     QList<QAbstractButton *> m_modes;
     QLabel *m_noActivity = nullptr;
     QWidget *m_activity = nullptr;
+    KeyedRows<ActivityRow> m_activityRows;
     QPointer<QMessageBox> m_confirm;
 };
 

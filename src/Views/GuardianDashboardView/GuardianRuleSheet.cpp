@@ -1,19 +1,17 @@
 #include "Views/GuardianDashboardView/GuardianRuleSheet.h"
 
-#include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMGradientButton.h"
-#include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/GuardianDashboardView/GuardianRuleSheetModel.h"
 #include "Views/GuardianDashboardView/SymbolCategoryCell.h"
 #include "Views/Kit/AppPicker.h"
+#include "Views/Kit/AppsOrWebsitesPane.h"
 #include "Views/Kit/CategoryStep.h"
-#include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SheetKit.h"
 #include "Views/Kit/StepIndicator.h"
+#include "Views/Kit/WebsiteEditor.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,8 +101,8 @@ QWidget *GuardianRuleSheet::buildContentStep()
     modeRow->addStretch();
     column->addLayout(modeRow);
 
-    m_modePages = new QStackedWidget;
-    m_picker = new AppPicker;
+    m_modePages = new AppsOrWebsitesPane;
+    m_picker = m_modePages->picker();
     connect(m_picker, &AppPicker::appToggled, this, [this](const QString &id) {
         if (m_model)
             m_model->toggleApp(id);
@@ -113,26 +111,15 @@ QWidget *GuardianRuleSheet::buildContentStep()
         if (m_model)
             m_model->setAppSearchText(text);
     });
-    m_modePages->addWidget(m_picker);
 
-    auto *domainsPanel = new RoundedPanel(Color::qmGlass(), 8);
-    auto *domainsLayout = new QVBoxLayout(domainsPanel);
-    domainsLayout->setContentsMargins(8, 8, 8, 8);
-    m_domains = new QPlainTextEdit;
+    // This sheet shows the field without a caption.
+    m_modePages->caption()->hide();
+    m_domains = m_modePages->editor();
     m_domains->setObjectName(QStringLiteral("domains"));
-    m_domains->setFrameShape(QFrame::NoFrame);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(12);
-    m_domains->setFont(mono);
-    m_domains->setTabChangesFocus(true);
-    m_domains->viewport()->setAutoFillBackground(false);
-    sheet::clearField(m_domains);
-    domainsLayout->addWidget(m_domains);
     connect(m_domains, &QPlainTextEdit::textChanged, this, [this] {
         if (m_model)
             m_model->setCustomDomains(m_domains->toPlainText());
     });
-    m_modePages->addWidget(domainsPanel);
     column->addWidget(m_modePages, 1);
 
     m_contentFailure = sheet::failureLine("contentFailure");
@@ -170,7 +157,7 @@ void GuardianRuleSheet::apply()
     m_contentTitle->setText(c.contentTitle);
     sheet::showChips(m_modes, c.modes, &GuardianRuleSheetContent::Mode::label,
                      &GuardianRuleSheetContent::Mode::current);
-    m_modePages->setCurrentIndex(c.showsApps ? 0 : 1);
+    m_modePages->showApps(c.showsApps);
     sheet::showPicker(m_picker, c.picker, in.selectedApps, in.appSearchText);
     sheet::syncText(m_domains, in.customDomains);
     m_back->setTitle(c.backTitle);

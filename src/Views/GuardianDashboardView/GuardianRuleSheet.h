@@ -7,17 +7,18 @@
 #include <QPointer>
 
 class QLabel;
-class QPlainTextEdit;
 class QStackedWidget;
 
 namespace qm {
 
 class AppPicker;
+class AppsOrWebsitesPane;
 class GuardianRuleSheetModel;
 class QMButton;
 class QMCapsuleChip;
 class QMGradientButton;
 class StepIndicator;
+class WebsiteEditor;
 
 // The sheet in which a guardian makes a block rule for one controlled user:
 // a category, then the applications or websites it blocks, in a dialog of
@@ -50,9 +51,9 @@ private:
 
     QLabel *m_contentTitle;
     QList<QMCapsuleChip *> m_modes;
-    QStackedWidget *m_modePages;
+    AppsOrWebsitesPane *m_modePages;
     AppPicker *m_picker;
-    QPlainTextEdit *m_domains;
+    WebsiteEditor *m_domains;
     QLabel *m_contentFailure;
     QMButton *m_back;
     QMGradientButton *m_create;

@@ -9,13 +9,14 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/CreateRuleModel.h"
 #include "Views/Kit/AppPicker.h"
+#include "Views/Kit/AppsOrWebsitesPane.h"
 #include "Views/Kit/CategoryCell.h"
 #include "Views/Kit/CategoryStep.h"
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SheetKit.h"
 #include "Views/Kit/StepIndicator.h"
+#include "Views/Kit/WebsiteEditor.h"
 #include "Views/SettingsTabs/PolicyCard.h"
-#include "Views/SettingsTabs/WebsiteEditor.h"
 #include "Views/ShellContext.h"
 
 #include <QCloseEvent>
@@ -127,24 +128,19 @@ QWidget *CreateRuleSheet::buildContentStep()
     modeRow->addStretch();
     column->addLayout(modeRow);
 
-    m_modePages = new QStackedWidget;
-    m_picker = new AppPicker;
+    m_modePages = new AppsOrWebsitesPane;
+    m_picker = m_modePages->picker();
     m_picker->setSpacing(16);
     connect(m_picker, &AppPicker::appToggled, this, [this](const QString &id) { m_model.toggleApp(id); });
     connect(m_picker, &AppPicker::searchTextEdited, this,
             [this](const QString &text) { m_model.setAppSearchText(text); });
-    m_modePages->addWidget(m_picker);
 
-    const WebsitesPane websites = WebsitesPane::make();
-    QWidget *websitesPane = websites.pane;
-    QVBoxLayout *websitesColumn = websites.column;
-    m_websitesLabel = websites.caption;
-    m_websites = websites.editor;
+    m_websitesLabel = m_modePages->caption();
+    m_websites = m_modePages->editor();
     connect(m_websites, &QPlainTextEdit::textChanged, this,
             [this] { m_model.setCustomDomains(m_websites->toPlainText()); });
     m_websitesError = sheet::failureLine("websitesError");
-    websitesColumn->addWidget(m_websitesError);
-    m_modePages->addWidget(websitesPane);
+    m_modePages->websitesColumn()->addWidget(m_websitesError);
     column->addWidget(m_modePages, 1);
 
     m_contentBack = sheet::ghostButton("contentBack");
@@ -255,7 +251,7 @@ void CreateRuleSheet::apply()
     m_contentTitle->setText(c.contentTitle);
     m_contentDescription->setText(c.contentDescription);
     sheet::showChips(m_modes, c.modes, &CreateRuleContent::Mode::label, &CreateRuleContent::Mode::current);
-    m_modePages->setCurrentIndex(c.showsPicker ? 0 : 1);
+    m_modePages->showApps(c.showsPicker);
     sheet::showPicker(m_picker, c.picker, in.selectedApps, in.appSearchText);
     m_websitesLabel->setText(c.websitesLabel);
     sheet::syncText(m_websites, in.customDomains);

@@ -11,6 +11,7 @@ class QStackedWidget;
 namespace qm {
 
 class AppPicker;
+class AppsOrWebsitesPane;
 class CreateRuleModel;
 class PolicyCard;
 class QMButton;
@@ -67,7 +68,7 @@ private:
     QLabel *m_contentTitle;
     QLabel *m_contentDescription;
     QList<QMCapsuleChip *> m_modes;
-    QStackedWidget *m_modePages;
+    AppsOrWebsitesPane *m_modePages;
     AppPicker *m_picker;
     QLabel *m_websitesLabel;
     WebsiteEditor *m_websites;

@@ -9,14 +9,14 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/QuickBlockModel.h"
 #include "Views/Kit/AppPicker.h"
+#include "Views/Kit/AppsOrWebsitesPane.h"
 #include "Views/Kit/SheetKit.h"
-#include "Views/SettingsTabs/WebsiteEditor.h"
+#include "Views/Kit/WebsiteEditor.h"
 #include "Views/ShellContext.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -114,25 +114,20 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
     auto *paneHolder = new QVBoxLayout;
     paneHolder->setContentsMargins(24, 0, 24, 0);
     paneHolder->setSpacing(8);
-    m_panes = new QStackedWidget;
-    m_picker = new AppPicker;
+    m_panes = new AppsOrWebsitesPane;
+    m_picker = m_panes->picker();
     m_picker->setSpacing(8);
     m_picker->setApps(m_model.installedApps());
     connect(m_picker, &AppPicker::appToggled, this, [this](const QString &id) { m_model.toggleApp(id); });
     connect(m_picker, &AppPicker::searchTextEdited, this,
             [this](const QString &text) { m_model.setAppSearchText(text); });
-    m_panes->addWidget(m_picker);
 
-    const WebsitesPane websites = WebsitesPane::make();
-    QWidget *websitesPane = websites.pane;
-    QVBoxLayout *websitesColumn = websites.column;
-    m_websitesLabel = websites.caption;
-    m_websites = websites.editor;
+    m_websitesLabel = m_panes->caption();
+    m_websites = m_panes->editor();
     connect(m_websites, &QPlainTextEdit::textChanged, this,
             [this] { m_model.setDomainInput(m_websites->toPlainText()); });
     m_websitesHint = plainLabel({}, SystemFont::font(11), Color::qmTextMuted(), "websitesHint");
-    websitesColumn->addWidget(m_websitesHint);
-    m_panes->addWidget(websitesPane);
+    m_panes->websitesColumn()->addWidget(m_websitesHint);
     paneHolder->addWidget(m_panes, 1);
     m_websitesError = sheet::failureLine("websitesError");
     paneHolder->addWidget(m_websitesError);
@@ -192,7 +187,7 @@ void QuickBlockSheet::apply()
     for (qsizetype i = 0; i < m_cells.size() && i < c.cells.size(); ++i)
         m_cells[i]->setChecked(c.cells[i].chosen);
     sheet::showChips(m_tabs, c.tabs, &QuickBlockContent::Tab::title, &QuickBlockContent::Tab::current);
-    m_panes->setCurrentIndex(c.showsPicker ? 0 : 1);
+    m_panes->showApps(c.showsPicker);
     sheet::showPicker(m_picker, c.picker, in.selectedApps, in.appSearchText);
     m_websitesLabel->setText(c.websitesLabel);
     sheet::syncText(m_websites, in.domainInput);

@@ -5,11 +5,11 @@
 #include <QList>
 
 class QLabel;
-class QStackedWidget;
 
 namespace qm {
 
 class AppPicker;
+class AppsOrWebsitesPane;
 class QMButton;
 class QMCapsuleChip;
 class QMGradientButton;
@@ -46,7 +46,7 @@ private:
     QLabel *m_durationCaption;
     QList<QMCapsuleChip *> m_cells;
     QList<QMCapsuleChip *> m_tabs;
-    QStackedWidget *m_panes;
+    AppsOrWebsitesPane *m_panes;
     AppPicker *m_picker;
     QLabel *m_websitesLabel;
     WebsiteEditor *m_websites;

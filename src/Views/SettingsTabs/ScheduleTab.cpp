@@ -7,7 +7,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/ScheduleTabModel.h"
 #include "Views/Kit/DeleteConfirmation.h"
-#include "Views/SettingsTabs/ScheduleDetailRow.h"
+#include "Views/SettingsTabs/ScheduleRow.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -65,21 +65,21 @@ void ScheduleTab::apply()
 
     // Rows by id: kept and updated in place, new ones made, gone ones
     // retired after the event that removed them.
-    QHash<QString, ScheduleDetailRow *> kept;
+    QHash<QString, ScheduleRow *> kept;
     for (const ScheduleRowContent &content : c.rows) {
         if (kept.contains(content.id))
             continue;
-        ScheduleDetailRow *row = m_rows.take(content.id);
+        ScheduleRow *row = m_rows.take(content.id);
         if (row) {
             if (row->content() != content)
                 row->setContent(content);
         } else {
-            row = new ScheduleDetailRow(content, c.confirmDeleteText);
-            connect(row, &ScheduleDetailRow::deleteRequested, this, [this, id = content.id] { confirmDelete(id); });
+            row = new ScheduleRow(content, ScheduleRow::Form::detail, c.confirmDeleteText);
+            connect(row, &ScheduleRow::deleteRequested, this, [this, id = content.id] { confirmDelete(id); });
         }
         kept.insert(content.id, row);
     }
-    for (ScheduleDetailRow *gone : std::as_const(m_rows)) {
+    for (ScheduleRow *gone : std::as_const(m_rows)) {
         gone->hide();
         gone->deleteLater();
     }
@@ -91,7 +91,7 @@ void ScheduleTab::apply()
         if (placed.contains(content.id))
             continue;
         placed.insert(content.id);
-        ScheduleDetailRow *row = m_rows.value(content.id);
+        ScheduleRow *row = m_rows.value(content.id);
         if (column()->indexOf(row) != index) {
             column()->removeWidget(row);
             column()->insertWidget(index, row);

@@ -12,7 +12,7 @@ class QLabel;
 namespace qm {
 
 class QMButton;
-class ScheduleDetailRow;
+class ScheduleRow;
 class ScheduleTabModel;
 
 // The schedule tab: its header with the New-schedule button, the empty state
@@ -25,7 +25,7 @@ public:
     // openEditor opens the schedule editor over the given widget.
     ScheduleTab(ScheduleTabModel &model, std::function<void(QWidget *over)> openEditor, QWidget *parent = nullptr);
 
-    ScheduleDetailRow *row(const QString &id) const { return m_rows.value(id); }
+    ScheduleRow *row(const QString &id) const { return m_rows.value(id); }
 
 private:
     void apply();
@@ -38,7 +38,7 @@ private:
     QLabel *m_emptyTitle;
     QLabel *m_emptyDescription;
     QLabel *m_failure;
-    QHash<QString, ScheduleDetailRow *> m_rows;
+    QHash<QString, ScheduleRow *> m_rows;
 };
 
 } // namespace qm

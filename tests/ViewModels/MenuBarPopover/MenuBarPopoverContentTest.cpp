@@ -1,4 +1,5 @@
 #include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
+#include "ViewModels/Shared/TimeLeft.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +172,7 @@ TEST(MenuBarPopoverContent, BudgetBarFillsUsedOverAllowanceAndWarnsPastEightyPer
         EXPECT_EQ(content.dashboard->budgetBar->nearlySpent, c.nearlySpent);
     }
     // Without a limit the fraction still has its divisor of at least 1.
-    EXPECT_DOUBLE_EQ(Content::budgetFraction(budget(0, 0, 5)), 5.0);
+    EXPECT_DOUBLE_EQ(budgetFraction(budget(0, 0, 5)), 5.0);
 }
 
 TEST(MenuBarPopoverContent, QuickBlockCardCountsAppsAndWholeMinutesLeft)
@@ -202,7 +203,7 @@ TEST(MenuBarPopoverContent, QuickBlockCardCountsAppsAndWholeMinutesLeft)
         EXPECT_EQ(content.dashboard->quickBlockCard->endTitle, QLatin1String("desktop.quickBlock.end"));
     }
     // Never negative, whatever the clock says.
-    EXPECT_EQ(Content::quickBlockMinutesLeft(session(1, 0, -600), kNow), 0);
+    EXPECT_EQ(quickBlockMinutesLeft(session(1, 0, -600), kNow), 0);
 }
 
 TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)

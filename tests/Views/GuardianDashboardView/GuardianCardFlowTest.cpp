@@ -217,3 +217,108 @@ TEST_F(GuardianCardFlow, TheCardsEntriesOpenTheirSheets)
     EXPECT_EQ(view->cards().size(), 1);
     EXPECT_TRUE(model->card(connection));
 }
+
+// The keyboard user who switches a rule stays on its switch: the reload that
+// answers brings the new state into the same row, rather than building the
+// list anew and dropping the focus with the old switch.
+TEST_F(GuardianCardFlow, ARulesSwitchKeepsTheFocusThroughTheReload)
+{
+    const QString connection = link(*parent, *kid);
+    CreateGuardianRuleBody games;
+    games.category = u"gaming"_s;
+    const GuardianBlockRule rule = run(parent->api().createGuardianRule(connection, games));
+    CreateGuardianRuleBody social;
+    social.category = u"social"_s;
+    run(parent->api().createGuardianRule(connection, social));
+
+    auto *model = new GuardianDashboardModel(
+        {parent->state(), parent->api(), parent->store.clock, parent->store.scheduler, desktop});
+    auto *view = new GuardianDashboardView(*model);
+    model->setParent(view);
+    TabFrame frame(view, {760, 1600});
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QM_ASSERT_EVENTUALLY(!model->isLoading() && view->cards().size() == 1, 20000);
+    GuardianUserCard *card = view->cards().first();
+    click(card->header());
+    GuardianCardSections *sections = card->sections();
+    ASSERT_TRUE(sections);
+    QWidget *ruleRow = nullptr;
+    QM_ASSERT_EVENTUALLY((ruleRow = shown<QWidget>(sections->rulesList(), u"guardianRule_"_s + rule.id)), 20000);
+    QMSwitch *toggle = ruleRow->findChild<QMSwitch *>(u"guardianRuleSwitch"_s);
+    ASSERT_TRUE(toggle);
+    const bool wasOn = toggle->isChecked();
+
+    // Tab from the card's header on until the rule's switch has the focus.
+    card->header()->setFocus(Qt::TabFocusReason);
+    for (int presses = 0; presses < 40 && QApplication::focusWidget() != toggle; ++presses) {
+        QWidget *at = QApplication::focusWidget();
+        ASSERT_TRUE(at) << "nothing has the focus";
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), toggle);
+    QTest::keyClick(toggle, Qt::Key_Space);
+
+    const auto kidSees = [&]() -> std::optional<bool> {
+        for (const EffectiveRule &r : run(kid->api().getEffectiveRules()).rules) {
+            if (r.id == rule.id)
+                return r.enabled;
+        }
+        return std::nullopt;
+    };
+    QM_ASSERT_EVENTUALLY(kidSees() == std::optional<bool>(!wasOn), 20000);
+    // The reload has answered once the card shows the new state.
+    QM_ASSERT_EVENTUALLY(
+        [&] {
+            QWidget *row = shown<QWidget>(sections->rulesList(), u"guardianRule_"_s + rule.id);
+            QMSwitch *now = row ? row->findChild<QMSwitch *>(u"guardianRuleSwitch"_s) : nullptr;
+            return now && now->isChecked() == !wasOn;
+        }(),
+        20000);
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->objectName(), u"guardianRuleSwitch"_s);
+    EXPECT_TRUE(focused->isVisible());
+    EXPECT_EQ(focused->parentWidget(), shown<QWidget>(sections->rulesList(), u"guardianRule_"_s + rule.id));
+    EXPECT_EQ(static_cast<QMSwitch *>(focused)->isChecked(), !wasOn);
+
+    // Space again, from where the focus stayed: the rule goes back.
+    QTest::keyClick(focused, Qt::Key_Space);
+    QM_ASSERT_EVENTUALLY(kidSees() == std::optional<bool>(wasOn), 20000);
+}
+
+// A switch pressed for a change the backend refuses stands, knob and state
+// alike, where the rule still stands once the reload has answered.
+TEST_F(GuardianCardFlow, ARefusedSwitchStandsWhereTheRuleDoes)
+{
+    const QString connection = link(*parent, *kid);
+    CreateGuardianRuleBody games;
+    games.category = u"gaming"_s;
+    const GuardianBlockRule rule = run(parent->api().createGuardianRule(connection, games));
+
+    auto *model = new GuardianDashboardModel(
+        {parent->state(), parent->api(), parent->store.clock, parent->store.scheduler, desktop});
+    auto *view = new GuardianDashboardView(*model);
+    model->setParent(view);
+    TabFrame frame(view, {760, 1600});
+    QM_ASSERT_EVENTUALLY(!model->isLoading() && view->cards().size() == 1, 20000);
+    GuardianUserCard *card = view->cards().first();
+    click(card->header());
+    GuardianCardSections *sections = card->sections();
+    ASSERT_TRUE(sections);
+    QMSwitch *toggle = nullptr;
+    QM_ASSERT_EVENTUALLY((toggle = shown<QMSwitch>(sections->rulesList(), u"guardianRuleSwitch"_s)), 20000);
+    const bool wasOn = toggle->isChecked();
+
+    backend.script("PUT", u"/guardian/rules/"_s + rule.id, dev::DevReply::error(500, u"The rules store is down"_s));
+    backend.recordRequests();
+    click(toggle);
+    // The refusal is answered with a reload of the card.
+    QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/sharing/controlled-users"_s) >= 1, 20000);
+    QM_EXPECT_EVENTUALLY(
+        [&] {
+            QMSwitch *now = shown<QMSwitch>(sections->rulesList(), u"guardianRuleSwitch"_s);
+            return now && now->isChecked() == wasOn && now->knobPosition() == (wasOn ? 1.0 : 0.0);
+        }(),
+        5000);
+}

@@ -6,7 +6,6 @@
 #include "ViewModels/SettingsTabs/DashboardModel.h"
 #include "ViewModels/SettingsTabs/ScheduleTabModel.h"
 #include "Views/SettingsTabs/DashboardTab.h"
-#include "Views/SettingsTabs/ScheduleDetailRow.h"
 #include "Views/SettingsTabs/ScheduleRow.h"
 #include "Views/SettingsTabs/ScheduleTab.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
@@ -71,9 +70,9 @@ TEST(LongTexts, ALongScheduleNameIsCutInItsRowOnTheDashboardAndTheScheduleTab)
         auto *tab = new ScheduleTab(model, {});
         TabFrame frame(tab, smallestContent());
         expectEverythingFits(&frame, u"schedules"_s);
-        const QList<ScheduleDetailRow *> rows = tab->findChildren<ScheduleDetailRow *>();
+        const QList<ScheduleRow *> rows = tab->findChildren<ScheduleRow *>();
         ASSERT_EQ(rows.size(), 2);
-        for (ScheduleDetailRow *row : rows) {
+        for (ScheduleRow *row : rows) {
             auto *name = row->findChild<OneLineLabel *>(u"name"_s);
             ASSERT_NE(name, nullptr);
             if (name->text() == longName) {

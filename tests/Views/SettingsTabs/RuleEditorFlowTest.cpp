@@ -7,7 +7,7 @@
 #include "ViewModels/SettingsTabs/CreateRuleModel.h"
 #include "Views/Kit/AppPicker.h"
 #include "Views/Kit/StepIndicator.h"
-#include "Views/SettingsTabs/WebsiteEditor.h"
+#include "Views/Kit/WebsiteEditor.h"
 #include "support/Eventually.h"
 #include "support/RunTask.h"
 

@@ -1,5 +1,5 @@
 #include "Views/SettingsTabs/CreateScheduleSheet.h"
-#include "Views/SettingsTabs/ScheduleDetailRow.h"
+#include "Views/SettingsTabs/ScheduleRow.h"
 #include "Views/SettingsTabs/ScheduleTab.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 
@@ -63,7 +63,7 @@ TEST_F(ScheduleFlow, NewScheduleIsListedWithItsSubtitleAndDeletedAfterTheQuestio
     QM_ASSERT_EVENTUALLY(sheet.isNull() || !sheet->isVisible(), 10000);
     ASSERT_EQ(state().schedules().size(), 1);
     const QString id = state().schedules().at(0).id;
-    ScheduleDetailRow *row = tab->row(id);
+    ScheduleRow *row = tab->row(id);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->findChild<QLabel *>(u"subtitle"_s)->text(),
               u"mon, tue, wed, thu, fri, sat \u00B7 08:30 \u2192 17:00"_s);

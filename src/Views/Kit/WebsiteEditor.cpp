@@ -1,14 +1,10 @@
-#include "Views/SettingsTabs/WebsiteEditor.h"
+#include "Views/Kit/WebsiteEditor.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "Views/Kit/RoundedPanel.h"
 
 #include <QFontDatabase>
-#include <QLabel>
 #include <QTextBlock>
-#include <QVBoxLayout>
 
 namespace qm {
 
@@ -50,25 +46,6 @@ void WebsiteEditor::setInvalidLines(const QList<int> &lines)
         marks << mark;
     }
     setExtraSelections(marks);
-}
-
-WebsitesPane WebsitesPane::make()
-{
-    WebsitesPane p{};
-    p.pane = new QWidget;
-    p.column = new QVBoxLayout(p.pane);
-    p.column->setContentsMargins(0, 0, 0, 0);
-    p.column->setSpacing(8);
-    p.caption = plainLabel({}, SystemFont::font(12), Color::qmTextSecondary(), "websitesLabel");
-    p.column->addWidget(p.caption);
-    auto *field = new RoundedPanel(Color::qmGlass(), 8);
-    auto *fieldLayout = new QVBoxLayout(field);
-    fieldLayout->setContentsMargins(8, 8, 8, 8);
-    p.editor = new WebsiteEditor;
-    p.editor->setObjectName(QStringLiteral("websites"));
-    fieldLayout->addWidget(p.editor);
-    p.column->addWidget(field, 1);
-    return p;
 }
 
 } // namespace qm

@@ -3,9 +3,6 @@
 #include <QList>
 #include <QPlainTextEdit>
 
-class QLabel;
-class QVBoxLayout;
-
 namespace qm {
 
 // The multi-line field websites are typed into, one per line, in the
@@ -23,19 +20,6 @@ public:
 
 private:
     QList<int> m_invalidLines;
-};
-
-// The websites pane both the rule editor and the quick-block sheet show: a
-// caption above the editor in its glass field, in a column the sheet may add
-// to below.
-struct WebsitesPane
-{
-    QWidget *pane;
-    QVBoxLayout *column;
-    QLabel *caption;
-    WebsiteEditor *editor;
-
-    static WebsitesPane make();
 };
 
 } // namespace qm
