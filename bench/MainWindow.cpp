@@ -38,9 +38,9 @@ namespace {
 
 constexpr QSize kSize(900, 640);
 
-QWidget *makeTab(int tag)
+QWidget *makeTab(SettingsTab::Tag tag)
 {
-    return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
+    return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(int(tag))->labelKey)));
 }
 
 // The main window as the shell puts it together: its model made first and

@@ -1,9 +1,9 @@
+#include "App/Screens/ShellContext.h"
 #include "Views/AppGate/ForceUpdateView.h"
 #include "Views/AppGate/MaintenanceView.h"
 #include "Views/AppGate/ParagraphLabel.h"
 #include "Views/MenuBarPopover/MenuBarPopoverView.h"
 #include "Views/Shell/ScreenHost.h"
-#include "Views/ShellContext.h"
 
 #include "BuildConfig.h"
 #include "Services/LocalizationManager.h"
@@ -40,7 +40,7 @@ protected:
                          EngineServices{store.api, store.monitor, store.hosts, store.dnsProxy, store.tracker,
                                         store.catalogue, AppEvents::shared(), store.env.defaults(), store.scheduler,
                                         store.clock, store.env.paths()},
-                         desktop, [this](int tab) { openedTabs << tab; }};
+                         desktop, [this](SettingsTab::Tag tab) { openedTabs << int(tab); }};
 };
 
 } // namespace

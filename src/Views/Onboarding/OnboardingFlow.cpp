@@ -3,7 +3,6 @@
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Motion/QMEasing.h"
 #include "Views/Onboarding/OnboardingPageDots.h"
-#include "Views/ShellContext.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -56,10 +55,8 @@ QPixmap picture(QWidget *page)
 
 } // namespace
 
-OnboardingFlow::OnboardingFlow(ShellContext &context, OnboardingFlowModel &model, const OnboardingPageTable &pages,
-                               QWidget *parent)
+OnboardingFlow::OnboardingFlow(OnboardingFlowModel &model, const OnboardingPageTable &pages, QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
     , m_model(model)
     , m_pages(pages)
     , m_background(new AuroraBackground(this))
@@ -106,7 +103,6 @@ QWidget *OnboardingFlow::makePage(int page)
             if (model)
                 model->completeOnboarding();
         },
-        m_context,
     };
     QWidget *widget = m_pages[std::size_t(page)](context);
     if (!widget)

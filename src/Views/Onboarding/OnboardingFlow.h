@@ -14,7 +14,6 @@ namespace qm {
 
 class AuroraBackground;
 class OnboardingPageDots;
-struct ShellContext;
 
 // The first-run wizard in its fixed 520 by 680 frame: the animated
 // background, the page of the flow model's current index (made by that
@@ -29,8 +28,7 @@ public:
     static constexpr int kTotalPages = OnboardingFlowModel::kTotalPages;
     static constexpr int kTransitionMilliseconds = 300;
 
-    OnboardingFlow(ShellContext &context, OnboardingFlowModel &model, const OnboardingPageTable &pages,
-                   QWidget *parent = nullptr);
+    OnboardingFlow(OnboardingFlowModel &model, const OnboardingPageTable &pages, QWidget *parent = nullptr);
 
     OnboardingFlowModel &model() const { return m_model; }
     int currentPage() const { return m_model.currentPage(); }
@@ -59,7 +57,6 @@ private:
     void layOut();
     void paintTransition(QPainter &painter) const;
 
-    ShellContext &m_context;
     OnboardingFlowModel &m_model;
     OnboardingPageTable m_pages;
     AuroraBackground *m_background;

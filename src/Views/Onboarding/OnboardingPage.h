@@ -9,8 +9,6 @@ class QWidget;
 
 namespace qm {
 
-struct ShellContext;
-
 // What the wizard hands the page it shows. A page reads the answers from
 // flow.selection(), writes its own fields through the flow's operation for
 // each (setUserType, toggleCategory, setMorningReminder, ...) and redraws on
@@ -26,12 +24,12 @@ struct OnboardingPageContext
     std::function<void()> onSignIn;
     // The last page's way out, keeping the choices.
     std::function<void()> onFinish;
-    // The store and services, for a page that does more than answer.
-    ShellContext &shell;
 };
 
 // Builds the widget of one page; the wizard calls it each time the page
 // comes on screen (its own state starts afresh) and owns what it returns.
+// The application's makers (App/Screens) bring the services a page needs
+// beyond the answers.
 using OnboardingPageMaker = std::function<QWidget *(const OnboardingPageContext &)>;
 
 // The wizard's pages by index.

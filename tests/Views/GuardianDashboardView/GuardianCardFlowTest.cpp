@@ -1,11 +1,11 @@
 // The card's sections driven on the real widgets by a controller, checked
 // from the controlled user's side of the development backend.
 
+#include "App/Screens/GuardianDialogs.h"
 #include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
 #include "Views/GuardianDashboardView/GuardianCardSections.h"
 #include "Views/GuardianDashboardView/GuardianDashboardView.h"
-#include "Views/GuardianDashboardView/GuardianDialogs.h"
 #include "Views/GuardianDashboardView/GuardianIllustrationPicker.h"
 #include "Views/GuardianDashboardView/GuardianRuleSheet.h"
 #include "Views/GuardianDashboardView/GuardianTaskSheet.h"

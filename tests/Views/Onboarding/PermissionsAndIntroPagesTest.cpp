@@ -12,6 +12,7 @@
 #include "Views/Onboarding/ReminderToggle.h"
 #include "Views/Onboarding/StreakIntroPage.h"
 #include "Views/Onboarding/TasksRoutinesPage.h"
+#include "Views/Shell/ScreenHost.h"
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"
@@ -364,13 +365,25 @@ TEST(EarnProgramPage, Renders)
     turkish.render(u"earn_tr"_s);
 }
 
+namespace {
+
+// The page over its own model, as the wizard's maker puts them together.
+NotificationPermissionPage *notificationPage(Defaults &defaults, Scheduler &scheduler, Moves &moves,
+                                             TextLookup text = {})
+{
+    return hostScreen<NotificationPermissionPage>(
+        new NotificationPermissionModel({defaults, scheduler, moves.onContinue(), moves.onBack(), std::move(text)}));
+}
+
+} // namespace
+
 TEST(NotificationPermissionPage, EnableConfirmsAtOnceAndMovesOnAfterHalfASecond)
 {
     TempEnv env;
     ManualClock clock;
     ManualScheduler scheduler(clock);
     Moves moves;
-    auto *page = new NotificationPermissionPage(env.defaults(), scheduler, moves.onContinue(), moves.onBack());
+    auto *page = notificationPage(env.defaults(), scheduler, moves);
     OnboardingFrame frame(page);
     auto *confirmation = frame.child<QWidget>(u"confirmation"_s);
     EXPECT_FALSE(confirmation->isVisible());
@@ -398,7 +411,7 @@ TEST(NotificationPermissionPage, BackWithinHalfASecondAndSkip)
     ManualScheduler scheduler(clock);
     Moves moves;
     {
-        auto *page = new NotificationPermissionPage(env.defaults(), scheduler, moves.onContinue(), moves.onBack());
+        auto *page = notificationPage(env.defaults(), scheduler, moves);
         OnboardingFrame frame(page);
         click(frame.child<QAbstractButton>(u"enableNotifications"_s));
         scheduler.advance(200);
@@ -409,8 +422,7 @@ TEST(NotificationPermissionPage, BackWithinHalfASecondAndSkip)
         EXPECT_EQ(moves.next, 0);
     }
     TempEnv fresh;
-    auto *page = new NotificationPermissionPage(fresh.defaults(), scheduler, moves.onContinue(), moves.onBack(),
-                                                turkishTexts());
+    auto *page = notificationPage(fresh.defaults(), scheduler, moves, turkishTexts());
     OnboardingFrame frame(page);
     frame.render(u"notifications_tr"_s);
     click(frame.child<QAbstractButton>(u"skipForNow"_s));

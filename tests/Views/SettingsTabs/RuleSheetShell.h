@@ -6,7 +6,7 @@
 
 #include "ViewModels/SettingsTabs/RuleSheetWorld.h"
 
-#include "Views/ShellContext.h"
+#include "App/Screens/ShellContext.h"
 #include "support/FakeDesktopActions.h"
 
 #include <QCoreApplication>
@@ -50,7 +50,8 @@ protected:
                                                                          .scheduler = scheduler,
                                                                          .clock = clock,
                                                                          .paths = env.paths()});
-            m_context = std::make_unique<ShellContext>(ShellContext{state(), *m_services, desktop, [](int) {}});
+            m_context
+                = std::make_unique<ShellContext>(ShellContext{state(), *m_services, desktop, [](SettingsTab::Tag) {}});
         }
         return *m_context;
     }

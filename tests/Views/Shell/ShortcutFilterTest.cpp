@@ -50,7 +50,7 @@ TEST(ShortcutFilter, TakesItsKeysFromEveryWidgetAndLeavesTheRest)
     QList<int> tabs;
     int refreshes = 0;
     QStringList commands;
-    ShortcutFilter filter({[&](int tab) { tabs << tab; }, [&] { ++refreshes; },
+    ShortcutFilter filter({[&](SettingsTab::Tag tab) { tabs << int(tab); }, [&] { ++refreshes; },
                            [&] { commands << QStringLiteral("quick block"); },
                            [&] { commands << QStringLiteral("quit"); }});
     qApp->installEventFilter(&filter);

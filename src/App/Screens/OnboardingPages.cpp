@@ -1,6 +1,8 @@
-#include "Views/Onboarding/OnboardingPages.h"
+#include "App/Screens/OnboardingPages.h"
 
+#include "App/Screens/ShellContext.h"
 #include "Services/LocalizationManager.h"
+#include "ViewModels/Onboarding/NotificationPermissionModel.h"
 #include "ViewModels/Onboarding/OnboardingPageContents.h"
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
 #include "Views/Onboarding/BlockModePage.h"
@@ -19,7 +21,7 @@
 #include "Views/Onboarding/TasksRoutinesPage.h"
 #include "Views/Onboarding/UserProfilePage.h"
 #include "Views/Onboarding/WelcomePage.h"
-#include "Views/ShellContext.h"
+#include "Views/Shell/ScreenHost.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -65,10 +67,10 @@ QWidget *tasksRoutines(const OnboardingPageContext &context)
         [&flow](bool on) { flow.setEveningReminder(on); }, context.onContinue, context.onBack);
 }
 
-QWidget *motivationGraph(const OnboardingPageContext &context)
+QWidget *motivationGraph(ShellContext &shell, const OnboardingPageContext &context)
 {
     return new MotivationGraphPage(OnboardingPageContents(context.flow).motivationGraph(), context.onContinue,
-                                   context.onBack, context.shell.services.scheduler, context.shell.services.clock);
+                                   context.onBack, shell.services.scheduler, shell.services.clock);
 }
 
 QWidget *inviteSomeone(const OnboardingPageContext &context)
@@ -85,11 +87,12 @@ QWidget *earnProgram(const OnboardingPageContext &context)
         context.onContinue, context.onBack);
 }
 
-QWidget *notificationPermission(const OnboardingPageContext &context)
+QWidget *notificationPermission(ShellContext &shell, const OnboardingPageContext &context)
 {
-    // The page owns its delayed move, so Back within it is not overridden.
-    return new NotificationPermissionPage(context.shell.services.defaults, context.shell.services.scheduler,
-                                          context.onContinue, context.onBack);
+    // The model goes with the page and its delayed move with it, so Back
+    // within the page is not overridden.
+    return hostScreen<NotificationPermissionPage>(new NotificationPermissionModel(
+        {shell.services.defaults, shell.services.scheduler, context.onContinue, context.onBack}));
 }
 
 QWidget *complete(const OnboardingPageContext &context)
@@ -111,7 +114,7 @@ QWidget *bareOnboardingPage(const OnboardingPageContext &context)
     return page;
 }
 
-OnboardingPageTable standardOnboardingPages()
+OnboardingPageTable standardOnboardingPages(ShellContext &shell)
 {
     OnboardingPageTable pages;
     pages.fill(&bareOnboardingPage);
@@ -124,10 +127,10 @@ OnboardingPageTable standardOnboardingPages()
     pages[6] = &permissions;
     pages[7] = &streakIntro;
     pages[8] = &tasksRoutines;
-    pages[9] = &motivationGraph;
+    pages[9] = [&shell](const OnboardingPageContext &context) { return motivationGraph(shell, context); };
     pages[10] = &inviteSomeone;
     pages[11] = &earnProgram;
-    pages[12] = &notificationPermission;
+    pages[12] = [&shell](const OnboardingPageContext &context) { return notificationPermission(shell, context); };
     pages[OnboardingFlowModel::kLastPage] = &complete;
     return pages;
 }
