@@ -227,7 +227,7 @@ TEST_F(TasksTest, CreateTaskSheetModelCreatesThroughTheTabAndReloadsAfterEveryAt
             sheet.createTask();
             EXPECT_FALSE(sheet.error());
             EXPECT_FALSE(sheet.content().failure);
-            QM_ASSERT_EVENTUALLY(backend.requestCount("POST", u"/tasks"_s) == 2, 20000);
+            QM_ASSERT_EVENTUALLY(backend.requestCount("POST", u"/tasks"_s) == 3, 20000);
             backend.releaseHeld();
             QM_ASSERT_EVENTUALLY(!sheet.isCreating() && !tab->isLoading(), 20000);
         }
