@@ -20,6 +20,8 @@
 // window was ever opened and after it was closed. A bare tray has none; the
 // goal is at most one a second either way.
 
+#include "App/Screens/SettingsScreens.h"
+#include "App/Screens/ShellContext.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
@@ -36,7 +38,6 @@
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
-#include "Views/ShellContext.h"
 
 #include "BenchmarkProgram.h"
 #include "EventLoop.h"
@@ -152,7 +153,7 @@ private:
                               m_env.paths()};
     AppState m_state{AppState::Deps{m_services}};
     FakeDesktopActions m_desktop;
-    ShellContext m_context{m_state, m_services, m_desktop, [](int) {}, TextLookup::translated()};
+    ShellContext m_context{m_state, m_services, m_desktop, [](SettingsTab::Tag) {}, TextLookup::translated()};
 };
 
 // The floor: a window of the same shape in Qt's own widgets.
@@ -200,7 +201,7 @@ void visitEveryTab(Window &window)
     window.show();
     runFor(kTabVisitMs);
     for (const SettingsTab &tab : SettingsTab::all()) {
-        window.selectTab(tab.tag);
+        window.selectTab(int(tab.tag));
         runFor(kTabVisitMs);
     }
     window.close();
@@ -253,7 +254,7 @@ int measure(const QString &what)
     if (what == u"wakeups"_s) {
         TimerCount timers;
         const auto before = timers.perSecond(kCountMs);
-        std::unique_ptr<SettingsWindow> window(SettingsWindow::forShell(world->context(), SettingsTab::kDashboard));
+        std::unique_ptr<SettingsWindow> window(makeSettingsWindow(world->context(), SettingsTab::Tag::Dashboard));
         visitEveryTab(*window);
         const auto after = timers.perSecond(kCountMs);
         std::printf("before %f\nafter %f\n", before.first, after.first);
@@ -264,7 +265,7 @@ int measure(const QString &what)
     const double rss = residentMiB();
     std::unique_ptr<QWidget> kept;
     if (what == u"ours"_s) {
-        std::unique_ptr<SettingsWindow> window(SettingsWindow::forShell(world->context(), SettingsTab::kDashboard));
+        std::unique_ptr<SettingsWindow> window(makeSettingsWindow(world->context(), SettingsTab::Tag::Dashboard));
         visitEveryTab(*window);
         kept = std::move(window);
     } else {

@@ -11,6 +11,8 @@
 // sides make the same tab (a placeholder) on every switch, so that ratio
 // shows what the window adds to the cost of making a tab (about 1).
 
+#include "App/Screens/SettingsScreens.h"
+#include "App/Screens/ShellContext.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
@@ -31,7 +33,6 @@
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
 #include "Views/Shell/ScreenHost.h"
-#include "Views/ShellContext.h"
 
 #include "BenchmarkProgram.h"
 #include "EventLoop.h"
@@ -74,18 +75,17 @@ namespace {
 
 constexpr QSize kSize(900, 640);
 
-QWidget *makeTab(int tag)
+QWidget *makeTab(SettingsTab::Tag tag)
 {
-    return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
+    return new TabPlaceholder(L.t(QLatin1String(SettingsTab::withTag(int(tag))->labelKey)));
 }
 
 // The main window as the shell puts it together, with placeholder tabs: the
 // switch benchmarks time the window's own part in changing tabs.
 std::unique_ptr<SettingsWindow> placeholderWindow()
 {
-    auto *model = new SettingsWindowModel(
-        0, SidebarContent::headerFor(ResourceBundle::module()), [](const QString &key) { return L.t(key); },
-        QLocale(L->locale()));
+    auto *model = new SettingsWindowModel(0, SidebarContent::headerFor(ResourceBundle::module()),
+                                          TextLookup::translated(), TextLookup::translated().casing());
     return std::unique_ptr<SettingsWindow>(
         hostScreen<SettingsWindow>(model, SettingsWindow::Deps{AppEvents::shared(), SettingsPages(makeTab)}));
 }
@@ -170,7 +170,7 @@ private:
                               m_env.paths()};
     AppState m_state{AppState::Deps{m_services}};
     FakeDesktopActions m_desktop;
-    ShellContext m_context{m_state, m_services, m_desktop, [](int) {}};
+    ShellContext m_context{m_state, m_services, m_desktop, [](SettingsTab::Tag) {}, TextLookup::translated()};
 };
 
 // The floor's page: what the dashboard shows, in plain labels in a scroll
@@ -316,7 +316,7 @@ void BM_BareOpen(benchmark::State &state)
 void BM_MainWindowOpen(benchmark::State &state)
 {
     openOver<SettingsWindow>(state, [](World &world) {
-        return std::unique_ptr<SettingsWindow>(SettingsWindow::forShell(world.context(), SettingsTab::kDashboard));
+        return std::unique_ptr<SettingsWindow>(makeSettingsWindow(world.context(), SettingsTab::Tag::Dashboard));
     });
 }
 
@@ -343,7 +343,7 @@ public:
     void showTab(int tag)
     {
         QWidget *old = stack->currentWidget();
-        QWidget *tab = makeTab(tag);
+        QWidget *tab = makeTab(SettingsTab::tagOf(tag));
         stack->addWidget(tab);
         stack->setCurrentWidget(tab);
         list->setCurrentRow(tag);

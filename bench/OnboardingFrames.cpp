@@ -5,11 +5,11 @@
 // motivation page half-way through its chart's growth (curves, shaded area,
 // markers and their glow), which redraws every frame for two seconds. Each frame
 // should stay well under 8 ms, so that a change runs smoothly at 120 Hz.
+#include "App/Screens/OnboardingPages.h"
+#include "App/Screens/ShellContext.h"
 #include "Platform/AppEvents.h"
 #include "Views/Onboarding/MotivationGraphPage.h"
 #include "Views/Onboarding/OnboardingFlow.h"
-#include "Views/Onboarding/OnboardingPages.h"
-#include "Views/ShellContext.h"
 
 #include "AuroraFrames.h"
 #include "BenchmarkProgram.h"
@@ -68,9 +68,9 @@ struct Wizard
                             store.tracker,   store.catalogue, AppEvents::shared(), store.env.defaults(),
                             store.scheduler, store.clock,     store.env.paths()};
     test::FakeDesktopActions desktop;
-    ShellContext context{store.state, services, desktop, [](int) {}, TextLookup::translated()};
+    ShellContext context{store.state, services, desktop, [](SettingsTab::Tag) {}, TextLookup::translated()};
     OnboardingFlowModel model{{store.state, store.env.defaults()}};
-    OnboardingFlow flow{context, model, standardOnboardingPages()};
+    OnboardingFlow flow{model, standardOnboardingPages(context), context.text};
 };
 
 void auroraAlone(benchmark::State &state)

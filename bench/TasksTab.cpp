@@ -130,7 +130,7 @@ void BM_TasksTabShow(benchmark::State &state)
     if (!w.ready())
         state.SkipWithError("the tasks did not load");
     for (auto _ : state) {
-        TasksTab tab(*w.model);
+        TasksTab tab(*w.model, {});
         tab.resize(kSize);
         tab.show();
         settle();
@@ -158,7 +158,7 @@ void BM_BareSwitch(benchmark::State &state)
 void BM_TasksTabSwitch(benchmark::State &state)
 {
     World &w = worldOf<World>(int(state.range(0)));
-    TasksTab tab(*w.model);
+    TasksTab tab(*w.model, {});
     tab.resize(kSize);
     tab.show();
     settle();

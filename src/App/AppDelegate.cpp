@@ -1,5 +1,7 @@
 #include "App/AppDelegate.h"
 
+#include "App/Screens/OnboardingPages.h"
+#include "App/Screens/SettingsScreens.h"
 #include "BuildConfig.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
@@ -32,7 +34,6 @@
 #include "Views/Auth/AuthView.h"
 #include "Views/MenuBarPopover/MenuBarPopoverView.h"
 #include "Views/Onboarding/OnboardingFlow.h"
-#include "Views/Onboarding/OnboardingPages.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/Shell/ManagedWindows.h"
 #include "Views/Shell/ScreenHost.h"
@@ -71,7 +72,7 @@ AppDelegate::Screens AppDelegate::Screens::standard()
                                      QString::fromLatin1(build::kWebAppUrl), context.desktop, context.text}));
     };
     screens.onboarding = [](ShellContext &context, OnboardingFlowModel &model) {
-        return new OnboardingFlow(context, model, standardOnboardingPages());
+        return new OnboardingFlow(model, standardOnboardingPages(context), context.text);
     };
     screens.auth = [](ShellContext &context) { return new AuthView(*context.signIn); };
     screens.maintenance = [](ShellContext &context) {
@@ -81,7 +82,8 @@ AppDelegate::Screens AppDelegate::Screens::standard()
         return hostScreen<ForceUpdateView>(
             new ForceUpdateModel({context.state, context.desktop, QString::fromLatin1(build::kVersion), context.text}));
     };
-    screens.settings = [](ShellContext &context, int startTab) { return SettingsWindow::forShell(context, startTab); };
+    screens.settings
+        = [](ShellContext &context, SettingsTab::Tag startTab) { return makeSettingsWindow(context, startTab); };
     return screens;
 }
 
@@ -131,7 +133,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                                            {},
                                                            TextLookup::translated()});
     m_context = std::make_unique<ShellContext>(ShellContext{*m_state, services, m_deps.desktop,
-                                                            [this](int tab) { openSettingsToTab(tab); },
+                                                            [this](SettingsTab::Tag tab) { openSettingsToTab(tab); },
                                                             TextLookup::translated(), m_signIn.get()});
     const auto content = [this](std::function<QWidget *(ShellContext &)> make) -> ManagedWindows::ContentFactory {
         return [this, make] { return make ? make(*m_context) : nullptr; };
@@ -145,7 +147,7 @@ void AppDelegate::applicationDidFinishLaunching()
     setupGlobalShortcuts();
     observeWindowRequests();
     connect(&m_deps.services.events, &AppEvents::showSettingsWindow, this,
-            [this] { showSettingsWindow(SettingsTab::Dashboard); });
+            [this] { showSettingsWindow(SettingsTab::Tag::Dashboard); });
 
     // The start-up load, then the first window; the load the store runs
     // when a gate it stopped at clears picks the window again.
@@ -281,7 +283,7 @@ void AppDelegate::carryOut(const WindowStep &step)
         startServices();
         break;
     case WindowStep::Kind::OpenDashboard:
-        openSettingsToTab(SettingsTab::Dashboard);
+        openSettingsToTab(SettingsTab::Tag::Dashboard);
         break;
     }
 }
@@ -344,7 +346,7 @@ void AppDelegate::setupGlobalShortcuts()
 {
     QPointer<AppDelegate> self(this);
     m_shortcuts = std::make_unique<ShortcutFilter>(
-        ShortcutFilter::Actions{[self](int tab) {
+        ShortcutFilter::Actions{[self](SettingsTab::Tag tab) {
                                     if (self)
                                         self->openSettingsToTab(tab);
                                 },
@@ -368,7 +370,7 @@ void AppDelegate::observeWindowRequests()
         [this] { openWindow(QString::fromLatin1(windowids::kAuth)); }, Qt::QueuedConnection);
 }
 
-void AppDelegate::showSettingsWindow(int startTab)
+void AppDelegate::showSettingsWindow(SettingsTab::Tag startTab)
 {
     if (!m_settings) {
         if (!m_context || !m_deps.screens.settings)
@@ -382,16 +384,16 @@ void AppDelegate::showSettingsWindow(int startTab)
     m_settings->activateWindow();
 }
 
-void AppDelegate::openSettingsToTab(int tab)
+void AppDelegate::openSettingsToTab(SettingsTab::Tag tab)
 {
     // The window first, so that a window that was closed follows the tab too.
     showSettingsWindow(tab);
-    emit m_deps.services.events.qmNavigateToTab(tab);
+    emit m_deps.services.events.qmNavigateToTab(int(tab));
 }
 
 void AppDelegate::openQuickBlock()
 {
-    openSettingsToTab(SettingsTab::Protection);
+    openSettingsToTab(SettingsTab::Tag::Protection);
     // A new request replaces one still waiting: one sheet, not two.
     m_quickBlockSheet = m_deps.services.scheduler.after(MenuBarPopoverModel::kQuickBlockSheetDelay,
                                                         [this] { emit m_deps.services.events.qmShowQuickBlock(); });
@@ -432,22 +434,22 @@ void AppDelegate::didReceiveNotificationResponse(const QVariantMap &userInfo)
 
 void AppDelegate::handleNotificationAction(const QString &type, const QVariantMap &)
 {
-    if (const std::optional<int> tab = tabForNotificationType(type))
+    if (const std::optional<SettingsTab::Tag> tab = tabForNotificationType(type))
         openSettingsToTab(*tab);
 }
 
-std::optional<int> AppDelegate::tabForNotificationType(const QString &type)
+std::optional<SettingsTab::Tag> AppDelegate::tabForNotificationType(const QString &type)
 {
-    static const QHash<QString, int> tabs{
-        {u"block_alert"_s, SettingsTab::Dashboard},     {u"streak_milestone"_s, SettingsTab::Dashboard},
-        {u"streak_risk"_s, SettingsTab::Dashboard},     {u"daily_summary"_s, SettingsTab::Dashboard},
-        {u"unblock_request"_s, SettingsTab::Dashboard}, {u"authority_request"_s, SettingsTab::Dashboard},
-        {u"limit_warning"_s, SettingsTab::Dashboard},   {u"budget_warning"_s, SettingsTab::Dashboard},
-        {u"task_completed"_s, SettingsTab::Tasks},      {u"task_approved"_s, SettingsTab::Tasks},
-        {u"task_assigned"_s, SettingsTab::Tasks},
+    static const QHash<QString, SettingsTab::Tag> tabs{
+        {u"block_alert"_s, SettingsTab::Tag::Dashboard},     {u"streak_milestone"_s, SettingsTab::Tag::Dashboard},
+        {u"streak_risk"_s, SettingsTab::Tag::Dashboard},     {u"daily_summary"_s, SettingsTab::Tag::Dashboard},
+        {u"unblock_request"_s, SettingsTab::Tag::Dashboard}, {u"authority_request"_s, SettingsTab::Tag::Dashboard},
+        {u"limit_warning"_s, SettingsTab::Tag::Dashboard},   {u"budget_warning"_s, SettingsTab::Tag::Dashboard},
+        {u"task_completed"_s, SettingsTab::Tag::Tasks},      {u"task_approved"_s, SettingsTab::Tag::Tasks},
+        {u"task_assigned"_s, SettingsTab::Tag::Tasks},
     };
     const auto found = tabs.constFind(type);
-    return found == tabs.cend() ? std::nullopt : std::optional<int>(*found);
+    return found == tabs.cend() ? std::nullopt : std::optional<SettingsTab::Tag>(*found);
 }
 
 void AppDelegate::startServices()

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "App/Screens/ShellContext.h"
 #include "Platform/Scheduler.h"
 #include "Services/EngineServices.h"
 #include "State/AppState.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "ViewModels/Shell/WindowChoice.h"
-#include "Views/ShellContext.h"
 
 #include <QObject>
 #include <QPointer>
@@ -57,7 +58,7 @@ public:
         std::function<QWidget *(ShellContext &)> auth;
         std::function<QWidget *(ShellContext &)> maintenance;
         std::function<QWidget *(ShellContext &)> forceUpdate;
-        std::function<QWidget *(ShellContext &, int startTab)> settings;
+        std::function<QWidget *(ShellContext &, SettingsTab::Tag startTab)> settings;
 
         // The application's own screens.
         static Screens standard();
@@ -96,7 +97,7 @@ public:
     void setupGlobalShortcuts();
     void observeWindowRequests();
     // Opens the main window (building it when needed), then shows the tab.
-    void openSettingsToTab(int tab);
+    void openSettingsToTab(SettingsTab::Tag tab);
     // The protection tab, then its quick-block sheet, as the popover's row.
     void openQuickBlock();
     // Brings the gate window forward, or builds it.
@@ -110,7 +111,7 @@ public:
     void didReceiveNotificationResponse(const QVariantMap &userInfo);
     void handleNotificationAction(const QString &type, const QVariantMap &userInfo);
     // The main-window tab a notification type opens; none for other types.
-    static std::optional<int> tabForNotificationType(const QString &type);
+    static std::optional<SettingsTab::Tag> tabForNotificationType(const QString &type);
 
     // Switches the blocking on for a signed-in user. Harmless when repeated.
     void startServices();
@@ -135,7 +136,7 @@ private:
     void openFirstWindow();
     QCoro::Task<> startUp();
     void carryOut(const WindowStep &step);
-    void showSettingsWindow(int startTab);
+    void showSettingsWindow(SettingsTab::Tag startTab);
     QWidget *buildOnboarding();
 
     Deps m_deps;

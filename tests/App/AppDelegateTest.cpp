@@ -102,9 +102,9 @@ protected:
         s.auth = gate("auth");
         s.maintenance = gate("maintenance");
         s.forceUpdate = gate("force-update");
-        s.settings = [this](ShellContext &context, int startTab) {
+        s.settings = [this](ShellContext &context, SettingsTab::Tag startTab) {
             ++mainWindowsBuilt;
-            return new FakeMainWindow(context.services.events, startTab);
+            return new FakeMainWindow(context.services.events, int(startTab));
         };
         return s;
     }
@@ -162,19 +162,19 @@ TEST(AppDelegateTable, NotificationTypesOpenTheirTab)
     const struct
     {
         const char *type;
-        std::optional<int> tab;
+        std::optional<SettingsTab::Tag> tab;
     } cases[] = {
-        {"block_alert", 0},
-        {"streak_milestone", 0},
-        {"streak_risk", 0},
-        {"daily_summary", 0},
-        {"unblock_request", 0},
-        {"authority_request", 0},
-        {"limit_warning", 0},
-        {"budget_warning", 0},
-        {"task_completed", 6},
-        {"task_approved", 6},
-        {"task_assigned", 6},
+        {"block_alert", SettingsTab::Tag::Dashboard},
+        {"streak_milestone", SettingsTab::Tag::Dashboard},
+        {"streak_risk", SettingsTab::Tag::Dashboard},
+        {"daily_summary", SettingsTab::Tag::Dashboard},
+        {"unblock_request", SettingsTab::Tag::Dashboard},
+        {"authority_request", SettingsTab::Tag::Dashboard},
+        {"limit_warning", SettingsTab::Tag::Dashboard},
+        {"budget_warning", SettingsTab::Tag::Dashboard},
+        {"task_completed", SettingsTab::Tag::Tasks},
+        {"task_approved", SettingsTab::Tag::Tasks},
+        {"task_assigned", SettingsTab::Tag::Tasks},
         {"Task_Assigned", std::nullopt},
         {"task_assigned ", std::nullopt},
         {"", std::nullopt},
@@ -303,18 +303,18 @@ TEST_F(Shell, TheMainWindowOpensFirstThenShowsTheTab)
 {
     launched();
     // Closed (never built): built on the tab asked for.
-    delegate->openSettingsToTab(6);
+    delegate->openSettingsToTab(SettingsTab::Tag::Tasks);
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(mainWindow()->isVisible());
     EXPECT_EQ(mainWindow()->startTab, 6);
 
     // Open: it switches.
-    delegate->openSettingsToTab(7);
+    delegate->openSettingsToTab(SettingsTab::Tag::Groups);
     EXPECT_EQ(mainWindow()->shownTabs.last(), 7);
 
     // Closed by the user: shown again, and it switches too.
     mainWindow()->close();
-    delegate->openSettingsToTab(0);
+    delegate->openSettingsToTab(SettingsTab::Tag::Dashboard);
     EXPECT_TRUE(mainWindow()->isVisible());
     EXPECT_EQ(mainWindow()->shownTabs.last(), 0);
     EXPECT_EQ(mainWindowsBuilt, 1);
@@ -339,7 +339,7 @@ TEST_F(Shell, ShortcutsReachTheMainWindowFromAnyWindow)
     // Ctrl+B: the protection tab, then the quick-block sheet once it is up.
     QSignalSpy sheet(&AppEvents::shared(), &AppEvents::qmShowQuickBlock);
     QTest::keyClick(&field, Qt::Key_B, Qt::ControlModifier);
-    QM_ASSERT_EVENTUALLY(mainWindow()->shownTabs.last() == int(SettingsTab::Protection), 5000);
+    QM_ASSERT_EVENTUALLY(mainWindow()->shownTabs.last() == int(SettingsTab::Tag::Protection), 5000);
     EXPECT_EQ(sheet.count(), 0);
     scheduler.advance(MenuBarPopoverModel::kQuickBlockSheetDelay.count());
     EXPECT_EQ(sheet.count(), 1);
@@ -359,7 +359,7 @@ TEST_F(Shell, ShortcutsReachTheMainWindowFromAnyWindow)
     // Gone at termination.
     delegate->applicationWillTerminate();
     QTest::keyClick(&field, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(mainWindow()->shownTabs.last(), int(SettingsTab::Protection));
+    EXPECT_EQ(mainWindow()->shownTabs.last(), int(SettingsTab::Tag::Protection));
 }
 
 TEST_F(Shell, ATappedNotificationOpensTheTabOfItsType)
@@ -478,7 +478,7 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
     client->setTokens(tokens.accessToken, tokens.refreshToken);
     run(delegate->appState()->bootstrap());
     QM_ASSERT_EVENTUALLY(mainWindow() != nullptr && mainWindow()->isVisible(), 5000);
-    EXPECT_EQ(mainWindow()->startTab, SettingsTab::Dashboard);
+    EXPECT_EQ(mainWindow()->startTab, int(SettingsTab::Tag::Dashboard));
     QM_EXPECT_EVENTUALLY(delegate->managedWindows().window(u"auth"_s) == nullptr, 5000);
     EXPECT_EQ(mainWindowsBuilt, 1);
 }

@@ -19,15 +19,17 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-// What a folder of src/ may include of ours (allowed) or must not (refused);
-// a folder with neither list may include any of ours. Single headers of an
-// allowed floor can be refused too.
+// What a folder of src/ may include of ours (allowed) or must not (refused,
+// by folder or by header); a folder with neither list may include any of
+// ours.
 struct FloorRule
 {
     QString folder;
     std::optional<QSet<QString>> allowed;
     QSet<QString> refused;
     bool widgetsRefused = false;
+    // Headers refused wherever they are: a path under src/, or a bare file
+    // name that matches in any folder.
     QSet<QString> refusedHeaders = {};
 };
 
@@ -46,7 +48,14 @@ const QList<FloorRule> &floorRules()
         {u"Services"_s, std::nullopt, {u"State"_s, u"App"_s, u"ViewModels"_s, u"Views"_s, u"DesignSystem"_s}},
         {u"State"_s, QSet<QString>{u"State"_s, u"Services"_s, u"Models"_s, u"Platform"_s, u"Hosts"_s}, {}, true},
         {u"ViewModels"_s, std::nullopt, {u"Views"_s, u"App"_s, u"DesignSystem"_s}, true, {kGlobalLookup}},
-        {u"Views"_s, std::nullopt, {u"App"_s}, false, {kGlobalLookup}},
+        // A view draws its model and never reaches the store, the backend
+        // client, the engine's services or the shell's context: the makers
+        // under App/ take those and hand each view its model.
+        {u"Views"_s,
+         std::nullopt,
+         {u"App"_s, u"State"_s},
+         false,
+         {u"Services/APIService.h"_s, u"Services/EngineServices.h"_s, u"ShellContext.h"_s, kGlobalLookup}},
     };
     return rules;
 }
@@ -81,10 +90,11 @@ QStringList violationsIn(const QString &path, const QString &text)
         const bool quoted = match.captured(1) == "\""_L1;
         const QString name = match.captured(2);
         bool wrong = false;
-        if (quoted && name.contains(u'/')) {
+        if (quoted && (rule->refusedHeaders.contains(name) || rule->refusedHeaders.contains(name.section(u'/', -1)))) {
+            wrong = true;
+        } else if (quoted && name.contains(u'/')) {
             const QString target = name.section(u'/', 0, 0);
             wrong = rule->allowed ? !rule->allowed->contains(target) : rule->refused.contains(target);
-            wrong = wrong || rule->refusedHeaders.contains(name);
         } else if (!quoted && rule->widgetsRefused) {
             wrong = isWidgetsHeader(name);
         }
@@ -133,7 +143,19 @@ TEST(IncludeDirection, RulesJudgeEachInclude)
         {"the store includes a widget", "State/X.h", "#include <QWidget>", true},
         {"view model includes the store", "ViewModels/Auth/X.cpp", "#include \"State/AppState.h\"", false},
         {"view model reaches the application", "ViewModels/Auth/X.cpp", "#include \"App/AppDelegate.h\"", true},
-        {"views include the store", "Views/BlockModal/X.cpp", "#include \"State/AppState.h\"", false},
+        {"views reach the store", "Views/BlockModal/X.cpp", "#include \"State/AppState.h\"", true},
+        {"views reach the store's snapshot", "Views/Shell/X.h", "#include \"State/AppSnapshot.h\"", true},
+        {"views reach the backend client", "Views/SettingsTabs/X.cpp", "#include \"Services/APIService.h\"", true},
+        {"views reach the engine's services", "Views/Shell/X.h", "#include \"Services/EngineServices.h\"", true},
+        {"views reach the shell's context", "Views/Onboarding/X.cpp", "#include \"App/Screens/ShellContext.h\"", true},
+        {"views reach a shell context of their own", "Views/SettingsWindow/X.cpp", "#include \"ShellContext.h\"", true},
+        {"views include a text lookup", "Views/Auth/X.cpp", "#include \"Services/TextLookup.h\"", false},
+        {"views include the design system", "Views/Auth/X.cpp", "#include \"DesignSystem/Colors/Color.h\"", false},
+        {"the screen makers include the store", "App/Screens/X.cpp", "#include \"State/AppState.h\"", false},
+        {"the screen makers include the backend client", "App/Screens/X.cpp", "#include \"Services/APIService.h\"",
+         false},
+        {"the screen makers include the shell's context", "App/Screens/X.cpp",
+         "#include \"App/Screens/ShellContext.h\"", false},
         {"views include view models", "Views/Auth/X.cpp", "#include \"ViewModels/Auth/AuthModel.h\"", false},
         {"views reach the application", "Views/BlockModal/X.cpp", "#include \"App/AppDelegate.h\"", true},
         {"an indented include counts", "Platform/X.cpp", "  #  include \"Services/X.h\"", true},

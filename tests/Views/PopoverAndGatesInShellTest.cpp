@@ -1,9 +1,9 @@
+#include "App/Screens/ShellContext.h"
 #include "Views/AppGate/ForceUpdateView.h"
 #include "Views/AppGate/MaintenanceView.h"
 #include "Views/AppGate/ParagraphLabel.h"
 #include "Views/MenuBarPopover/MenuBarPopoverView.h"
 #include "Views/Shell/ScreenHost.h"
-#include "Views/ShellContext.h"
 
 #include "BuildConfig.h"
 #include "Services/LocalizationManager.h"
@@ -40,7 +40,7 @@ protected:
                          EngineServices{store.api, store.monitor, store.hosts, store.dnsProxy, store.tracker,
                                         store.catalogue, AppEvents::shared(), store.env.defaults(), store.scheduler,
                                         store.clock, store.env.paths()},
-                         desktop, [this](int tab) { openedTabs << tab; }, TextLookup::translated()};
+                         desktop, [this](SettingsTab::Tag tab) { openedTabs << int(tab); }, TextLookup::translated()};
 };
 
 } // namespace
@@ -50,7 +50,7 @@ TEST_F(ShellScreensTest, PopoverFromTheContextAsksForSignInWhenNobodyIs)
     std::unique_ptr<MenuBarPopoverView> popover(hostScreen<MenuBarPopoverView>(
         new MenuBarPopoverModel({context.state, context.services.monitor, context.services.events,
                                  context.openSettingsToTab, context.services.clock, context.services.scheduler,
-                                 QStringLiteral("https://app.quillmoor.example"), context.desktop})));
+                                 QStringLiteral("https://app.quillmoor.example"), context.desktop, context.text})));
     popover->resize(popover->sizeHint());
     popover->show();
     QCoreApplication::processEvents();
@@ -67,7 +67,8 @@ TEST_F(ShellScreensTest, PopoverFromTheContextAsksForSignInWhenNobodyIs)
 TEST_F(ShellScreensTest, PopoverRedrawsWhenAPublishedValueChanges)
 {
     MenuBarPopoverModel model({store.state, store.monitor, AppEvents::shared(), context.openSettingsToTab, store.clock,
-                               store.scheduler, QStringLiteral("https://app.quillmoor.example"), desktop});
+                               store.scheduler, QStringLiteral("https://app.quillmoor.example"), desktop,
+                               context.text});
     MenuBarPopoverView popover(model);
     store.monitor.startQuickBlock({QStringLiteral("steam")}, {}, 10);
     EXPECT_EQ(popover.content(), model.content());
@@ -86,7 +87,8 @@ TEST_F(ShellScreensTest, PopoverRedrawsWhenAPublishedValueChanges)
 
 TEST_F(ShellScreensTest, GateScreensFromTheContextShowTheStoresValues)
 {
-    std::unique_ptr<MaintenanceView> maintenance(hostScreen<MaintenanceView>(new MaintenanceModel({context.state})));
+    std::unique_ptr<MaintenanceView> maintenance(
+        hostScreen<MaintenanceView>(new MaintenanceModel({context.state, context.text})));
     const auto message
         = [&maintenance] { return maintenance->findChild<ParagraphLabel *>(QStringLiteral("message"))->text(); };
     EXPECT_EQ(message(), L.t("extension.popup.maintenanceMsg"));
@@ -94,8 +96,8 @@ TEST_F(ShellScreensTest, GateScreensFromTheContextShowTheStoresValues)
     AppStateAccess::setMaintenanceMessage(store.state, QStringLiteral("Back at 14:00 UTC"));
     EXPECT_EQ(message(), QStringLiteral("Back at 14:00 UTC"));
 
-    std::unique_ptr<ForceUpdateView> update(
-        hostScreen<ForceUpdateView>(new ForceUpdateModel({context.state, context.desktop})));
+    std::unique_ptr<ForceUpdateView> update(hostScreen<ForceUpdateView>(
+        new ForceUpdateModel({context.state, context.desktop, QString::fromLatin1(build::kVersion), context.text})));
     const auto version = [&update](const char *pill) {
         return update->findChild<QWidget *>(QLatin1String(pill))
             ->findChild<QLabel *>(QStringLiteral("version"))

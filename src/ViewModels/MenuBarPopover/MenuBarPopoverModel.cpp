@@ -78,13 +78,13 @@ void MenuBarPopoverModel::perform(MenuBarPopoverContent::Action action)
         startQuickBlock();
         return;
     case Action::openDashboard:
-        m_deps.openSettingsToTab(SettingsTab::Dashboard);
+        m_deps.openSettingsToTab(SettingsTab::Tag::Dashboard);
         return;
     case Action::openTasks:
-        m_deps.openSettingsToTab(SettingsTab::Tasks);
+        m_deps.openSettingsToTab(SettingsTab::Tag::Tasks);
         return;
     case Action::openConnections:
-        m_deps.openSettingsToTab(SettingsTab::Groups);
+        m_deps.openSettingsToTab(SettingsTab::Tag::Groups);
         return;
     case Action::refresh:
         // The press returns at once: the refresh goes on by itself and
@@ -103,7 +103,7 @@ void MenuBarPopoverModel::startQuickBlock()
     // The main window first, then its protection tab, then (once the tab is
     // up to hear it) the quick-block sheet.
     emit m_deps.events.showSettingsWindow();
-    emit m_deps.events.qmNavigateToTab(SettingsTab::Protection);
+    emit m_deps.events.qmNavigateToTab(int(SettingsTab::Tag::Protection));
     const quint64 id = m_nextPending++;
     m_pending[id] = m_deps.scheduler.after(kQuickBlockSheetDelay, [this, id] {
         emit m_deps.events.qmShowQuickBlock();

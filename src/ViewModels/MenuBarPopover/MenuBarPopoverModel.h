@@ -3,6 +3,7 @@
 #include "Platform/Scheduler.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
 
 #include <QObject>
 
@@ -31,7 +32,7 @@ public:
         ProcessMonitorService &monitor;
         AppEvents &events;
         // Opens the main window on the tab with this tag.
-        std::function<void(int tab)> openSettingsToTab;
+        std::function<void(SettingsTab::Tag tab)> openSettingsToTab;
         const Clock &clock;
         Scheduler &scheduler;
         // The web front end's origin, for the invite link.

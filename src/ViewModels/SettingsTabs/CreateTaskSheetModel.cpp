@@ -1,131 +1,84 @@
 #include "ViewModels/SettingsTabs/CreateTaskSheetModel.h"
 
-#include "Models/Vocabulary.h"
+#include "ViewModels/SettingsTabs/TasksTabModel.h"
 
 #include <algorithm>
 
 namespace qm {
 
-using namespace Qt::Literals::StringLiterals;
-
-CreateTaskSheetModel::CreateTaskSheetModel(Create create, QObject *parent)
+CreateTaskSheetModel::CreateTaskSheetModel(TasksTabModel &tasks, QObject *parent)
     : QObject(parent)
-    , m_create(std::move(create))
-    , m_emoji(emojis().first())
-    , m_repeatType(vocab::kRepeatOnce)
+    , m_tasks(tasks)
+    , m_text(tasks.text())
+    , m_input(CreateTaskSheetInput::fresh())
+    , m_content(CreateTaskSheetContent::make(m_input, m_text))
+    // Create is ready again once the backend has answered, either way.
+    , m_request(
+          this, [this] { changed(); }, SheetRequest::AfterSuccess::readyAgain)
 {
 }
 
-const QStringList &CreateTaskSheetModel::emojis()
+void CreateTaskSheetModel::changed()
 {
-    static const QStringList list{
-        u"\U0001F4CB"_s, u"\U0001F4DA"_s, u"\U0001F3C3"_s, u"\U0001F3B5"_s, u"\U0001F9F9"_s,
-        u"\U0001F373"_s, u"\U0001F9D8"_s, u"\U0001F4D6"_s, u"\U0001F3A8"_s, u"\U0001F4AA"_s,
-    };
-    return list;
-}
-
-const QStringList &CreateTaskSheetModel::repeatTypes()
-{
-    static const QStringList list{vocab::kRepeatOnce, vocab::kRepeatDaily, vocab::kRepeatWeekly};
-    return list;
-}
-
-QString CreateTaskSheetModel::repeatLabelKey(const QString &repeatType)
-{
-    return u"tasks."_s + repeatType;
+    m_content = CreateTaskSheetContent::make(m_input, m_text);
+    emit contentChanged();
 }
 
 void CreateTaskSheetModel::setTitle(const QString &title)
 {
-    if (title == m_title)
+    if (title == m_input.title)
         return;
-    m_title = title;
-    emit changed();
+    m_input.title = title;
+    changed();
 }
 
 void CreateTaskSheetModel::setDescription(const QString &description)
 {
-    if (description == m_description)
+    if (description == m_input.description)
         return;
-    m_description = description;
-    emit changed();
+    m_input.description = description;
+    changed();
 }
 
 void CreateTaskSheetModel::setEmoji(const QString &emoji)
 {
-    if (emoji == m_emoji || !emojis().contains(emoji))
+    if (emoji == m_input.emoji || !CreateTaskSheetContent::emojiChoices().contains(emoji))
         return;
-    m_emoji = emoji;
-    emit changed();
+    m_input.emoji = emoji;
+    changed();
 }
 
 void CreateTaskSheetModel::setRewardMinutes(int minutes)
 {
     const int stepped = std::clamp(minutes, 0, kRewardMaximum) / kRewardStep * kRewardStep;
-    if (stepped == m_rewardMinutes)
+    if (stepped == m_input.rewardMinutes)
         return;
-    m_rewardMinutes = stepped;
-    emit changed();
+    m_input.rewardMinutes = stepped;
+    changed();
 }
 
 void CreateTaskSheetModel::setRepeatType(const QString &repeatType)
 {
-    if (repeatType == m_repeatType || !repeatTypes().contains(repeatType))
+    if (repeatType == m_input.repeatType || !CreateTaskSheetContent::repeatTypes().contains(repeatType))
         return;
-    m_repeatType = repeatType;
-    emit changed();
+    m_input.repeatType = repeatType;
+    changed();
 }
 
 void CreateTaskSheetModel::setRequiresProof(bool requiresProof)
 {
-    if (requiresProof == m_requiresProof)
+    if (requiresProof == m_input.requiresProof)
         return;
-    m_requiresProof = requiresProof;
-    emit changed();
-}
-
-QString CreateTaskSheetModel::rewardText() const
-{
-    return u"%1m"_s.arg(m_rewardMinutes);
-}
-
-bool CreateTaskSheetModel::canCreate() const
-{
-    return !m_title.isEmpty() && !m_isCreating;
-}
-
-CreateTaskBody CreateTaskSheetModel::body() const
-{
-    CreateTaskBody body;
-    body.title = m_title;
-    if (!m_description.isEmpty())
-        body.description = m_description;
-    body.emoji = m_emoji;
-    body.rewardMinutes = m_rewardMinutes;
-    body.repeatType = m_repeatType;
-    body.requiresProof = m_requiresProof;
-    return body;
+    m_input.requiresProof = requiresProof;
+    changed();
 }
 
 void CreateTaskSheetModel::createTask()
 {
-    if (!canCreate() || !m_create)
+    if (!canCreate())
         return;
-    m_isCreating = true;
-    m_error = nullptr;
-    emit changed();
-    m_create(body(), this, [this](std::exception_ptr error) {
-        m_isCreating = false;
-        if (!error) {
-            emit created();
-            return;
-        }
-        // What was typed stays, with the reason beside it, and Create can be
-        // pressed again.
-        m_error = error;
-        emit changed();
-    });
+    auto request = m_tasks.createTask(body());
+    m_request.send(std::move(request), m_input.isCreating, m_input.failure, [this] { emit created(); });
 }
 
 } // namespace qm

@@ -40,7 +40,7 @@ void DashboardModel::visitedAgain()
 void DashboardModel::viewAllTasks()
 {
     if (m_deps.openSettingsToTab)
-        m_deps.openSettingsToTab(SettingsTab::Tasks);
+        m_deps.openSettingsToTab(SettingsTab::Tag::Tasks);
 }
 
 void DashboardModel::refresh()

@@ -3,6 +3,7 @@
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/DashboardContent.h"
 #include "ViewModels/SettingsTabs/RuleRowContent.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
 
 #include <QObject>
 
@@ -31,7 +32,7 @@ public:
         AppState &state;
         ProcessMonitorService &monitor;
         // Switches the main window to a tab (view-all leads to the tasks).
-        std::function<void(int tag)> openSettingsToTab;
+        std::function<void(SettingsTab::Tag tag)> openSettingsToTab;
         // A category's block list for the rules' previews. None: the
         // store's folders, each list read once.
         RuleRowContent::BlockListLookup blockList = {};

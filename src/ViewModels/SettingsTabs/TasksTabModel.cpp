@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 namespace qm {
 
@@ -143,17 +144,24 @@ void TasksTabModel::rejectTask(const QString &id)
         [this](const std::exception_ptr &) { loadTasks(); });
 }
 
-void TasksTabModel::createTask(CreateTaskBody body, QObject *requester, std::function<void(std::exception_ptr)> done)
+QCoro::Task<QMTask> TasksTabModel::createTask(CreateTaskBody body)
 {
+    // The model may go while the request is out: only the guard is read
+    // after the wait.
+    const QPointer<TasksTabModel> self(this);
     auto reply = m_deps.api.createTask(std::move(body));
-    const auto finish = [this, requester = QPointer<QObject>(requester), done](std::exception_ptr error) {
-        loadTasks();
-        if (requester && done)
-            done(error);
-    };
-    launch(
-        this, std::move(reply), [finish](const QMTask &) { finish(nullptr); },
-        [finish](const std::exception_ptr &error) { finish(error); });
+    std::optional<QMTask> task;
+    std::exception_ptr failure;
+    try {
+        task = co_await std::move(reply);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        self->loadTasks();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*task);
 }
 
 void TasksTabModel::rebuild()

@@ -5,6 +5,7 @@
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/TasksTabContent.h"
 
+#include <QCoroTask>
 #include <QObject>
 
 #include <exception>
@@ -58,10 +59,11 @@ public:
     void approveTask(const QString &id);
     void rejectTask(const QString &id);
 
-    // Sends a new task, then reloads both lists whatever the answer. `done`
-    // gets the failure (none on success) while `requester` still exists: a
-    // sheet closed meanwhile hears nothing.
-    void createTask(CreateTaskBody body, QObject *requester, std::function<void(std::exception_ptr)> done);
+    // Sends a new task, then reloads both lists whatever the answer while
+    // this model lives; the answer (or the failure) goes on to whoever
+    // awaits it, so a sheet closed meanwhile hears nothing and the tab still
+    // reloads.
+    QCoro::Task<QMTask> createTask(CreateTaskBody body);
 
     // Both lists as one load found them, with each list's failure.
     struct Loaded;

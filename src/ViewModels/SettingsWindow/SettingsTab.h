@@ -12,7 +12,7 @@ struct SettingsTab
 {
     // Every tab of the main window, named once: the window, the popover,
     // the shortcuts and the notifications open tabs by these tags.
-    enum Tag : int {
+    enum class Tag : int {
         // The tab shown first, and for every tag that no row has.
         Dashboard = 0,
         Streak = 1,
@@ -27,9 +27,9 @@ struct SettingsTab
         Account = 10,
         About = 11,
     };
-    static constexpr int kDashboard = Dashboard;
+    static constexpr int kDashboard = int(Tag::Dashboard);
 
-    int tag;
+    Tag tag;
     // Translation key of the section's title; nullptr for the first section,
     // which has no heading.
     const char *sectionTitleKey;
@@ -42,6 +42,9 @@ struct SettingsTab
 
     // The row with this tag; nullptr when no row has it (12, -1, ...).
     static const SettingsTab *withTag(int tag);
+    // The tag of a selection: its own for a tag with a row, the dashboard's
+    // for every other integer.
+    static Tag tagOf(int selection);
 };
 
 } // namespace qm

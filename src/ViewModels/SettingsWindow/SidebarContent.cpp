@@ -42,7 +42,7 @@ SidebarContent SidebarContent::make(int selectedTab, const std::optional<QMUser>
             currentSection = tab.sectionTitleKey;
         }
         content.sections.last().rows.append(
-            Row{tab.tag, QLatin1String(tab.symbol), t(QLatin1String(tab.labelKey)), tab.tag == selectedTab});
+            Row{int(tab.tag), QLatin1String(tab.symbol), t(QLatin1String(tab.labelKey)), int(tab.tag) == selectedTab});
     }
     content.userCard = cardFor(user, casing);
     return content;

@@ -30,17 +30,14 @@ QLabel *symbolLabel(const QString &symbol, int size, const QColor &colour, int f
 
 } // namespace
 
-NotificationPermissionPage::NotificationPermissionPage(Defaults &defaults, Scheduler &scheduler,
-                                                       std::function<void()> onContinue, std::function<void()> onBack,
-                                                       TextLookup text, QWidget *parent)
+NotificationPermissionPage::NotificationPermissionPage(NotificationPermissionModel &model, QWidget *parent)
     : QWidget(parent)
-    , m_model(new NotificationPermissionModel(
-          {defaults, scheduler, std::move(onContinue), std::move(onBack), std::move(text)}, this))
+    , m_model(model)
 {
     setObjectName(QStringLiteral("notificationPermissionPage"));
-    const NotificationPermissionContent &c = m_model->content();
+    const NotificationPermissionContent &c = m_model.content();
     QVBoxLayout *column = onboarding::pageColumn(this, 24);
-    column->addWidget(new OnboardingBackButton([this] { m_model->back(); }));
+    column->addWidget(new OnboardingBackButton([this] { m_model.back(); }));
     column->addStretch(1);
 
     auto *icon = new pageparts::SymbolBadge(QStringLiteral("bell.badge.fill"), Color::qmAccent(), 80, 36);
@@ -78,8 +75,8 @@ NotificationPermissionPage::NotificationPermissionPage(Defaults &defaults, Sched
 
     auto *enable = new QMGradientButton(c.enableTitle, QStringLiteral("bell.fill"), true);
     enable->setObjectName(QStringLiteral("enableNotifications"));
-    connect(enable, &QAbstractButton::clicked, this, [this] { m_model->requestNotifications(); });
-    QAbstractButton *skip = onboarding::skipForNow(c.skipTitle, [this] { m_model->skip(); });
+    connect(enable, &QAbstractButton::clicked, this, [this] { m_model.requestNotifications(); });
+    QAbstractButton *skip = onboarding::skipForNow(c.skipTitle, [this] { m_model.skip(); });
     // The buttons sit as on the other pages that can be skipped: 40 above
     // the frame's foot, clear of the page dots.
     auto *buttons = new QVBoxLayout;
@@ -89,13 +86,13 @@ NotificationPermissionPage::NotificationPermissionPage(Defaults &defaults, Sched
     buttons->addWidget(skip, 0, Qt::AlignHCenter);
     column->addLayout(buttons);
 
-    connect(m_model, &NotificationPermissionModel::contentChanged, this, &NotificationPermissionPage::redraw);
+    connect(&m_model, &NotificationPermissionModel::contentChanged, this, &NotificationPermissionPage::redraw);
     redraw();
 }
 
 void NotificationPermissionPage::redraw()
 {
-    m_confirmation->setVisible(m_model->content().showsConfirmation);
+    m_confirmation->setVisible(m_model.content().showsConfirmation);
 }
 
 } // namespace qm

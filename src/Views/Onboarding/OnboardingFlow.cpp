@@ -3,7 +3,6 @@
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Motion/QMEasing.h"
 #include "Views/Onboarding/OnboardingPageDots.h"
-#include "Views/ShellContext.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -56,12 +55,12 @@ QPixmap picture(QWidget *page)
 
 } // namespace
 
-OnboardingFlow::OnboardingFlow(ShellContext &context, OnboardingFlowModel &model, const OnboardingPageTable &pages,
+OnboardingFlow::OnboardingFlow(OnboardingFlowModel &model, const OnboardingPageTable &pages, TextLookup text,
                                QWidget *parent)
     : QWidget(parent)
-    , m_context(context)
     , m_model(model)
     , m_pages(pages)
+    , m_text(std::move(text))
     , m_background(new AuroraBackground(this))
     , m_transitionLayer(new TransitionLayer([this](QPainter &p) { paintTransition(p); }, this))
     , m_dots(new OnboardingPageDots(kTotalPages, model.currentPage(), this))
@@ -106,7 +105,7 @@ QWidget *OnboardingFlow::makePage(int page)
             if (model)
                 model->completeOnboarding();
         },
-        m_context,
+        m_text,
     };
     QWidget *widget = m_pages[std::size_t(page)](context);
     if (!widget)
@@ -115,7 +114,7 @@ QWidget *OnboardingFlow::makePage(int page)
     widget->setGeometry(rect());
     // A symbol alone says nothing when read aloud: the wizard names every
     // page's round back button, in its own language.
-    const QString back = m_context.text(QString::fromLatin1(trKey("common.back")));
+    const QString back = m_text(QString::fromLatin1(trKey("common.back")));
     for (QWidget *button : widget->findChildren<QWidget *>(QStringLiteral("onboardingBack")))
         button->setAccessibleName(back);
     return widget;

@@ -14,7 +14,6 @@ namespace qm {
 
 class AuroraBackground;
 class OnboardingPageDots;
-struct ShellContext;
 
 // The first-run wizard in its fixed 520 by 680 frame: the animated
 // background, the page of the flow model's current index (made by that
@@ -29,7 +28,8 @@ public:
     static constexpr int kTotalPages = OnboardingFlowModel::kTotalPages;
     static constexpr int kTransitionMilliseconds = 300;
 
-    OnboardingFlow(ShellContext &context, OnboardingFlowModel &model, const OnboardingPageTable &pages,
+    // text names the pages' back buttons, in the user's language.
+    OnboardingFlow(OnboardingFlowModel &model, const OnboardingPageTable &pages, TextLookup text,
                    QWidget *parent = nullptr);
 
     OnboardingFlowModel &model() const { return m_model; }
@@ -59,9 +59,9 @@ private:
     void layOut();
     void paintTransition(QPainter &painter) const;
 
-    ShellContext &m_context;
     OnboardingFlowModel &m_model;
     OnboardingPageTable m_pages;
+    TextLookup m_text;
     AuroraBackground *m_background;
     QWidget *m_transitionLayer;
     OnboardingPageDots *m_dots;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/TextLookup.h"
+
 #include "ViewModels/Onboarding/OnboardingFlowModel.h"
 
 #include <array>
@@ -8,8 +10,6 @@
 class QWidget;
 
 namespace qm {
-
-struct ShellContext;
 
 // What the wizard hands the page it shows. A page reads the answers from
 // flow.selection(), writes its own fields through the flow's operation for
@@ -26,12 +26,14 @@ struct OnboardingPageContext
     std::function<void()> onSignIn;
     // The last page's way out, keeping the choices.
     std::function<void()> onFinish;
-    // The store and services, for a page that does more than answer.
-    ShellContext &shell;
+    // The pages' texts, in the user's language.
+    TextLookup text;
 };
 
 // Builds the widget of one page; the wizard calls it each time the page
 // comes on screen (its own state starts afresh) and owns what it returns.
+// The application's makers (App/Screens) bring the services a page needs
+// beyond the answers.
 using OnboardingPageMaker = std::function<QWidget *(const OnboardingPageContext &)>;
 
 // The wizard's pages by index.

@@ -17,7 +17,6 @@
 #include "Views/Kit/StepIndicator.h"
 #include "Views/Kit/WebsiteEditor.h"
 #include "Views/SettingsTabs/PolicyCard.h"
-#include "Views/ShellContext.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -75,16 +74,6 @@ CreateRuleSheet::~CreateRuleSheet()
     m_categoryStep.customName->disconnect(this);
     m_websites->disconnect(this);
     m_picker->disconnect(this);
-}
-
-CreateRuleSheet *CreateRuleSheet::present(ShellContext &context, QWidget *parent)
-{
-    auto *model
-        = new CreateRuleModel({context.state, context.services.catalogue, context.services.clock, context.text});
-    auto *editor = new CreateRuleSheet(*model, parent);
-    model->setParent(editor);
-    editor->openWindowModal();
-    return editor;
 }
 
 QWidget *CreateRuleSheet::buildCategoryStep()

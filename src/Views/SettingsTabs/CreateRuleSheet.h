@@ -19,7 +19,6 @@ class QMCapsuleChip;
 class QMGradientButton;
 class StepIndicator;
 class WebsiteEditor;
-struct ShellContext;
 
 // The rule editor: three steps (category, what it blocks, how it may be
 // unblocked) in a window-modal sheet of 520 by 560. Every page and control
@@ -36,10 +35,6 @@ public:
     // The sheet for the model (which it does not own).
     explicit CreateRuleSheet(CreateRuleModel &model, QWidget *parent = nullptr);
     ~CreateRuleSheet() override;
-
-    // Makes a new editor (catalogue read now) over parent's window, opens it
-    // without waiting and lets it delete itself with its model on closing.
-    static CreateRuleSheet *present(ShellContext &context, QWidget *parent);
 
     CreateRuleModel &model() const { return m_model; }
 

@@ -11,7 +11,6 @@
 #include "ViewModels/SettingsTabs/CreateScheduleModel.h"
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SheetKit.h"
-#include "Views/ShellContext.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -136,15 +135,6 @@ CreateScheduleSheet::~CreateScheduleSheet()
     m_start->disconnect(this);
     m_end->disconnect(this);
     m_days->disconnect(this);
-}
-
-CreateScheduleSheet *CreateScheduleSheet::present(ShellContext &context, QWidget *parent)
-{
-    auto *model = new CreateScheduleModel({context.state, {}, context.text});
-    auto *editor = new CreateScheduleSheet(*model, parent);
-    model->setParent(editor);
-    editor->openWindowModal();
-    return editor;
 }
 
 void CreateScheduleSheet::apply()

@@ -15,7 +15,6 @@ class QMCapsuleChip;
 class QMDaySelector;
 class QMGradientButton;
 class RoundedPanel;
-struct ShellContext;
 
 // The schedule editor: a name, always on or recurring (days, from and to),
 // in a window-modal sheet of 460 by 400. It closes once the backend has the
@@ -30,10 +29,6 @@ public:
     // The sheet for the model (which it does not own).
     explicit CreateScheduleSheet(CreateScheduleModel &model, QWidget *parent = nullptr);
     ~CreateScheduleSheet() override;
-
-    // Makes a new editor over parent's window, opens it without waiting and
-    // lets it delete itself with its model on closing.
-    static CreateScheduleSheet *present(ShellContext &context, QWidget *parent);
 
     CreateScheduleModel &model() const { return m_model; }
 

@@ -10,9 +10,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Models/CreateTaskBody.h"
-#include "Services/TextLookup.h"
-#include "ViewModels/FieldRefusal.h"
-#include "ViewModels/UserErrorText.h"
+#include "ViewModels/SettingsTabs/CreateTaskSheetModel.h"
 #include "Views/Kit/SheetKit.h"
 
 #include <QAbstractButton>
@@ -100,44 +98,35 @@ QLineEdit *field(const QString &placeholder, int fontSize, const char *name)
 
 } // namespace
 
-CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const TextLookup &t, QWidget *parent)
-    : QDialog(parent)
-    , m_model(new CreateTaskSheetModel(std::move(create), this))
-    , m_text(t)
+CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel &model, QWidget *parent)
+    : SheetDialog(u"createTaskSheet"_s, QSize(kWidth, kHeight), parent)
+    , m_model(model)
 {
-    setObjectName(u"createTaskSheet"_s);
-    setWindowTitle(t(u"tasks.createTask"_s));
-    setWindowModality(Qt::WindowModal);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(kWidth, kHeight);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Color::qmBgPrimary());
-    setPalette(palette);
-    setAutoFillBackground(true);
+    const CreateTaskSheetContent &c = m_model.content();
+    setWindowTitle(c.title);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(18);
 
-    column->addWidget(plainLabel(t(u"tasks.createTask"_s), SystemFont::font(18, QFont::Medium), Color::qmTextPrimary(),
-                                 "sheetTitle"));
+    column->addWidget(plainLabel(c.title, SystemFont::font(18, QFont::Medium), Color::qmTextPrimary(), "sheetTitle"));
 
     auto *emojiRow = sheet::row(6);
     m_emojis = new QButtonGroup(this);
     m_emojis->setExclusive(true);
-    for (const QString &emoji : CreateTaskSheetModel::emojis()) {
-        auto *button = new EmojiButton(emoji);
+    for (const CreateTaskSheetContent::Choice &emoji : c.emojis) {
+        auto *button = new EmojiButton(emoji.value);
         m_emojis->addButton(button);
         emojiRow->addWidget(button);
-        connect(button, &QAbstractButton::clicked, this, [this, emoji] { m_model->setEmoji(emoji); });
+        connect(button, &QAbstractButton::clicked, this, [this, emoji = emoji.value] { m_model.setEmoji(emoji); });
     }
     emojiRow->addStretch(1);
     column->addLayout(emojiRow);
 
     // Neither field has a commit action: Return creates nothing.
-    m_title = field(t(u"tasks.taskName"_s), 16, "taskTitleField");
+    m_title = field(c.titlePlaceholder, 16, "taskTitleField");
     m_title->setMaxLength(kTaskTitleLimit);
-    connect(m_title, &QLineEdit::textEdited, m_model, &CreateTaskSheetModel::setTitle);
+    connect(m_title, &QLineEdit::textEdited, &m_model, &CreateTaskSheetModel::setTitle);
     // The title with how much of it is used, and why the backend refused it,
     // close under it.
     auto *titleBox = new QVBoxLayout;
@@ -153,16 +142,15 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
     titleNotes->addWidget(m_titleCounter);
     titleBox->addLayout(titleNotes);
     column->addLayout(titleBox);
-    m_titleRefused = t(u"tasks.titleRefused"_s, {{u"limit"_s, QString::number(kTaskTitleLimit)}});
-    m_description = field(t(u"tasks.description"_s), 14, "taskDescriptionField");
-    connect(m_description, &QLineEdit::textEdited, m_model, &CreateTaskSheetModel::setDescription);
+    m_description = field(c.descriptionPlaceholder, 14, "taskDescriptionField");
+    connect(m_description, &QLineEdit::textEdited, &m_model, &CreateTaskSheetModel::setDescription);
     column->addWidget(m_description);
 
     auto *reward = new QVBoxLayout;
     reward->setContentsMargins(0, 0, 0, 0);
     reward->setSpacing(8);
     auto *rewardHead = sheet::row(8);
-    rewardHead->addWidget(plainLabel(t(u"common.reward"_s), SystemFont::font(12), Color::qmTextSecondary()));
+    rewardHead->addWidget(plainLabel(c.rewardCaption, SystemFont::font(12), Color::qmTextSecondary()));
     rewardHead->addStretch(1);
     QFont rounded = SystemFont::font(14, QFont::Medium);
     rounded.setStyleHint(QFont::SansSerif);
@@ -175,12 +163,12 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
     m_slider->setRange(0, CreateTaskSheetModel::kRewardMaximum / CreateTaskSheetModel::kRewardStep);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
-    m_slider->setAccessibleName(t(u"common.reward"_s));
+    m_slider->setAccessibleName(c.rewardCaption);
     QPalette tint = m_slider->palette();
     tint.setColor(QPalette::Highlight, Color::qmAccent());
     m_slider->setPalette(tint);
-    connect(m_slider, &QSlider::valueChanged, m_model,
-            [this](int steps) { m_model->setRewardMinutes(steps * CreateTaskSheetModel::kRewardStep); });
+    connect(m_slider, &QSlider::valueChanged, &m_model,
+            [this](int steps) { m_model.setRewardMinutes(steps * CreateTaskSheetModel::kRewardStep); });
     reward->addWidget(m_slider);
     auto *ends = sheet::row(8);
     ends->addWidget(plainLabel(u"0m"_s, SystemFont::font(10), Color::qmTextMuted()));
@@ -190,17 +178,16 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
     column->addLayout(reward);
 
     auto *repeatRow = sheet::row(8);
-    repeatRow->addWidget(plainLabel(t(u"tasks.repeat"_s), SystemFont::font(12), Color::qmTextSecondary()));
+    repeatRow->addWidget(plainLabel(c.repeatCaption, SystemFont::font(12), Color::qmTextSecondary()));
     m_repeats = new QButtonGroup(this);
     m_repeats->setExclusive(true);
-    for (const QString &repeat : CreateTaskSheetModel::repeatTypes()) {
-        auto *chip
-            = new QMCapsuleChip(t(CreateTaskSheetModel::repeatLabelKey(repeat)), {}, QMCapsuleChip::accentTint(), 12);
-        chip->setObjectName(u"repeat_"_s + repeat);
+    for (const CreateTaskSheetContent::Choice &repeat : c.repeats) {
+        auto *chip = new QMCapsuleChip(repeat.label, {}, QMCapsuleChip::accentTint(), 12);
+        chip->setObjectName(u"repeat_"_s + repeat.value);
         chip->setPadding(10, 5);
         m_repeats->addButton(chip);
         repeatRow->addWidget(chip);
-        connect(chip, &QAbstractButton::clicked, this, [this, repeat] { m_model->setRepeatType(repeat); });
+        connect(chip, &QAbstractButton::clicked, this, [this, value = repeat.value] { m_model.setRepeatType(value); });
     }
     repeatRow->addStretch(1);
     column->addLayout(repeatRow);
@@ -218,13 +205,12 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
     auto *proofTexts = new QVBoxLayout;
     proofTexts->setContentsMargins(0, 0, 0, 0);
     proofTexts->setSpacing(1);
-    proofTexts->addWidget(
-        plainLabel(t(u"tasks.proofRequired"_s), SystemFont::font(13, QFont::Medium), Color::qmTextPrimary()));
-    proofTexts->addWidget(plainLabel(t(u"controller.requiresProof"_s), SystemFont::font(11), Color::qmTextMuted()));
+    proofTexts->addWidget(plainLabel(c.proofTitle, SystemFont::font(13, QFont::Medium), Color::qmTextPrimary()));
+    proofTexts->addWidget(plainLabel(c.proofNote, SystemFont::font(11), Color::qmTextMuted()));
     proofRow->addLayout(proofTexts, 1);
-    m_proof = new QMSwitch(t(u"tasks.proofRequired"_s), false, Color::qmAccent());
+    m_proof = new QMSwitch(c.proofTitle, false, Color::qmAccent());
     m_proof->setObjectName(u"taskProofSwitch"_s);
-    connect(m_proof, &QAbstractButton::toggled, m_model, &CreateTaskSheetModel::setRequiresProof);
+    connect(m_proof, &QAbstractButton::toggled, &m_model, &CreateTaskSheetModel::setRequiresProof);
     proofRow->addWidget(m_proof, 0, Qt::AlignVCenter);
     column->addWidget(proof);
 
@@ -236,9 +222,9 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
     column->addWidget(m_error);
 
     auto *buttons = sheet::row(12);
-    m_cancel = new QMButton(t(u"common.cancel"_s), {}, QMButton::Style::ghost);
+    m_cancel = new QMButton(c.cancelTitle, {}, QMButton::Style::ghost);
     m_cancel->setObjectName(u"cancelButton"_s);
-    m_create = new QMButton(t(u"schedule.create"_s), {}, QMButton::Style::primary);
+    m_create = new QMButton(c.createTitle, {}, QMButton::Style::primary);
     m_create->setObjectName(u"createButton"_s);
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);
@@ -246,9 +232,9 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
     column->addLayout(buttons);
     // Cancel sends nothing; a create already sent goes on without the sheet.
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(m_create, &QAbstractButton::clicked, m_model, &CreateTaskSheetModel::createTask);
-    connect(m_model, &CreateTaskSheetModel::created, this, &QDialog::accept);
-    connect(m_model, &CreateTaskSheetModel::changed, this, &CreateTaskSheet::redraw);
+    connect(m_create, &QAbstractButton::clicked, &m_model, &CreateTaskSheetModel::createTask);
+    connect(&m_model, &CreateTaskSheetModel::created, this, &QDialog::accept);
+    connect(&m_model, &CreateTaskSheetModel::contentChanged, this, &CreateTaskSheet::redraw);
 
     redraw();
     m_title->setFocus();
@@ -256,29 +242,30 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
 
 void CreateTaskSheet::redraw()
 {
-    const CreateTaskSheetModel &model = *m_model;
-    for (QAbstractButton *button : m_emojis->buttons())
-        button->setChecked(button->text() == model.emoji());
-    if (m_title->text() != model.title())
-        m_title->setText(model.title());
-    if (m_description->text() != model.description())
-        m_description->setText(model.description());
-    m_reward->setText(model.rewardText());
+    const CreateTaskSheetContent &c = m_model.content();
+    const CreateTaskSheetInput &in = m_model.input();
+    const QList<QAbstractButton *> emojis = m_emojis->buttons();
+    for (qsizetype i = 0; i < emojis.size() && i < c.emojis.size(); ++i)
+        emojis[i]->setChecked(c.emojis[i].chosen);
+    if (m_title->text() != in.title)
+        m_title->setText(in.title);
+    if (m_description->text() != in.description)
+        m_description->setText(in.description);
+    m_reward->setText(c.rewardText);
     {
         const QSignalBlocker quiet(m_slider);
-        m_slider->setValue(model.rewardMinutes() / CreateTaskSheetModel::kRewardStep);
+        m_slider->setValue(c.rewardSteps);
     }
-    for (QAbstractButton *chip : m_repeats->buttons())
-        chip->setChecked(chip->objectName() == u"repeat_"_s + model.repeatType());
-    if (m_proof->isChecked() != model.requiresProof())
-        m_proof->setChecked(model.requiresProof());
-    m_titleCounter->setText(u"%1/%2"_s.arg(m_title->text().size()).arg(kTaskTitleLimit));
-    const bool titleRefused = isLengthRefusal(model.error(), u"title");
-    m_titleProblem->setText(titleRefused ? m_titleRefused : QString());
-    m_titleProblem->setVisible(titleRefused);
-    const std::exception_ptr failure = titleRefused ? std::exception_ptr() : model.error();
-    sheet::showText(m_error, failure ? std::optional(userErrorText(failure, m_text)) : std::nullopt);
-    m_create->setEnabled(model.canCreate());
+    const QList<QAbstractButton *> repeats = m_repeats->buttons();
+    for (qsizetype i = 0; i < repeats.size() && i < c.repeats.size(); ++i)
+        repeats[i]->setChecked(c.repeats[i].chosen);
+    if (m_proof->isChecked() != c.requiresProof)
+        m_proof->setChecked(c.requiresProof);
+    m_titleCounter->setText(c.titleCounter);
+    m_titleProblem->setText(c.titleProblem.value_or(QString()));
+    m_titleProblem->setVisible(c.titleProblem.has_value());
+    sheet::showText(m_error, c.failureText);
+    m_create->setEnabled(c.createEnabled);
 }
 
 } // namespace qm

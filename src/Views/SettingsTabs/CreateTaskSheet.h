@@ -1,8 +1,6 @@
 #pragma once
 
-#include "ViewModels/SettingsTabs/CreateTaskSheetModel.h"
-
-#include <QDialog>
+#include "Views/Kit/SheetDialog.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -12,37 +10,35 @@ class QSlider;
 
 namespace qm {
 
+class CreateTaskSheetModel;
 class QMButton;
 class QMSwitch;
 
 // The sheet in which the user writes a new task for themselves: an emoji,
 // a title, an optional description, the reward, how often it repeats and
-// whether it asks for proof. Window-modal, 440 by 500, made afresh for each
-// presentation and deleted when it closes. It closes on Cancel or after a
-// create that worked; a failed create keeps it open with what was typed.
-class CreateTaskSheet : public QDialog
+// whether it asks for proof, in a window-modal sheet of 440 by 500. It
+// closes on Cancel or after a create that worked; a failed create keeps it
+// open with what was typed.
+class CreateTaskSheet : public SheetDialog
 {
     Q_OBJECT
 public:
     static constexpr int kWidth = 440;
     static constexpr int kHeight = 500;
 
-    CreateTaskSheet(CreateTaskSheetModel::Create create, const TextLookup &text, QWidget *parent = nullptr);
+    // The sheet for the model (which it does not own).
+    explicit CreateTaskSheet(CreateTaskSheetModel &model, QWidget *parent = nullptr);
 
-    CreateTaskSheetModel &model() { return *m_model; }
+    CreateTaskSheetModel &model() const { return m_model; }
 
 private:
     void redraw();
 
-    CreateTaskSheetModel *m_model;
-    // The sheet's language, for the words of a failure.
-    TextLookup m_text;
+    CreateTaskSheetModel &m_model;
     QButtonGroup *m_emojis = nullptr;
     QLineEdit *m_title = nullptr;
     QLabel *m_titleProblem = nullptr;
     QLabel *m_titleCounter = nullptr;
-    // Why the backend refuses a title, in the sheet's language.
-    QString m_titleRefused;
     QLineEdit *m_description = nullptr;
     QLabel *m_reward = nullptr;
     QSlider *m_slider = nullptr;

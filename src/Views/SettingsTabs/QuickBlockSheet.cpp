@@ -12,7 +12,6 @@
 #include "Views/Kit/AppsOrWebsitesPane.h"
 #include "Views/Kit/SheetKit.h"
 #include "Views/Kit/WebsiteEditor.h"
-#include "Views/ShellContext.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -165,16 +164,6 @@ QuickBlockSheet::~QuickBlockSheet()
     disconnect(&m_model, nullptr, this, nullptr);
     m_websites->disconnect(this);
     m_picker->disconnect(this);
-}
-
-QuickBlockSheet *QuickBlockSheet::present(ShellContext &context, QWidget *parent)
-{
-    auto *model = new QuickBlockModel({context.services.monitor, context.services.catalogue, context.services.clock,
-                                       QTimeZone::systemTimeZone(), context.text});
-    auto *quickBlock = new QuickBlockSheet(*model, parent);
-    model->setParent(quickBlock);
-    quickBlock->openWindowModal();
-    return quickBlock;
 }
 
 void QuickBlockSheet::apply()

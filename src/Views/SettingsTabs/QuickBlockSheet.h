@@ -15,7 +15,6 @@ class QMCapsuleChip;
 class QMGradientButton;
 class QuickBlockModel;
 class WebsiteEditor;
-struct ShellContext;
 
 // The quick-block sheet: a duration, then applications or websites on two
 // tabs, and Start, in a window-modal sheet of 480 by 540. Pages and controls
@@ -30,10 +29,6 @@ public:
     // The sheet for the model (which it does not own).
     explicit QuickBlockSheet(QuickBlockModel &model, QWidget *parent = nullptr);
     ~QuickBlockSheet() override;
-
-    // Makes a new sheet (catalogue read now) over parent's window, opens it
-    // without waiting and lets it delete itself with its model on closing.
-    static QuickBlockSheet *present(ShellContext &context, QWidget *parent);
 
     QuickBlockModel &model() const { return m_model; }
 

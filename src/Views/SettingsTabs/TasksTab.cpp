@@ -9,7 +9,6 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/TasksTabModel.h"
-#include "Views/SettingsTabs/CreateTaskSheet.h"
 #include "Views/SettingsTabs/TaskRow.h"
 
 #include <QAbstractButton>
@@ -113,9 +112,10 @@ private:
 
 } // namespace
 
-TasksTab::TasksTab(TasksTabModel &model, QWidget *parent)
+TasksTab::TasksTab(TasksTabModel &model, CreateSheet createSheet, QWidget *parent)
     : TabPage(model.content().title, parent)
     , m_model(model)
+    , m_createSheet(std::move(createSheet))
 {
     setObjectName(u"tasksTab"_s);
     const TasksTabContent &content = model.content();
@@ -190,15 +190,7 @@ TasksTab::TasksTab(TasksTabModel &model, QWidget *parent)
 
 CreateTaskSheet *TasksTab::openCreateSheet()
 {
-    auto *sheet = new CreateTaskSheet(
-        [model = QPointer<TasksTabModel>(&m_model)](CreateTaskBody body, QObject *requester,
-                                                    std::function<void(std::exception_ptr)> done) {
-            if (model)
-                model->createTask(std::move(body), requester, std::move(done));
-        },
-        m_model.text(), this);
-    sheet->open();
-    return sheet;
+    return m_createSheet ? m_createSheet(this) : nullptr;
 }
 
 void TasksTab::redraw()

@@ -3,7 +3,7 @@
 #include "Views/Kit/KeyedRows.h"
 #include "Views/Kit/TabPage.h"
 
-#include <QPointer>
+#include <functional>
 
 class QAbstractButton;
 class QLabel;
@@ -25,7 +25,10 @@ class TasksTab : public TabPage
 {
     Q_OBJECT
 public:
-    explicit TasksTab(TasksTabModel &model, QWidget *parent = nullptr);
+    // Opens the create sheet over the tab and returns it.
+    using CreateSheet = std::function<CreateTaskSheet *(QWidget *over)>;
+
+    TasksTab(TasksTabModel &model, CreateSheet createSheet, QWidget *parent = nullptr);
 
     TasksTabModel &model() const { return m_model; }
     // Opens a new create sheet (the header button does the same) and
@@ -41,6 +44,7 @@ private:
     void redrawRows();
 
     TasksTabModel &m_model;
+    CreateSheet m_createSheet;
     QMButton *m_createButton = nullptr;
     QMPillPicker *m_segments = nullptr;
     QList<QAbstractButton *> m_filters;

@@ -3,11 +3,8 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Colors/DarkTheme.h"
 #include "Platform/AppEvents.h"
-#include "Platform/ResourceBundle.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
-#include "Views/Shell/ScreenHost.h"
-#include "Views/ShellContext.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -49,14 +46,6 @@ protected:
 };
 
 } // namespace
-
-SettingsWindow *SettingsWindow::forShell(ShellContext &context, int startTab)
-{
-    auto *model = new SettingsWindowModel(startTab, SidebarContent::headerFor(ResourceBundle::module()), context.text,
-                                          context.text.casing());
-    model->follow(context.state);
-    return hostScreen<SettingsWindow>(model, Deps{context.services.events, SettingsPages::standard(context)});
-}
 
 SettingsWindow::SettingsWindow(SettingsWindowModel &model, Deps deps, QWidget *parent)
     : QWidget(parent, Qt::Window)

@@ -11,7 +11,6 @@ namespace qm {
 class AppEvents;
 class SettingsSidebar;
 class SettingsWindowModel;
-struct ShellContext;
 
 // The main window: the sidebar of twelve tabs, a thin divider and the content
 // area showing the selected tab, dark on every desktop. While it exists it
@@ -38,10 +37,6 @@ public:
     // selected tab.
     SettingsWindow(SettingsWindowModel &model, Deps deps, QWidget *parent = nullptr);
     ~SettingsWindow() override;
-
-    // The window as the shell builds it: a model over the store's signed-in
-    // user in the application's language, handed to the window, which owns it.
-    static SettingsWindow *forShell(ShellContext &context, int startTab);
 
     // Shows the tab with this tag at once. Any integer is taken: a tag
     // without a row shows the dashboard with no row highlighted.

@@ -13,11 +13,11 @@ std::optional<ShortcutFilter::Shortcut> ShortcutFilter::shortcutFor(int key, Qt:
         return std::nullopt;
     switch (key) {
     case Qt::Key_D:
-        return Shortcut{SettingsTab::Dashboard};
+        return Shortcut{SettingsTab::Tag::Dashboard};
     case Qt::Key_T:
-        return Shortcut{SettingsTab::Tasks};
+        return Shortcut{SettingsTab::Tag::Tasks};
     case Qt::Key_L:
-        return Shortcut{SettingsTab::Groups};
+        return Shortcut{SettingsTab::Tag::Groups};
     case Qt::Key_R:
         return Shortcut{std::nullopt, Shortcut::Command::refresh};
     case Qt::Key_B:

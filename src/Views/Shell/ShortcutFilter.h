@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ViewModels/SettingsWindow/SettingsTab.h"
+
 #include <QObject>
 
 #include <functional>
@@ -18,7 +20,7 @@ class ShortcutFilter : public QObject
 public:
     struct Actions
     {
-        std::function<void(int tab)> openSettingsToTab;
+        std::function<void(SettingsTab::Tag tab)> openSettingsToTab;
         std::function<void()> refresh;
         std::function<void()> quickBlock;
         std::function<void()> quit;
@@ -30,7 +32,7 @@ public:
         // Run once the key press is consumed.
         enum class Command { refresh, quickBlock, quit };
 
-        std::optional<int> tab; // none: the command
+        std::optional<SettingsTab::Tag> tab; // none: the command
         Command command = Command::refresh;
         friend bool operator==(const Shortcut &, const Shortcut &) = default;
     };

@@ -49,8 +49,8 @@ protected:
     FakeDesktopActions desktop;
     Requests requests{AppEvents::shared()};
     MenuBarPopoverModel model{MenuBarPopoverModel::Deps{
-        store.state, store.monitor, AppEvents::shared(), [this](int tab) { openedTabs << tab; }, store.clock,
-        store.scheduler, QStringLiteral("https://app.quillmoor.example"), desktop, TextLookup::keys()}};
+        store.state, store.monitor, AppEvents::shared(), [this](SettingsTab::Tag tab) { openedTabs << int(tab); },
+        store.clock, store.scheduler, QStringLiteral("https://app.quillmoor.example"), desktop, TextLookup::keys()}};
 
     static BlockRule rule(const char *id, bool enabled)
     {

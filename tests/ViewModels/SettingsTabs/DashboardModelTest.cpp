@@ -28,7 +28,8 @@ TEST(DashboardModel, RedrawsWithTheStoreAndOnlyWhenSomethingShownChanged)
 {
     StoreFixture store;
     QList<int> opened;
-    DashboardModel model({store.state, store.monitor, [&opened](int tag) { opened << tag; }, {}, TextLookup::keys()});
+    DashboardModel model(
+        {store.state, store.monitor, [&opened](SettingsTab::Tag tag) { opened << int(tag); }, {}, TextLookup::keys()});
     EXPECT_TRUE(model.content().tasks.emptyText);
     QSignalSpy changed(&model, &DashboardModel::contentChanged);
 
@@ -48,5 +49,5 @@ TEST(DashboardModel, RedrawsWithTheStoreAndOnlyWhenSomethingShownChanged)
     EXPECT_EQ(model.content().stats.at(0).value, QStringLiteral("3 time.days"));
 
     model.viewAllTasks();
-    EXPECT_EQ(opened, QList<int>{SettingsTab::Tasks});
+    EXPECT_EQ(opened, QList<int>{int(SettingsTab::Tag::Tasks)});
 }

@@ -57,7 +57,7 @@ TEST(SettingsTab, TwelveTagsInSidebarOrder)
 {
     QList<int> tags;
     for (const SettingsTab &tab : SettingsTab::all())
-        tags << tab.tag;
+        tags << int(tab.tag);
     EXPECT_EQ(tags, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     for (int tag : {12, -1, 100})
         EXPECT_EQ(SettingsTab::withTag(tag), nullptr) << tag;
@@ -75,24 +75,26 @@ TEST(SettingsTab, EachNamedTagIsItsTabsRow)
         int value;
         const char *labelKey;
     } cases[] = {
-        {SettingsTab::Dashboard, 0, "nav.dashboard"},
-        {SettingsTab::Streak, 1, "streak.title"},
-        {SettingsTab::ScreenTime, 2, "screenTimeAnalytics.title"},
-        {SettingsTab::Protection, 3, "desktop.protection.title"},
-        {SettingsTab::Schedule, 4, "schedule.title"},
-        {SettingsTab::Guardian, 5, "desktop.guardian.title"},
-        {SettingsTab::Tasks, 6, "tasks.title"},
-        {SettingsTab::Groups, 7, "groups.title"},
-        {SettingsTab::Devices, 8, "devices.title"},
-        {SettingsTab::Notifications, 9, "settings.notifications"},
-        {SettingsTab::Account, 10, "account.title"},
-        {SettingsTab::About, 11, "account.about"},
+        {SettingsTab::Tag::Dashboard, 0, "nav.dashboard"},
+        {SettingsTab::Tag::Streak, 1, "streak.title"},
+        {SettingsTab::Tag::ScreenTime, 2, "screenTimeAnalytics.title"},
+        {SettingsTab::Tag::Protection, 3, "desktop.protection.title"},
+        {SettingsTab::Tag::Schedule, 4, "schedule.title"},
+        {SettingsTab::Tag::Guardian, 5, "desktop.guardian.title"},
+        {SettingsTab::Tag::Tasks, 6, "tasks.title"},
+        {SettingsTab::Tag::Groups, 7, "groups.title"},
+        {SettingsTab::Tag::Devices, 8, "devices.title"},
+        {SettingsTab::Tag::Notifications, 9, "settings.notifications"},
+        {SettingsTab::Tag::Account, 10, "account.title"},
+        {SettingsTab::Tag::About, 11, "account.about"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.labelKey);
         EXPECT_EQ(int(c.tag), c.value);
-        ASSERT_NE(SettingsTab::withTag(c.tag), nullptr);
-        EXPECT_STREQ(SettingsTab::withTag(c.tag)->labelKey, c.labelKey);
+        ASSERT_NE(SettingsTab::withTag(c.value), nullptr);
+        EXPECT_EQ(SettingsTab::withTag(c.value)->tag, c.tag);
+        EXPECT_EQ(SettingsTab::tagOf(c.value), c.tag);
+        EXPECT_STREQ(SettingsTab::withTag(c.value)->labelKey, c.labelKey);
     }
 }
 

@@ -1,11 +1,11 @@
 // The card's sections driven on the real widgets by a controller, checked
 // from the controlled user's side of the development backend.
 
+#include "App/Screens/GuardianDialogs.h"
 #include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
 #include "Views/GuardianDashboardView/GuardianCardSections.h"
 #include "Views/GuardianDashboardView/GuardianDashboardView.h"
-#include "Views/GuardianDashboardView/GuardianDialogs.h"
 #include "Views/GuardianDashboardView/GuardianIllustrationPicker.h"
 #include "Views/GuardianDashboardView/GuardianRuleSheet.h"
 #include "Views/GuardianDashboardView/GuardianTaskSheet.h"
@@ -231,8 +231,8 @@ TEST_F(GuardianCardFlow, ARulesSwitchKeepsTheFocusThroughTheReload)
     social.category = u"social"_s;
     run(parent->api().createGuardianRule(connection, social));
 
-    auto *model = new GuardianDashboardModel(
-        {parent->state(), parent->api(), parent->store.clock, parent->store.scheduler, desktop});
+    auto *model = new GuardianDashboardModel({parent->state(), parent->api(), parent->store.clock,
+                                              parent->store.scheduler, desktop, TextLookup::translated()});
     auto *view = new GuardianDashboardView(*model);
     model->setParent(view);
     TabFrame frame(view, {760, 1600});
@@ -296,8 +296,8 @@ TEST_F(GuardianCardFlow, ARefusedSwitchStandsWhereTheRuleDoes)
     games.category = u"gaming"_s;
     const GuardianBlockRule rule = run(parent->api().createGuardianRule(connection, games));
 
-    auto *model = new GuardianDashboardModel(
-        {parent->state(), parent->api(), parent->store.clock, parent->store.scheduler, desktop});
+    auto *model = new GuardianDashboardModel({parent->state(), parent->api(), parent->store.clock,
+                                              parent->store.scheduler, desktop, TextLookup::translated()});
     auto *view = new GuardianDashboardView(*model);
     model->setParent(view);
     TabFrame frame(view, {760, 1600});

@@ -1,6 +1,6 @@
 // The guardian's dialogs driven as a parent would, on real widgets against
 // the development backend, with the kid's store showing each result.
-#include "Views/GuardianDashboardView/GuardianDialogs.h"
+#include "App/Screens/GuardianDialogs.h"
 
 #include "ViewModels/GuardianDashboardView/GuardianPair.h"
 

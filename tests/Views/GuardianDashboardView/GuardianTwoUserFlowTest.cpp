@@ -148,7 +148,7 @@ TEST_F(GuardianTwoUserFlow, AFailedLinkShowsTheMessageUnderTheField)
 TEST_F(GuardianTwoUserFlow, Renders)
 {
     {
-        Tab empty(*parent, desktop, {}, {760, 640});
+        Tab empty(*parent, desktop, TextLookup::translated(), {760, 640});
         QM_ASSERT_EVENTUALLY(empty.loaded(), 20000);
         empty.frame.render("guardian_empty");
     }

@@ -2,6 +2,7 @@
 // chip, both ways out, the page change itself and renders of every page.
 #include "Views/Onboarding/OnboardingFlow.h"
 
+#include "App/Screens/OnboardingPages.h"
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
@@ -19,7 +20,6 @@
 #include "Views/Onboarding/MotivationGraphPage.h"
 #include "Views/Onboarding/OnboardingPageDots.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
-#include "Views/Onboarding/OnboardingPages.h"
 #include "Views/Onboarding/OnboardingSelectableCard.h"
 #include "Views/Onboarding/PermissionRow.h"
 #include "Views/Onboarding/PermissionsPage.h"
@@ -57,9 +57,9 @@ protected:
         : model({world.state(), world.context().services.defaults,
                  [this] {
                      return std::make_unique<PermissionsPageModel>(
-                         PermissionsPageModel::Deps{dns, world.context().services.hosts, checks});
+                         PermissionsPageModel::Deps{dns, world.context().services.hosts, checks, world.context().text});
                  }})
-        , flow(world.context(), model, standardOnboardingPages())
+        , flow(model, standardOnboardingPages(world.context()), world.context().text)
     {
         flow.show();
     }

@@ -12,6 +12,7 @@
 #include "Views/Onboarding/ReminderToggle.h"
 #include "Views/Onboarding/StreakIntroPage.h"
 #include "Views/Onboarding/TasksRoutinesPage.h"
+#include "Views/Shell/ScreenHost.h"
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/AuroraBackground.h"
@@ -246,7 +247,8 @@ TEST(StreakIntroPage, MissingPictureGivesTheTileAndButtonsMoveOnce)
         return name == u"ill-streak-star"_s ? QImage() : StreakIntroPage::bundledPictures()(name, pixels, dpr);
     };
     Moves moves;
-    auto *page = new StreakIntroPage(StreakIntroContent::make({}), moves.onContinue(), moves.onBack(), pictures);
+    auto *page = new StreakIntroPage(StreakIntroContent::make(TextLookup::translated()), moves.onContinue(),
+                                     moves.onBack(), pictures);
     OnboardingFrame frame(page);
     const QList<QWidget *> rows = page->findChildren<QWidget *>(u"milestoneRow"_s);
     ASSERT_EQ(rows.size(), 7);
@@ -277,8 +279,8 @@ TEST(TasksRoutinesPage, SwitchesWriteTheSelectionAndSurviveBackAndForward)
     const auto setEvening = [&selection](bool on) { selection.eveningReminder = on; };
     Moves moves;
     {
-        auto *page = new TasksRoutinesPage(TasksRoutinesContent::make(selection, {}), setMorning, setEvening,
-                                           moves.onContinue(), moves.onBack());
+        auto *page = new TasksRoutinesPage(TasksRoutinesContent::make(selection, TextLookup::translated()), setMorning,
+                                           setEvening, moves.onContinue(), moves.onBack());
         OnboardingFrame frame(page);
         EXPECT_FALSE(page->morning()->toggle()->isChecked());
         EXPECT_FALSE(page->evening()->toggle()->isChecked());
@@ -290,8 +292,8 @@ TEST(TasksRoutinesPage, SwitchesWriteTheSelectionAndSurviveBackAndForward)
         EXPECT_EQ(moves.back, 1);
     }
     // The wizard builds the page anew on the way forward.
-    auto *page = new TasksRoutinesPage(TasksRoutinesContent::make(selection, {}), setMorning, setEvening,
-                                       moves.onContinue(), moves.onBack());
+    auto *page = new TasksRoutinesPage(TasksRoutinesContent::make(selection, TextLookup::translated()), setMorning,
+                                       setEvening, moves.onContinue(), moves.onBack());
     OnboardingFrame frame(page);
     EXPECT_FALSE(page->morning()->toggle()->isChecked());
     EXPECT_TRUE(page->evening()->toggle()->isChecked());
@@ -331,8 +333,8 @@ TEST(EarnProgramPage, JoinSkipAndBackSequences)
         for (const Action action : c.actions) {
             // A fresh page for every visit, as the wizard builds it.
             auto *page = new EarnProgramPage(
-                InviteEarnContent::earn({}), [&selection](bool wants) { selection.wantsAffiliate = wants; },
-                moves.onContinue(), moves.onBack());
+                InviteEarnContent::earn(TextLookup::translated()),
+                [&selection](bool wants) { selection.wantsAffiliate = wants; }, moves.onContinue(), moves.onBack());
             OnboardingFrame frame(page);
             const char *name = action == join ? "mainButton" : action == skip ? "skipForNow" : "onboardingBack";
             click(frame.child<QAbstractButton>(QString::fromLatin1(name)));
@@ -346,7 +348,8 @@ TEST(EarnProgramPage, JoinSkipAndBackSequences)
 TEST(InviteSomeonePage, ContinueAndSkipGoOnBackGoesBack)
 {
     Moves moves;
-    auto *page = new InviteSomeonePage(InviteEarnContent::invite({}), moves.onContinue(), moves.onBack());
+    auto *page = new InviteSomeonePage(InviteEarnContent::invite(TextLookup::translated()), moves.onContinue(),
+                                       moves.onBack());
     OnboardingFrame frame(page);
     frame.render(u"invite"_s);
     click(frame.child<QAbstractButton>(u"mainButton"_s));
@@ -358,11 +361,23 @@ TEST(InviteSomeonePage, ContinueAndSkipGoOnBackGoesBack)
 
 TEST(EarnProgramPage, Renders)
 {
-    OnboardingFrame english(new EarnProgramPage(InviteEarnContent::earn({}), {}, {}, {}));
+    OnboardingFrame english(new EarnProgramPage(InviteEarnContent::earn(TextLookup::translated()), {}, {}, {}));
     english.render(u"earn"_s);
     OnboardingFrame turkish(new EarnProgramPage(InviteEarnContent::earn(turkishTexts()), {}, {}, {}));
     turkish.render(u"earn_tr"_s);
 }
+
+namespace {
+
+// The page over its own model, as the wizard's maker puts them together.
+NotificationPermissionPage *notificationPage(Defaults &defaults, Scheduler &scheduler, Moves &moves,
+                                             TextLookup text = TextLookup::translated())
+{
+    return hostScreen<NotificationPermissionPage>(
+        new NotificationPermissionModel({defaults, scheduler, moves.onContinue(), moves.onBack(), std::move(text)}));
+}
+
+} // namespace
 
 TEST(NotificationPermissionPage, EnableConfirmsAtOnceAndMovesOnAfterHalfASecond)
 {
@@ -370,8 +385,7 @@ TEST(NotificationPermissionPage, EnableConfirmsAtOnceAndMovesOnAfterHalfASecond)
     ManualClock clock;
     ManualScheduler scheduler(clock);
     Moves moves;
-    auto *page = new NotificationPermissionPage(env.defaults(), scheduler, moves.onContinue(), moves.onBack(),
-                                                TextLookup::translated());
+    auto *page = notificationPage(env.defaults(), scheduler, moves);
     OnboardingFrame frame(page);
     auto *confirmation = frame.child<QWidget>(u"confirmation"_s);
     EXPECT_FALSE(confirmation->isVisible());
@@ -399,8 +413,7 @@ TEST(NotificationPermissionPage, BackWithinHalfASecondAndSkip)
     ManualScheduler scheduler(clock);
     Moves moves;
     {
-        auto *page = new NotificationPermissionPage(env.defaults(), scheduler, moves.onContinue(), moves.onBack(),
-                                                    TextLookup::translated());
+        auto *page = notificationPage(env.defaults(), scheduler, moves);
         OnboardingFrame frame(page);
         click(frame.child<QAbstractButton>(u"enableNotifications"_s));
         scheduler.advance(200);
@@ -411,8 +424,7 @@ TEST(NotificationPermissionPage, BackWithinHalfASecondAndSkip)
         EXPECT_EQ(moves.next, 0);
     }
     TempEnv fresh;
-    auto *page = new NotificationPermissionPage(fresh.defaults(), scheduler, moves.onContinue(), moves.onBack(),
-                                                turkishTexts());
+    auto *page = notificationPage(fresh.defaults(), scheduler, moves, turkishTexts());
     OnboardingFrame frame(page);
     frame.render(u"notifications_tr"_s);
     click(frame.child<QAbstractButton>(u"skipForNow"_s));
@@ -425,8 +437,8 @@ TEST(MotivationGraphPage, ChartWaitsThenGrowsOnceAndARestoreStartsNothing)
     ManualClock clock;
     ManualScheduler scheduler(clock);
     Moves moves;
-    auto *page = new MotivationGraphPage(MotivationGraphContent::make({}), moves.onContinue(), moves.onBack(),
-                                         scheduler, clock);
+    auto *page = new MotivationGraphPage(MotivationGraphContent::make(TextLookup::translated()), moves.onContinue(),
+                                         moves.onBack(), scheduler, clock);
     OnboardingFrame frame(page);
     scheduler.advance(290);
     EXPECT_EQ(page->chart()->progress(), 0);

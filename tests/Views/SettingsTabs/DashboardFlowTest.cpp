@@ -2,6 +2,7 @@
 // backend: what each visit asks of the backend, what the tab shows of the
 // store, and its one link.
 
+#include "App/Screens/SettingsScreens.h"
 #include "Views/SettingsTabs/DashboardTab.h"
 #include "Views/SettingsTabs/RuleList.h"
 #include "Views/SettingsTabs/StatCard.h"
@@ -45,7 +46,7 @@ protected:
         RuleSheetShellTest::SetUp();
         AppStateAccess::setIsAuthenticated(state(), true);
         // As the shell does: the window is shown, then told the tab.
-        context().openSettingsToTab = [](int tag) { emit AppEvents::shared().qmNavigateToTab(tag); };
+        context().openSettingsToTab = [](SettingsTab::Tag tag) { emit AppEvents::shared().qmNavigateToTab(int(tag)); };
         startCounting();
     }
 
@@ -56,9 +57,9 @@ protected:
         m_handOvers = std::make_unique<QSignalSpy>(&monitor, &ProcessMonitorService::configurationChanged);
     }
 
-    std::unique_ptr<SettingsWindow> shownWindow(int tag = SettingsTab::Dashboard)
+    std::unique_ptr<SettingsWindow> shownWindow(SettingsTab::Tag tag = SettingsTab::Tag::Dashboard)
     {
-        std::unique_ptr<SettingsWindow> window(SettingsWindow::forShell(context(), tag));
+        std::unique_ptr<SettingsWindow> window(makeSettingsWindow(context(), tag));
         window->resize(900, 640);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -127,8 +128,8 @@ TEST_F(DashboardFlow, EachVisitRefreshesOnceAndMinimisingIsNoVisit)
     EXPECT_EQ(refreshes(), 2);
 
     // Away and back: the tab is made anew, another visit.
-    window->selectTab(SettingsTab::Schedule);
-    window->selectTab(SettingsTab::Dashboard);
+    window->selectTab(int(SettingsTab::Tag::Schedule));
+    window->selectTab(int(SettingsTab::Tag::Dashboard));
     flushDeletes();
     waitForRefreshes(3);
 }
@@ -150,7 +151,7 @@ TEST_F(DashboardFlow, LeavingDuringTheRefreshIsHarmless)
     ASSERT_NE(qobject_cast<DashboardTab *>(dashboard.data()), nullptr);
     QM_ASSERT_EVENTUALLY(refreshes() == 1, 10000);
 
-    window->selectTab(SettingsTab::Schedule);
+    window->selectTab(int(SettingsTab::Tag::Schedule));
     flushDeletes();
     ASSERT_TRUE(dashboard.isNull());
 
@@ -173,7 +174,7 @@ TEST_F(DashboardFlow, ViewAllShowsTheTasksTab)
     EXPECT_TRUE(tab->tasksEmptyState()->isVisible());
 
     QTest::mouseClick(tab->viewAllButton(), Qt::LeftButton);
-    EXPECT_EQ(window->selectedTab(), SettingsTab::Tasks);
+    EXPECT_EQ(window->selectedTab(), int(SettingsTab::Tag::Tasks));
     auto *tasks = qobject_cast<TasksTab *>(window->shownTab());
     ASSERT_NE(tasks, nullptr);
     // The tasks tab loads its lists: they end before the backend does.
@@ -202,7 +203,7 @@ TEST_F(DashboardFlow, BlockedAttemptsCountAsTheyHappen)
     monitor.startMonitoring();
     startCounting();
 
-    auto window = shownWindow(SettingsTab::Guardian + 100);
+    auto window = shownWindow(SettingsTab::Tag(int(SettingsTab::Tag::Guardian) + 100));
     auto *tab = qobject_cast<DashboardTab *>(window->shownTab());
     ASSERT_NE(tab, nullptr) << "a tag without a row shows the dashboard";
     waitForRefreshes(1);

@@ -1,6 +1,8 @@
 // The protection tab on real widgets over the store and the development
 // backend: what a user does with their rules, and what the engine then holds.
 
+#include "App/Screens/SettingsScreens.h"
+#include "App/Screens/ShellContext.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMGradientButton.h"
@@ -15,7 +17,6 @@
 #include "Views/SettingsTabs/RuleRow.h"
 #include "Views/SettingsWindow/SettingsPages.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
-#include "Views/ShellContext.h"
 
 #include "AppState/AppStateFixture.h"
 #include "support/Eventually.h"
@@ -73,7 +74,7 @@ protected:
         AppStateTest::SetUp();
         signIn();
         m_context = std::make_unique<ShellContext>(
-            ShellContext{state(), deps().services, desktop, [](int) {}, TextLookup::translated()});
+            ShellContext{state(), deps().services, desktop, [](SettingsTab::Tag) {}, TextLookup::translated()});
     }
 
     // The rules, on the backend and loaded into the store.
@@ -106,7 +107,7 @@ protected:
     // The tab as tag 3 of the main window makes it, shown.
     std::unique_ptr<ProtectionTab> shownTab()
     {
-        QWidget *made = SettingsPages::standard(*m_context).make(SettingsTab::Protection);
+        QWidget *made = standardSettingsPages(*m_context).make(int(SettingsTab::Tag::Protection));
         std::unique_ptr<ProtectionTab> tab(qobject_cast<ProtectionTab *>(made));
         EXPECT_NE(tab, nullptr);
         if (!tab)
@@ -215,7 +216,7 @@ TEST_F(ProtectionFlow, ADeletionHeldWhileTheTabIsLeftStillCompletes)
 {
     haveRules(
         {appRule(u"r-a"_s, u"Alpha"_s, u"org.example.alpha"_s), appRule(u"r-b"_s, u"Beta"_s, u"org.example.beta"_s)});
-    std::unique_ptr<SettingsWindow> owned(SettingsWindow::forShell(*m_context, SettingsTab::Protection));
+    std::unique_ptr<SettingsWindow> owned(makeSettingsWindow(*m_context, SettingsTab::Tag::Protection));
     SettingsWindow &window = *owned;
     window.resize(900, 640);
     window.show();
@@ -234,7 +235,7 @@ TEST_F(ProtectionFlow, ADeletionHeldWhileTheTabIsLeftStillCompletes)
                          10000);
 
     // To a tab that leaves the store alone (the dashboard would refresh it).
-    emit AppEvents::shared().qmNavigateToTab(SettingsTab::Schedule);
+    emit AppEvents::shared().qmNavigateToTab(int(SettingsTab::Tag::Schedule));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(window.findChild<ProtectionTab *>(), nullptr);
 

@@ -1,3 +1,4 @@
+#include "App/Screens/Sheets.h"
 #include "Views/SettingsTabs/QuickBlockSheet.h"
 
 #include "RuleSheetShell.h"
@@ -34,7 +35,7 @@ protected:
 
 TEST_F(QuickBlockFlow, TickSwitchTabsTypeWebsitesAndStartUntilTheEndOfTheDay)
 {
-    QPointer<QuickBlockSheet> sheet = QuickBlockSheet::present(context(), nullptr);
+    QPointer<QuickBlockSheet> sheet = Sheets::presentQuickBlock(context(), nullptr);
     ASSERT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->size(), QSize(480, 540));
     auto *start = find<QMGradientButton>(sheet, "start");
@@ -74,7 +75,7 @@ TEST_F(QuickBlockFlow, TickSwitchTabsTypeWebsitesAndStartUntilTheEndOfTheDay)
 
 TEST_F(QuickBlockFlow, CancelCallsNothing)
 {
-    QPointer<QuickBlockSheet> sheet = QuickBlockSheet::present(context(), nullptr);
+    QPointer<QuickBlockSheet> sheet = Sheets::presentQuickBlock(context(), nullptr);
     auto *picker = sheet->findChild<AppPicker *>();
     QListView *list = picker->list();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());

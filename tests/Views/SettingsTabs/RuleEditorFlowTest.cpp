@@ -1,3 +1,4 @@
+#include "App/Screens/Sheets.h"
 #include "Views/SettingsTabs/CreateRuleSheet.h"
 
 #include "RuleSheetShell.h"
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(RuleEditorFlow, ACustomRuleOfOneApplicationWithAnEightHourCooldownIsSavedAndInForce)
 {
-    QPointer<CreateRuleSheet> sheet = CreateRuleSheet::present(context(), nullptr);
+    QPointer<CreateRuleSheet> sheet = Sheets::presentCreateRule(context(), nullptr);
     ASSERT_TRUE(sheet->isVisible());
     EXPECT_TRUE(sheet->isModal() || sheet->windowModality() == Qt::WindowModal);
     EXPECT_EQ(sheet->size(), QSize(520, 560));
@@ -130,7 +131,7 @@ TEST_F(RuleEditorFlow, ACustomRuleOfOneApplicationWithAnEightHourCooldownIsSaved
 
 TEST_F(RuleEditorFlow, CancelSavesNothing)
 {
-    QPointer<CreateRuleSheet> sheet = CreateRuleSheet::present(context(), nullptr);
+    QPointer<CreateRuleSheet> sheet = Sheets::presentCreateRule(context(), nullptr);
     click(sheet, "category_news");
     click(sheet, "cancel");
     flushDeletes();
@@ -141,7 +142,7 @@ TEST_F(RuleEditorFlow, CancelSavesNothing)
 
 TEST_F(RuleEditorFlow, WebsitesThatAreNoWebsiteKeepNextDisabledUntilMended)
 {
-    QPointer<CreateRuleSheet> sheet = CreateRuleSheet::present(context(), nullptr);
+    QPointer<CreateRuleSheet> sheet = Sheets::presentCreateRule(context(), nullptr);
     click(sheet, "categoryNext");
     click(sheet, "mode_domains");
     auto *websites = find<QPlainTextEdit>(sheet, "websites");
@@ -165,7 +166,7 @@ TEST_F(RuleEditorFlow, WebsitesThatAreNoWebsiteKeepNextDisabledUntilMended)
 // them, and the message names each of them.
 TEST_F(RuleEditorFlow, OnlyTheWrongWebsiteLinesAreMarked)
 {
-    QPointer<CreateRuleSheet> sheet = CreateRuleSheet::present(context(), nullptr);
+    QPointer<CreateRuleSheet> sheet = Sheets::presentCreateRule(context(), nullptr);
     click(sheet, "categoryNext");
     click(sheet, "mode_domains");
     auto *websites = find<WebsiteEditor>(sheet, "websites");

@@ -6,7 +6,7 @@
 
 #include "ViewModels/SettingsTabs/RuleSheetWorld.h"
 
-#include "Views/ShellContext.h"
+#include "App/Screens/ShellContext.h"
 #include "support/FakeDesktopActions.h"
 
 #include <QCoreApplication>
@@ -51,7 +51,7 @@ protected:
                                                                          .clock = clock,
                                                                          .paths = env.paths()});
             m_context = std::make_unique<ShellContext>(
-                ShellContext{state(), *m_services, desktop, [](int) {}, TextLookup::translated()});
+                ShellContext{state(), *m_services, desktop, [](SettingsTab::Tag) {}, TextLookup::translated()});
         }
         return *m_context;
     }

@@ -1,3 +1,4 @@
+#include "App/Screens/SettingsScreens.h"
 #include "Views/SettingsTabs/CreateScheduleSheet.h"
 #include "Views/SettingsTabs/ScheduleRow.h"
 #include "Views/SettingsTabs/ScheduleTab.h"
@@ -31,7 +32,7 @@ class ScheduleFlow : public RuleSheetShellTest
 
 TEST_F(ScheduleFlow, NewScheduleIsListedWithItsSubtitleAndDeletedAfterTheQuestion)
 {
-    std::unique_ptr<SettingsWindow> owned(SettingsWindow::forShell(context(), 4));
+    std::unique_ptr<SettingsWindow> owned(makeSettingsWindow(context(), SettingsTab::Tag::Schedule));
     SettingsWindow &window = *owned;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -1,5 +1,7 @@
+#include "App/Screens/Sheets.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
+#include "ViewModels/SettingsTabs/CreateTaskSheetModel.h"
 #include "ViewModels/SettingsTabs/TasksFixture.h"
 #include "Views/SettingsTabs/CreateTaskSheet.h"
 #include "Views/SettingsTabs/TaskRow.h"
@@ -55,7 +57,7 @@ struct Screen
 {
     Screen(APIService &api, const TextLookup &text)
         : model(new TasksTabModel({api, text}))
-        , tab(*model)
+        , tab(*model, [this](QWidget *over) { return Sheets::presentCreateTask(*model, over); })
     {
         model->setParent(&tab);
         // The main window's content area lies behind a tab: here, its colour.
@@ -247,8 +249,8 @@ TEST_F(TasksTest, TasksTabRendersEmptyAndInTurkish)
     EXPECT_EQ(row->findChild<QLabel *>(u"taskStatus"_s)->text(), u"Bekliyor"_s);
     saveRender(screen.tab, u"mine_tr"_s);
 
-    auto sheet = std::make_unique<CreateTaskSheet>(CreateTaskSheetModel::Create{},
-                                                   TextLookup([&](const QString &key) { return turkish.t(key); }));
+    CreateTaskSheetModel sheetModel(*screen.model);
+    auto sheet = std::make_unique<CreateTaskSheet>(sheetModel);
     sheet->show();
     saveRender(*sheet, u"sheet_tr"_s);
 }

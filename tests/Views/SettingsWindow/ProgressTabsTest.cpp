@@ -1,6 +1,7 @@
 // The streak, devices, screen-time and about tabs on their real widgets:
 // what they draw from their models, the few things a user does on them, and
 // renders into <build>/renders/ for people to look at.
+#include "App/Screens/SettingsScreens.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMPillPicker.h"
 #include "DesignSystem/Skeleton/ScreenTimeSkeletonView.h"
@@ -387,20 +388,20 @@ TEST(AboutTab, OpensTheSiteAndClosesUpWithoutAnIcon)
 TEST(ProgressTabs, TheirTagsMakeThem)
 {
     test::ShellWorld world;
-    const SettingsPages pages = SettingsPages::standard(world.context());
+    const SettingsPages pages = standardSettingsPages(world.context());
     const struct
     {
-        int tag;
+        SettingsTab::Tag tag;
         const char *objectName;
     } cases[] = {
-        {SettingsTab::Streak, "streakTab"},
-        {SettingsTab::ScreenTime, "screenTimeTab"},
-        {SettingsTab::Devices, "devicesTab"},
-        {SettingsTab::About, "aboutTab"},
+        {SettingsTab::Tag::Streak, "streakTab"},
+        {SettingsTab::Tag::ScreenTime, "screenTimeTab"},
+        {SettingsTab::Tag::Devices, "devicesTab"},
+        {SettingsTab::Tag::About, "aboutTab"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.objectName);
-        QWidget *tab = pages.make(c.tag);
+        QWidget *tab = pages.make(int(c.tag));
         ASSERT_NE(tab, nullptr);
         EXPECT_EQ(tab->objectName(), QLatin1String(c.objectName));
         delete tab;

@@ -1,4 +1,5 @@
 #include "Views/SettingsWindow/SettingsWindow.h"
+#include "App/Screens/SettingsScreens.h"
 #include "DesignSystem/Colors/Color.h"
 #include "Platform/AppEvents.h"
 #include "Platform/ResourceBundle.h"
@@ -42,7 +43,8 @@ struct CountingPages
 
     SettingsPages pages()
     {
-        return SettingsPages([this](int tag) -> QWidget * {
+        return SettingsPages([this](SettingsTab::Tag tabTag) -> QWidget * {
+            const int tag = int(tabTag);
             ++made[tag];
             QWidget *tab = nullptr;
             if (tag == SettingsTab::kDashboard)
@@ -72,8 +74,8 @@ QList<int> highlighted(const SettingsWindow &window)
 {
     QList<int> tags;
     for (const SettingsTab &tab : SettingsTab::all()) {
-        if (window.sidebar()->row(tab.tag)->isChecked())
-            tags << tab.tag;
+        if (window.sidebar()->row(int(tab.tag))->isChecked())
+            tags << int(tab.tag);
     }
     return tags;
 }
@@ -254,7 +256,7 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
 {
     test::ShellWorld world;
     world.state().setCurrentUser(signedIn(QStringLiteral("ada")));
-    std::unique_ptr<SettingsWindow> owned(SettingsWindow::forShell(world.context(), 0));
+    std::unique_ptr<SettingsWindow> owned(makeSettingsWindow(world.context(), SettingsTab::Tag::Dashboard));
     SettingsWindow &window = *owned;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -262,18 +264,18 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
     EXPECT_EQ(window.sidebar()->userCard()->accessibleName(), QStringLiteral("ada"));
 
     for (const SettingsTab &tab : SettingsTab::all()) {
-        SCOPED_TRACE(tab.tag);
-        QAbstractButton *row = window.sidebar()->row(tab.tag);
+        SCOPED_TRACE(int(tab.tag));
+        QAbstractButton *row = window.sidebar()->row(int(tab.tag));
         window.sidebar()->sectionList()->ensureWidgetVisible(row);
         QTest::mouseClick(row, Qt::LeftButton);
         retireOldTabs();
         ASSERT_NE(window.shownTab(), nullptr);
         // The streak and about tabs draw a header of their own; every other
         // tab shows its title on the tab frame or the placeholder.
-        if (tab.tag != SettingsTab::Streak && tab.tag != SettingsTab::About) {
+        if (tab.tag != SettingsTab::Tag::Streak && tab.tag != SettingsTab::Tag::About) {
             EXPECT_EQ(shownTitle(window), L.t(QLatin1String(tab.labelKey)));
         }
-        EXPECT_EQ(highlighted(window), QList<int>{tab.tag});
+        EXPECT_EQ(highlighted(window), QList<int>{int(tab.tag)});
     }
 
     // Closed, the window keeps no tab and no tab's model; opened again, it
@@ -291,7 +293,7 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
     EXPECT_EQ(models, QStringList());
     window.show();
     ASSERT_NE(window.shownTab(), nullptr);
-    EXPECT_EQ(highlighted(window), QList<int>{SettingsTab::all().back().tag});
+    EXPECT_EQ(highlighted(window), QList<int>{int(SettingsTab::all().back().tag)});
 
     world.state().setCurrentUser(signedIn(std::nullopt, QStringLiteral("zoe@example.com")));
     ASSERT_NE(window.sidebar()->userCard(), nullptr);
@@ -312,13 +314,13 @@ TEST(MainWindowAtMinimumSize, EveryTabFits)
     const QSize smallest(SettingsWindow::kMinimumWidth, SettingsWindow::kMinimumHeight);
     ASSERT_EQ(smallest, QSize(700, 500));
     {
-        std::unique_ptr<SettingsWindow> owned(SettingsWindow::forShell(world.context(), 0));
+        std::unique_ptr<SettingsWindow> owned(makeSettingsWindow(world.context(), SettingsTab::Tag::Dashboard));
         SettingsWindow &window = *owned;
         window.resize(smallest);
         window.show();
         for (const SettingsTab &tab : SettingsTab::all()) {
-            window.sidebar()->sectionList()->ensureWidgetVisible(window.sidebar()->row(tab.tag));
-            QTest::mouseClick(window.sidebar()->row(tab.tag), Qt::LeftButton);
+            window.sidebar()->sectionList()->ensureWidgetVisible(window.sidebar()->row(int(tab.tag)));
+            QTest::mouseClick(window.sidebar()->row(int(tab.tag)), Qt::LeftButton);
             retireOldTabs();
             test::expectEverythingFits(&window, QLatin1String(tab.labelKey));
         }
@@ -327,7 +329,7 @@ TEST(MainWindowAtMinimumSize, EveryTabFits)
                                       QStringLiteral("tr"), QLocale::c());
     const TextLookup inTurkish = TextLookup::of(turkish);
     ShellContext &context = world.context();
-    SettingsPages pages([&context, inTurkish](int) -> QWidget * {
+    SettingsPages pages([&context, inTurkish](SettingsTab::Tag) -> QWidget * {
         const EngineServices &services = context.services;
         auto *model = new ProtectionTabModel(
             {context.state, services.monitor, services.events, services.clock, services.scheduler, {}, inTurkish});
@@ -336,7 +338,8 @@ TEST(MainWindowAtMinimumSize, EveryTabFits)
         model->setParent(view);
         return view;
     });
-    const auto owned = windowOver(std::move(pages), SettingsTab::Protection, inTurkish, QLocale(QLocale::Turkish));
+    const auto owned
+        = windowOver(std::move(pages), int(SettingsTab::Tag::Protection), inTurkish, QLocale(QLocale::Turkish));
     SettingsWindow &window = *owned;
     window.resize(smallest);
     window.show();
@@ -385,8 +388,8 @@ TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
         SCOPED_TRACE(r.file);
         const TextLookup text = r.text;
         const auto owned
-            = windowOver(SettingsPages([text](int tag) -> QWidget * {
-                             return new TabPlaceholder(text(QLatin1String(SettingsTab::withTag(tag)->labelKey)));
+            = windowOver(SettingsPages([text](SettingsTab::Tag tag) -> QWidget * {
+                             return new TabPlaceholder(text(QLatin1String(SettingsTab::withTag(int(tag))->labelKey)));
                          }),
                          r.tab, r.text, r.casing);
         SettingsWindow &window = *owned;

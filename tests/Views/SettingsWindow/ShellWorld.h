@@ -1,5 +1,6 @@
 #pragma once
 
+#include "App/Screens/ShellContext.h"
 #include "Hosts/HostsEditRunner.h"
 #include "Platform/AppEvents.h"
 #include "Platform/UnavailableDnsProxyBackend.h"
@@ -11,7 +12,6 @@
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
 #include "State/AppState.h"
-#include "Views/ShellContext.h"
 #include "support/ManualClock.h"
 
 #include "support/EmptyCatalogue.h"
@@ -74,7 +74,7 @@ private:
                               m_env.paths()};
     AppState m_state{AppState::Deps{m_services}};
     FakeDesktopActions m_desktop;
-    ShellContext m_context{m_state, m_services, m_desktop, [](int) {}, TextLookup::translated()};
+    ShellContext m_context{m_state, m_services, m_desktop, [](SettingsTab::Tag) {}, TextLookup::translated()};
 };
 
 } // namespace qm::test

@@ -73,7 +73,7 @@ protected:
     }
 
     const QString id = QStringLiteral("auth");
-    ManagedWindows windows;
+    ManagedWindows windows{shippedLanguage("en")};
     int built = 0;
     QSignalSpy opened{&windows, &ManagedWindows::opened};
     QSignalSpy closed{&windows, &ManagedWindows::closed};

@@ -25,15 +25,15 @@ TEST(ShortcutFilter, KeysAndModifiers)
         Qt::KeyboardModifiers modifiers;
         std::optional<Shortcut> expected;
     } cases[] = {
-        {"Ctrl+D opens the dashboard", Qt::Key_D, ctrl, Shortcut{0}},
-        {"Ctrl+T opens the tasks", Qt::Key_T, ctrl, Shortcut{6}},
-        {"Ctrl+L opens the groups", Qt::Key_L, ctrl, Shortcut{7}},
+        {"Ctrl+D opens the dashboard", Qt::Key_D, ctrl, Shortcut{SettingsTab::Tag::Dashboard}},
+        {"Ctrl+T opens the tasks", Qt::Key_T, ctrl, Shortcut{SettingsTab::Tag::Tasks}},
+        {"Ctrl+L opens the groups", Qt::Key_L, ctrl, Shortcut{SettingsTab::Tag::Groups}},
         {"Ctrl+R refreshes", Qt::Key_R, ctrl, Shortcut{std::nullopt}},
         {"Ctrl+B starts a quick block", Qt::Key_B, ctrl, Shortcut{std::nullopt, Shortcut::Command::quickBlock}},
         {"Ctrl+Q quits", Qt::Key_Q, ctrl, Shortcut{std::nullopt, Shortcut::Command::quit}},
         {"Ctrl+Shift+Q is not the quit", Qt::Key_Q, ctrl | Qt::ShiftModifier, std::nullopt},
-        {"Alt may be held too", Qt::Key_D, ctrl | Qt::AltModifier, Shortcut{0}},
-        {"so may the Super key", Qt::Key_T, ctrl | Qt::MetaModifier, Shortcut{6}},
+        {"Alt may be held too", Qt::Key_D, ctrl | Qt::AltModifier, Shortcut{SettingsTab::Tag::Dashboard}},
+        {"so may the Super key", Qt::Key_T, ctrl | Qt::MetaModifier, Shortcut{SettingsTab::Tag::Tasks}},
         {"Shift makes it another key", Qt::Key_D, ctrl | Qt::ShiftModifier, std::nullopt},
         {"the letter alone is typing", Qt::Key_D, Qt::NoModifier, std::nullopt},
         {"Alt without Ctrl is not it", Qt::Key_D, Qt::AltModifier, std::nullopt},
@@ -50,7 +50,7 @@ TEST(ShortcutFilter, TakesItsKeysFromEveryWidgetAndLeavesTheRest)
     QList<int> tabs;
     int refreshes = 0;
     QStringList commands;
-    ShortcutFilter filter({[&](int tab) { tabs << tab; }, [&] { ++refreshes; },
+    ShortcutFilter filter({[&](SettingsTab::Tag tab) { tabs << int(tab); }, [&] { ++refreshes; },
                            [&] { commands << QStringLiteral("quick block"); },
                            [&] { commands << QStringLiteral("quit"); }});
     qApp->installEventFilter(&filter);

@@ -1,5 +1,7 @@
-#include "Views/Onboarding/OnboardingPages.h"
+#include "App/Screens/OnboardingPages.h"
 
+#include "App/Screens/ShellContext.h"
+#include "ViewModels/Onboarding/NotificationPermissionModel.h"
 #include "ViewModels/Onboarding/OnboardingPageContents.h"
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
 #include "Views/Onboarding/BlockModePage.h"
@@ -18,7 +20,7 @@
 #include "Views/Onboarding/TasksRoutinesPage.h"
 #include "Views/Onboarding/UserProfilePage.h"
 #include "Views/Onboarding/WelcomePage.h"
-#include "Views/ShellContext.h"
+#include "Views/Shell/ScreenHost.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,7 +33,7 @@ namespace {
 template <typename Page, typename Model>
 QWidget *answerPage(const OnboardingPageContext &context)
 {
-    auto *model = new Model(context.flow, context.shell.text);
+    auto *model = new Model(context.flow, context.text);
     auto *page = new Page(*model, context.onContinue, context.onBack);
     model->setParent(page);
     return page;
@@ -39,7 +41,7 @@ QWidget *answerPage(const OnboardingPageContext &context)
 
 QWidget *welcome(const OnboardingPageContext &context)
 {
-    return new WelcomePage(context.onContinue, context.onSignIn, context.shell.text);
+    return new WelcomePage(context.onContinue, context.onSignIn, context.text);
 }
 
 QWidget *permissions(const OnboardingPageContext &context)
@@ -53,51 +55,50 @@ QWidget *permissions(const OnboardingPageContext &context)
 
 QWidget *streakIntro(const OnboardingPageContext &context)
 {
-    return new StreakIntroPage(OnboardingPageContents(context.flow, context.shell.text).streakIntro(),
-                               context.onContinue, context.onBack);
+    return new StreakIntroPage(OnboardingPageContents(context.flow, context.text).streakIntro(), context.onContinue,
+                               context.onBack);
 }
 
 QWidget *tasksRoutines(const OnboardingPageContext &context)
 {
     OnboardingFlowModel &flow = context.flow;
     return new TasksRoutinesPage(
-        OnboardingPageContents(flow, context.shell.text).tasksRoutines(),
-        [&flow](bool on) { flow.setMorningReminder(on); }, [&flow](bool on) { flow.setEveningReminder(on); },
-        context.onContinue, context.onBack);
+        OnboardingPageContents(flow, context.text).tasksRoutines(), [&flow](bool on) { flow.setMorningReminder(on); },
+        [&flow](bool on) { flow.setEveningReminder(on); }, context.onContinue, context.onBack);
 }
 
-QWidget *motivationGraph(const OnboardingPageContext &context)
+QWidget *motivationGraph(ShellContext &shell, const OnboardingPageContext &context)
 {
-    return new MotivationGraphPage(OnboardingPageContents(context.flow, context.shell.text).motivationGraph(),
-                                   context.onContinue, context.onBack, context.shell.services.scheduler,
-                                   context.shell.services.clock);
+    return new MotivationGraphPage(OnboardingPageContents(context.flow, context.text).motivationGraph(),
+                                   context.onContinue, context.onBack, shell.services.scheduler, shell.services.clock);
 }
 
 QWidget *inviteSomeone(const OnboardingPageContext &context)
 {
-    return new InviteSomeonePage(OnboardingPageContents(context.flow, context.shell.text).inviteSomeone(),
-                                 context.onContinue, context.onBack);
+    return new InviteSomeonePage(OnboardingPageContents(context.flow, context.text).inviteSomeone(), context.onContinue,
+                                 context.onBack);
 }
 
 QWidget *earnProgram(const OnboardingPageContext &context)
 {
     OnboardingFlowModel &flow = context.flow;
     return new EarnProgramPage(
-        OnboardingPageContents(flow, context.shell.text).earnProgram(),
+        OnboardingPageContents(flow, context.text).earnProgram(),
         [&flow](bool wants) { flow.setWantsAffiliate(wants); }, context.onContinue, context.onBack);
 }
 
-QWidget *notificationPermission(const OnboardingPageContext &context)
+QWidget *notificationPermission(ShellContext &shell, const OnboardingPageContext &context)
 {
-    // The page owns its delayed move, so Back within it is not overridden.
-    return new NotificationPermissionPage(context.shell.services.defaults, context.shell.services.scheduler,
-                                          context.onContinue, context.onBack, context.shell.text);
+    // The model goes with the page and its delayed move with it, so Back
+    // within the page is not overridden.
+    return hostScreen<NotificationPermissionPage>(new NotificationPermissionModel(
+        {shell.services.defaults, shell.services.scheduler, context.onContinue, context.onBack, context.text}));
 }
 
 QWidget *complete(const OnboardingPageContext &context)
 {
     // A copy of the answers as they are when the page comes on screen.
-    return new CompletePage(OnboardingPageContents(context.flow, context.shell.text).complete(), context.onFinish);
+    return new CompletePage(OnboardingPageContents(context.flow, context.text).complete(), context.onFinish);
 }
 
 } // namespace
@@ -109,12 +110,12 @@ QWidget *bareOnboardingPage(const OnboardingPageContext &context)
     QVBoxLayout *column = onboarding::pageColumn(page, 0);
     column->addWidget(new OnboardingBackButton(context.onBack));
     column->addStretch();
-    onboarding::addContinueBar(column, {context.shell.text(QString::fromLatin1(trKey("common.continue")))},
+    onboarding::addContinueBar(column, {context.text(QString::fromLatin1(trKey("common.continue")))},
                                context.onContinue);
     return page;
 }
 
-OnboardingPageTable standardOnboardingPages()
+OnboardingPageTable standardOnboardingPages(ShellContext &shell)
 {
     OnboardingPageTable pages;
     pages.fill(&bareOnboardingPage);
@@ -127,10 +128,10 @@ OnboardingPageTable standardOnboardingPages()
     pages[6] = &permissions;
     pages[7] = &streakIntro;
     pages[8] = &tasksRoutines;
-    pages[9] = &motivationGraph;
+    pages[9] = [&shell](const OnboardingPageContext &context) { return motivationGraph(shell, context); };
     pages[10] = &inviteSomeone;
     pages[11] = &earnProgram;
-    pages[12] = &notificationPermission;
+    pages[12] = [&shell](const OnboardingPageContext &context) { return notificationPermission(shell, context); };
     pages[OnboardingFlowModel::kLastPage] = &complete;
     return pages;
 }

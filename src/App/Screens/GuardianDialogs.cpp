@@ -1,4 +1,4 @@
-#include "Views/GuardianDashboardView/GuardianDialogs.h"
+#include "App/Screens/GuardianDialogs.h"
 
 #include "ViewModels/GuardianDashboardView/GuardianIllustrationPickerModel.h"
 #include "ViewModels/GuardianDashboardView/GuardianRuleSheetModel.h"
