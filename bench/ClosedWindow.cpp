@@ -5,8 +5,10 @@
 // Each figure comes from a fresh process (this program run again with
 // --measure), so that what one measurement loaded (fonts, glyphs, the
 // certificate store) does not make the next one look cheaper. In it a store
-// signed in against the development backend (in-process) runs the engine's
-// timers on the real event loop, as the program does after its start.
+// signed in against the development backend runs the engine's timers on the
+// real event loop, as the program does after its start. The backend is a
+// program of its own, started once by this one: in the measuring process its
+// answers would be counted as the window's heap.
 //
 // Memory: the heap (malloc's bytes in use) and the resident set before the
 // window was ever opened and after it was opened, every tab visited and the
@@ -22,6 +24,7 @@
 
 #include "App/Screens/SettingsScreens.h"
 #include "App/Screens/ShellContext.h"
+#include "BuildConfig.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
@@ -32,6 +35,7 @@
 #include "Services/HostsFileService.h"
 #include "Services/KeychainService.h"
 #include "Services/LocalizationManager.h"
+#include "Services/PinningDelegate.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
 #include "State/AppState.h"
@@ -41,13 +45,13 @@
 
 #include "BenchmarkProgram.h"
 #include "EventLoop.h"
-#include "ListeningBackend.h"
 #include "support/EmptyCatalogue.h"
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeDesktopActions.h"
 #include "support/FakeHostsRunner.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
+#include "support/RunTask.h"
 #include "support/TempEnv.h"
 
 #include <benchmark/benchmark.h>
@@ -110,19 +114,21 @@ double residentMiB()
     return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// The program's store and engine over the development backend, signed in as
-// the demo user, with the engine's timers on the real event loop.
+// The program's store and engine over the development backend at `baseUrl`,
+// signed in through the device-code sign-in (the backend approves every code
+// at once), with the engine's timers on the real event loop.
 class World
 {
 public:
-    World()
-        : m_api(m_backend.clientOptions(m_tokens))
+    explicit World(const QString &baseUrl)
+        : m_api(clientOptions(baseUrl, m_tokens))
     {
-        m_backend.signInSampleUser(m_api);
-        QMUser user;
-        user.id = dev::DevBackend::sampleUser().value(u"id"_s).toString();
-        user.email = dev::DevBackend::sampleUser().value(u"email"_s).toString();
-        m_state.setCurrentUser(user);
+        const DeviceCodeResponse code = run(m_api.requestDeviceCode());
+        const DeviceCodePollResponse signedIn = run(m_api.pollDeviceCode(code.deviceCode));
+        if (!signedIn.accessToken || !signedIn.refreshToken)
+            throw std::runtime_error("the sign-in was not approved");
+        m_api.setTokens(*signedIn.accessToken, *signedIn.refreshToken);
+        m_state.setCurrentUser(run(m_api.getMe()));
         m_monitor.startMonitoring();
         m_tracker.startTracking();
     }
@@ -130,8 +136,20 @@ public:
     ShellContext &context() { return m_context; }
 
 private:
+    // As the program reaches its backend: the development build's pins and
+    // anchor.
+    static APIService::Options clientOptions(const QString &baseUrl, KeychainService &tokens)
+    {
+        APIService::Options o;
+        o.addressSources = [baseUrl] { return BackendAddress::Candidates{baseUrl, std::nullopt, std::nullopt}; };
+        o.tokenStore = &tokens;
+        o.events = &AppEvents::shared();
+        o.pins = PinningDelegate::pinnedHashes();
+        o.extraCaFile = QString::fromUtf8(build::kExtraCaFile);
+        return o;
+    }
+
     TempEnv m_env;
-    ListeningBackend m_backend;
     KeychainService m_tokens{m_env.paths()};
     APIService m_api;
     FakeWorkspace m_workspace;
@@ -247,9 +265,15 @@ private:
 };
 
 // In the process run with --measure: prints "key value" lines.
-int measure(const QString &what)
+int measure(const QString &what, const QString &baseUrl)
 {
-    auto world = std::make_unique<World>();
+    std::unique_ptr<World> world;
+    try {
+        world = std::make_unique<World>(baseUrl);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "cannot sign in: %s\n", error.what());
+        return 1;
+    }
     runFor(kSettleMs);
     if (what == u"wakeups"_s) {
         TimerCount timers;
@@ -277,12 +301,53 @@ int measure(const QString &what)
     return 0;
 }
 
+// The development backend, run once for every measuring process, and where
+// it listens.
+QProcess *backend = nullptr;
+QString backendUrl;
+
+void startBackend()
+{
+    backend = new QProcess;
+    backend->setProcessChannelMode(QProcess::MergedChannels);
+    backend->start(QStringLiteral(QM_DEVBACKEND_PROGRAM), {u"--approve-at-once"_s});
+    QByteArray said;
+    QElapsedTimer waited;
+    waited.start();
+    while (backend->waitForReadyRead(1000) || (backend->state() == QProcess::Running && waited.elapsed() < 30000)) {
+        said += backend->readAll();
+        if (said.contains('\n'))
+            break;
+    }
+    const QString url = QString::fromUtf8(said.left(said.indexOf('\n'))).trimmed();
+    if (url.startsWith(u"https://"_s))
+        backendUrl = url;
+    else
+        std::fprintf(stderr, "the development backend did not start: %s\n", said.constData());
+    // Its log is not read from here on.
+    backend->setStandardOutputFile(QProcess::nullDevice());
+}
+
+void stopBackend()
+{
+    if (backend->state() != QProcess::NotRunning) {
+        backend->terminate();
+        if (!backend->waitForFinished(5000))
+            backend->kill();
+        backend->waitForFinished(5000);
+    }
+    delete backend;
+    backend = nullptr;
+}
+
 // The figures a measuring process printed, by name; empty when it failed.
 std::map<std::string, double> measured(const char *what)
 {
+    if (backendUrl.isEmpty())
+        return {};
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), {u"--measure"_s, QString::fromLatin1(what)});
+    process.start(QCoreApplication::applicationFilePath(), {u"--measure"_s, QString::fromLatin1(what), backendUrl});
     std::map<std::string, double> figures;
     if (!process.waitForFinished(5 * 60 * 1000) || process.exitCode() != 0)
         return figures;
@@ -360,11 +425,13 @@ void printFigures(const TimesReporter &reporter)
 int main(int argc, char **argv)
 {
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
-    if (argc == 3 && std::strcmp(argv[1], "--measure") == 0) {
+    if (argc == 4 && std::strcmp(argv[1], "--measure") == 0) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        return measure(QString::fromLatin1(argv[2]));
+        return measure(QString::fromLatin1(argv[2]), QString::fromUtf8(argv[3]));
     }
-    return BenchmarkProgram{.aggregate = "median", .figures = printFigures}.run<QCoreApplication>(argc, argv);
+    return BenchmarkProgram{
+        .aggregate = "median", .setUp = startBackend, .tearDown = stopBackend, .figures = printFigures}
+        .run<QCoreApplication>(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
+#include "Platform/FreedMemory.h"
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
 #include "Platform/SingleInstance.h"
@@ -68,7 +69,12 @@ int QuillmoorApp::run(int argc, char **argv)
         &monitor, &ProcessMonitorService::isMonitoringChanged, &app,
         [text] {
             // After the rest of the start of the services.
-            QTimer::singleShot(0, qApp, [text] { BlockModalWindow::prepare(text); });
+            // The samples it draws are gone again: what they held goes back
+            // to the system.
+            QTimer::singleShot(0, qApp, [text] {
+                BlockModalWindow::prepare(text);
+                returnFreedMemory();
+            });
         },
         Qt::SingleShotConnection);
 

@@ -181,6 +181,12 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
     // _NET_CLIENT_LIST changed since it was last read.
     bool clientListStale = false;
     bool activeWindowChanged = false;
+    // _NET_ACTIVE_WINDOW as last read, and whether it changed since: the
+    // question is asked on every check of the front application, and the
+    // property-change event makes asking the server again needless until it
+    // has changed.
+    xcb_window_t activeWindow = XCB_NONE;
+    bool activeWindowStale = true;
     // Called when takeEvents() notes a change, for the workspace to act on
     // it soon (changes noted inside a query would otherwise wait for the
     // next event on the socket).
@@ -315,7 +321,8 @@ void X11Workspace::State::takeEvents()
             if (notify->window == root) {
                 if (notify->atom == ewmh._NET_CLIENT_LIST)
                     clientListChanged = clientListStale = true;
-                activeWindowChanged = activeWindowChanged || notify->atom == ewmh._NET_ACTIVE_WINDOW;
+                if (notify->atom == ewmh._NET_ACTIVE_WINDOW)
+                    activeWindowChanged = activeWindowStale = true;
             } else if (isEvidence(notify->atom) && windows.remove(notify->window)) {
                 // A window manager may list a window before its client has
                 // named its process (xfwm4 lists at once, openbox reads the
@@ -380,10 +387,20 @@ xcb_window_t X11Workspace::State::readActiveWindow()
 {
     if (!connected())
         return XCB_NONE;
+    // A change the server has reported already is seen here.
+    takeEvents();
+    if (!activeWindowStale)
+        return activeWindow;
+    // Marked before the read: a change reported after it is read again.
+    activeWindowStale = false;
     const PropertyReply reply = takeProperty(
         connection, xcb_get_property(connection, 0, root, ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 0, 1));
     const QList<uint32_t> words = wordsOf(reply.get());
-    return words.isEmpty() ? xcb_window_t(XCB_NONE) : words.first();
+    activeWindow = words.isEmpty() ? xcb_window_t(XCB_NONE) : words.first();
+    // No answer tells nothing: asked again next time.
+    if (!reply)
+        activeWindowStale = true;
+    return activeWindow;
 }
 
 QList<xcb_window_t> X11Workspace::State::readClientList()

@@ -134,23 +134,35 @@ APIService::APIService(Options options, QObject *parent)
 {
     Q_ASSERT(m_options.addressSources);
     if (!m_options.extraCaCertificates.isEmpty() || !m_options.extraCaFile.isEmpty()) {
-        // Reading and parsing the whole system store takes well over a tenth
-        // of a second: it happens on a worker thread, started here, and the
-        // first request waits for it. What is trusted stays the same: the
-        // system's authorities and the extra anchors.
-        auto promise = std::make_shared<QPromise<QList<QSslCertificate>>>();
+        // The configuration is made on a worker thread, started here, and the
+        // first request waits for it: loading the TLS library takes a while,
+        // and so does parsing the system's store where it must be parsed.
+        // What is trusted stays the same: the system's authorities and the
+        // extra anchors.
+        auto promise = std::make_shared<QPromise<QSslConfiguration>>();
         m_trustAnchors = promise->future();
         promise->start();
         QThreadPool::globalInstance()->start(
             [promise, extra = m_options.extraCaCertificates, file = m_options.extraCaFile] {
-                // Reading a certificate loads the TLS library too, which is
-                // then ready for the first request.
-                const QList<QSslCertificate> fromFile
-                    = file.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(file, QSsl::Pem);
-                promise->addResult(QSslConfiguration::systemCaCertificates() + extra + fromFile);
+                promise->addResult(configurationWithAnchors(extra, file));
                 promise->finish();
             });
     }
+}
+
+QSslConfiguration APIService::configurationWithAnchors(const QList<QSslCertificate> &extra, const QString &file)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    // Anchors given one by one make Qt trust only the list it holds, so the
+    // whole system store goes into it beside them (some megabytes, for good).
+    if (!extra.isEmpty())
+        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+    // Anchors from a file are added beside the system's authorities, which
+    // the TLS library still looks up one at a time, when a handshake needs
+    // one: nothing of the system's store is read before then.
+    if (!file.isEmpty())
+        configuration.addCaCertificates(file, QSsl::Pem);
+    return configuration;
 }
 
 APIService::~APIService() = default;
@@ -484,14 +496,12 @@ QCoro::Task<void> APIService::trustAnchorsInPlace()
     if (!m_trustAnchors)
         co_return;
     const Alive alive(this);
-    QFuture<QList<QSslCertificate>> reading = *m_trustAnchors;
-    const QList<QSslCertificate> anchors = co_await reading;
+    QFuture<QSslConfiguration> reading = *m_trustAnchors;
+    const QSslConfiguration configuration = co_await reading;
     stopIfGone(alive);
     // Callers waiting at the same time all get here; the first one sets it.
     if (m_sslConfiguration)
         co_return;
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates(anchors);
     m_sslConfiguration = configuration;
     m_trustAnchors.reset();
 }

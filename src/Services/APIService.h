@@ -112,6 +112,10 @@ public:
     // settings and the environment (wired where the process's instances are).
     static APIService &shared();
     static Options standardOptions();
+    // The TLS configuration that trusts the system's authorities and the
+    // extra anchors of the options (read on a worker thread: it may parse
+    // files).
+    static QSslConfiguration configurationWithAnchors(const QList<QSslCertificate> &extra, const QString &file);
 
     // --- tokens --------------------------------------------------------------
     // True while an access token is held.
@@ -260,7 +264,7 @@ private:
     // The system's authorities and the extra anchors, while they are read
     // off the GUI thread (only with extra anchors: otherwise Qt looks up the
     // system's authorities itself, one at a time, when a handshake needs one).
-    std::optional<QFuture<QList<QSslCertificate>>> m_trustAnchors;
+    std::optional<QFuture<QSslConfiguration>> m_trustAnchors;
     std::optional<QUrl> m_baseURL;
 
     std::optional<SecretBytes> m_accessToken;

@@ -832,5 +832,35 @@ TEST_F(APIServiceTest, BuildSettingsTrustTheDevelopmentBackend)
     EXPECT_NO_THROW(test::run(client.request<QJsonValue>(u"GET"_s, u"/app-config"_s, std::nullopt, false)));
 }
 
+// An anchor read from a file joins the system's authorities without the
+// system's store being parsed into the configuration: the TLS library looks
+// each authority up when a handshake needs it. Anchors given one by one can
+// only join the whole store.
+TEST_F(APIServiceTest, AnchorsFromAFileLeaveTheSystemStoreUnread)
+{
+    const QString file = QDir(DevBackend::pkiDir()).filePath(u"root.pem"_s);
+    const QList<QSslCertificate> anchor = QSslCertificate::fromPath(file);
+    ASSERT_EQ(anchor.size(), 1);
+    const qsizetype system = QSslConfiguration::systemCaCertificates().size();
+    // Empty where the system's store is looked up on demand.
+    const qsizetype given = QSslConfiguration::defaultConfiguration().caCertificates().size();
+    const struct
+    {
+        const char *name;
+        QList<QSslCertificate> extra;
+        QString file;
+        qsizetype held;
+    } cases[] = {
+        {"anchor in a file", {}, file, given + 1},
+        {"anchor given", anchor, {}, system + 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSslConfiguration configuration = APIService::configurationWithAnchors(c.extra, c.file);
+        EXPECT_EQ(configuration.caCertificates().size(), c.held);
+        EXPECT_TRUE(configuration.caCertificates().contains(anchor.first()));
+    }
+}
+
 } // namespace
 } // namespace qm

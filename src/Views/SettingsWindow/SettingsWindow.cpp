@@ -3,12 +3,16 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Colors/DarkTheme.h"
 #include "Platform/AppEvents.h"
+#include "Platform/FreedMemory.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -103,8 +107,23 @@ void SettingsWindow::hideEvent(QHideEvent *event)
     // Closed (not minimised, which the desktop tells as a spontaneous hide):
     // the tab, its model and their caches go, and so do the tab's timers and
     // its requests still on their way.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        QPointer<QWidget> tab = m_tab;
         retireTab();
+        // Once the tab is gone: the symbols its screens drew leave the
+        // pixmap cache (the popover draws its few again), and what the tab
+        // held goes back to the system rather than waiting in the allocator
+        // for a window that may not open again today.
+        if (tab) {
+            connect(
+                tab, &QObject::destroyed, qApp,
+                [] {
+                    QPixmapCache::clear();
+                    returnFreedMemory();
+                },
+                Qt::QueuedConnection);
+        }
+    }
 }
 
 void SettingsWindow::retireTab()

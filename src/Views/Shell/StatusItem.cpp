@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -90,6 +91,11 @@ void StatusItem::setUp()
     frameAround(content, popover);
     popover->installEventFilter(this);
     m_surface = popover;
+    // Drawn once off the screen before the item can be clicked: the fonts of
+    // its texts are found and loaded, and its widgets polished and laid out,
+    // now rather than while the first click waits for the popover.
+    QImage scratch(kPopoverSize, QImage::Format_ARGB32_Premultiplied);
+    popover->render(&scratch);
 
     QIcon icon;
     for (int size : {16, 18, 22, 24, 32, 48})
