@@ -16,6 +16,7 @@ class PolicyCard;
 class QMButton;
 class QMCapsuleChip;
 class QMGradientButton;
+class StepCrossfade;
 class StepIndicator;
 class WebsiteEditor;
 struct ShellContext;
@@ -41,6 +42,8 @@ public:
     static CreateRuleSheet *present(ShellContext &context, QWidget *parent);
 
     CreateRuleModel &model() const { return m_model; }
+    // The change from one step to the next.
+    StepCrossfade *stepChange() const { return m_stepChange; }
 
 public slots:
     void reject() override;
@@ -57,6 +60,7 @@ private:
     CreateRuleModel &m_model;
     StepIndicator *m_steps;
     QStackedWidget *m_pages;
+    StepCrossfade *m_stepChange;
 
     // Step 1
     CategoryStep m_categoryStep;
