@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -61,7 +62,9 @@ void RevealSection::setShown(bool shown, bool animated)
         return;
     m_shown = shown;
     const qreal target = shown ? 1.0 : 0.0;
-    if (!animated || !parentWidget() || !parentWidget()->isVisible()) {
+    // Under reduced motion the section arrives as a plain show or hide
+    // would, its room settled before this returns.
+    if (!animated || !parentWidget() || !parentWidget()->isVisible() || QMMotion::isReduced()) {
         if (m_animation)
             m_animation->stop();
         setAmount(target);
@@ -105,6 +108,9 @@ void RevealSection::settle()
     m_amount = m_shown ? 1 : 0;
     setVisible(m_shown);
     updateGeometry();
+    // Its room now, as a show or hide lays out the column at once.
+    if (QWidget *parent = parentWidget(); parent && parent->layout())
+        parent->layout()->activate();
     place();
 }
 
