@@ -17,6 +17,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -130,7 +131,11 @@ PermissionsPage::PermissionsPage(PermissionsPageModel &model, std::function<void
     heading->setContentsMargins(32, 0, 32, 0);
     column->addLayout(heading);
 
-    auto *rows = new QVBoxLayout;
+    // The rows take the height their descriptions need and scroll where
+    // together they are taller than the page leaves them: squeezed, their
+    // second lines were cut off.
+    auto *rowsBody = new QWidget;
+    auto *rows = new QVBoxLayout(rowsBody);
     rows->setSpacing(12);
     rows->setContentsMargins(32, 0, 32, 0);
     for (const PermissionsPageContent::Row &row : c.rows) {
@@ -138,8 +143,8 @@ PermissionsPage::PermissionsPage(PermissionsPageModel &model, std::function<void
         m_rows.append(view);
         rows->addWidget(view);
     }
-    column->addLayout(rows);
-    column->addStretch(1);
+    rows->addStretch(1);
+    column->addWidget(onboarding::scrollArea(rowsBody), 1);
 
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(12);
