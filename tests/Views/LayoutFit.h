@@ -61,11 +61,21 @@ inline bool labelIsCut(const QLabel *label)
     return widest > label->contentsRect().width() - 2 * label->margin() - label->indent();
 }
 
+// A wrapped label lower than its text needs at its width: its last lines
+// are cut off (a picture or rich text is not measured).
+inline bool wrappedLabelIsCut(const QLabel *label)
+{
+    if (!label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
+        return false;
+    return label->heightForWidth(label->width()) > label->height();
+}
+
 } // namespace fit
 
 // What is wrong with window as it is laid out now: every visible titled
 // button, chip or push button too narrow for its title, every visible
-// one-line label too narrow for its text, and every visible child that
+// one-line label too narrow for its text, every visible wrapped label too
+// low for its lines, and every visible child that
 // reaches past its window's edge (or past the sides of the scroll area that
 // shows it, where that area never scrolls sideways).
 inline QStringList layoutFaults(QWidget *window)
@@ -91,6 +101,8 @@ inline QStringList layoutFaults(QWidget *window)
             faults << QStringLiteral("cut title: ") + fit::nameOf(w);
         else if (auto *label = qobject_cast<QLabel *>(w); label && fit::labelIsCut(label))
             faults << QStringLiteral("cut text: ") + fit::nameOf(w);
+        else if (label && fit::wrappedLabelIsCut(label))
+            faults << QStringLiteral("cut lines: ") + fit::nameOf(w);
 
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         if (const QAbstractScrollArea *area = fit::scrollingAncestor(w)) {

@@ -6,6 +6,8 @@
 #include <openssl/crypto.h>
 
 #ifdef QM_TEST_WITH_WIDGETS
+#include "DesignSystem/Motion/QMMotion.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -23,5 +25,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
+#ifdef QM_TEST_WITH_WIDGETS
+    // Screens are checked and rendered at rest, whatever this desktop says
+    // about motion: a transition arrives at once unless a test turns motion
+    // on for itself.
+    qm::QMMotion::setReducedOverride(true);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -69,7 +69,6 @@ QSize BlockModeCard::sizeHint() const
 void BlockModeCard::paintContent(QPainter &p)
 {
     const QColor tint = color();
-    const bool on = isSelected();
     const QRectF tile(kPadding, (height() - kTile) / 2.0, kTile, kTile);
     p.setPen(Qt::NoPen);
     p.setBrush(Color::withOpacity(tint, 0.15));
@@ -103,10 +102,13 @@ void BlockModeCard::paintContent(QPainter &p)
 
     // The ring: thick in the card's colour when chosen, a thin glass line
     // otherwise; both drawn inside its 22-wide circle.
-    const qreal line = on ? 6 : 1.5;
+    // While the choice changes, the ring thickens (or thins) and takes on
+    // (or gives up) the colour over the transition.
+    const qreal amount = selectionAmount();
+    const qreal line = 1.5 + (6 - 1.5) * amount;
     const QPointF centre(width() - kPadding - kRing / 2.0, height() / 2.0);
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(on ? tint : Color::qmGlassBorder(), line));
+    p.setPen(QPen(blend(Color::qmGlassBorder(), tint, amount), line));
     p.drawEllipse(centre, kRing / 2.0 - line / 2, kRing / 2.0 - line / 2);
 }
 

@@ -4,6 +4,7 @@
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/RevealSection.h"
 #include "Views/Onboarding/BlockModeCard.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 
@@ -83,8 +84,8 @@ BlockModePage::BlockModePage(BlockModeModel &model, std::function<void()> onCont
         items->addWidget(widget);
         m_cards.append(widget);
     }
-    m_cooldown = lengthSection(content.cooldown, true, QStringLiteral("cooldown"), m_cooldownChips);
-    m_timed = lengthSection(content.timed, false, QStringLiteral("timed"), m_timedChips);
+    m_cooldown = new RevealSection(lengthSection(content.cooldown, true, QStringLiteral("cooldown"), m_cooldownChips));
+    m_timed = new RevealSection(lengthSection(content.timed, false, QStringLiteral("timed"), m_timedChips));
     for (qsizetype i = 0; i < m_cooldownChips.size(); ++i) {
         connect(m_cooldownChips[i], &QAbstractButton::clicked, this, [this, i] {
             m_model.flow().setCooldownHours(m_model.content().cooldown.chips.value(i).value);
@@ -111,10 +112,12 @@ BlockModePage::BlockModePage(BlockModeModel &model, std::function<void()> onCont
 void BlockModePage::redraw()
 {
     const BlockModeContent &content = m_model.content();
+    // A change of policy moves: the chosen look passes between cards, one
+    // length section leaves and the other enters.
     for (qsizetype i = 0; i < m_cards.size() && i < content.cards.size(); ++i)
-        m_cards[i]->setSelected(content.cards[i].selected);
-    const auto show = [](QWidget *box, QList<QMCapsuleChip *> &chips, const Section &section) {
-        box->setVisible(section.shown);
+        m_cards[i]->setSelected(content.cards[i].selected, true);
+    const auto show = [](RevealSection *box, QList<QMCapsuleChip *> &chips, const Section &section) {
+        box->setShown(section.shown, true);
         for (qsizetype i = 0; i < chips.size() && i < section.chips.size(); ++i)
             chips[i]->setChecked(section.chips[i].selected);
     };

@@ -12,6 +12,7 @@ namespace qm {
 
 class BlockModeCard;
 class QMCapsuleChip;
+class RevealSection;
 
 using BlockModeModel = OnboardingPageContentModel<BlockModeContent>;
 
@@ -26,13 +27,19 @@ public:
     // The colour of a card's tint.
     static QColor colorOf(BlockModeContent::Tint tint);
 
+    // The cards and the two length sections, whose changes run as
+    // transitions.
+    const QList<BlockModeCard *> &cards() const { return m_cards; }
+    RevealSection *cooldownSection() const { return m_cooldown; }
+    RevealSection *timedSection() const { return m_timed; }
+
 private:
     void redraw();
 
     BlockModeModel &m_model;
     QList<BlockModeCard *> m_cards;
-    QWidget *m_cooldown;
-    QWidget *m_timed;
+    RevealSection *m_cooldown;
+    RevealSection *m_timed;
     QList<QMCapsuleChip *> m_cooldownChips;
     QList<QMCapsuleChip *> m_timedChips;
 };

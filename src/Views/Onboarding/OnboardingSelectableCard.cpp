@@ -2,10 +2,14 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
+#include "DesignSystem/Motion/QMMotion.h"
 
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -30,12 +34,31 @@ void OnboardingSelectableCard::setColor(const QColor &color)
     update();
 }
 
-void OnboardingSelectableCard::setSelected(bool selected)
+void OnboardingSelectableCard::setSelected(bool selected, bool animated)
 {
     if (m_selected == selected)
         return;
     m_selected = selected;
-    update();
+    const qreal target = selected ? 1.0 : 0.0;
+    if (!animated || !isVisible()) {
+        if (m_animation)
+            m_animation->stop();
+        m_amount = target;
+        update();
+        return;
+    }
+    if (!m_animation) {
+        m_animation = new QVariantAnimation(this);
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_amount = value.toReal();
+            update();
+        });
+    }
+    // A change while one runs goes on from where the look is.
+    m_animation->stop();
+    m_animation->setStartValue(m_amount);
+    m_animation->setEndValue(target);
+    QMMotion::start(m_animation);
 }
 
 namespace {
@@ -86,14 +109,32 @@ void OnboardingSelectableCard::paintLook(QPainter &p, const QRectF &rect, qreal 
     p.drawPixmap(rect.topLeft(), lookPicture(rect.size(), radius, color, selected, ratio));
 }
 
+QColor OnboardingSelectableCard::blend(const QColor &from, const QColor &to, qreal amount)
+{
+    if (amount <= 0)
+        return from;
+    if (amount >= 1)
+        return to;
+    const auto mix = [amount](float a, float b) { return a + (b - a) * float(amount); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+                            mix(from.alphaF(), to.alphaF()));
+}
+
 void OnboardingSelectableCard::paintRadioMark(QPainter &p, const QPointF &centre, const QColor &color, bool selected)
+{
+    paintRadioMark(p, centre, color, selected ? 1.0 : 0.0);
+}
+
+void OnboardingSelectableCard::paintRadioMark(QPainter &p, const QPointF &centre, const QColor &color, qreal amount)
 {
     p.save();
     constexpr qreal line = 1.5;
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(selected ? color : Color::qmGlassBorder(), line));
+    p.setPen(QPen(blend(Color::qmGlassBorder(), color, amount), line));
     p.drawEllipse(centre, 11 - line / 2, 11 - line / 2);
-    if (selected) {
+    if (amount > 0) {
+        // The disc fades in as the mark is chosen.
+        p.setOpacity(p.opacity() * std::min<qreal>(amount, 1));
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawEllipse(centre, 7, 7);
@@ -105,7 +146,17 @@ void OnboardingSelectableCard::paintEvent(QPaintEvent *)
 {
     ControlPainter p(this);
     const QRectF shape(rect());
-    paintLook(p, shape, m_cornerRadius, m_color, m_selected);
+    if (m_amount <= 0 || m_amount >= 1) {
+        paintLook(p, shape, m_cornerRadius, m_color, m_amount >= 1);
+    } else {
+        // Part way: the two looks cross-fade.
+        p.save();
+        p.setOpacity(1 - m_amount);
+        paintLook(p, shape, m_cornerRadius, m_color, false);
+        p.setOpacity(m_amount);
+        paintLook(p, shape, m_cornerRadius, m_color, true);
+        p.restore();
+    }
     paintContent(p);
     p.drawFocusRing(shape, m_cornerRadius);
 }

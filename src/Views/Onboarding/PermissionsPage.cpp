@@ -16,6 +16,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -127,7 +128,11 @@ PermissionsPage::PermissionsPage(PermissionsPageModel &model, std::function<void
     heading->setContentsMargins(32, 0, 32, 0);
     column->addLayout(heading);
 
-    auto *rows = new QVBoxLayout;
+    // The rows take the height their descriptions need and scroll where
+    // together they are taller than the page leaves them: squeezed, their
+    // second lines were cut off.
+    auto *rowsBody = new QWidget;
+    auto *rows = new QVBoxLayout(rowsBody);
     rows->setSpacing(12);
     rows->setContentsMargins(32, 0, 32, 0);
     for (const PermissionsPageContent::Row &row : c.rows) {
@@ -135,8 +140,8 @@ PermissionsPage::PermissionsPage(PermissionsPageModel &model, std::function<void
         m_rows.append(view);
         rows->addWidget(view);
     }
-    column->addLayout(rows);
-    column->addStretch(1);
+    rows->addStretch(1);
+    column->addWidget(onboarding::scrollArea(rowsBody), 1);
 
     auto *buttons = new QVBoxLayout;
     buttons->setSpacing(12);

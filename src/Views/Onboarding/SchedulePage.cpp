@@ -5,6 +5,7 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/RevealSection.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/ScheduleSelectCard.h"
 
@@ -61,9 +62,9 @@ SchedulePage::SchedulePage(ScheduleModel &model, std::function<void()> onContinu
 
     // The custom plan: its days stay with this page; its times are shown,
     // not edited.
-    m_custom = new QWidget;
-    m_custom->setObjectName(QStringLiteral("customSection"));
-    auto *custom = new QVBoxLayout(m_custom);
+    auto *customBox = new QWidget;
+    customBox->setObjectName(QStringLiteral("customSection"));
+    auto *custom = new QVBoxLayout(customBox);
     custom->setContentsMargins(0, 0, 0, 0);
     custom->setSpacing(16);
     const ScheduleContent::Custom labels = content.custom.value_or(ScheduleContent::Custom{});
@@ -90,6 +91,7 @@ SchedulePage::SchedulePage(ScheduleModel &model, std::function<void()> onContinu
     times->addStretch();
     times->addLayout(to);
     custom->addWidget(panel);
+    m_custom = new RevealSection(customBox);
     items->addWidget(m_custom);
 
     auto *note = new QHBoxLayout;
@@ -114,9 +116,11 @@ SchedulePage::SchedulePage(ScheduleModel &model, std::function<void()> onContinu
 void SchedulePage::redraw()
 {
     const ScheduleContent &content = m_model.content();
+    // A change of choice moves: the chosen look passes between cards, the
+    // custom section enters or leaves.
     for (qsizetype i = 0; i < m_cards.size() && i < content.cards.size(); ++i)
-        m_cards[i]->setSelected(content.cards[i].selected);
-    m_custom->setVisible(content.custom.has_value());
+        m_cards[i]->setSelected(content.cards[i].selected, true);
+    m_custom->setShown(content.custom.has_value(), true);
     if (content.custom) {
         m_daysLabel->setText(content.custom->daysLabel);
         m_fromLabel->setText(content.custom->fromLabel);

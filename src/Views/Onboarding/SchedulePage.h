@@ -14,6 +14,7 @@ class QLabel;
 namespace qm {
 
 class QMDaySelector;
+class RevealSection;
 class ScheduleSelectCard;
 
 using ScheduleModel = OnboardingPageContentModel<ScheduleContent>;
@@ -31,12 +32,16 @@ public:
     // Friday each time the page comes on screen.
     QSet<int> selectedDays() const { return m_selectedDays; }
 
+    // The cards and the custom section, whose changes run as transitions.
+    const QList<ScheduleSelectCard *> &cards() const { return m_cards; }
+    RevealSection *customSection() const { return m_custom; }
+
 private:
     void redraw();
 
     ScheduleModel &m_model;
     QList<ScheduleSelectCard *> m_cards;
-    QWidget *m_custom;
+    RevealSection *m_custom;
     QMDaySelector *m_days;
     QLabel *m_daysLabel;
     QLabel *m_fromLabel;

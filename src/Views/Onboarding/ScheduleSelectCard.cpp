@@ -65,7 +65,7 @@ void ScheduleSelectCard::paintContent(QPainter &p)
     p.setPen(Color::qmTextSecondary());
     p.drawText(QRectF(left, top + name.height() + 2, right - left, description.height()),
                Qt::AlignLeft | Qt::AlignVCenter, description.elidedText(m_description, Qt::ElideRight, right - left));
-    paintRadioMark(p, QPointF(width() - kPadding - kMark / 2.0, height() / 2.0), Color::qmAccent(), isSelected());
+    paintRadioMark(p, QPointF(width() - kPadding - kMark / 2.0, height() / 2.0), Color::qmAccent(), selectionAmount());
 }
 
 } // namespace qm

@@ -14,6 +14,7 @@
 #include "Views/Kit/CategoryStep.h"
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SheetKit.h"
+#include "Views/Kit/StepCrossfade.h"
 #include "Views/Kit/StepIndicator.h"
 #include "Views/Kit/WebsiteEditor.h"
 #include "Views/SettingsTabs/PolicyCard.h"
@@ -59,6 +60,7 @@ CreateRuleSheet::CreateRuleSheet(CreateRuleModel &model, QWidget *parent)
     m_pages->addWidget(buildContentStep());
     m_pages->addWidget(buildPolicyStep());
     root->addWidget(m_pages, 1);
+    m_stepChange = new StepCrossfade(m_pages, Color::qmBgPrimary());
 
     m_picker->setApps(m_model.input().installedApps);
     connect(&m_model, &CreateRuleModel::contentChanged, this, &CreateRuleSheet::apply);
@@ -228,8 +230,9 @@ void CreateRuleSheet::apply()
     const CreateRuleContent &c = m_model.content();
     const CreateRuleInput &in = m_model.input();
 
+    // The capsules follow the step at once; the step's content cross-fades
+    // once everything it shows is set (at the end).
     m_steps->setFilled(c.filledSteps);
-    m_pages->setCurrentIndex(c.step - 1);
 
     m_cancel->setTitle(c.cancelTitle);
     m_categoryStep.show(c.categoryTitle, c.categoryDescription, c.showsCustomName, c.customNamePlaceholder,
@@ -271,6 +274,7 @@ void CreateRuleSheet::apply()
     m_create->setTitle(c.createTitle);
     m_create->setSymbol(c.createSymbol);
     m_create->setEnabled(c.createEnabled);
+    m_stepChange->fadeTo(c.step - 1);
 }
 
 void CreateRuleSheet::reject()

@@ -17,6 +17,7 @@ class PolicyCard;
 class QMButton;
 class QMCapsuleChip;
 class QMGradientButton;
+class StepCrossfade;
 class StepIndicator;
 class WebsiteEditor;
 
@@ -37,6 +38,8 @@ public:
     ~CreateRuleSheet() override;
 
     CreateRuleModel &model() const { return m_model; }
+    // The change from one step to the next.
+    StepCrossfade *stepChange() const { return m_stepChange; }
 
 public slots:
     void reject() override;
@@ -53,6 +56,7 @@ private:
     CreateRuleModel &m_model;
     StepIndicator *m_steps;
     QStackedWidget *m_pages;
+    StepCrossfade *m_stepChange;
 
     // Step 1
     CategoryStep m_categoryStep;

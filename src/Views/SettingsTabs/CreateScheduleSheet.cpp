@@ -111,7 +111,6 @@ CreateScheduleSheet::CreateScheduleSheet(CreateScheduleModel &model, QWidget *pa
     // One line, its whole text in the tooltip: a long refusal must not push
     // the fields out of the sheet's fixed height.
     m_failure = oneLineLabel({}, SystemFont::font(12), Color::qmDanger(), "failure");
-    column->addWidget(m_failure);
 
     m_cancel = sheet::ghostButton("cancel");
     m_create = sheet::gradientButton(QStringLiteral("checkmark"), 160, "create");
@@ -119,7 +118,13 @@ CreateScheduleSheet::CreateScheduleSheet(CreateScheduleModel &model, QWidget *pa
     // the schedule when it is saved.
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(m_create, &QAbstractButton::clicked, this, [this] { m_model.create(); });
-    column->addLayout(sheet::buttonBar(m_cancel, m_create));
+    // The refusal stands on the bar, between its buttons: the sheet's fixed
+    // height has no row to spare, and a row of its own squeezed the time
+    // fields to slivers.
+    QHBoxLayout *bar = sheet::buttonBar(m_cancel, m_create);
+    bar->insertWidget(1, m_failure, 1);
+    bar->setStretch(2, 0);
+    column->addLayout(bar);
 
     connect(&m_model, &CreateScheduleModel::contentChanged, this, &CreateScheduleSheet::apply);
     connect(&m_model, &CreateScheduleModel::finished, this, &QDialog::accept);

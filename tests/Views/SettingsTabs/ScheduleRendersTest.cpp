@@ -14,6 +14,7 @@
 #include "support/RunTask.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPainter>
 
 using namespace qm;
@@ -100,13 +101,31 @@ TEST_F(ScheduleRenders, Editor)
 
 TEST_F(ScheduleRenders, EditorError)
 {
-    CreateScheduleModel model({state(), [] { return u"UTC"_s; }, TextLookup::translated()});
-    CreateScheduleSheet sheet(model);
-    model.setName(u"Evenings"_s);
-    backend.script("POST", u"/schedules"_s, DevReply::error(503, u"The service is down for maintenance"_s));
-    model.create();
-    QM_ASSERT_EVENTUALLY(model.content().failure, 10000);
-    save(sheet, u"schedule_editor_error"_s);
+    for (const bool inTurkish : {false, true}) {
+        const QString suffix = inTurkish ? u"_tr"_s : QString();
+        CreateScheduleModel model({state(), [] { return u"UTC"_s; }, inTurkish ? turkish() : TextLookup::translated()});
+        CreateScheduleSheet sheet(model);
+        model.setName(u"Evenings"_s);
+        sheet.show();
+        QCoreApplication::processEvents();
+        // The time fields' panels as they stand without a failure.
+        QList<QRect> panels;
+        for (const QString &name : {u"startTime"_s, u"endTime"_s}) {
+            auto *field = sheet.findChild<QLineEdit *>(name);
+            ASSERT_NE(field, nullptr) << name.toStdString();
+            panels << field->parentWidget()->geometry();
+        }
+        backend.script("POST", u"/schedules"_s, DevReply::error(503, u"The service is down for maintenance"_s));
+        model.create();
+        QM_ASSERT_EVENTUALLY(model.content().failure, 10000);
+        save(sheet, u"schedule_editor_error"_s + suffix);
+        // A failure shown takes room of its own: the time fields keep theirs.
+        for (const QString &name : {u"startTime"_s, u"endTime"_s}) {
+            QWidget *panel = sheet.findChild<QLineEdit *>(name)->parentWidget();
+            EXPECT_EQ(panel->height(), panels.takeFirst().height()) << name.toStdString() << suffix.toStdString();
+            EXPECT_GE(panel->height(), panel->sizeHint().height()) << name.toStdString() << suffix.toStdString();
+        }
+    }
 }
 
 } // namespace

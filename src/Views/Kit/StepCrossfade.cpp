@@ -1,0 +1,90 @@
+#include "Views/Kit/StepCrossfade.h"
+
+#include "DesignSystem/Motion/QMMotion.h"
+
+#include <QLayout>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVariantAnimation>
+
+namespace qm {
+
+namespace {
+
+// The page as it stands, without a background of its own.
+QPixmap picture(QWidget *page)
+{
+    if (!page)
+        return {};
+    if (QLayout *layout = page->layout())
+        layout->activate();
+    const qreal ratio = page->devicePixelRatioF();
+    QPixmap pixmap(page->size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    page->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    return pixmap;
+}
+
+} // namespace
+
+StepCrossfade::StepCrossfade(QStackedWidget *stack, const QColor &background)
+    : QWidget(stack)
+    , m_stack(stack)
+    , m_background(background)
+    , m_animation(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("stepCrossfade"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_progress = value.toReal();
+        update();
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, &StepCrossfade::finish);
+}
+
+void StepCrossfade::fadeTo(int index)
+{
+    if (index == m_stack->currentIndex())
+        return;
+    // A change while one runs: the one under way arrives at once first.
+    if (m_animation->state() == QAbstractAnimation::Running) {
+        m_animation->stop();
+        finish();
+    }
+    if (!m_stack->isVisible()) {
+        m_stack->setCurrentIndex(index);
+        return;
+    }
+    m_leaving = picture(m_stack->currentWidget());
+    m_stack->setCurrentIndex(index);
+    m_arriving = picture(m_stack->currentWidget());
+    m_progress = 0;
+    setGeometry(m_stack->rect());
+    show();
+    raise();
+    QMMotion::start(m_animation);
+}
+
+void StepCrossfade::finish()
+{
+    m_progress = 1;
+    m_leaving = QPixmap();
+    m_arriving = QPixmap();
+    hide();
+}
+
+void StepCrossfade::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+    p.setOpacity(1 - m_progress);
+    p.drawPixmap(0, 0, m_leaving);
+    p.setOpacity(m_progress);
+    p.drawPixmap(0, 0, m_arriving);
+}
+
+} // namespace qm
