@@ -14,8 +14,9 @@
 #include "Models/Vocabulary.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
 #include "ViewModels/UserErrorText.h"
-#include "Views/GuardianDashboardView/GuardianPalette.h"
+#include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SymbolIcon.h"
+#include "Views/Kit/TintColor.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -43,21 +44,12 @@ using Sections = GuardianCardSectionsContent;
 constexpr int kStep = 15;
 
 // A panel on the secondary background with rounded corners, for one row.
-class RowPanel : public QWidget
+RoundedPanel *rowPanel()
 {
-public:
-    RowPanel() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Color::qmBgSecondary());
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-};
+    auto *panel = new RoundedPanel(Color::qmBgSecondary(), 8);
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return panel;
+}
 
 // One line of outside text, cut at its end when it does not fit.
 class ElidedText : public QWidget
@@ -209,7 +201,7 @@ protected:
     {
         ControlPainter p(this);
         const QRectF shape(rect());
-        const QColor tint = guardianTint(m_button.tint);
+        const QColor tint = tintColor(m_button.tint);
         const bool on = m_button.selected;
         p.setPen(on ? QPen(Color::withOpacity(tint, 0.4), 1) : Qt::NoPen);
         p.setBrush(on ? Color::withOpacity(tint, 0.2) : Color::qmGlass());
@@ -613,7 +605,7 @@ void GuardianCardSections::redrawRules()
     m_noRules->setVisible(content.rules.isEmpty());
     m_rules->setVisible(!content.rules.isEmpty());
     for (const Sections::RuleRow &rule : content.rules) {
-        auto *row = new RowPanel;
+        auto *row = rowPanel();
         row->setObjectName(u"guardianRule_"_s + rule.id);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 10, 10, 10);
@@ -657,7 +649,7 @@ void GuardianCardSections::redrawTasks()
     m_noTasks->setVisible(content.tasks.isEmpty());
     m_tasks->setVisible(!content.tasks.isEmpty());
     for (const Sections::TaskRow &task : content.tasks) {
-        auto *row = new RowPanel;
+        auto *row = rowPanel();
         row->setObjectName(u"guardianTask_"_s + task.id);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(10, 10, 10, 10);
@@ -724,7 +716,7 @@ void GuardianCardSections::redrawActivity()
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        line->addWidget(new SymbolIcon(event.icon, 11, guardianTint(event.tint), 20));
+        line->addWidget(new SymbolIcon(event.icon, 11, tintColor(event.tint), 20));
         line->addWidget(new ElidedText(event.message, SystemFont::font(12), Color::qmTextSecondary()), 1);
         line->addWidget(plainLabel(event.time, SystemFont::font(10), Color::qmTextMuted(), "guardianEventTime"));
         m_activity->layout()->addWidget(row);

@@ -23,9 +23,6 @@ public:
     BlockModePage(BlockModeModel &model, std::function<void()> onContinue, std::function<void()> onBack,
                   QWidget *parent = nullptr);
 
-    // The colour of a card's tint.
-    static QColor colorOf(BlockModeContent::Tint tint);
-
 private:
     void redraw();
 

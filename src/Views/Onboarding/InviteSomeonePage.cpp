@@ -6,6 +6,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/TextLookup.h"
+#include "Views/Kit/TintColor.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
@@ -21,7 +22,7 @@ void buildInviteEarnPage(QWidget *page, const InviteEarnContent &c, std::functio
                          std::function<void()> onContinue, std::function<void()> onBack)
 {
     const TextLookup text;
-    const QColor colour = c.tone == InviteEarnContent::Tone::success ? Color::hex(u"34D399") : Color::qmAccent();
+    const QColor colour = tintColor(c.tint);
     QVBoxLayout *column = onboarding::pageColumn(page, 28);
     column->addWidget(new OnboardingBackButton(std::move(onBack)));
     column->addStretch(1);

@@ -7,6 +7,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/TextLookup.h"
 #include "Views/BlockModal/BlockIllustration.h"
+#include "Views/Kit/RoundedPanel.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 
@@ -76,12 +77,13 @@ private:
 
 // One milestone: its picture (or tinted tile), its name and its days, on
 // glass without a border.
-class MilestoneRow : public QWidget
+class MilestoneRow : public RoundedPanel
 {
 public:
     MilestoneRow(const StreakIntroContent::Milestone &milestone, int position,
                  const StreakIntroPage::Pictures &pictures)
-        : m_tint(StreakIntroPage::milestoneColor(position))
+        : RoundedPanel(Color::qmGlass(), 14)
+        , m_tint(StreakIntroPage::milestoneColor(position))
     {
         setObjectName(QStringLiteral("milestoneRow"));
         const int size = StreakIntroPage::kTileSize;
@@ -107,14 +109,12 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        RoundedPanel::paintEvent(event);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Color::qmGlass());
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
         const int size = StreakIntroPage::kTileSize;
         const QRectF tile(10, 10, size, size);
         QPainterPath clip;

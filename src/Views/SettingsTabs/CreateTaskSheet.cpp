@@ -12,6 +12,7 @@
 #include "Models/CreateTaskBody.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/FieldRefusal.h"
+#include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SheetKit.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -63,20 +63,6 @@ protected:
     {
         ControlPainter::pointerPressed(this);
         QAbstractButton::mousePressEvent(event);
-    }
-};
-
-// The proof row's glass panel.
-class GlassPanel : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Color::qmGlass());
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
     }
 };
 
@@ -203,7 +189,7 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel::Create create, const Text
     repeatRow->addStretch(1);
     column->addLayout(repeatRow);
 
-    auto *proof = new GlassPanel;
+    auto *proof = new RoundedPanel(Color::qmGlass(), 10);
     proof->setObjectName(u"taskProofRow"_s);
     auto *proofRow = new QHBoxLayout(proof);
     proofRow->setContentsMargins(10, 10, 10, 10);

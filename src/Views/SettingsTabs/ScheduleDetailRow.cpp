@@ -12,13 +12,12 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace qm {
 
 ScheduleDetailRow::ScheduleDetailRow(const ScheduleRowContent &content, QWidget *parent)
-    : QWidget(parent)
+    : RoundedPanel(Color::qmBgSecondary(), 10, parent)
 {
     setObjectName(QStringLiteral("scheduleRow"));
     auto *row = new QHBoxLayout(this);
@@ -51,15 +50,6 @@ void ScheduleDetailRow::setContent(const ScheduleRowContent &content)
     m_rules->setText(content.rulesLine.value_or(QString()));
     m_rules->setVisible(content.rulesLine.has_value());
     m_status->set(content.enabled, content.badge);
-}
-
-void ScheduleDetailRow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Color::qmBgSecondary());
-    p.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ViewModels/SettingsTabs/ScheduleRowContent.h"
+#include "Views/Kit/RoundedPanel.h"
 
 #include <QWidget>
 
@@ -14,7 +15,7 @@ class ScheduleStatusBadge;
 // One schedule of the schedule tab: name, days and times, the number of
 // rules, an active or disabled badge and a round delete button. It draws
 // what it is given and reports the delete button; the tab asks first.
-class ScheduleDetailRow : public QWidget
+class ScheduleDetailRow : public RoundedPanel
 {
     Q_OBJECT
 public:
@@ -27,9 +28,6 @@ public:
 
 signals:
     void deleteRequested();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     ScheduleRowContent m_content;

@@ -8,13 +8,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace qm {
 
 ScheduleRow::ScheduleRow(const ScheduleRowContent &content, QWidget *parent)
-    : QWidget(parent)
+    : RoundedPanel(Color::qmBgSecondary(), 10, parent)
 {
     setObjectName(QStringLiteral("compactScheduleRow"));
     auto *row = new QHBoxLayout(this);
@@ -38,15 +37,6 @@ void ScheduleRow::setContent(const ScheduleRowContent &content)
     m_subtitle->setText(content.subtitle);
     m_subtitle->setVisible(!content.subtitle.isEmpty());
     m_status->set(content.enabled, content.badge);
-}
-
-void ScheduleRow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Color::qmBgSecondary());
-    p.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ViewModels/SettingsTabs/ScheduleRowContent.h"
+#include "Views/Kit/RoundedPanel.h"
 
 #include <QWidget>
 
@@ -13,7 +14,7 @@ class ScheduleStatusBadge;
 // The compact, read-only schedule row of the dashboard: name over the days
 // and times, then the active or disabled badge; no rules line and nothing to
 // press.
-class ScheduleRow : public QWidget
+class ScheduleRow : public RoundedPanel
 {
     Q_OBJECT
 public:
@@ -21,9 +22,6 @@ public:
 
     const ScheduleRowContent &content() const { return m_content; }
     void setContent(const ScheduleRowContent &content);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     ScheduleRowContent m_content;
