@@ -74,7 +74,7 @@ QString GuardianCardSectionsContent::eventIcon(const QString &eventType)
     return u"circle"_s;
 }
 
-GuardianCardSectionsContent::Tint GuardianCardSectionsContent::eventColor(const QString &eventType)
+Tint GuardianCardSectionsContent::eventColor(const QString &eventType)
 {
     if (eventType == vocab::kEventTamperingDetected || eventType == vocab::kEventBypassAttempt)
         return Tint::danger;

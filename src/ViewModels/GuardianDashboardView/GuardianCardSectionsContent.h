@@ -22,8 +22,6 @@ namespace qm {
 // and lists, and the time.
 struct GuardianCardSectionsContent
 {
-    using Tint = GuardianUserCardContent::Tint;
-
     struct Input
     {
         ControlledUserSummary user;

@@ -2,6 +2,7 @@
 
 #include "Models/ControlledUserSummary.h"
 #include "Services/TextLookup.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QDateTime>
 #include <QList>
@@ -17,9 +18,6 @@ namespace qm {
 // three figures for today. Pure: made from the summary and the time.
 struct GuardianUserCardContent
 {
-    // The palette role a figure or badge is drawn in; the view picks the colour.
-    enum class Tint { accent, streakFire, warning, success, danger };
-
     struct MiniStat
     {
         QString icon;

@@ -11,7 +11,6 @@ namespace qm {
 namespace {
 
 using Content = MenuBarPopoverContent;
-using Tint = Content::Tint;
 using Action = Content::Action;
 
 // A feather: the quill of the name.
@@ -137,7 +136,7 @@ QString MenuBarPopoverContent::hoursAndMinutes(qint64 minutes)
     return QStringLiteral("%1h %2m").arg(m / 60).arg(m % 60);
 }
 
-MenuBarPopoverContent::Tint MenuBarPopoverContent::remainingTint(qint64 remaining)
+Tint MenuBarPopoverContent::remainingTint(qint64 remaining)
 {
     if (remaining > 30)
         return Tint::success;

@@ -3,6 +3,7 @@
 #include "Models/ScreenTimeBudget.h"
 #include "Services/QuickBlockSession.h"
 #include "Services/TextLookup.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QDateTime>
 #include <QList>
@@ -39,9 +40,6 @@ struct MenuBarPopoverInput
 // decided (and tested) here.
 struct MenuBarPopoverContent
 {
-    // The palette colour a row, dot or symbol is drawn in.
-    enum class Tint { white, accent, success, warning, danger };
-
     // What each control asks for; the popover's model carries it out.
     enum class Action {
         signIn,

@@ -13,19 +13,18 @@ struct Mode
     const char *symbol;
     const char *nameKey;
     const char *descriptionKey;
-    BlockModeContent::Tint tint;
+    Tint tint;
 };
 
 // In the order of vocab::kPolicyOnboardingOrder; the first is recommended.
 constexpr std::array<Mode, 4> kModes{{
     {"lock.fill", trKey("desktop.createRule.permanentBlock"), trKey("desktop.createRule.permanentBlockDesc"),
-     BlockModeContent::Tint::danger},
+     Tint::danger},
     {"clock.fill", trKey("desktop.createRule.cooldownPeriod"), trKey("desktop.createRule.cooldownPeriodDesc"),
-     BlockModeContent::Tint::warning},
-    {"bolt.fill", trKey("desktop.createRule.timedBlock"), trKey("desktop.createRule.timedBlockDesc"),
-     BlockModeContent::Tint::success},
+     Tint::warning},
+    {"bolt.fill", trKey("desktop.createRule.timedBlock"), trKey("desktop.createRule.timedBlockDesc"), Tint::success},
     {"person.2.fill", trKey("desktop.createRule.groupApproval"), trKey("desktop.createRule.groupApprovalDesc"),
-     BlockModeContent::Tint::accent},
+     Tint::accent},
 }};
 static_assert(kModes.size() == vocab::kPolicyOnboardingOrder.size());
 

@@ -3,6 +3,7 @@
 #include "Services/TextLookup.h"
 #include "ViewModels/Onboarding/OnboardingContinue.h"
 #include "ViewModels/Onboarding/OnboardingSelection.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QList>
 #include <QString>
@@ -13,9 +14,6 @@ namespace qm {
 // cooldown and timed policies how long.
 struct BlockModeContent
 {
-    // A card's own colour, by its role in the palette.
-    enum class Tint { danger, warning, success, accent };
-
     struct Card
     {
         QString id; // the policy written

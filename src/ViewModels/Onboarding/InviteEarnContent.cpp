@@ -8,7 +8,7 @@ InviteEarnContent InviteEarnContent::invite(const TextLookup &t)
 {
     InviteEarnContent c;
     c.symbol = u"person.2.fill"_s;
-    c.tone = Tone::accent;
+    c.tint = Tint::accent;
     c.title = t(u"onboarding.invite.title"_s);
     c.description = t(u"onboarding.invite.description"_s);
     c.mainTitle = t(u"common.continue"_s);
@@ -21,7 +21,7 @@ InviteEarnContent InviteEarnContent::earn(const TextLookup &t)
 {
     InviteEarnContent c;
     c.symbol = u"dollarsign.circle.fill"_s;
-    c.tone = Tone::success;
+    c.tint = Tint::success;
     c.title = t(u"onboarding.earn.title"_s);
     c.commission = t(u"onboarding.earn.commission"_s);
     c.description = t(u"onboarding.earn.description"_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Services/TextLookup.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QString>
 
@@ -10,10 +11,8 @@ namespace qm {
 // differ in symbol, colour, texts and main button.
 struct InviteEarnContent
 {
-    enum class Tone { accent, success };
-
     QString symbol;
-    Tone tone = Tone::accent;
+    Tint tint = Tint::accent;
     QString title;
     // The earn page's commission line; empty on the invite page.
     QString commission;

@@ -8,6 +8,7 @@
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/RuleRowContent.h"
 #include "ViewModels/SettingsTabs/ScheduleRowContent.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QList>
 #include <QString>
@@ -33,8 +34,6 @@ struct DashboardInput
 // One task of the dashboard's preview.
 struct DashboardTaskRowContent
 {
-    enum class Tint { accent, success, warning };
-
     QString id;
     QString symbol;
     Tint symbolTint = Tint::accent;
@@ -53,8 +52,6 @@ struct DashboardTaskRowContent
 // sections show are decided here.
 struct DashboardContent
 {
-    enum class Tint { white, accent, success, danger, streakFire };
-
     struct Banner
     {
         Tint dot = Tint::success;

@@ -14,10 +14,8 @@ struct RowDefinition
     const char16_t *titleKey;
     const char16_t *subtitleKey;
     NotificationsTabContent::Preference preference;
-    NotificationsTabContent::Tint tint;
+    Tint tint;
 };
-
-using Tint = NotificationsTabContent::Tint;
 
 const std::array<RowDefinition, 6> kRows{{
     {u"shield.fill", u"extension.options.blockAlerts", u"notifications.blockActive",

@@ -2,6 +2,7 @@
 
 #include "Models/NotificationPreferences.h"
 #include "Services/TextLookup.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QList>
 #include <QString>
@@ -19,8 +20,6 @@ namespace qm {
 struct NotificationsTabContent
 {
     enum class Phase { loading, loaded, failed };
-    enum class Tint { danger, streakFire, success, accent, warning, orange };
-
     // The preference a row switches.
     using Preference = bool NotificationPreferences::*;
 

@@ -4,6 +4,7 @@
 #include "Services/BrowserAccessProbe.h"
 #include "Services/QuickBlockSession.h"
 #include "Services/TextLookup.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QDateTime>
 #include <QString>
@@ -36,8 +37,6 @@ struct ProtectionTabInput
 // rules, the empty state. The rows are RuleRowContent each.
 struct ProtectionTabContent
 {
-    enum class Tint { success, muted };
-
     struct StatusCard
     {
         QString symbol;

@@ -33,17 +33,17 @@ struct CategoryLook
 {
     QLatin1StringView category;
     const char *symbol;
-    Content::Tint tint;
+    Tint tint;
 };
 
 constexpr CategoryLook kLooks[] = {
-    {vocab::kCategorySocialMedia, "bubble.left.and.bubble.right.fill", Content::Tint::socialMedia},
-    {vocab::kCategoryGaming, "gamecontroller.fill", Content::Tint::gaming},
-    {vocab::kCategoryStreaming, "play.tv.fill", Content::Tint::streaming},
-    {vocab::kCategoryGambling, "dice.fill", Content::Tint::gambling},
-    {vocab::kCategoryShopping, "bag.fill", Content::Tint::shopping},
-    {vocab::kCategoryAdult, "eye.slash.fill", Content::Tint::adult},
-    {vocab::kCategoryNews, "newspaper.fill", Content::Tint::news},
+    {vocab::kCategorySocialMedia, "bubble.left.and.bubble.right.fill", Tint::socialMedia},
+    {vocab::kCategoryGaming, "gamecontroller.fill", Tint::gaming},
+    {vocab::kCategoryStreaming, "play.tv.fill", Tint::streaming},
+    {vocab::kCategoryGambling, "dice.fill", Tint::gambling},
+    {vocab::kCategoryShopping, "bag.fill", Tint::shopping},
+    {vocab::kCategoryAdult, "eye.slash.fill", Tint::adult},
+    {vocab::kCategoryNews, "newspaper.fill", Tint::news},
 };
 
 const CategoryLook *lookOf(const BlockRule &rule)
@@ -81,7 +81,7 @@ QString RuleRowContent::categoryIcon(const BlockRule &rule)
     return kShield;
 }
 
-RuleRowContent::Tint RuleRowContent::categoryColor(const BlockRule &rule)
+Tint RuleRowContent::categoryColor(const BlockRule &rule)
 {
     const CategoryLook *look = lookOf(rule);
     return look ? look->tint : Tint::accent;

@@ -2,6 +2,7 @@
 
 #include "Models/BlockRule.h"
 #include "Services/TextLookup.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QList>
 #include <QString>
@@ -22,9 +23,6 @@ struct RuleRowContent
     // The domains of a category's block list, for the preview of a category
     // rule without websites of its own.
     using BlockListLookup = std::function<QStringList(const QString &category)>;
-
-    // The palette colour of the rule's category.
-    enum class Tint { accent, gambling, socialMedia, adult, gaming, news, streaming, shopping };
 
     // Sections list this many entries at most; the rest is counted.
     static constexpr int kSectionLines = 8;

@@ -2,6 +2,7 @@
 
 #include "Models/Streak.h"
 #include "Services/TextLookup.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QDate>
 #include <QList>
@@ -17,9 +18,6 @@ namespace qm {
 struct StreakTabContent
 {
     enum class DayState { done, today, inactive };
-    // The palette roles the tab's colours come from.
-    enum class Tint { gold, accent, success };
-
     struct Milestone
     {
         int days;

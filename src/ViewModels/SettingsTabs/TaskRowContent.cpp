@@ -13,16 +13,16 @@ TaskRowContent TaskRowContent::make(const QMTask &task, bool isAssigner, const T
     c.title = task.title;
     if (task.status == vocab::kTaskStatusApproved) {
         c.symbol = u"checkmark.circle.fill"_s;
-        c.tone = Tone::success;
+        c.tint = Tint::success;
     } else if (task.status == vocab::kTaskStatusCompleted) {
         c.symbol = u"clock.badge.checkmark"_s;
-        c.tone = Tone::warning;
+        c.tint = Tint::warning;
     } else if (task.status == vocab::kTaskStatusRejected) {
         c.symbol = u"xmark.circle"_s;
-        c.tone = Tone::danger;
+        c.tint = Tint::danger;
     } else {
         c.symbol = u"circle.dashed"_s;
-        c.tone = Tone::accent;
+        c.tint = Tint::accent;
     }
     if (task.rewardMinutes >= 1)
         c.reward = u"%1m"_s.arg(task.rewardMinutes);

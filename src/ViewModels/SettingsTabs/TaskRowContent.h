@@ -2,6 +2,7 @@
 
 #include "Models/QMTask.h"
 #include "Services/TextLookup.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QString>
 
@@ -14,8 +15,6 @@ namespace qm {
 // or in the list of tasks the user gave others.
 struct TaskRowContent
 {
-    // The status colour; the view maps it onto the palette.
-    enum class Tone { accent, success, warning, danger };
     enum class Action {
         none,
         complete,          // the user's own pending task
@@ -25,7 +24,7 @@ struct TaskRowContent
 
     QString id;
     QString symbol;
-    Tone tone = Tone::accent;
+    Tint tint = Tint::accent;
     QString title;
     // "30m" after the gift symbol; absent for a reward of 0.
     std::optional<QString> reward;

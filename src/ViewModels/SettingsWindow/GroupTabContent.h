@@ -2,6 +2,7 @@
 
 #include "Models/GroupDashboardEntry.h"
 #include "Services/TextLookup.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QList>
 #include <QString>
@@ -16,7 +17,6 @@ namespace qm {
 // name, the role and three figures.
 struct GroupMemberCardContent
 {
-    enum class Tint { streakFire, accent, secondary };
     struct Stat
     {
         QString icon;

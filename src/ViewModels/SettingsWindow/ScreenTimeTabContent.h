@@ -2,6 +2,7 @@
 
 #include "Models/ScreenTimeReport.h"
 #include "Services/TextLookup.h"
+#include "ViewModels/Shared/Tint.h"
 
 #include <QList>
 #include <QString>
@@ -19,8 +20,6 @@ struct ScreenTimeTabContent
     // tallest, and no bar is lower than the lowest.
     static constexpr double kTallestBar = 100;
     static constexpr double kLowestBar = 4;
-
-    enum class Tint { accent, success, warning };
 
     struct Stat
     {

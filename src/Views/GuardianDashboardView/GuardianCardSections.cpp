@@ -13,8 +13,9 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Models/Vocabulary.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
-#include "Views/GuardianDashboardView/GuardianPalette.h"
+#include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SymbolIcon.h"
+#include "Views/Kit/TintColor.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -42,19 +43,13 @@ using Sections = GuardianCardSectionsContent;
 constexpr int kStep = 15;
 
 // A panel on the secondary background with rounded corners, for one row.
-class RowPanel : public QWidget
+class RowPanel : public RoundedPanel
 {
 public:
-    RowPanel() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
+    RowPanel()
+        : RoundedPanel(Color::qmBgSecondary(), 8)
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Color::qmBgSecondary());
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 };
 
@@ -217,7 +212,7 @@ protected:
     {
         ControlPainter p(this);
         const QRectF shape(rect());
-        const QColor tint = guardianTint(m_button.tint);
+        const QColor tint = tintColor(m_button.tint);
         const bool on = m_button.selected;
         p.setPen(on ? QPen(Color::withOpacity(tint, 0.4), 1) : Qt::NoPen);
         p.setBrush(on ? Color::withOpacity(tint, 0.2) : Color::qmGlass());
@@ -442,7 +437,7 @@ public:
         auto *line = new QHBoxLayout(this);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        line->addWidget(new SymbolIcon(event.icon, 11, guardianTint(event.tint), 20));
+        line->addWidget(new SymbolIcon(event.icon, 11, tintColor(event.tint), 20));
         line->addWidget(new ElidedText(event.message, SystemFont::font(12), Color::qmTextSecondary()), 1);
         line->addWidget(plainLabel(event.time, SystemFont::font(10), Color::qmTextMuted(), "guardianEventTime"));
     }

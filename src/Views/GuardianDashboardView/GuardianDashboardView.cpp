@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -90,7 +89,7 @@ void GuardianSymbolButton::mousePressEvent(QMouseEvent *event)
 // --- GuardianControllerRowView ----------------------------------------------
 
 GuardianControllerRowView::GuardianControllerRowView(const GuardianControllerRow &row, QWidget *parent)
-    : QWidget(parent)
+    : RoundedPanel(Color::qmBgSecondary(), 10, parent)
     , m_row(row)
 {
     setObjectName(u"guardianControllerRow_"_s + row.id);
@@ -182,15 +181,6 @@ void GuardianControllerRowView::build()
         m_lock->setObjectName(u"controllerLock"_s);
         line->addWidget(m_lock, 0, Qt::AlignVCenter);
     }
-}
-
-void GuardianControllerRowView::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Color::qmBgSecondary());
-    p.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 
 // --- GuardianDashboardView --------------------------------------------------

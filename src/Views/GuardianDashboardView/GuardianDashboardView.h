@@ -3,6 +3,7 @@
 #include "ViewModels/GuardianDashboardView/GuardianDashboardContent.h"
 #include "Views/GuardianDashboardView/GuardianCardDialogs.h"
 #include "Views/Kit/KeyedRows.h"
+#include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/TabPage.h"
 
 #include <QAbstractButton>
@@ -40,7 +41,7 @@ private:
 
 // One person who controls this user: avatar, name, limit and mode, and the
 // way to end the link unless it is permanent.
-class GuardianControllerRowView : public QWidget
+class GuardianControllerRowView : public RoundedPanel
 {
     Q_OBJECT
 public:
@@ -53,9 +54,6 @@ public:
 
 signals:
     void disconnectClicked(const QString &connectionId);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void build();

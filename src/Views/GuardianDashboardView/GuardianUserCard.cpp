@@ -7,7 +7,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
 #include "Views/GuardianDashboardView/GuardianCardSections.h"
-#include "Views/GuardianDashboardView/GuardianPalette.h"
+#include "Views/Kit/TintColor.h"
 
 #include <QEasingCurve>
 #include <QFrame>
@@ -145,7 +145,7 @@ void GuardianCardHeader::paintEvent(QPaintEvent *)
     qreal x = chevron.left() - 12 - statsWidth(m_content.miniStats);
     const qreal statsLeft = x;
     for (const auto &stat : m_content.miniStats) {
-        SystemSymbol::paint(p, QRectF(x, (h - 10) / 2, 10, 10), stat.icon, guardianTint(stat.tint));
+        SystemSymbol::paint(p, QRectF(x, (h - 10) / 2, 10, 10), stat.icon, tintColor(stat.tint));
         x += 10 + 4;
         p.setFont(statFont());
         p.setPen(Color::qmTextSecondary());
@@ -170,7 +170,7 @@ void GuardianCardHeader::paintEvent(QPaintEvent *)
     const qreal nameW = std::min<qreal>(nameMetrics.horizontalAdvance(name), nameRoom);
     oneLine::draw(p, QRectF(left, top, nameW + 1, nameMetrics.height()).toAlignedRect(),
                   Qt::AlignVCenter | Qt::AlignLeft, m_content.name);
-    const QColor badgeColor = guardianTint(m_content.badgeTint);
+    const QColor badgeColor = tintColor(m_content.badgeTint);
     const qreal badgeH = badgeMetrics.height() + 4;
     const QRectF badge(left + nameW + 6, top + (nameMetrics.height() - badgeH) / 2, badgeW, badgeH);
     p.setPen(Qt::NoPen);

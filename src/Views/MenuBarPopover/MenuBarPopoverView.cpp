@@ -2,10 +2,14 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMButton.h"
+#include "DesignSystem/Components/QMDivider.h"
+#include "DesignSystem/Components/QMDot.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
+#include "Views/Kit/RoundedPanel.h"
+#include "Views/Kit/TintColor.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -21,7 +25,6 @@ namespace qm {
 namespace {
 
 using Content = MenuBarPopoverContent;
-using Tint = Content::Tint;
 
 // The popover's own backdrop, a shade darker than the windows'.
 QColor popoverFill()
@@ -33,23 +36,6 @@ QColor popoverFill()
 QColor barEnd()
 {
     return Color::hex(u"C084FC");
-}
-
-QColor colorOf(Tint tint)
-{
-    switch (tint) {
-    case Tint::white:
-        return Qt::white;
-    case Tint::accent:
-        return Color::qmAccent();
-    case Tint::success:
-        return Color::qmSuccess();
-    case Tint::warning:
-        return Color::qmWarning();
-    case Tint::danger:
-        return Color::qmDanger();
-    }
-    return Qt::white;
 }
 
 QString actionName(Content::Action action)
@@ -134,24 +120,6 @@ void paintRoundedFill(QWidget *widget, const QColor &fill, qreal radius)
     p.drawRoundedRect(QRectF(widget->rect()), r, r);
 }
 
-// A rounded panel behind its children.
-class Panel : public QWidget
-{
-public:
-    Panel(const QColor &fill, qreal radius)
-        : m_fill(fill)
-        , m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { paintRoundedFill(this, m_fill, m_radius); }
-
-private:
-    QColor m_fill;
-    qreal m_radius;
-};
-
 // A plain button whose whole rectangle answers clicks, drawn as a panel
 // under its children.
 class PanelButton : public QAbstractButton
@@ -175,43 +143,12 @@ private:
     qreal m_radius;
 };
 
-class Divider : public QWidget
+QMDivider *divider()
 {
-public:
-    Divider()
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setObjectName(QStringLiteral("divider"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Color::qmBorder()); }
-};
-
-class Dot : public QWidget
-{
-public:
-    explicit Dot(const QColor &color)
-        : m_color(color)
-    {
-        setFixedSize(8, 8);
-        setProperty("color", color);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
-};
+    auto *line = new QMDivider(Qt::Horizontal, Color::qmBorder());
+    line->setObjectName(QStringLiteral("divider"));
+    return line;
+}
 
 // The day's budget as a 4-unit capsule: the track, then the used share on
 // the accent gradient, or from warning to danger once most of it is gone.
@@ -253,15 +190,15 @@ private:
 
 QWidget *statusRow(const Content::StatusRow &row)
 {
-    auto *panel = new Panel(Color::qmBgSecondary(), 8);
+    auto *panel = new RoundedPanel(Color::qmBgSecondary(), 8);
     panel->setObjectName(QStringLiteral("status_") + row.id);
     auto *layout = rowLayout(panel, 12, 8, 10);
-    layout->addWidget(symbolLabel(row.symbol, 13, colorOf(row.tint), 20));
+    layout->addWidget(symbolLabel(row.symbol, 13, tintColor(row.tint), 20));
     layout->addWidget(textLabel(row.label, SystemFont::font(13), Color::qmTextSecondary()));
     layout->addStretch();
     QLabel *value = textLabel(row.value, SystemFont::font(13, QFont::Medium), Qt::white);
     value->setObjectName(QStringLiteral("value"));
-    value->setProperty("tint", colorOf(row.tint));
+    value->setProperty("tint", tintColor(row.tint));
     layout->addWidget(value);
     return panel;
 }
@@ -282,7 +219,7 @@ QWidget *streakBlock(const Content::Dashboard &d)
 
 QWidget *offlineBanner(const QString &text)
 {
-    auto *panel = new Panel(Color::withOpacity(Color::qmWarning(), 0.08), 6);
+    auto *panel = new RoundedPanel(Color::withOpacity(Color::qmWarning(), 0.08), 6);
     panel->setObjectName(QStringLiteral("offlineBanner"));
     auto *layout = rowLayout(panel, 12, 6, 6);
     layout->addWidget(symbolLabel(QStringLiteral("wifi.slash"), 10, Color::qmWarning()));
@@ -389,11 +326,11 @@ QWidget *MenuBarPopoverView::buildHeader()
     name->setObjectName(QStringLiteral("productName"));
     row->addWidget(name);
     row->addStretch();
-    auto *dot = new Dot(colorOf(m_content.statusDot));
+    auto *dot = new QMDot(8, tintColor(m_content.statusDot));
     dot->setObjectName(QStringLiteral("statusDot"));
     row->addWidget(dot, 0, Qt::AlignVCenter);
     column->addWidget(bar);
-    column->addWidget(new Divider);
+    column->addWidget(divider());
     return header;
 }
 
@@ -432,7 +369,7 @@ QWidget *MenuBarPopoverView::buildDashboard(const Content::Dashboard &d)
         layout->addWidget(statusRow(row));
 
     if (d.codeCard) {
-        auto *card = new Panel(Color::qmBgSecondary(), 8);
+        auto *card = new RoundedPanel(Color::qmBgSecondary(), 8);
         card->setObjectName(QStringLiteral("codeCard"));
         auto *column = new QVBoxLayout(card);
         column->setContentsMargins(12, 8, 12, 8);
@@ -480,7 +417,7 @@ QWidget *MenuBarPopoverView::buildDashboard(const Content::Dashboard &d)
         layout->addWidget(offlineBanner(*d.offlineBanner), 0, Qt::AlignHCenter);
 
     if (d.quickBlockCard) {
-        auto *card = new Panel(Color::withOpacity(Color::qmWarning(), 0.08), 8);
+        auto *card = new RoundedPanel(Color::withOpacity(Color::qmWarning(), 0.08), 8);
         card->setObjectName(QStringLiteral("quickBlockCard"));
         auto *row = rowLayout(card, 12, 8, 10);
         row->addWidget(symbolLabel(QStringLiteral("bolt.fill"), 13, Color::qmWarning(), 20));
@@ -501,10 +438,10 @@ QWidget *MenuBarPopoverView::buildDashboard(const Content::Dashboard &d)
         layout->addWidget(card);
     }
 
-    layout->addWidget(new Divider);
+    layout->addWidget(divider());
     for (const Content::ActionRow &row : d.actionRows)
         layout->addWidget(actionButton(row));
-    layout->addWidget(new Divider);
+    layout->addWidget(divider());
     layout->addWidget(actionButton(d.quitRow));
 
     // The dashboard scrolls when it is taller than the popover, without

@@ -5,6 +5,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/Kit/RevealSection.h"
+#include "Views/Kit/TintColor.h"
 #include "Views/Onboarding/BlockModeCard.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 
@@ -47,21 +48,6 @@ QWidget *lengthSection(const Section &section, bool cooldown, const QString &nam
 
 } // namespace
 
-QColor BlockModePage::colorOf(BlockModeContent::Tint tint)
-{
-    switch (tint) {
-    case BlockModeContent::Tint::danger:
-        return Color::qmDanger();
-    case BlockModeContent::Tint::warning:
-        return Color::qmWarning();
-    case BlockModeContent::Tint::success:
-        return Color::hex(u"34D399");
-    case BlockModeContent::Tint::accent:
-        break;
-    }
-    return Color::qmAccent();
-}
-
 BlockModePage::BlockModePage(BlockModeModel &model, std::function<void()> onContinue, std::function<void()> onBack,
                              QWidget *parent)
     : QWidget(parent)
@@ -77,8 +63,8 @@ BlockModePage::BlockModePage(BlockModeModel &model, std::function<void()> onCont
     items->setContentsMargins(32, 0, 32, 0);
     items->setSpacing(12);
     for (const BlockModeContent::Card &card : content.cards) {
-        auto *widget = new BlockModeCard(card.symbol, card.name, card.description, colorOf(card.tint), card.recommended,
-                                         content.recommendedBadge);
+        auto *widget = new BlockModeCard(card.symbol, card.name, card.description, tintColor(card.tint),
+                                         card.recommended, content.recommendedBadge);
         widget->setObjectName(QStringLiteral("mode_") + card.id);
         connect(widget, &QAbstractButton::clicked, this, [this, id = card.id] { m_model.flow().setUnblockPolicy(id); });
         items->addWidget(widget);

@@ -24,9 +24,6 @@ public:
     BlockModePage(BlockModeModel &model, std::function<void()> onContinue, std::function<void()> onBack,
                   QWidget *parent = nullptr);
 
-    // The colour of a card's tint.
-    static QColor colorOf(BlockModeContent::Tint tint);
-
     // The cards and the two length sections, whose changes run as
     // transitions.
     const QList<BlockModeCard *> &cards() const { return m_cards; }

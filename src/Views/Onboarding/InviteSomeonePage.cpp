@@ -5,6 +5,7 @@
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/TintColor.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
@@ -19,7 +20,7 @@ namespace pageparts {
 void buildInviteEarnPage(QWidget *page, const InviteEarnContent &c, std::function<void()> onMain,
                          std::function<void()> onContinue, std::function<void()> onBack)
 {
-    const QColor colour = c.tone == InviteEarnContent::Tone::success ? Color::hex(u"34D399") : Color::qmAccent();
+    const QColor colour = tintColor(c.tint);
     QVBoxLayout *column = onboarding::pageColumn(page, 28);
     column->addWidget(new OnboardingBackButton(std::move(onBack)));
     column->addStretch(1);

@@ -6,37 +6,16 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/Kit/RevealSection.h"
+#include "Views/Kit/RoundedPanel.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/ScheduleSelectCard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qm {
-
-namespace {
-
-// The glass panel behind the custom plan's two times.
-class TimePanel : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Color::qmGlass());
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
-    }
-};
-
-} // namespace
 
 SchedulePage::SchedulePage(ScheduleModel &model, std::function<void()> onContinue, std::function<void()> onBack,
                            QWidget *parent)
@@ -74,7 +53,8 @@ SchedulePage::SchedulePage(ScheduleModel &model, std::function<void()> onContinu
     connect(m_days, &QMDaySelector::selectedDaysChanged, this,
             [this](const QSet<int> &days) { m_selectedDays = days; });
     custom->addWidget(m_days, 0, Qt::AlignLeft);
-    auto *panel = new TimePanel;
+    // The glass panel behind the custom plan's two times.
+    auto *panel = new RoundedPanel(Color::qmGlass(), 14);
     auto *times = new QHBoxLayout(panel);
     times->setContentsMargins(16, 16, 16, 16);
     m_start = plainLabel(labels.startTime, SystemFont::font(18, QFont::Medium), Qt::white, "startTime");

@@ -6,6 +6,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/BlockModal/BlockIllustration.h"
+#include "Views/Kit/RoundedPanel.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 
@@ -75,12 +76,13 @@ private:
 
 // One milestone: its picture (or tinted tile), its name and its days, on
 // glass without a border.
-class MilestoneRow : public QWidget
+class MilestoneRow : public RoundedPanel
 {
 public:
     MilestoneRow(const StreakIntroContent::Milestone &milestone, int position,
                  const StreakIntroPage::Pictures &pictures)
-        : m_tint(StreakIntroPage::milestoneColor(position))
+        : RoundedPanel(Color::qmGlass(), 14)
+        , m_tint(StreakIntroPage::milestoneColor(position))
     {
         setObjectName(QStringLiteral("milestoneRow"));
         const int size = StreakIntroPage::kTileSize;
@@ -106,14 +108,12 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
+        RoundedPanel::paintEvent(event);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Color::qmGlass());
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
         const int size = StreakIntroPage::kTileSize;
         const QRectF tile(10, 10, size, size);
         QPainterPath clip;

@@ -11,6 +11,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Models/CreateTaskBody.h"
 #include "ViewModels/SettingsTabs/CreateTaskSheetModel.h"
+#include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SheetKit.h"
 
 #include <QAbstractButton>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -62,20 +62,6 @@ protected:
     {
         ControlPainter::pointerPressed(this);
         QAbstractButton::mousePressEvent(event);
-    }
-};
-
-// The proof row's glass panel.
-class GlassPanel : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Color::qmGlass());
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
     }
 };
 
@@ -192,7 +178,7 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel &model, QWidget *parent)
     repeatRow->addStretch(1);
     column->addLayout(repeatRow);
 
-    auto *proof = new GlassPanel;
+    auto *proof = new RoundedPanel(Color::qmGlass(), 10);
     proof->setObjectName(u"taskProofRow"_s);
     auto *proofRow = new QHBoxLayout(proof);
     proofRow->setContentsMargins(10, 10, 10, 10);

@@ -2,13 +2,16 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
+#include "DesignSystem/Components/QMDot.h"
 #include "DesignSystem/Components/QMGlassCard.h"
 #include "DesignSystem/Components/QMProgressBar.h"
 #include "DesignSystem/Components/QMSectionLabel.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/DashboardModel.h"
+#include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SymbolIcon.h"
+#include "Views/Kit/TintColor.h"
 #include "Views/SettingsTabs/DashboardTaskRow.h"
 #include "Views/SettingsTabs/RuleList.h"
 #include "Views/SettingsTabs/ScheduleRow.h"
@@ -22,7 +25,6 @@
 #include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -30,52 +32,12 @@ namespace qm {
 
 namespace {
 
-QColor tintColor(DashboardContent::Tint tint)
-{
-    switch (tint) {
-    case DashboardContent::Tint::accent:
-        return Color::qmAccent();
-    case DashboardContent::Tint::success:
-        return Color::qmSuccess();
-    case DashboardContent::Tint::danger:
-        return Color::qmDanger();
-    case DashboardContent::Tint::streakFire:
-        return Color::qmStreakFire();
-    case DashboardContent::Tint::white:
-        break;
-    }
-    return QColor(Qt::white);
-}
-
 QFont monospaced(int size)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(size);
     return font;
 }
-
-// A panel on the secondary background with rounded corners.
-class FilledPanel : public QWidget
-{
-public:
-    explicit FilledPanel(qreal radius)
-        : m_radius(radius)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Color::qmBgSecondary());
-        p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-    }
-
-private:
-    qreal m_radius;
-};
 
 // A section heading at 18 medium, 4 from what is above it.
 QLabel *heading(const char *name)
@@ -165,28 +127,6 @@ QWidget *stack(const char *name, int spacing)
 
 } // namespace
 
-// The banner's 10 by 10 dot.
-class DashboardTab::Dot : public QWidget
-{
-public:
-    Dot()
-    {
-        setObjectName(QStringLiteral("bannerDot"));
-        setFixedSize(10, 10);
-    }
-    QColor color;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(rect()));
-    }
-};
-
 DashboardTab::DashboardTab(DashboardModel &model, QWidget *parent)
     : TabPage(model.content().title, parent)
     , m_model(model)
@@ -195,12 +135,13 @@ DashboardTab::DashboardTab(DashboardModel &model, QWidget *parent)
     const DashboardContent &c = model.content();
 
     // The protection banner.
-    m_banner = new FilledPanel(12);
+    m_banner = new RoundedPanel(Color::qmBgSecondary(), 12);
     m_banner->setObjectName(QStringLiteral("protectionBanner"));
     auto *banner = new QHBoxLayout(m_banner);
     banner->setContentsMargins(16, 16, 16, 16);
     banner->setSpacing(12);
-    m_bannerDot = new Dot;
+    m_bannerDot = new QMDot(10);
+    m_bannerDot->setObjectName(QStringLiteral("bannerDot"));
     m_bannerText = plainLabel({}, SystemFont::font(14), Color::qmTextSecondary(), "bannerText");
     m_bannerFigure = plainLabel({}, monospaced(14), Color::qmTextSecondary(), "bannerFigure");
     banner->addWidget(m_bannerDot, 0, Qt::AlignVCenter);
@@ -259,7 +200,7 @@ DashboardTab::DashboardTab(DashboardModel &model, QWidget *parent)
     tasksHeader->addWidget(m_viewAll, 0, Qt::AlignVCenter);
     tasksColumn->addLayout(tasksHeader);
 
-    m_tasksEmpty = new FilledPanel(10);
+    m_tasksEmpty = new RoundedPanel(Color::qmBgSecondary(), 10);
     m_tasksEmpty->setObjectName(QStringLiteral("tasksEmpty"));
     auto *empty = new QHBoxLayout(m_tasksEmpty);
     empty->setContentsMargins(14, 14, 14, 14);
@@ -305,7 +246,7 @@ DashboardTab::~DashboardTab() = default;
 
 QColor DashboardTab::bannerDot() const
 {
-    return m_bannerDot->color;
+    return m_bannerDot->color();
 }
 
 QList<DashboardTaskRow *> DashboardTab::taskRows() const
@@ -345,8 +286,7 @@ void DashboardTab::redraw()
     const DashboardContent &c = m_model.content();
     titleLabel()->setText(c.title);
 
-    m_bannerDot->color = tintColor(c.banner.dot);
-    m_bannerDot->update();
+    m_bannerDot->setColor(tintColor(c.banner.dot));
     m_bannerText->setText(c.banner.text);
     m_bannerFigure->setText(c.banner.figure.value_or(QString()));
     m_bannerFigure->setVisible(c.banner.figure.has_value());

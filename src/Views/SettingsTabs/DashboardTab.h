@@ -11,6 +11,7 @@ namespace qm {
 
 class DashboardModel;
 class DashboardTaskRow;
+class QMDot;
 class QMGlassCard;
 class QMProgressBar;
 class QMSectionLabel;
@@ -51,14 +52,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    class Dot;
-
     void redraw();
 
     DashboardModel &m_model;
     bool m_shownBefore = false;
     QWidget *m_banner = nullptr;
-    Dot *m_bannerDot = nullptr;
+    QMDot *m_bannerDot = nullptr;
     QLabel *m_bannerText = nullptr;
     QLabel *m_bannerFigure = nullptr;
     QList<StatCard *> m_stats;

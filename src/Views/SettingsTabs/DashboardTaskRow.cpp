@@ -6,6 +6,7 @@
 #include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/TintColor.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -18,19 +19,6 @@ namespace qm {
 namespace {
 
 constexpr int kSymbolSize = 16;
-
-QColor tintColor(DashboardTaskRowContent::Tint tint)
-{
-    switch (tint) {
-    case DashboardTaskRowContent::Tint::success:
-        return Color::qmSuccess();
-    case DashboardTaskRowContent::Tint::warning:
-        return Color::qmWarning();
-    case DashboardTaskRowContent::Tint::accent:
-        break;
-    }
-    return Color::qmAccent();
-}
 
 } // namespace
 
@@ -100,7 +88,7 @@ private:
 };
 
 DashboardTaskRow::DashboardTaskRow(const DashboardTaskRowContent &content, QWidget *parent)
-    : QWidget(parent)
+    : RoundedPanel(Color::qmBgSecondary(), 10, parent)
 {
     setObjectName(QStringLiteral("dashboardTaskRow"));
     auto *row = new QHBoxLayout(this);
@@ -146,15 +134,6 @@ QString DashboardTaskRow::symbol() const
 QColor DashboardTaskRow::symbolColor() const
 {
     return m_symbol->color;
-}
-
-void DashboardTaskRow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Color::qmBgSecondary());
-    p.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ViewModels/SettingsTabs/DashboardContent.h"
+#include "Views/Kit/RoundedPanel.h"
 
 #include <QWidget>
 
@@ -14,7 +15,7 @@ class SymbolIcon;
 // One task of the dashboard's preview: the status symbol, the title on one
 // line (cut short when too long) with the reward under it, and the status
 // chip. Read-only.
-class DashboardTaskRow : public QWidget
+class DashboardTaskRow : public RoundedPanel
 {
     Q_OBJECT
 public:
@@ -26,9 +27,6 @@ public:
     QString symbol() const;
     QColor symbolColor() const;
     QMCapsuleChip *chip() const { return m_chip; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     class Symbol;

@@ -5,6 +5,7 @@
 #include "DesignSystem/Skeleton/NotificationsSkeletonView.h"
 #include "ViewModels/SettingsTabs/NotificationsTabModel.h"
 #include "Views/Kit/ErrorBanner.h"
+#include "Views/Kit/TintColor.h"
 #include "Views/SettingsTabs/NotificationToggle.h"
 
 #include <QVBoxLayout>
@@ -12,26 +13,6 @@
 namespace qm {
 
 namespace {
-
-QColor tintColor(NotificationsTabContent::Tint tint)
-{
-    using Tint = NotificationsTabContent::Tint;
-    switch (tint) {
-    case Tint::danger:
-        return Color::qmDanger();
-    case Tint::streakFire:
-        return Color::qmStreakFire();
-    case Tint::success:
-        return Color::qmSuccess();
-    case Tint::accent:
-        return Color::qmAccent();
-    case Tint::warning:
-        return Color::qmWarning();
-    case Tint::orange:
-        return Color::hex(u"FB923C");
-    }
-    return Color::qmAccent();
-}
 
 } // namespace
 

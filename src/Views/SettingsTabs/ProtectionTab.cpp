@@ -3,17 +3,18 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
+#include "DesignSystem/Components/QMDot.h"
 #include "DesignSystem/Components/QMGlassCard.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
+#include "Views/Kit/TintColor.h"
 #include "Views/SettingsTabs/RuleList.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -27,36 +28,6 @@ QLabel *symbolLabel(const QString &symbol, int size, const QColor &color)
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
-
-// The status card's dot.
-class Dot : public QWidget
-{
-public:
-    Dot()
-    {
-        setObjectName(QStringLiteral("statusDot"));
-        setFixedSize(8, 8);
-    }
-    void setColor(const QColor &color)
-    {
-        m_color = color;
-        update();
-    }
-    QColor color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    QColor m_color;
-};
 
 // A glass card around one row: symbol, a title over a line, a space, then
 // what comes at the end.
@@ -103,10 +74,10 @@ ProtectionTab::ProtectionTab(ProtectionTabModel &model, Sheets sheets, QWidget *
 
     m_statusTitle = plainLabel(QString(), SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "statusTitle");
     m_countLine = plainLabel(QString(), SystemFont::font(12), Color::qmTextSecondary(), "countLine");
-    auto *dot = new Dot;
-    m_dot = dot;
+    m_dot = new QMDot(8);
+    m_dot->setObjectName(QStringLiteral("statusDot"));
     m_statusCard
-        = cardRow("statusCard", symbolLabel(c.status.symbol, 16, Color::qmAccent()), m_statusTitle, m_countLine, dot);
+        = cardRow("statusCard", symbolLabel(c.status.symbol, 16, Color::qmAccent()), m_statusTitle, m_countLine, m_dot);
     addWidget(m_statusCard);
     m_limitation = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmWarning(), Qt::AlignLeft, "limitation");
     m_limitation->hide();
@@ -169,8 +140,7 @@ void ProtectionTab::redraw()
     const ProtectionTabContent &c = m_model.content();
     m_statusTitle->setText(c.status.title);
     m_countLine->setText(c.status.countLine);
-    static_cast<Dot *>(m_dot)->setColor(c.status.dot == ProtectionTabContent::Tint::success ? Color::qmSuccess()
-                                                                                            : Color::qmTextMuted());
+    m_dot->setColor(tintColor(c.status.dot));
     m_limitation->setText(c.limitation);
     m_limitation->setVisible(!c.limitation.isEmpty());
     m_browserTabs->setText(c.browserTabs);

@@ -15,6 +15,7 @@ namespace qm {
 class ProtectionTabModel;
 class QMButton;
 class QMCapsuleChip;
+class QMDot;
 class RuleList;
 
 // Tab 3 of the main window: the engine's status, the running quick block
@@ -67,7 +68,7 @@ private:
     QLabel *m_countLine = nullptr;
     QLabel *m_limitation = nullptr;
     QLabel *m_browserTabs = nullptr;
-    QWidget *m_dot = nullptr;
+    QMDot *m_dot = nullptr;
     QWidget *m_quickBlockCard = nullptr;
     QLabel *m_quickBlockTitle = nullptr;
     QLabel *m_remainingLine = nullptr;

@@ -9,6 +9,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/Kit/DeleteConfirmation.h"
+#include "Views/Kit/TintColor.h"
 #include "Views/Kit/TrashButton.h"
 
 #include <QFontDatabase>
@@ -32,30 +33,6 @@ constexpr int kSpacing = 12;
 constexpr int kTile = 38;
 constexpr qreal kCorner = 10;
 constexpr int kChevron = 11;
-
-QColor tintColor(RuleRowContent::Tint tint)
-{
-    using Tint = RuleRowContent::Tint;
-    switch (tint) {
-    case Tint::gambling:
-        return Color::qmGambling();
-    case Tint::socialMedia:
-        return Color::qmSocialMedia();
-    case Tint::adult:
-        return Color::qmAdult();
-    case Tint::gaming:
-        return Color::qmGaming();
-    case Tint::news:
-        return Color::qmNews();
-    case Tint::streaming:
-        return Color::qmStreaming();
-    case Tint::shopping:
-        return Color::qmShopping();
-    case Tint::accent:
-        break;
-    }
-    return Color::qmAccent();
-}
 
 QFont titleFont()
 {
@@ -185,7 +162,7 @@ private:
 };
 
 RuleRow::RuleRow(const RuleRowContent &content, bool deletable, QWidget *parent)
-    : QWidget(parent)
+    : RoundedPanel(Color::qmBgSecondary(), kCorner, parent)
     , m_content(content)
 {
     setObjectName(QStringLiteral("ruleRow"));
@@ -309,7 +286,7 @@ QSize RuleRow::minimumSizeHint() const
 
 void RuleRow::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    RoundedPanel::resizeEvent(event);
     placeChildren();
 }
 
@@ -385,15 +362,6 @@ void RuleRow::buildDetail()
 
     placeChildren();
     m_detail->setVisible(m_expanded);
-}
-
-void RuleRow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Color::qmBgSecondary());
-    p.drawRoundedRect(QRectF(rect()), kCorner, kCorner);
 }
 
 } // namespace qm

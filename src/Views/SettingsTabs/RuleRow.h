@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ViewModels/SettingsTabs/RuleRowContent.h"
+#include "Views/Kit/RoundedPanel.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -17,7 +18,7 @@ class TrashButton;
 // and, where its owner allows deletion, a round trash button that asks
 // before it reports deleteConfirmed. The row never deletes anything itself;
 // its owner retires it (deleteLater) once the rule has left the list.
-class RuleRow : public QWidget
+class RuleRow : public RoundedPanel
 {
     Q_OBJECT
 public:
@@ -61,7 +62,6 @@ signals:
     void deleteConfirmed(const QString &id);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

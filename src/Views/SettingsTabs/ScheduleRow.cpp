@@ -10,13 +10,12 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace qm {
 
 ScheduleRow::ScheduleRow(const ScheduleRowContent &content, Form form, const QString &deleteName, QWidget *parent)
-    : QWidget(parent)
+    : RoundedPanel(Color::qmBgSecondary(), 10, parent)
     , m_form(form)
 {
     const bool detail = form == Form::detail;
@@ -57,15 +56,6 @@ void ScheduleRow::setContent(const ScheduleRowContent &content)
         m_rules->setVisible(content.rulesLine.has_value());
     }
     m_status->set(content.enabled, content.badge);
-}
-
-void ScheduleRow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Color::qmBgSecondary());
-    p.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 
 } // namespace qm

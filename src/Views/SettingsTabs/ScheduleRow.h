@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ViewModels/SettingsTabs/ScheduleRowContent.h"
+#include "Views/Kit/RoundedPanel.h"
 
 #include <QWidget>
 
@@ -15,7 +16,7 @@ class ScheduleStatusBadge;
 // disabled badge. The schedule tab's form adds the number of rules and a
 // round delete button, which it reports (the tab asks first); the
 // dashboard's compact form has no rules line and nothing to press.
-class ScheduleRow : public QWidget
+class ScheduleRow : public RoundedPanel
 {
     Q_OBJECT
 public:
@@ -34,9 +35,6 @@ public:
 
 signals:
     void deleteRequested();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     Form m_form;

@@ -1,31 +1,14 @@
 #include "Views/SettingsTabs/ScheduleStatusBadge.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/QMDot.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 namespace qm {
-
-class ScheduleStatusBadge::Dot : public QWidget
-{
-public:
-    Dot() { setFixedSize(8, 8); }
-    QColor color;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(QRectF(rect()));
-    }
-};
 
 ScheduleStatusBadge::ScheduleStatusBadge(QWidget *parent)
     : QWidget(parent)
@@ -33,7 +16,7 @@ ScheduleStatusBadge::ScheduleStatusBadge(QWidget *parent)
     setObjectName(QStringLiteral("status"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    m_dot = new Dot;
+    m_dot = new QMDot(8);
     m_label = plainLabel({}, SystemFont::font(12), Color::qmSuccess(), "badge");
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
     row->addWidget(m_label, 0, Qt::AlignVCenter);
@@ -42,8 +25,7 @@ ScheduleStatusBadge::ScheduleStatusBadge(QWidget *parent)
 void ScheduleStatusBadge::set(bool enabled, const QString &text)
 {
     const QColor state = enabled ? Color::qmSuccess() : Color::qmTextMuted();
-    m_dot->color = state;
-    m_dot->update();
+    m_dot->setColor(state);
     m_label->setText(text);
     QPalette p = m_label->palette();
     p.setColor(QPalette::WindowText, state);
@@ -52,7 +34,7 @@ void ScheduleStatusBadge::set(bool enabled, const QString &text)
 
 QColor ScheduleStatusBadge::color() const
 {
-    return m_dot->color;
+    return m_dot->color();
 }
 
 } // namespace qm

@@ -6,6 +6,8 @@ class QLabel;
 
 namespace qm {
 
+class QMDot;
+
 // Whether a schedule is on, as both schedule rows show it: an 8 by 8 dot and
 // the badge text at 12, in the success colour when on, muted when off.
 class ScheduleStatusBadge : public QWidget
@@ -20,9 +22,7 @@ public:
     QLabel *label() const { return m_label; }
 
 private:
-    class Dot;
-
-    Dot *m_dot;
+    QMDot *m_dot;
     QLabel *m_label;
 };
 

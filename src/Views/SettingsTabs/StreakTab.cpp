@@ -1,6 +1,7 @@
 #include "Views/SettingsTabs/StreakTab.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/QMDivider.h"
 #include "DesignSystem/Components/QMGlassCard.h"
 #include "DesignSystem/Components/QMSectionLabel.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
@@ -9,6 +10,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/StreakTabModel.h"
 #include "Views/BlockModal/BlockIllustration.h"
+#include "Views/Kit/TintColor.h"
 #include "Views/SettingsTabs/StatCard.h"
 
 #include <QHBoxLayout>
@@ -32,19 +34,6 @@ constexpr int kCountSize = 64;
 constexpr int kCircle = 28;
 
 using DayState = StreakTabContent::DayState;
-
-QColor tintColor(StreakTabContent::Tint tint)
-{
-    switch (tint) {
-    case StreakTabContent::Tint::gold:
-        return Color::hex(u"FFD700");
-    case StreakTabContent::Tint::success:
-        return Color::qmSuccess();
-    case StreakTabContent::Tint::accent:
-        break;
-    }
-    return Color::qmAccent();
-}
 
 // The flame, filled from the streak's fire at its foot to red at its tip.
 class Flame : public QWidget
@@ -217,23 +206,6 @@ private:
     QImage m_picture;
 };
 
-class Divider : public QWidget
-{
-public:
-    Divider()
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Color::withOpacity(Color::qmBorder(), 0.3));
-    }
-};
-
 QWidget *header(const StreakTabContent &c)
 {
     auto *box = new QWidget;
@@ -298,7 +270,7 @@ QWidget *milestonesCard(const StreakTabContent &c, const StreakTab::Pictures &pi
     for (qsizetype i = 0; i < c.rows.size(); ++i) {
         rows->addWidget(new MilestoneRowView(c.rows[i], pictures));
         if (i + 1 < c.rows.size())
-            rows->addWidget(new Divider);
+            rows->addWidget(new QMDivider(Qt::Horizontal, Color::withOpacity(Color::qmBorder(), 0.3)));
     }
     card->addWidget(list);
     return card;

@@ -7,6 +7,7 @@
 #include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/TintColor.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -21,21 +22,6 @@ namespace qm {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QColor toneColor(TaskRowContent::Tone tone)
-{
-    switch (tone) {
-    case TaskRowContent::Tone::success:
-        return Color::qmSuccess();
-    case TaskRowContent::Tone::warning:
-        return Color::qmWarning();
-    case TaskRowContent::Tone::danger:
-        return Color::qmDanger();
-    case TaskRowContent::Tone::accent:
-        break;
-    }
-    return Color::qmAccent();
-}
 
 void setInk(QLabel *label, const QColor &color)
 {
@@ -114,7 +100,7 @@ private:
 } // namespace
 
 TaskRow::TaskRow(const TaskRowContent &content, QWidget *parent)
-    : QWidget(parent)
+    : RoundedPanel(Color::qmBgSecondary(), 12, parent)
 {
     setObjectName(u"taskRow"_s);
     auto *tile = new StatusTile;
@@ -198,7 +184,7 @@ TaskRow::TaskRow(const TaskRowContent &content, QWidget *parent)
 void TaskRow::setContent(const TaskRowContent &content)
 {
     m_content = content;
-    const QColor color = toneColor(content.tone);
+    const QColor color = tintColor(content.tint);
     static_cast<StatusTile *>(m_tile)->set(content.symbol, color);
     m_tile->setAccessibleName(content.statusText);
 
@@ -231,16 +217,7 @@ void TaskRow::setContent(const TaskRowContent &content)
 
 QSize TaskRow::sizeHint() const
 {
-    return QWidget::sizeHint().expandedTo(QSize(0, 64));
-}
-
-void TaskRow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Color::qmBgSecondary());
-    p.drawRoundedRect(QRectF(rect()), 12, 12);
+    return RoundedPanel::sizeHint().expandedTo(QSize(0, 64));
 }
 
 } // namespace qm

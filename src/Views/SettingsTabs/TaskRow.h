@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ViewModels/SettingsTabs/TaskRowContent.h"
+#include "Views/Kit/RoundedPanel.h"
 
 #include <QWidget>
 
@@ -15,7 +16,7 @@ class QMCapsuleChip;
 // line, and the action the content offers. The row keeps no state of its
 // own; the tab updates it in place when its task changes, so a click that
 // changes the task never destroys the button it came from.
-class TaskRow : public QWidget
+class TaskRow : public RoundedPanel
 {
     Q_OBJECT
 public:
@@ -30,9 +31,6 @@ signals:
     void completeClicked(const QString &id);
     void approveClicked(const QString &id);
     void rejectClicked(const QString &id);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     TaskRowContent m_content;

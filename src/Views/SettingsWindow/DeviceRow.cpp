@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
+#include "DesignSystem/Components/QMDot.h"
 #include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
@@ -9,42 +10,16 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace qm {
 
 namespace {
 
-// The active mark's dot.
-class Dot : public QWidget
-{
-public:
-    explicit Dot(const QColor &color)
-        : m_color(color)
-    {
-        setObjectName(QStringLiteral("deviceDot"));
-        setFixedSize(6, 6);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_color);
-        p.drawEllipse(rect());
-    }
-
-private:
-    QColor m_color;
-};
-
 } // namespace
 
 DeviceRow::DeviceRow(const DevicesTabContent::Row &row, QWidget *parent)
-    : QWidget(parent)
+    : RoundedPanel(Color::qmBgSecondary(), 10, parent)
     , m_row(row)
 {
     setObjectName(QStringLiteral("deviceRow"));
@@ -80,17 +55,10 @@ DeviceRow::DeviceRow(const DevicesTabContent::Row &row, QWidget *parent)
     line->addLayout(texts, 1);
 
     const QColor mark = row.active ? Color::qmSuccess() : Color::qmTextMuted();
-    line->addWidget(new Dot(mark), 0, Qt::AlignVCenter);
+    auto *dot = new QMDot(6, mark);
+    dot->setObjectName(QStringLiteral("deviceDot"));
+    line->addWidget(dot, 0, Qt::AlignVCenter);
     line->addWidget(plainLabel(row.status, SystemFont::font(12), mark, "deviceStatus"), 0, Qt::AlignVCenter);
-}
-
-void DeviceRow::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Color::qmBgSecondary());
-    p.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 
 } // namespace qm

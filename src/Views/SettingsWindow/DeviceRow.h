@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ViewModels/SettingsWindow/DevicesTabContent.h"
+#include "Views/Kit/RoundedPanel.h"
 
 #include <QWidget>
 
@@ -13,16 +14,13 @@ class QMCapsuleChip;
 // One registered device: its platform's symbol, its name (with the badge on
 // this computer's row) over its platform, and the active mark, on a rounded
 // secondary-background row.
-class DeviceRow : public QWidget
+class DeviceRow : public RoundedPanel
 {
     Q_OBJECT
 public:
     explicit DeviceRow(const DevicesTabContent::Row &row, QWidget *parent = nullptr);
 
     const DevicesTabContent::Row &row() const { return m_row; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     DevicesTabContent::Row m_row;

@@ -4,6 +4,7 @@
 #include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/TintColor.h"
 #include "Views/SettingsWindow/GroupStatItem.h"
 
 #include <QHBoxLayout>
@@ -17,19 +18,6 @@ namespace qm {
 namespace {
 
 constexpr int kAvatar = 44;
-
-QColor statColor(GroupMemberCardContent::Tint tint)
-{
-    switch (tint) {
-    case GroupMemberCardContent::Tint::streakFire:
-        return Color::qmStreakFire();
-    case GroupMemberCardContent::Tint::accent:
-        return Color::qmAccent();
-    case GroupMemberCardContent::Tint::secondary:
-        return Color::qmTextSecondary();
-    }
-    return Color::qmTextSecondary();
-}
 
 // The initial centred on a circle of the accent colour at 15 %.
 class Avatar : public QLabel
@@ -103,7 +91,7 @@ GroupMemberCard::GroupMemberCard(const GroupMemberCardContent &member, QWidget *
     figures->setSpacing(16);
     figures->addStretch(1);
     for (const auto &stat : member.stats) {
-        auto *item = new GroupStatItem(stat.icon, stat.value, statColor(stat.tint));
+        auto *item = new GroupStatItem(stat.icon, stat.value, tintColor(stat.tint));
         figures->addWidget(item);
         m_stats.append(item);
     }

@@ -12,6 +12,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsWindow/ScreenTimeTabModel.h"
 #include "Views/Kit/SymbolIcon.h"
+#include "Views/Kit/TintColor.h"
 #include "Views/SettingsTabs/StatCard.h"
 #include "Views/SettingsWindow/ScreenTimeChart.h"
 
@@ -24,19 +25,6 @@ namespace qm {
 namespace {
 
 using Content = ScreenTimeTabContent;
-
-QColor tintColor(Content::Tint tint)
-{
-    switch (tint) {
-    case Content::Tint::success:
-        return Color::qmSuccess();
-    case Content::Tint::warning:
-        return Color::qmWarning();
-    case Content::Tint::accent:
-        break;
-    }
-    return Color::qmAccent();
-}
 
 QList<QColor> barGradient()
 {

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Colors/DarkTheme.h"
+#include "DesignSystem/Components/QMDivider.h"
 #include "Platform/AppEvents.h"
 #include "Platform/FreedMemory.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
@@ -20,24 +21,6 @@ namespace qm {
 namespace {
 
 constexpr QSize kDefaultSize(900, 640);
-
-// The hairline between sidebar and content: half a unit of faint white.
-class Divider : public QWidget
-{
-public:
-    Divider()
-    {
-        setFixedWidth(1);
-        setObjectName(QStringLiteral("divider"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(QRectF(0, 0, 0.5, height()), Color::withOpacity(Qt::white, 0.06));
-    }
-};
 
 // The tab's ground.
 class ContentArea : public QWidget
@@ -73,7 +56,10 @@ SettingsWindow::SettingsWindow(SettingsWindowModel &model, Deps deps, QWidget *p
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(m_sidebar);
-    root->addWidget(new Divider);
+    // The hairline between sidebar and content: half a unit of faint white.
+    auto *divider = new QMDivider(Qt::Vertical, Color::withOpacity(Qt::white, 0.06), 0.5);
+    divider->setObjectName(QStringLiteral("divider"));
+    root->addWidget(divider);
     root->addWidget(m_content, 1);
 
     connect(&m_model, &SettingsWindowModel::shownTabChanged, this, &SettingsWindow::showTab);

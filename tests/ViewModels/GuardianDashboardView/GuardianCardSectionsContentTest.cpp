@@ -121,7 +121,6 @@ TEST(GuardianCardSectionsContent, TaskRows)
 
 TEST(GuardianCardSectionsContent, EventIconsAndColours)
 {
-    using Tint = Sections::Tint;
     const struct
     {
         const char *type;

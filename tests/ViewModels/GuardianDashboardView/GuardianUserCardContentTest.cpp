@@ -51,7 +51,6 @@ TEST(GuardianUserCardContent, FormatMinutes)
 
 TEST(GuardianUserCardContent, HeaderShowsNameModeStatusAndFigures)
 {
-    using Tint = GuardianUserCardContent::Tint;
     using Stat = GuardianUserCardContent::MiniStat;
     const std::optional<QString> none;
     const struct

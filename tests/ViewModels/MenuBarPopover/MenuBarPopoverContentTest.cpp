@@ -8,7 +8,6 @@ using namespace qm;
 namespace {
 
 using Content = MenuBarPopoverContent;
-using Tint = Content::Tint;
 
 // Every text shows the key it came from.
 QString keyText(const QString &key)

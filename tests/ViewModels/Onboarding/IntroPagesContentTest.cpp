@@ -44,12 +44,12 @@ TEST(InviteEarnContent, PagesDifferInSymbolToneTextsAndMainButton)
     const InviteEarnContent invite = InviteEarnContent::invite(TextLookup::keys());
     const InviteEarnContent earn = InviteEarnContent::earn(TextLookup::keys());
     EXPECT_EQ(invite.symbol, u"person.2.fill"_s);
-    EXPECT_EQ(invite.tone, InviteEarnContent::Tone::accent);
+    EXPECT_EQ(invite.tint, Tint::accent);
     EXPECT_TRUE(invite.commission.isEmpty());
     EXPECT_EQ(invite.mainTitle, u"common.continue"_s);
     EXPECT_FALSE(invite.mainIsGradient);
     EXPECT_EQ(earn.symbol, u"dollarsign.circle.fill"_s);
-    EXPECT_EQ(earn.tone, InviteEarnContent::Tone::success);
+    EXPECT_EQ(earn.tint, Tint::success);
     EXPECT_EQ(earn.commission, u"onboarding.earn.commission"_s);
     EXPECT_EQ(earn.mainTitle, u"onboarding.earn.join"_s);
     EXPECT_TRUE(earn.mainIsGradient);

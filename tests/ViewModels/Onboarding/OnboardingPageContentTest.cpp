@@ -224,7 +224,7 @@ TEST(BlockModeContent, SectionsFollowThePolicyAndKeepTheLengths)
     EXPECT_EQ(cooldown, (QStringList{u"24h=24"_s, u"48h=48"_s, u"72h=72"_s}));
     EXPECT_EQ(timed, (QStringList{u"30m=30"_s, u"45m=45"_s, u"1h=60"_s, u"2h=120"_s}));
     EXPECT_EQ(recommended, (QStringList{u"permanent"_s, {}, {}, {}}));
-    EXPECT_EQ(content.cards[2].tint, BlockModeContent::Tint::success);
+    EXPECT_EQ(content.cards[2].tint, Tint::success);
     EXPECT_EQ(content.timed.label, u"desktop.createRule.timedBlock"_s);
 }
 

@@ -82,9 +82,9 @@ TEST(DashboardContent, BannerAndBudgetCardFollowTheBudget)
 TEST(DashboardContent, BannerSaysWhetherProtectionIsOn)
 {
     EXPECT_EQ(make({.isBlockingActive = true}).banner,
-              (Content::Banner{Content::Tint::success, "dashboard.protectionsActive", std::nullopt}));
+              (Content::Banner{Tint::success, "dashboard.protectionsActive", std::nullopt}));
     EXPECT_EQ(make({.isBlockingActive = false}).banner,
-              (Content::Banner{Content::Tint::danger, "desktop.protection.title", std::nullopt}));
+              (Content::Banner{Tint::danger, "desktop.protection.title", std::nullopt}));
 }
 
 TEST(DashboardContent, StatCardsCountStreakAttemptsEnabledRulesAndActiveDevices)
@@ -96,13 +96,10 @@ TEST(DashboardContent, StatCardsCountStreakAttemptsEnabledRulesAndActiveDevices)
         in.devices << QMDevice{.id = QString::number(i), .isActive = i != 1};
     const Content content = make(in);
     ASSERT_EQ(content.stats.size(), 4);
-    EXPECT_EQ(content.stats[0],
-              (Content::StatCard{"streak.title", "0 time.days", "flame.fill", Content::Tint::streakFire}));
-    EXPECT_EQ(content.stats[1],
-              (Content::StatCard{"blocks.blocking", "12", "hand.raised.fill", Content::Tint::accent}));
-    EXPECT_EQ(content.stats[2],
-              (Content::StatCard{"desktop.protection.title", "5", "lock.fill", Content::Tint::white}));
-    EXPECT_EQ(content.stats[3], (Content::StatCard{"devices.title", "2", "laptopcomputer", Content::Tint::success}));
+    EXPECT_EQ(content.stats[0], (Content::StatCard{"streak.title", "0 time.days", "flame.fill", Tint::streakFire}));
+    EXPECT_EQ(content.stats[1], (Content::StatCard{"blocks.blocking", "12", "hand.raised.fill", Tint::accent}));
+    EXPECT_EQ(content.stats[2], (Content::StatCard{"desktop.protection.title", "5", "lock.fill", Tint::white}));
+    EXPECT_EQ(content.stats[3], (Content::StatCard{"devices.title", "2", "laptopcomputer", Tint::success}));
     // The first five rules, disabled ones too.
     QStringList ruleIds;
     for (const RuleRowContent &r : content.rules)
@@ -167,7 +164,6 @@ TEST(DashboardContent, FirstThreeEnabledSchedules)
 
 TEST(DashboardTaskRowContent, SymbolRewardAndChipByStatus)
 {
-    using Tint = TaskRow::Tint;
     struct Case
     {
         const char *status;

@@ -48,7 +48,6 @@ TEST(NotificationsTabContent, ShowsTheSixRowsInOrderWithTheirKeysAndTheSaveState
     const QStringList subtitles{u"notifications.blockActive"_s,     u"notifications.streakContinue"_s,
                                 u"notifications.taskCompleted"_s,   u"notifications.dailySummary"_s,
                                 u"notifications.approvalRequest"_s, u"notifications.limitWarning"_s};
-    using Tint = NotificationsTabContent::Tint;
     const QList<Tint> tints{Tint::danger, Tint::streakFire, Tint::success, Tint::accent, Tint::warning, Tint::orange};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(content.rows[i].icon, icons[i]);

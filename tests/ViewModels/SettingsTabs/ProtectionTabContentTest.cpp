@@ -36,17 +36,17 @@ TEST(ProtectionTabContent, StatusCardCountsBlockedApplicationsAndAttempts)
         const char *name;
         ProtectionTabInput input;
         const char *countLine;
-        Content::Tint dot;
+        Tint dot;
     };
     const Case cases[] = {
         {"defaults, not monitoring",
          {.blockedApplications = 8},
          "8 desktop.quickblock.apps \u00B7 0 desktop.menubar.sitesshielded",
-         Content::Tint::muted},
+         Tint::muted},
         {"monitoring with attempts",
          {.isMonitoring = true, .blockedAttempts = 12, .blockedApplications = 3},
          "3 desktop.quickblock.apps \u00B7 12 desktop.menubar.sitesshielded",
-         Content::Tint::success},
+         Tint::success},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,8 +14,6 @@ using qm::test::StoreFixture;
 
 namespace {
 
-using Tint = ProtectionTabContent::Tint;
-
 BlockRule appRule(const QString &id, int apps)
 {
     BlockRule r;

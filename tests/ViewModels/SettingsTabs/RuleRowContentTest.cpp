@@ -9,7 +9,6 @@ using namespace qm;
 namespace {
 
 using Content = RuleRowContent;
-using Tint = Content::Tint;
 
 // Texts that show their key; the delete message shows its name parameter.
 TextLookup keyTexts()

@@ -121,15 +121,15 @@ TEST(StreakTabContent, ShowsTheFiguresAsTheBackendSentThem)
         streak.lastActiveDate = c.lastActive;
         const StreakTabContent content = StreakTabContent::make(streak, weekday(2), TextLookup::keys());
         ASSERT_EQ(content.cards.size(), 3);
-        EXPECT_EQ(content.cards[0],
-                  (StreakTabContent::Card{"streak.title", QString::fromUtf8(c.longestText), "trophy.fill",
-                                          StreakTabContent::Tint::gold}));
-        EXPECT_EQ(content.cards[1],
-                  (StreakTabContent::Card{"time.lastUpdated", QString::fromUtf8(c.startText), "calendar",
-                                          StreakTabContent::Tint::accent}));
+        EXPECT_EQ(
+            content.cards[0],
+            (StreakTabContent::Card{"streak.title", QString::fromUtf8(c.longestText), "trophy.fill", Tint::gold}));
+        EXPECT_EQ(
+            content.cards[1],
+            (StreakTabContent::Card{"time.lastUpdated", QString::fromUtf8(c.startText), "calendar", Tint::accent}));
         EXPECT_EQ(content.cards[2],
                   (StreakTabContent::Card{"time.lastUpdated", QString::fromUtf8(c.lastActiveText), "clock.fill",
-                                          StreakTabContent::Tint::success}));
+                                          Tint::success}));
         EXPECT_EQ(content.count, QStringLiteral("3"));
     }
 }

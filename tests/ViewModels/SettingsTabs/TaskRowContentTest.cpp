@@ -10,7 +10,6 @@ using namespace Qt::Literals::StringLiterals;
 
 TEST(TaskRowContent, ShowsStatusRewardAssignerAndActionByListAndStatus)
 {
-    using Tone = TaskRowContent::Tone;
     using Action = TaskRowContent::Action;
     const std::optional<QString> none;
     const struct
@@ -22,37 +21,37 @@ TEST(TaskRowContent, ShowsStatusRewardAssignerAndActionByListAndStatus)
         std::optional<QString> assignerName;
         bool isAssigner;
         const char *symbol;
-        Tone tone;
+        Tint tint;
         std::optional<QString> rewardText;
         std::optional<QString> assigner;
         std::optional<QString> earned;
         Action action;
     } cases[] = {
-        {"my pending task, proof absent", "pending", 30, std::nullopt, u"Ada"_s, false, "circle.dashed", Tone::accent,
+        {"my pending task, proof absent", "pending", 30, std::nullopt, u"Ada"_s, false, "circle.dashed", Tint::accent,
          u"30m"_s, u"tasks.fromAssigner Ada"_s, none, Action::complete},
-        {"my pending task, proof false", "pending", 30, false, none, false, "circle.dashed", Tone::accent, u"30m"_s,
+        {"my pending task, proof false", "pending", 30, false, none, false, "circle.dashed", Tint::accent, u"30m"_s,
          none, none, Action::complete},
-        {"my pending task asking for proof", "pending", 30, true, u"Ada"_s, false, "circle.dashed", Tone::accent,
+        {"my pending task asking for proof", "pending", 30, true, u"Ada"_s, false, "circle.dashed", Tint::accent,
          u"30m"_s, u"tasks.fromAssigner Ada"_s, none, Action::completeWithProof},
-        {"a pending task I gave", "pending", 30, true, u"Ada"_s, true, "circle.dashed", Tone::accent, u"30m"_s, none,
+        {"a pending task I gave", "pending", 30, true, u"Ada"_s, true, "circle.dashed", Tint::accent, u"30m"_s, none,
          none, Action::none},
-        {"my completed task", "completed", 30, std::nullopt, u"Ada"_s, false, "clock.badge.checkmark", Tone::warning,
+        {"my completed task", "completed", 30, std::nullopt, u"Ada"_s, false, "clock.badge.checkmark", Tint::warning,
          u"30m"_s, u"tasks.fromAssigner Ada"_s, none, Action::none},
         {"a completed task I gave", "completed", 30, std::nullopt, u"Ada"_s, true, "clock.badge.checkmark",
-         Tone::warning, u"30m"_s, none, none, Action::review},
-        {"my approved task of 30", "approved", 30, std::nullopt, none, false, "checkmark.circle.fill", Tone::success,
+         Tint::warning, u"30m"_s, none, none, Action::review},
+        {"my approved task of 30", "approved", 30, std::nullopt, none, false, "checkmark.circle.fill", Tint::success,
          u"30m"_s, none, u"+30m"_s, Action::none},
         {"an approved task I gave, of 30", "approved", 30, std::nullopt, u"Ada"_s, true, "checkmark.circle.fill",
-         Tone::success, u"30m"_s, none, u"+30m"_s, Action::none},
-        {"an approved task of 0", "approved", 0, std::nullopt, none, false, "checkmark.circle.fill", Tone::success,
+         Tint::success, u"30m"_s, none, u"+30m"_s, Action::none},
+        {"an approved task of 0", "approved", 0, std::nullopt, none, false, "checkmark.circle.fill", Tint::success,
          none, none, none, Action::none},
-        {"my rejected task", "rejected", 15, std::nullopt, none, false, "xmark.circle", Tone::danger, u"15m"_s, none,
+        {"my rejected task", "rejected", 15, std::nullopt, none, false, "xmark.circle", Tint::danger, u"15m"_s, none,
          none, Action::none},
-        {"a rejected task I gave", "rejected", 15, std::nullopt, none, true, "xmark.circle", Tone::danger, u"15m"_s,
+        {"a rejected task I gave", "rejected", 15, std::nullopt, none, true, "xmark.circle", Tint::danger, u"15m"_s,
          none, none, Action::none},
-        {"an unknown status in my list", "snoozed", 0, std::nullopt, none, false, "circle.dashed", Tone::accent, none,
+        {"an unknown status in my list", "snoozed", 0, std::nullopt, none, false, "circle.dashed", Tint::accent, none,
          none, none, Action::none},
-        {"an unknown status I gave", "snoozed", 0, std::nullopt, none, true, "circle.dashed", Tone::accent, none, none,
+        {"an unknown status I gave", "snoozed", 0, std::nullopt, none, true, "circle.dashed", Tint::accent, none, none,
          none, Action::none},
     };
     for (const auto &c : cases) {
@@ -72,7 +71,7 @@ TEST(TaskRowContent, ShowsStatusRewardAssignerAndActionByListAndStatus)
         EXPECT_EQ(row.id, u"t1"_s);
         EXPECT_EQ(row.title, u"<b>Tidy</b> up"_s);
         EXPECT_EQ(row.symbol, QString::fromLatin1(c.symbol));
-        EXPECT_EQ(row.tone, c.tone);
+        EXPECT_EQ(row.tint, c.tint);
         EXPECT_EQ(row.reward, c.rewardText);
         EXPECT_EQ(row.assigner, c.assigner);
         EXPECT_EQ(row.statusText, u"tasks."_s + QString::fromLatin1(c.status));

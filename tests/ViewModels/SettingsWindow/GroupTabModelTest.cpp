@@ -78,7 +78,6 @@ TEST(GroupMemberCardContent, FormatsTheFiguresAndTheRoleKey)
     EXPECT_EQ(keen.stats[1].icon, u"lock.shield"_s);
     EXPECT_EQ(keen.stats[1].value, u"4"_s);
     EXPECT_EQ(keen.stats[2].icon, u"iphone"_s);
-    using Tint = GroupMemberCardContent::Tint;
     EXPECT_EQ(keen.stats[0].tint, Tint::streakFire);
     EXPECT_EQ(keen.stats[1].tint, Tint::accent);
     EXPECT_EQ(keen.stats[2].tint, Tint::secondary);

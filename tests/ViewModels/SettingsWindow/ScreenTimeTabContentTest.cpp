@@ -168,7 +168,6 @@ TEST(ScreenTimeTabContent, ShowsOnlyTheTotalsOfAReportWithoutDays)
     report.totalPickups = 1234;
     const ScreenTimeTabContent c = ScreenTimeTabContent::make(report, TextLookup::keys());
     using Stat = ScreenTimeTabContent::Stat;
-    using Tint = ScreenTimeTabContent::Tint;
     EXPECT_EQ(c.stats,
               (QList<Stat>{
                   {"screenTimeAnalytics.totalScreenTime", "2h 5m", "clock.fill", Tint::accent},

@@ -2,6 +2,7 @@
 // its change comes, runs 0.2 s on the ease-out curve, and ends with the
 // screen exactly as it stands without motion; under reduced motion it
 // arrives before the click returns.
+#include "App/Screens/Sheets.h"
 #include "DesignSystem/Motion/QMEasing.h"
 #include "DesignSystem/Motion/QMMotion.h"
 #include "ViewModels/Onboarding/OnboardingFlowModel.h"
@@ -79,7 +80,7 @@ struct TransitionCase
 
 Scene ruleEditorStep(Stage &stage, bool back)
 {
-    CreateRuleSheet *sheet = CreateRuleSheet::present(stage.world.context(), nullptr);
+    CreateRuleSheet *sheet = Sheets::presentCreateRule(stage.world.context(), nullptr);
     if (back)
         click(sheet, u"categoryNext"_s);
     return Scene{
