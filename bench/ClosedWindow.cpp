@@ -44,6 +44,7 @@
 #include "Views/SettingsWindow/TabPlaceholder.h"
 
 #include "BenchmarkProgram.h"
+#include "EngineOverFakes.h"
 #include "EventLoop.h"
 #include "support/EmptyCatalogue.h"
 #include "support/FakeBlockScreenPresenter.h"
@@ -128,12 +129,12 @@ public:
         if (!signedIn.accessToken || !signedIn.refreshToken)
             throw std::runtime_error("the sign-in was not approved");
         m_api.setTokens(*signedIn.accessToken, *signedIn.refreshToken);
-        m_state.setCurrentUser(run(m_api.getMe()));
-        m_monitor.startMonitoring();
-        m_tracker.startTracking();
+        m_engine.state().setCurrentUser(run(m_api.getMe()));
+        m_engine.monitor().startMonitoring();
+        m_engine.tracker().startTracking();
     }
 
-    ShellContext &context() { return m_context; }
+    ShellContext &context() { return m_engine.context(); }
 
 private:
     // As the program reaches its backend: the development build's pins and
@@ -152,26 +153,7 @@ private:
     TempEnv m_env;
     KeychainService m_tokens{m_env.paths()};
     APIService m_api;
-    FakeWorkspace m_workspace;
-    FakeBlockScreenPresenter m_presenter;
-    FakeNotifier m_notifier;
-    FakeHostsRunner m_hostsRunner;
-    UnavailableDnsProxyBackend m_dnsBackend;
-    UnreadableBrowserTabReader m_browserTabs;
-    ProcessMonitorService m_monitor{m_workspace,     m_presenter,       m_notifier,   [](const QStringList &) {},
-                                    Clock::system(), Scheduler::main(), m_browserTabs};
-    HostsFileService m_hosts{m_hostsRunner, m_env.defaults(), m_env.path(u"hosts"_s)};
-    DNSProxyManager m_dnsProxy{m_dnsBackend};
-    ScreenTimeTracker m_tracker{m_workspace,       Clock::system(),
-                                Scheduler::main(), m_env.paths(),
-                                m_env.defaults(),  [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
-    ApplicationCatalogue m_catalogue = emptyCatalogue(m_workspace);
-    EngineServices m_services{m_api,        m_monitor,           m_hosts,          m_dnsProxy,        m_tracker,
-                              m_catalogue,  AppEvents::shared(), m_env.defaults(), Scheduler::main(), Clock::system(),
-                              m_env.paths()};
-    AppState m_state{AppState::Deps{m_services}};
-    FakeDesktopActions m_desktop;
-    ShellContext m_context{m_state, m_services, m_desktop, [](SettingsTab::Tag) {}, TextLookup::translated()};
+    EngineOverFakes m_engine{m_env, m_api};
 };
 
 // The floor: a window of the same shape in Qt's own widgets.

@@ -35,6 +35,7 @@
 #include "Views/Shell/ScreenHost.h"
 
 #include "BenchmarkProgram.h"
+#include "EngineOverFakes.h"
 #include "EventLoop.h"
 #include "ListeningBackend.h"
 #include "Worlds.h"
@@ -103,16 +104,19 @@ public:
         QMUser user;
         user.id = dev::DevBackend::sampleUser().value(u"id"_s).toString();
         user.email = dev::DevBackend::sampleUser().value(u"email"_s).toString();
-        m_state.setCurrentUser(user);
-        AppStateAccess::setIsAuthenticated(m_state, true);
+        m_engine.state().setCurrentUser(user);
+        AppStateAccess::setIsAuthenticated(m_engine.state(), true);
         expectRefresh();
-        detach(m_state.refreshData(), u"[bench] Refresh failed: "_s);
+        detach(m_engine.state().refreshData(), u"[bench] Refresh failed: "_s);
         waitFor([this] { return refreshed(); });
     }
 
-    ShellContext &context() { return m_context; }
-    AppState &state() { return m_state; }
-    bool ready(int rules) const { return m_state.blockRules().size() == rules && !m_state.isOffline(); }
+    ShellContext &context() { return m_engine.context(); }
+    AppState &state() { return m_engine.state(); }
+    bool ready(int rules) const
+    {
+        return m_engine.state().blockRules().size() == rules && !m_engine.state().isOffline();
+    }
 
     // The refresh's last load is the guardians' rules in force, and the
     // backend has none: a stand-in put there beforehand is gone once a
@@ -121,9 +125,9 @@ public:
     {
         GuardianBlockRule standIn;
         standIn.id = u"stand-in"_s;
-        AppStateAccess::setGuardianRulesForMe(m_state, {standIn});
+        AppStateAccess::setGuardianRulesForMe(m_engine.state(), {standIn});
     }
-    bool refreshed() const { return m_state.guardianRulesForMe().isEmpty(); }
+    bool refreshed() const { return m_engine.state().guardianRulesForMe().isEmpty(); }
 
 private:
     static ListeningBackend &withRules(ListeningBackend &backend, int count)
@@ -151,26 +155,7 @@ private:
     ListeningBackend m_backend;
     KeychainService m_tokens{m_env.paths()};
     APIService m_api;
-    FakeWorkspace m_workspace;
-    FakeBlockScreenPresenter m_presenter;
-    FakeNotifier m_notifier;
-    FakeHostsRunner m_hostsRunner;
-    UnavailableDnsProxyBackend m_dnsBackend;
-    UnreadableBrowserTabReader m_browserTabs;
-    ProcessMonitorService m_monitor{m_workspace,     m_presenter,       m_notifier,   [](const QStringList &) {},
-                                    Clock::system(), Scheduler::main(), m_browserTabs};
-    HostsFileService m_hosts{m_hostsRunner, m_env.defaults(), m_env.path(u"hosts"_s)};
-    DNSProxyManager m_dnsProxy{m_dnsBackend};
-    ScreenTimeTracker m_tracker{m_workspace,       Clock::system(),
-                                Scheduler::main(), m_env.paths(),
-                                m_env.defaults(),  [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
-    ApplicationCatalogue m_catalogue = emptyCatalogue(m_workspace);
-    EngineServices m_services{m_api,        m_monitor,           m_hosts,          m_dnsProxy,        m_tracker,
-                              m_catalogue,  AppEvents::shared(), m_env.defaults(), Scheduler::main(), Clock::system(),
-                              m_env.paths()};
-    AppState m_state{AppState::Deps{m_services}};
-    FakeDesktopActions m_desktop;
-    ShellContext m_context{m_state, m_services, m_desktop, [](SettingsTab::Tag) {}, TextLookup::translated()};
+    EngineOverFakes m_engine{m_env, m_api};
 };
 
 // The floor's page: what the dashboard shows, in plain labels in a scroll

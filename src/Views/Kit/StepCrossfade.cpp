@@ -1,6 +1,7 @@
 #include "Views/Kit/StepCrossfade.h"
 
 #include "DesignSystem/Motion/QMMotion.h"
+#include "Views/Kit/WidgetPicture.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -8,25 +9,6 @@
 #include <QVariantAnimation>
 
 namespace qm {
-
-namespace {
-
-// The page as it stands, without a background of its own.
-QPixmap picture(QWidget *page)
-{
-    if (!page)
-        return {};
-    if (QLayout *layout = page->layout())
-        layout->activate();
-    const qreal ratio = page->devicePixelRatioF();
-    QPixmap pixmap(page->size() * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    page->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
-    return pixmap;
-}
-
-} // namespace
 
 StepCrossfade::StepCrossfade(QStackedWidget *stack, const QColor &background)
     : QWidget(stack)
@@ -59,9 +41,9 @@ void StepCrossfade::fadeTo(int index)
         m_stack->setCurrentIndex(index);
         return;
     }
-    m_leaving = picture(m_stack->currentWidget());
+    m_leaving = widgetPicture(m_stack->currentWidget());
     m_stack->setCurrentIndex(index);
-    m_arriving = picture(m_stack->currentWidget());
+    m_arriving = widgetPicture(m_stack->currentWidget());
     m_progress = 0;
     setGeometry(m_stack->rect());
     show();

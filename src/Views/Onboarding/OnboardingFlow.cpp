@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Motion/QMEasing.h"
+#include "Views/Kit/WidgetPicture.h"
 #include "Views/Onboarding/OnboardingPageDots.h"
 
 #include <QLayout>
@@ -38,20 +39,6 @@ protected:
 private:
     std::function<void(QPainter &)> m_paint;
 };
-
-// A page as it looks, on a transparent ground: the background behind it is
-// the flow's own, drawn live under the moving picture.
-QPixmap picture(QWidget *page)
-{
-    if (!page)
-        return {};
-    const qreal ratio = page->devicePixelRatioF();
-    QPixmap pixmap(page->size() * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    page->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
-    return pixmap;
-}
 
 } // namespace
 
@@ -142,8 +129,8 @@ void OnboardingFlow::showPage(int page, bool animated)
         return;
     }
     m_leaving = leaving;
-    m_leavingPicture = picture(leaving);
-    m_arrivingPicture = picture(m_page);
+    m_leavingPicture = widgetPicture(leaving);
+    m_arrivingPicture = widgetPicture(m_page);
     if (leaving)
         leaving->hide();
     if (m_page)
