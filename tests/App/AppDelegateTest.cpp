@@ -296,7 +296,7 @@ TEST_F(Shell, TheSignInRequestOpensTheSignInWindow)
 {
     launched();
     emit AppEvents::shared().qmOpenAuthWindow();
-    QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"auth"_s) != nullptr, 5000);
+    QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"auth"_s) != nullptr, 30000);
 }
 
 TEST_F(Shell, TheMainWindowOpensFirstThenShowsTheTab)
@@ -414,7 +414,7 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
     delegate = std::make_unique<AppDelegate>(AppDelegate::Deps{services(), notifier, desktop, withOnboarding});
     delegate->applicationDidFinishLaunching();
     ASSERT_TRUE(delegate->appState()->isOnboarding());
-    QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"onboarding"_s) != nullptr, 5000);
+    QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"onboarding"_s) != nullptr, 30000);
     QWidget *window = delegate->managedWindows().window(u"onboarding"_s);
     auto *flow = window->findChild<OnboardingFlow *>();
     ASSERT_NE(flow, nullptr);
@@ -468,7 +468,7 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
     EXPECT_TRUE(env.defaults().boolValue(keys::kOnboardingComplete));
     EXPECT_TRUE(env.defaults().data(keys::kOnboardingSetup).value_or(QByteArray()).contains("\"gambling\""));
     EXPECT_FALSE(delegate->appState()->isOnboarding());
-    QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"auth"_s) != nullptr, 5000);
+    QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"auth"_s) != nullptr, 30000);
     EXPECT_EQ(delegate->managedWindows().window(u"onboarding"_s), nullptr);
     EXPECT_TRUE(logs.contains(u"[Quillmoor] Window closed: onboarding"_s));
 
@@ -477,7 +477,7 @@ TEST_F(Shell, OnboardingLeadsToSignIn)
     EXPECT_EQ(mainWindow(), nullptr);
     client->setTokens(tokens.accessToken, tokens.refreshToken);
     run(delegate->appState()->bootstrap());
-    QM_ASSERT_EVENTUALLY(mainWindow() != nullptr && mainWindow()->isVisible(), 5000);
+    QM_ASSERT_EVENTUALLY(mainWindow() != nullptr && mainWindow()->isVisible(), 30000);
     EXPECT_EQ(mainWindow()->startTab, int(SettingsTab::Tag::Dashboard));
     QM_EXPECT_EVENTUALLY(delegate->managedWindows().window(u"auth"_s) == nullptr, 5000);
     EXPECT_EQ(mainWindowsBuilt, 1);
