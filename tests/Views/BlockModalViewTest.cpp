@@ -146,8 +146,8 @@ TEST(BlockIllustrations, OnlyPlainBundledNamesAreRead)
     EXPECT_TRUE(BlockIllustration::file(QStringLiteral("ill-nature")).has_value());
 }
 
-// Every block screen is a new window: its picture is drawn once for each
-// size and ratio and shared after that; a refused name is never drawn.
+// A picture is drawn once for each size and ratio and shared after that,
+// until the kept pictures are let go; a refused name is never drawn.
 TEST(BlockIllustrations, DrawnOncePerSizeAndRatio)
 {
     const QString name = QStringLiteral("ill-nature");
@@ -162,6 +162,12 @@ TEST(BlockIllustrations, DrawnOncePerSizeAndRatio)
     EXPECT_NE(doubled.cacheKey(), first.cacheKey());
 
     EXPECT_TRUE(BlockIllustration::cached(QStringLiteral("ill-../icons/globe"), QSize(40, 20), 1).isNull());
+
+    // Let go, a picture is drawn again, the same.
+    BlockIllustration::forgetCached();
+    const QImage again = BlockIllustration::cached(name, QSize(420, 220), 1);
+    EXPECT_NE(again.cacheKey(), first.cacheKey());
+    EXPECT_EQ(again, first);
 }
 
 // The card's frame comes from corners drawn once and stretched edges; it

@@ -87,11 +87,26 @@ QImage BlockIllustration::load(const ResourceBundle &bundle, const QString &name
     return image;
 }
 
+namespace {
+
+// A few pictures at the sizes of the screens on this desktop; costs in KiB,
+// at most 16 MiB.
+QCache<QString, QImage> &drawnPictures()
+{
+    static QCache<QString, QImage> drawn(16 * 1024);
+    return drawn;
+}
+
+} // namespace
+
+void BlockIllustration::forgetCached()
+{
+    drawnPictures().clear();
+}
+
 QImage BlockIllustration::cached(const QString &name, const QSize &pixels, qreal devicePixelRatio)
 {
-    // A few pictures at the sizes of the screens on this desktop; costs in
-    // KiB, at most 16 MiB.
-    static QCache<QString, QImage> drawn(16 * 1024);
+    QCache<QString, QImage> &drawn = drawnPictures();
     const QString key
         = QStringLiteral("%1|%2x%3|%4").arg(name).arg(pixels.width()).arg(pixels.height()).arg(devicePixelRatio);
     if (const QImage *image = drawn.object(key))

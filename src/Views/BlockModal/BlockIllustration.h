@@ -27,10 +27,12 @@ public:
     static QImage load(const ResourceBundle &bundle, const QString &name, const QSize &pixels);
 
     // The same picture at that device pixel ratio, drawn once and kept for
-    // the next window that shows it at that size: every block screen is a
-    // new window, and drawing the picture anew for each would put that work
-    // between the window's mapping and its appearance.
+    // the next screen that shows it at that size: drawing it anew each time
+    // would put that work between a screen's appearance and its picture.
     static QImage cached(const QString &name, const QSize &pixels, qreal devicePixelRatio);
+    // Lets the kept pictures go, once the screens that showed them are
+    // closed; the next one draws its picture again.
+    static void forgetCached();
 };
 
 } // namespace qm

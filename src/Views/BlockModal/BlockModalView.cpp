@@ -65,9 +65,12 @@ QWidget *centredRow(std::initializer_list<QWidget *> widgets, int spacing)
 }
 
 // The picture cut to its frame: its own rounded corners, inside the card's
-// round top. Cut once for each size and ratio and kept, as the picture
-// itself is: every window's first frame then copies it as it is, instead of
-// working out an antialiased clip along its curves.
+// round top. Cut once for each size and ratio and kept: every window's first
+// frame then copies it as it is, instead of working out an antialiased clip
+// along its curves. The uncut picture is drawn for the cut alone and not
+// kept beside it: its key would be the cut's own, so it could only be asked
+// for again once the cut is gone, and it would double what every block
+// screen's warm-up leaves in memory for the rest of the day.
 QImage framedPicture(const QString &name, const QSize &size, qreal devicePixelRatio)
 {
     // Costs in KiB, at most 16 MiB.
@@ -78,7 +81,7 @@ QImage framedPicture(const QString &name, const QSize &size, qreal devicePixelRa
         = QStringLiteral("%1|%2x%3|%4").arg(name).arg(pixels.width()).arg(pixels.height()).arg(devicePixelRatio);
     if (const QImage *image = cut.object(key))
         return *image;
-    QImage picture = BlockIllustration::cached(name, pixels, devicePixelRatio);
+    QImage picture = BlockIllustration::load(name, pixels);
     if (picture.isNull())
         return picture;
     picture.setDevicePixelRatio(devicePixelRatio);

@@ -6,9 +6,11 @@
 #include "Platform/AppEvents.h"
 #include "Platform/FreedMemory.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
+#include "Views/BlockModal/BlockIllustration.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QPainter>
@@ -96,15 +98,22 @@ void SettingsWindow::hideEvent(QHideEvent *event)
     if (!event->spontaneous()) {
         QPointer<QWidget> tab = m_tab;
         retireTab();
-        // Once the tab is gone: the symbols its screens drew leave the
-        // pixmap cache (the popover draws its few again), and what the tab
-        // held goes back to the system rather than waiting in the allocator
-        // for a window that may not open again today.
+        // The picture of the whole window kept for the desktop (megabytes at
+        // its size) is not kept for a window nobody sees: it shrinks to a
+        // pixel, and the next show, finding it too small, draws the window
+        // whole again at its size.
+        if (QBackingStore *store = backingStore())
+            store->resize(QSize(1, 1));
+        // Once the tab is gone: the symbols and pictures its screens drew
+        // leave their caches (the popover draws its few symbols again), and
+        // what the tab held goes back to the system rather than waiting in
+        // the allocator for a window that may not open again today.
         if (tab) {
             connect(
                 tab, &QObject::destroyed, qApp,
                 [] {
                     QPixmapCache::clear();
+                    BlockIllustration::forgetCached();
                     returnFreedMemory();
                 },
                 Qt::QueuedConnection);

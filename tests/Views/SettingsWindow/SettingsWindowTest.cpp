@@ -19,9 +19,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -224,6 +226,42 @@ TEST(SettingsWindow, ClosingReleasesTheTab)
         EXPECT_EQ(counting.made, c.made);
         EXPECT_EQ(window.findChildren<QWidget *>(QRegularExpression(QStringLiteral("^tab\\d+$"))).size(), 1);
     }
+}
+
+// Closed, the window keeps no picture of itself (the backing store at the
+// window's size, megabytes); shown again, it is drawn whole, the same as
+// before it was closed, as it opens on the same tab.
+TEST(SettingsWindow, ClosingReleasesItsPicture)
+{
+    CountingPages counting;
+    const auto owned = windowOver(counting.pages(), 3);
+    SettingsWindow &window = *owned;
+    const auto onScreen = [&window] {
+        // What the desktop is given: the backing store's pixels.
+        return window.screen()->grabWindow(window.winId()).toImage();
+    };
+    const auto drawn = [&window] {
+        window.repaint();
+        QCoreApplication::processEvents();
+        return window.backingStore() && window.backingStore()->size() == window.size();
+    };
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(drawn());
+    const QImage before = onScreen();
+    ASSERT_FALSE(before.isNull());
+
+    window.close();
+    retireOldTabs();
+    ASSERT_TRUE(window.backingStore());
+    const QSize kept = window.backingStore()->size();
+    EXPECT_LE(kept.width() * kept.height(), 1) << kept.width() << "x" << kept.height();
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    retireOldTabs();
+    ASSERT_TRUE(drawn());
+    EXPECT_EQ(onScreen(), before);
 }
 
 TEST(SettingsWindow, SizeAndDarkOnALightDesktop)
