@@ -83,8 +83,10 @@ constexpr QSize kPopoverSize(360, 480);
 constexpr int kClickX = 1200;
 constexpr int kClickY = 12;
 // Idle: how long a program is left alone after its item registered before
-// it is looked at, and how long its wake-ups are counted.
-constexpr int kIdleSettleMs = 8000;
+// its wake-ups are counted, and for how long they are; its resident memory
+// is read at the end, a minute after it registered (the start-up's pooled
+// threads have ended by then, as they do in a tray left alone).
+constexpr int kIdleSettleMs = 40000;
 constexpr int kIdleWindowMs = 20000;
 constexpr int kStartRepetitions = 10;
 constexpr int kIdleRepetitions = 2;

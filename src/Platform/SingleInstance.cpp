@@ -131,6 +131,10 @@ SingleInstance::Claim SingleInstance::claim()
         log(u"[Quillmoor] The running instance serves another profile; running without the session name"_s);
         return Claim::HeldByAnother;
     }
+    // Which process answered: the one the name's owner was found to be.
+    const QDBusReply<uint> answerer = bus->servicePid(answer.reply().service());
+    log(u"[Quillmoor] The running instance (process %1) answered"_s.arg(
+        answerer.isValid() ? QString::number(answerer.value()) : u"unknown"_s));
     return Claim::AlreadyRunning;
 }
 

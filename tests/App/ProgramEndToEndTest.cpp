@@ -43,6 +43,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// A process's state letter from /proc ('T' when stopped); '?' when gone.
+char processState(pid_t pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray text = stat.readAll();
+    // After the command name in parentheses, which may hold anything.
+    const qsizetype end = text.lastIndexOf(')');
+    return end >= 0 && end + 2 < text.size() ? text.at(end + 2) : '?';
+}
+
 // Mapped top-level windows of a given size on the display.
 int viewableWindowsOfSize(const QByteArray &display, QSize size)
 {
@@ -364,8 +376,9 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
         SCOPED_TRACE(c.name);
         storeTokens();
         QFile::remove(settings);
-        if (c.fifoAtStart)
+        if (c.fifoAtStart) {
             ASSERT_TRUE(putFifo());
+        }
         output.clear();
         const int effectiveBefore = backend.requestCount("GET", u"/block-rules/effective"_s);
         start();
@@ -436,13 +449,19 @@ TEST_F(ProgramEndToEnd, OnlyAWorkingInstanceOfTheSameProfileIsLeftFor)
         const QByteArray ready
             = o.sameProfile ? "[Quillmoor] Services started" : "[Quillmoor] Window opened: onboarding";
         QM_ASSERT_EVENTUALLY(firstOutput.contains(ready), 30000) << firstOutput.toStdString();
-        if (o.stopped)
-            ::kill(pid_t(first.processId()), SIGSTOP);
+        const pid_t firstPid = pid_t(first.processId());
+        if (o.stopped) {
+            ASSERT_EQ(::kill(firstPid, SIGSTOP), 0);
+            QM_ASSERT_EVENTUALLY(processState(firstPid) == 'T', 10000) << processState(firstPid);
+        }
 
         output.clear();
         start();
         if (o.launchRuns) {
-            ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+            ASSERT_TRUE(waitForLine("[Quillmoor] Services started"))
+                << output.toStdString() << "\nThe first copy (process " << firstPid << ", state "
+                << processState(firstPid) << ") said:\n"
+                << firstOutput.toStdString();
             EXPECT_FALSE(output.contains("Already running")) << output.toStdString();
             endWithSigterm();
         } else {
@@ -451,7 +470,7 @@ TEST_F(ProgramEndToEnd, OnlyAWorkingInstanceOfTheSameProfileIsLeftFor)
             EXPECT_EQ(program.exitCode(), 0);
         }
         if (o.stopped)
-            ::kill(pid_t(first.processId()), SIGCONT);
+            ::kill(firstPid, SIGCONT);
         first.terminate();
         if (!first.waitForFinished(30000))
             first.kill();
