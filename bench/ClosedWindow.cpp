@@ -6,9 +6,10 @@
 // --measure), so that what one measurement loaded (fonts, glyphs, the
 // certificate store) does not make the next one look cheaper. In it a store
 // signed in against the development backend runs the engine's timers on the
-// real event loop, as the program does after its start. The backend is a
-// program of its own, started once by this one: in the measuring process its
-// answers would be counted as the window's heap.
+// real event loop, and the tray's popover is built and drawn off the screen,
+// as the program does at its start, before any window can open. The backend
+// is a program of its own, started once by this one: in the measuring
+// process its answers would be counted as the window's heap.
 //
 // Memory: the heap (malloc's bytes in use) and the resident set before the
 // window was ever opened and after it was opened, every tab visited and the
