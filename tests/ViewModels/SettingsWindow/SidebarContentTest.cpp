@@ -4,13 +4,12 @@
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 
 #include "support/FolderFixture.h"
+#include "support/LoadedImagePlugins.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
-#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -51,21 +50,6 @@ QList<int> selectedTags(const SidebarContent &content)
         }
     }
     return out;
-}
-
-// The image format plugins this process has loaded, by file name.
-QSet<QString> loadedImagePlugins()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return {};
-    QSet<QString> plugins;
-    static const QRegularExpression plugin(QStringLiteral("/imageformats/(lib[^/\\s.]+)"));
-    for (const QByteArray &line : maps.readAll().split('\n')) {
-        if (const auto match = plugin.match(QString::fromUtf8(line)); match.hasMatch())
-            plugins.insert(match.captured(1));
-    }
-    return plugins;
 }
 
 } // namespace
@@ -275,16 +259,16 @@ TEST(SidebarContent, HeaderIconLoadsOnlyItsOwnFormatsPlugin)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QSet<QString> before = loadedImagePlugins();
-        if (before.contains(QStringLiteral("libqgif")) || before.contains(QStringLiteral("libqico")))
+        if (test::everyImagePluginLoaded())
             GTEST_SKIP() << "another test in this process already loaded the plugins";
+        const QSet<QString> before = test::loadedImagePlugins();
         test::FolderFixture folder;
         folder.write(QStringLiteral("Quillmoor_Quillmoor/Resources/i18n/en.json"), "{}");
         folder.write(QStringLiteral("Quillmoor_Quillmoor/Resources/") + QLatin1String(c.file), c.bytes);
         const auto bundle = ResourceBundle::find({folder.root()});
         ASSERT_TRUE(bundle.has_value());
         ASSERT_FALSE(SidebarContent::headerFor(*bundle).icon.isNull());
-        const QSet<QString> loaded = loadedImagePlugins() - before - c.mayLoad;
+        const QSet<QString> loaded = test::loadedImagePlugins() - before - c.mayLoad;
         EXPECT_TRUE(loaded.isEmpty()) << loaded.values().join(QLatin1Char(' ')).toStdString();
     }
 }
