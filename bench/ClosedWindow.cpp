@@ -6,9 +6,10 @@
 // --measure), so that what one measurement loaded (fonts, glyphs, the
 // certificate store) does not make the next one look cheaper. In it a store
 // signed in against the development backend runs the engine's timers on the
-// real event loop, as the program does after its start. The backend is a
-// program of its own, started once by this one: in the measuring process its
-// answers would be counted as the window's heap.
+// real event loop, and the tray's popover is built and drawn off the screen,
+// as the program does at its start, before any window can open. The backend
+// is a program of its own, started once by this one: in the measuring
+// process its answers would be counted as the window's heap.
 //
 // Memory: the heap (malloc's bytes in use) and the resident set before the
 // window was ever opened and after it was opened, every tab visited and the
@@ -22,9 +23,12 @@
 // window was ever opened and after it was closed. A bare tray has none; the
 // goal is at most one a second either way.
 
+#include "App/AppDelegate.h"
 #include "App/Screens/SettingsScreens.h"
 #include "App/Screens/ShellContext.h"
 #include "BuildConfig.h"
+#include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Symbols/SystemSymbol.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
@@ -42,6 +46,7 @@
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "Views/SettingsWindow/TabPlaceholder.h"
+#include "Views/Shell/StatusItem.h"
 
 #include "BenchmarkProgram.h"
 #include "EngineOverFakes.h"
@@ -60,10 +65,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
 #include <QListWidget>
 #include <QProcess>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 #include <openssl/crypto.h>
 
@@ -192,6 +201,33 @@ private:
     QStackedWidget *m_stack;
 };
 
+// The tray's popover as the program builds it at its start, with the icon's
+// pictures, drawn once off the screen as the program draws it before its icon
+// can be clicked. The program's main window first opens after this has
+// happened: the fonts of the popover's texts (a megabyte and more) are loaded
+// by then, and are not the window's to pay for.
+struct Popover
+{
+    std::unique_ptr<QWidget> surface;
+    QIcon icon;
+};
+
+Popover drawPopoverOffScreen(ShellContext &context)
+{
+    auto popover = std::make_unique<QFrame>(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    popover->setFixedSize(StatusItem::kPopoverSize);
+    auto *layout = new QVBoxLayout(popover.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(AppDelegate::Screens::standard().popover(context));
+    QImage scratch(StatusItem::kPopoverSize, QImage::Format_ARGB32_Premultiplied);
+    popover->render(&scratch);
+    QIcon icon;
+    for (int size : {16, 18, 22, 24, 32, 48})
+        icon.addPixmap(SystemSymbol::pixmap(u"shield.checkered"_s, size, Color::qmAccent()));
+    return {std::move(popover), icon};
+}
+
 // Opens the window, visits every tab in turn and closes it; the window is
 // kept, as the shell keeps its main window when it is closed.
 template <typename Window>
@@ -256,6 +292,12 @@ int measure(const QString &what, const QString &baseUrl)
         std::fprintf(stderr, "cannot sign in: %s\n", error.what());
         return 1;
     }
+    // Both sides (our window and the floor's) start from the program's state
+    // before its main window first opens: signed in, with the popover drawn.
+    // This only makes the start fair to both: without it the first text
+    // either window draws loads the fonts, and the process's first fonts
+    // were counted as what the window left behind.
+    const Popover popover = drawPopoverOffScreen(world->context());
     runFor(kSettleMs);
     if (what == u"wakeups"_s) {
         TimerCount timers;

@@ -10,12 +10,15 @@
 #include "Views/BlockModal/BlockIllustration.h"
 #include "Views/BlockModal/BlockModalWindow.h"
 
+#include "support/FolderFixture.h"
+#include "support/LoadedImagePlugins.h"
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -144,6 +147,26 @@ TEST(BlockIllustrations, OnlyPlainBundledNamesAreRead)
         EXPECT_TRUE(BlockIllustration::load(QString::fromUtf8(name), QSize(40, 20)).isNull()) << name;
     }
     EXPECT_TRUE(BlockIllustration::file(QStringLiteral("ill-nature")).has_value());
+}
+
+// A raster picture is read as the format its name says: a reader left to
+// guess loads every image format plugin there is, and keeps them loaded.
+TEST(BlockIllustrations, ReadingAPictureLoadsNoOtherFormatsPlugin)
+{
+    if (test::everyImagePluginLoaded())
+        GTEST_SKIP() << "another test in this process already loaded the plugins";
+    QFile shipped(ResourceBundle::module().resourcePath(QStringLiteral("appicon.png")));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    test::FolderFixture folder;
+    folder.write(QStringLiteral("Quillmoor_Quillmoor/Resources/i18n/en.json"), "{}");
+    folder.write(QStringLiteral("Quillmoor_Quillmoor/Resources/illustrations/ill-photo.png"), shipped.readAll());
+    const auto bundle = ResourceBundle::find({folder.root()});
+    ASSERT_TRUE(bundle.has_value());
+
+    const QSet<QString> before = test::loadedImagePlugins();
+    EXPECT_FALSE(BlockIllustration::load(*bundle, QStringLiteral("ill-photo"), QSize(40, 20)).isNull());
+    const QSet<QString> loaded = test::loadedImagePlugins() - before;
+    EXPECT_TRUE(loaded.isEmpty()) << loaded.values().join(QLatin1Char(' ')).toStdString();
 }
 
 // A picture is drawn once for each size and ratio and shared after that,

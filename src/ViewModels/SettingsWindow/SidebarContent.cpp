@@ -19,7 +19,10 @@ QImage readIcon(const QString &file, bool vector)
 {
     if (!QFileInfo(file).isFile())
         return {};
-    QImageReader reader(file);
+    // Read as the format it is: a reader left to guess loads every image
+    // format plugin there is, and keeps them loaded for the program's life.
+    QImageReader reader(file, vector ? "svg" : "png");
+    reader.setAutoDetectImageFormat(false);
     if (vector)
         reader.setScaledSize(QSize(kVectorIconPixels, kVectorIconPixels));
     return reader.read();

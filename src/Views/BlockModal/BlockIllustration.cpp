@@ -76,7 +76,10 @@ QImage BlockIllustration::load(const ResourceBundle &bundle, const QString &name
         return image;
     }
 
-    QImageReader reader(*path);
+    // Read as the format its name says: a reader left to guess loads every
+    // image format plugin there is, and keeps them loaded.
+    QImageReader reader(*path, QFileInfo(*path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
     const QImage source = reader.read();
     if (source.isNull())
         return {};

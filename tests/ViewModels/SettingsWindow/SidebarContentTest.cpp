@@ -4,6 +4,7 @@
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 
 #include "support/FolderFixture.h"
+#include "support/LoadedImagePlugins.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -230,5 +231,44 @@ TEST(SidebarContent, HeaderIconOrTheShield)
         const SidebarContent::Header header = SidebarContent::headerFor(*bundle);
         EXPECT_EQ(!header.icon.isNull(), c.icon);
         EXPECT_EQ(header.symbol, c.icon ? QString() : QStringLiteral("shield.checkered"));
+    }
+}
+
+// The icon is read as the format its name says: a reader left to guess loads
+// every image format plugin there is (megabytes of libraries, kept for the
+// program's life) to ask each whether it knows the file.
+TEST(SidebarContent, HeaderIconLoadsOnlyItsOwnFormatsPlugin)
+{
+    // The shipped icon's bytes: writing a picture here would load the
+    // plugins itself.
+    QFile shipped(ResourceBundle::module().resourcePath(QStringLiteral("appicon.png")));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray png = shipped.readAll();
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                           "<rect width='10' height='10' fill='blue'/></svg>";
+
+    const struct
+    {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+        QSet<QString> mayLoad;
+    } cases[] = {
+        {"PNG icon (read by Qt itself)", "appicon.png", png, {}},
+        {"SVG icon", "appicon.svg", svg, {QStringLiteral("libqsvg")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (test::everyImagePluginLoaded())
+            GTEST_SKIP() << "another test in this process already loaded the plugins";
+        const QSet<QString> before = test::loadedImagePlugins();
+        test::FolderFixture folder;
+        folder.write(QStringLiteral("Quillmoor_Quillmoor/Resources/i18n/en.json"), "{}");
+        folder.write(QStringLiteral("Quillmoor_Quillmoor/Resources/") + QLatin1String(c.file), c.bytes);
+        const auto bundle = ResourceBundle::find({folder.root()});
+        ASSERT_TRUE(bundle.has_value());
+        ASSERT_FALSE(SidebarContent::headerFor(*bundle).icon.isNull());
+        const QSet<QString> loaded = test::loadedImagePlugins() - before - c.mayLoad;
+        EXPECT_TRUE(loaded.isEmpty()) << loaded.values().join(QLatin1Char(' ')).toStdString();
     }
 }
