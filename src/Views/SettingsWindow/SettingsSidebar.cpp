@@ -65,9 +65,9 @@ public:
 
     QSize sizeHint() const override
     {
-        const int line = std::max(QFontMetrics(labelFont()).height(), kSymbolSize);
-        return QSize(kPadX * 2 + kSymbolFrame + kGap + QFontMetrics(labelFont()).horizontalAdvance(text()),
-                     line + 2 * kPadY);
+        const QFontMetrics metrics(labelFont());
+        const int line = std::max(metrics.height(), kSymbolSize);
+        return QSize(kPadX * 2 + kSymbolFrame + kGap + metrics.horizontalAdvance(text()), line + 2 * kPadY);
     }
 
 protected:
@@ -193,6 +193,9 @@ SettingsSidebar::SettingsSidebar(SettingsWindowModel &model, QWidget *parent)
 {
     setFixedWidth(kWidth);
     setObjectName(QStringLiteral("sidebar"));
+    // Its own fill is opaque and covers it whole: the window need not fill
+    // the ground beneath it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(kSpacing);
