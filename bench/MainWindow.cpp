@@ -59,6 +59,7 @@
 #include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -253,13 +254,29 @@ bool opensPainted(QWidget &window)
     return true;
 }
 
+// Runs the event loop until the refresh has come back, sleeping between
+// events. The goal is judged by processor time, and a loop that polls while
+// the backend's thread answers spends the main thread's time in proportion
+// to how long the answer takes on a loaded machine, not to the work either
+// window does: both sides wait here, asleep, instead.
+bool waitAsleep(World &world)
+{
+    // Wakes the loop at the latest after a minute, should no event come.
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.start(60000);
+    while (!world.refreshed() && limit.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return world.refreshed();
+}
+
 // Opens the window, lets it paint, waits for the refresh its visit started
 // and lets it paint what changed: the window fully drawn.
 template <typename Window>
 void openFullyDrawn(World &world, Window &window)
 {
     open(window);
-    waitFor([&world] { return world.refreshed(); });
+    waitAsleep(world);
     settle();
 }
 

@@ -4,8 +4,10 @@
 #include "Platform/Text.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
 
 namespace qm {
 
@@ -15,10 +17,8 @@ namespace {
 // header's small frame lands on.
 constexpr int kVectorIconPixels = 96;
 
-QImage readIcon(const QString &file, bool vector)
+QImage decodeIcon(const QString &file, bool vector)
 {
-    if (!QFileInfo(file).isFile())
-        return {};
     // Read as the format it is: a reader left to guess loads every image
     // format plugin there is, and keeps them loaded for the program's life.
     QImageReader reader(file, vector ? "svg" : "png");
@@ -26,6 +26,32 @@ QImage readIcon(const QString &file, bool vector)
     if (vector)
         reader.setScaledSize(QSize(kVectorIconPixels, kVectorIconPixels));
     return reader.read();
+}
+
+// Every opening of the main window (and of its About tab) asks for the
+// header: the icon is decoded once and kept while the program runs (a small
+// picture, tens of kilobytes), and decoded again only when its file changes.
+QImage readIcon(const QString &file, bool vector)
+{
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return {};
+    struct Kept
+    {
+        QString file;
+        bool vector = false;
+        QDateTime modified;
+        qint64 size = -1;
+        QImage image;
+    };
+    static QMutex mutex;
+    static Kept kept;
+    const QDateTime modified = info.lastModified();
+    QMutexLocker lock(&mutex);
+    if (kept.file != file || kept.vector != vector || kept.modified != modified || kept.size != info.size()) {
+        kept = Kept{file, vector, modified, info.size(), decodeIcon(file, vector)};
+    }
+    return kept.image;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -63,15 +64,31 @@ public:
 
     int tag() const { return m_tag; }
 
+    // Layouts ask for it many times while the window is put together: the
+    // label is measured once per weight (selected rows are medium) and
+    // again only when the fonts change.
     QSize sizeHint() const override
     {
-        const int line = std::max(QFontMetrics(labelFont()).height(), kSymbolSize);
-        return QSize(kPadX * 2 + kSymbolFrame + kGap + QFontMetrics(labelFont()).horizontalAdvance(text()),
-                     line + 2 * kPadY);
+        QSize &measured = m_measured[isChecked() ? 1 : 0];
+        if (!measured.isValid()) {
+            const QFontMetrics metrics(labelFont());
+            const int line = std::max(metrics.height(), kSymbolSize);
+            measured = QSize(kPadX * 2 + kSymbolFrame + kGap + metrics.horizontalAdvance(text()), line + 2 * kPadY);
+        }
+        return measured;
     }
 
 protected:
     void nextCheckState() override { }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            m_measured[0] = m_measured[1] = QSize();
+            updateGeometry();
+        }
+        QAbstractButton::changeEvent(event);
+    }
 
     void paintEvent(QPaintEvent *) override
     {
@@ -101,6 +118,7 @@ private:
 
     int m_tag;
     QString m_symbol;
+    mutable QSize m_measured[2];
 };
 
 // The user's initial on a faint accent circle.
@@ -193,6 +211,9 @@ SettingsSidebar::SettingsSidebar(SettingsWindowModel &model, QWidget *parent)
 {
     setFixedWidth(kWidth);
     setObjectName(QStringLiteral("sidebar"));
+    // Its own fill is opaque and covers it whole: the window need not fill
+    // the ground beneath it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(kSpacing);

@@ -28,7 +28,13 @@ constexpr QSize kDefaultSize(900, 640);
 class ContentArea : public QWidget
 {
 public:
-    ContentArea() { setObjectName(QStringLiteral("content")); }
+    ContentArea()
+    {
+        setObjectName(QStringLiteral("content"));
+        // It covers its whole rectangle with an opaque colour: the window
+        // need not fill the ground beneath it first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Color::qmBgPrimary()); }
