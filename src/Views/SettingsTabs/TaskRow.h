@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 
 namespace qm {
@@ -33,7 +34,11 @@ signals:
     void rejectClicked(const QString &id);
 
 private:
+    void makeEarned();
+    void makeReview();
+
     TaskRowContent m_content;
+    QHBoxLayout *m_row = nullptr;
     QWidget *m_tile = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_gift = nullptr;
