@@ -133,30 +133,55 @@ TaskRow::TaskRow(const TaskRowContent &content, QWidget *parent)
     texts->addWidget(m_title);
     texts->addLayout(details);
 
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(m_tile, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    m_row = row;
+    // Most rows never show the earned chip, the complete button or the
+    // review buttons: they are made with the row only when its task needs
+    // them, else when it first does, so that a long list makes a third fewer
+    // widgets. Made here, they go into the layout before it is set (see
+    // makeReview()).
+    if (content.earned)
+        makeEarned();
+    if (content.action == TaskRowContent::Action::complete
+        || content.action == TaskRowContent::Action::completeWithProof)
+        makeComplete();
+    if (content.action == TaskRowContent::Action::review)
+        makeReview();
+    setLayout(row);
+
+    setContent(content);
+}
+
+void TaskRow::makeComplete()
+{
     m_complete = new QMCapsuleChip({}, {}, QMCapsuleChip::status(Color::qmSuccess()), 12);
     m_complete->setObjectName(u"taskComplete"_s);
     m_complete->setCheckable(false);
     m_complete->setPadding(12, 6);
     connect(m_complete, &QAbstractButton::clicked, this, [this] { emit completeClicked(m_content.id); });
 
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
-    row->addWidget(m_tile, 0, Qt::AlignVCenter);
-    row->addLayout(texts, 1);
-    row->addWidget(m_complete, 0, Qt::AlignVCenter);
-    m_row = row;
-    // Most rows never show the earned chip or the review buttons: they are
-    // made with the row only when its task needs them, else when it first
-    // does, so that a long list makes a third fewer widgets. Made here, they
-    // go into the layout before it is set (see makeReview()).
-    if (content.earned)
-        makeEarned();
-    if (content.action == TaskRowContent::Action::review)
-        makeReview();
-    setLayout(row);
+    // After the tile, the texts and the earned chip, before the review
+    // buttons.
+    m_row->insertWidget(m_earned ? 3 : 2, m_complete, 0, Qt::AlignVCenter);
+    placeInTabOrder(this, m_complete);
+}
 
-    setContent(content);
+void TaskRow::placeInTabOrder(QWidget *after, QWidget *widget)
+{
+    // Made with the row, a widget joins it when the row's layout is set, in
+    // the layout's order; made later, Qt would put it last in the window.
+    if (!layout())
+        return;
+    // Qt places nothing after a widget that takes no focus, as the row
+    // itself does not.
+    const Qt::FocusPolicy policy = after->focusPolicy();
+    after->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(after, widget);
+    after->setFocusPolicy(policy);
 }
 
 void TaskRow::makeEarned()
@@ -167,7 +192,7 @@ void TaskRow::makeEarned()
     m_earned->setFocusPolicy(Qt::NoFocus);
     m_earned->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_earned->setPadding(8, 4);
-    // After the tile and the texts, before the complete button.
+    // After the tile and the texts, before the buttons.
     m_row->insertWidget(2, m_earned, 0, Qt::AlignVCenter);
 }
 
@@ -195,11 +220,11 @@ void TaskRow::makeReview()
     connect(m_approve, &QAbstractButton::clicked, this, [this] { emit approveClicked(m_content.id); });
     connect(m_reject, &QAbstractButton::clicked, this, [this] { emit rejectClicked(m_content.id); });
 
-    // Last in the row, and next after the complete button when moving
-    // through the window with the keyboard, as if made with the row.
+    // Last in the row, and next after the complete button (or the row) when
+    // moving through the window with the keyboard, as if made with the row.
     m_row->addWidget(m_review, 0, Qt::AlignVCenter);
-    QWidget::setTabOrder(m_complete, m_approve);
-    QWidget::setTabOrder(m_approve, m_reject);
+    placeInTabOrder(m_complete ? static_cast<QWidget *>(m_complete) : this, m_approve);
+    placeInTabOrder(m_approve, m_reject);
 }
 
 void TaskRow::setContent(const TaskRowContent &content)
@@ -227,7 +252,10 @@ void TaskRow::setContent(const TaskRowContent &content)
 
     const bool completes = content.action == TaskRowContent::Action::complete
         || content.action == TaskRowContent::Action::completeWithProof;
-    m_complete->setVisible(completes);
+    if (completes && !m_complete)
+        makeComplete();
+    if (m_complete)
+        m_complete->setVisible(completes);
     if (completes) {
         const bool proof = content.action == TaskRowContent::Action::completeWithProof;
         m_complete->setTitle(content.completeText);

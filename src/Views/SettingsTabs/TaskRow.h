@@ -34,8 +34,11 @@ signals:
     void rejectClicked(const QString &id);
 
 private:
+    void makeComplete();
     void makeEarned();
     void makeReview();
+    // Puts widget right after `after` in the window's keyboard order.
+    void placeInTabOrder(QWidget *after, QWidget *widget);
 
     TaskRowContent m_content;
     QHBoxLayout *m_row = nullptr;
