@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qm;
 using namespace Qt::Literals::StringLiterals;
 
@@ -77,5 +79,50 @@ TEST(OneLineLabel, IsolatesCutsAndClipsOutsideText)
             }
         }
         EXPECT_EQ(outside, 0);
+    }
+}
+
+// The label asks its layout for exactly its text's width on one line, and
+// says whether it is cut, after every change that alters that width: a new
+// text, a font of its own, and a font it inherits from its parent.
+TEST(OneLineLabel, HintsFollowEveryChangeOfTextAndFont)
+{
+    QWidget host;
+    OneLineLabel *label = oneLineLabel(u"Read"_s, QFont(), Qt::white, "line");
+    label->setParent(&host);
+    label->setFixedWidth(200);
+    QFont big;
+    big.setPixelSize(40);
+    QFont small;
+    small.setPixelSize(10);
+    const QString longer = u"Read a chapter of the book"_s;
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } steps[] = {
+        {"first text", [] {}},
+        {"longer text", [&] { label->setText(longer); }},
+        {"own large font", [&] { label->setFont(big); }},
+        {"own small font", [&] { label->setFont(small); }},
+        {"own font dropped, the parent's large one inherited",
+         [&] {
+             label->setFont(QFont());
+             host.setFont(big);
+         }},
+        {"parent's font small", [&] { host.setFont(small); }},
+        {"shorter text", [&] { label->setText(u"Go"_s); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const int width = label->fontMetrics().horizontalAdvance(oneLine::isolated(label->text()));
+        const QMargins m = label->contentsMargins();
+        EXPECT_EQ(label->sizeHint().width(), width + m.left() + m.right());
+        EXPECT_EQ(
+            label->minimumSizeHint().width(),
+            std::min(width + m.left() + m.right(), 4 * label->fontMetrics().averageCharWidth() + m.left() + m.right()));
+        EXPECT_EQ(label->isCut(), width > label->contentsRect().width());
     }
 }

@@ -60,16 +60,27 @@ OneLineLabel::OneLineLabel(QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+int OneLineLabel::textAdvance() const
+{
+    // A text equal to the one measured is usually the same string, which
+    // compares at once.
+    const QString current = text();
+    if (m_advance < 0 || current != m_measured) {
+        m_measured = current;
+        m_advance = fontMetrics().horizontalAdvance(oneLine::isolated(current));
+    }
+    return m_advance;
+}
+
 bool OneLineLabel::isCut() const
 {
-    return fontMetrics().horizontalAdvance(oneLine::isolated(text())) > contentsRect().width();
+    return textAdvance() > contentsRect().width();
 }
 
 QSize OneLineLabel::sizeHint() const
 {
     const QMargins m = contentsMargins();
-    const int width = fontMetrics().horizontalAdvance(oneLine::isolated(text()));
-    return QSize(width + m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom());
+    return QSize(textAdvance() + m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom());
 }
 
 QSize OneLineLabel::minimumSizeHint() const
@@ -86,6 +97,18 @@ bool OneLineLabel::event(QEvent *event)
     // The text may have changed since the label was last drawn.
     if (event->type() == QEvent::ToolTip)
         updateToolTip();
+    // A new font (set, inherited or resolved anew for another screen or
+    // style) measures the text anew.
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::StyleChange:
+    case QEvent::ScreenChangeInternal:
+        m_advance = -1;
+        break;
+    default:
+        break;
+    }
     return QLabel::event(event);
 }
 

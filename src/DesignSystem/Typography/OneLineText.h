@@ -55,6 +55,13 @@ protected:
 
 private:
     void updateToolTip();
+    // The width of the whole text on one line. Measuring shapes the text
+    // again, and layouts ask for the hints several times per pass: it is
+    // measured once per text and font.
+    int textAdvance() const;
+
+    mutable QString m_measured;
+    mutable int m_advance = -1;
 };
 
 // A OneLineLabel with text in font and colour, named when a name is given.

@@ -133,19 +133,71 @@ TaskRow::TaskRow(const TaskRowContent &content, QWidget *parent)
     texts->addWidget(m_title);
     texts->addLayout(details);
 
-    m_earned = new QMCapsuleChip({}, u"checkmark.circle.fill"_s, QMCapsuleChip::status(Color::qmSuccess()), 12);
-    m_earned->setObjectName(u"taskEarned"_s);
-    m_earned->setCheckable(false);
-    m_earned->setFocusPolicy(Qt::NoFocus);
-    m_earned->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_earned->setPadding(8, 4);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(m_tile, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    m_row = row;
+    // Most rows never show the earned chip, the complete button or the
+    // review buttons: they are made with the row only when its task needs
+    // them, else when it first does, so that a long list makes a third fewer
+    // widgets. Made here, they go into the layout before it is set (see
+    // makeReview()).
+    if (content.earned)
+        makeEarned();
+    if (content.action == TaskRowContent::Action::complete
+        || content.action == TaskRowContent::Action::completeWithProof)
+        makeComplete();
+    if (content.action == TaskRowContent::Action::review)
+        makeReview();
+    setLayout(row);
 
+    setContent(content);
+}
+
+void TaskRow::makeComplete()
+{
     m_complete = new QMCapsuleChip({}, {}, QMCapsuleChip::status(Color::qmSuccess()), 12);
     m_complete->setObjectName(u"taskComplete"_s);
     m_complete->setCheckable(false);
     m_complete->setPadding(12, 6);
     connect(m_complete, &QAbstractButton::clicked, this, [this] { emit completeClicked(m_content.id); });
 
+    // After the tile, the texts and the earned chip, before the review
+    // buttons.
+    m_row->insertWidget(m_earned ? 3 : 2, m_complete, 0, Qt::AlignVCenter);
+    placeInTabOrder(this, m_complete);
+}
+
+void TaskRow::placeInTabOrder(QWidget *after, QWidget *widget)
+{
+    // Made with the row, a widget joins it when the row's layout is set, in
+    // the layout's order; made later, Qt would put it last in the window.
+    if (!layout())
+        return;
+    // Qt places nothing after a widget that takes no focus, as the row
+    // itself does not.
+    const Qt::FocusPolicy policy = after->focusPolicy();
+    after->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(after, widget);
+    after->setFocusPolicy(policy);
+}
+
+void TaskRow::makeEarned()
+{
+    m_earned = new QMCapsuleChip({}, u"checkmark.circle.fill"_s, QMCapsuleChip::status(Color::qmSuccess()), 12);
+    m_earned->setObjectName(u"taskEarned"_s);
+    m_earned->setCheckable(false);
+    m_earned->setFocusPolicy(Qt::NoFocus);
+    m_earned->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_earned->setPadding(8, 4);
+    // After the tile and the texts, before the buttons.
+    m_row->insertWidget(2, m_earned, 0, Qt::AlignVCenter);
+}
+
+void TaskRow::makeReview()
+{
     m_review = new QWidget;
     m_review->setObjectName(u"taskReview"_s);
     // Both layouts are filled before they are set on their widgets. A layout
@@ -168,17 +220,11 @@ TaskRow::TaskRow(const TaskRowContent &content, QWidget *parent)
     connect(m_approve, &QAbstractButton::clicked, this, [this] { emit approveClicked(m_content.id); });
     connect(m_reject, &QAbstractButton::clicked, this, [this] { emit rejectClicked(m_content.id); });
 
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
-    row->addWidget(m_tile, 0, Qt::AlignVCenter);
-    row->addLayout(texts, 1);
-    row->addWidget(m_earned, 0, Qt::AlignVCenter);
-    row->addWidget(m_complete, 0, Qt::AlignVCenter);
-    row->addWidget(m_review, 0, Qt::AlignVCenter);
-    setLayout(row);
-
-    setContent(content);
+    // Last in the row, and next after the complete button (or the row) when
+    // moving through the window with the keyboard, as if made with the row.
+    m_row->addWidget(m_review, 0, Qt::AlignVCenter);
+    placeInTabOrder(m_complete ? static_cast<QWidget *>(m_complete) : this, m_approve);
+    placeInTabOrder(m_approve, m_reject);
 }
 
 void TaskRow::setContent(const TaskRowContent &content)
@@ -197,21 +243,33 @@ void TaskRow::setContent(const TaskRowContent &content)
     m_status->setText(content.statusText);
     setInk(m_status, color);
 
-    m_earned->setVisible(content.earned.has_value());
-    m_earned->setTitle(content.earned.value_or(QString()));
+    if (content.earned && !m_earned)
+        makeEarned();
+    if (m_earned) {
+        m_earned->setVisible(content.earned.has_value());
+        m_earned->setTitle(content.earned.value_or(QString()));
+    }
 
     const bool completes = content.action == TaskRowContent::Action::complete
         || content.action == TaskRowContent::Action::completeWithProof;
-    m_complete->setVisible(completes);
+    if (completes && !m_complete)
+        makeComplete();
+    if (m_complete)
+        m_complete->setVisible(completes);
     if (completes) {
         const bool proof = content.action == TaskRowContent::Action::completeWithProof;
         m_complete->setTitle(content.completeText);
         m_complete->setSymbol(proof ? u"camera.fill"_s : QString());
         m_complete->setColors(QMCapsuleChip::status(proof ? Color::qmAccent() : Color::qmSuccess()));
     }
-    m_review->setVisible(content.action == TaskRowContent::Action::review);
-    m_approve->setAccessibleName(content.approveText);
-    m_reject->setAccessibleName(content.rejectText);
+    const bool reviews = content.action == TaskRowContent::Action::review;
+    if (reviews && !m_review)
+        makeReview();
+    if (m_review) {
+        m_review->setVisible(reviews);
+        m_approve->setAccessibleName(content.approveText);
+        m_reject->setAccessibleName(content.rejectText);
+    }
     updateGeometry();
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 
 namespace qm {
@@ -33,7 +34,14 @@ signals:
     void rejectClicked(const QString &id);
 
 private:
+    void makeComplete();
+    void makeEarned();
+    void makeReview();
+    // Puts widget right after `after` in the window's keyboard order.
+    void placeInTabOrder(QWidget *after, QWidget *widget);
+
     TaskRowContent m_content;
+    QHBoxLayout *m_row = nullptr;
     QWidget *m_tile = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_gift = nullptr;

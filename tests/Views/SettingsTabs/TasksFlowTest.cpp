@@ -21,8 +21,11 @@
 #include <QPointer>
 #include <QSlider>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace qm;
 using namespace qm::test;
@@ -201,6 +204,7 @@ TEST_F(TasksFlow, KidCreatesAndCompletesParentApprovesAndTheKidSeesTheReward)
     ASSERT_TRUE(kid.rowTitled(u"Tidy the room"_s));
     EXPECT_EQ(kid.rowTitled(u"Tidy the room"_s)->content().earned, std::optional(u"+30m"_s));
     EXPECT_TRUE(kid.rowTitled(u"Tidy the room"_s)->findChild<QWidget *>(u"taskEarned"_s)->isVisible());
+    saveRender(kid.tab, u"earned"_s);
 }
 
 TEST_F(TasksTest, TasksTabShowsAFailedLoadWithARetry)
@@ -358,4 +362,127 @@ TEST(TaskRows, AskNoLayoutPassWhenMadeAndAreLaidOutWhenShown)
     const auto *approve = review->findChild<QWidget *>(u"taskApprove"_s);
     ASSERT_NE(approve, nullptr);
     EXPECT_EQ(approve->size(), QSize(28, 28));
+}
+
+namespace {
+
+TaskRowContent rowContent(const QString &id, TaskRowContent::Action action, std::optional<QString> earned = {})
+{
+    TaskRowContent content;
+    content.id = id;
+    content.title = u"Task "_s + id;
+    content.statusText = u"Pending"_s;
+    content.earned = std::move(earned);
+    content.action = action;
+    content.completeText = u"Complete"_s;
+    content.approveText = u"Approve"_s;
+    content.rejectText = u"Reject"_s;
+    return content;
+}
+
+// The names of the row's shown action widgets, left to right.
+QStringList shownActions(const TaskRow &row)
+{
+    QList<QWidget *> shown;
+    for (const char *name : {"taskEarned", "taskComplete", "taskReview"}) {
+        auto *widget = row.findChild<QWidget *>(QString::fromLatin1(name));
+        if (widget && widget->isVisibleTo(&row))
+            shown << widget;
+    }
+    std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    QStringList names;
+    for (QWidget *widget : shown)
+        names << widget->objectName();
+    return names;
+}
+
+} // namespace
+
+// A row changed in place shows the actions of its new content where a row
+// made with that content shows them: the earned chip before the complete
+// button, the review circles last, all right of the texts; and Tab reaches
+// its buttons after those of the row above and before those of the row
+// below, whatever the row first showed.
+TEST(TaskRows, ShowTheActionsOfNewContentInPlaceAndInKeyboardOrder)
+{
+    using Action = TaskRowContent::Action;
+    const struct
+    {
+        const char *name;
+        TaskRowContent from;
+        TaskRowContent to;
+        QStringList actions;
+        QStringList tabbed; // the row's buttons Tab reaches, in order
+    } cases[] = {
+        {"complete to review",
+         rowContent(u"t"_s, Action::complete),
+         rowContent(u"t"_s, Action::review),
+         {u"taskReview"_s},
+         {u"taskApprove"_s, u"taskReject"_s}},
+        {"none to review",
+         rowContent(u"t"_s, Action::none),
+         rowContent(u"t"_s, Action::review),
+         {u"taskReview"_s},
+         {u"taskApprove"_s, u"taskReject"_s}},
+        {"none to complete",
+         rowContent(u"t"_s, Action::none),
+         rowContent(u"t"_s, Action::complete),
+         {u"taskComplete"_s},
+         {u"taskComplete"_s}},
+        {"review to complete",
+         rowContent(u"t"_s, Action::review),
+         rowContent(u"t"_s, Action::complete),
+         {u"taskComplete"_s},
+         {u"taskComplete"_s}},
+        {"complete to earned",
+         rowContent(u"t"_s, Action::complete),
+         rowContent(u"t"_s, Action::none, u"+30m"_s),
+         {u"taskEarned"_s},
+         {}},
+        {"earned with complete",
+         rowContent(u"t"_s, Action::none),
+         rowContent(u"t"_s, Action::complete, u"+30m"_s),
+         {u"taskEarned"_s, u"taskComplete"_s},
+         {u"taskComplete"_s}},
+        {"earned to review",
+         rowContent(u"t"_s, Action::none, u"+30m"_s),
+         rowContent(u"t"_s, Action::review),
+         {u"taskReview"_s},
+         {u"taskApprove"_s, u"taskReject"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget list;
+        list.resize(700, 300);
+        auto *column = new QVBoxLayout(&list);
+        auto *above = new TaskRow(rowContent(u"above"_s, Action::complete), &list);
+        auto *row = new TaskRow(c.from, &list);
+        auto *below = new TaskRow(rowContent(u"below"_s, Action::complete), &list);
+        for (TaskRow *each : {above, row, below})
+            column->addWidget(each);
+        list.show();
+        QCoreApplication::processEvents();
+
+        row->setContent(c.to);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownActions(*row), c.actions);
+        const auto *title = row->findChild<QWidget *>(u"taskTitle"_s);
+        for (const QString &name : c.actions) {
+            const auto *action = row->findChild<QWidget *>(name);
+            EXPECT_GT(action->x(), title->geometry().right()) << name.toStdString();
+            EXPECT_LE(action->geometry().right(), row->width()) << name.toStdString();
+        }
+
+        // Tab from the button of the row above to the button of the row below.
+        QStringList tabbed;
+        QWidget *next = above->findChild<QWidget *>(u"taskComplete"_s);
+        const QWidget *last = below->findChild<QWidget *>(u"taskComplete"_s);
+        for (int steps = 0; steps < 100 && next != last; ++steps) {
+            next = next->nextInFocusChain();
+            if (next != last && next->isVisibleTo(&list) && (next->focusPolicy() & Qt::TabFocus))
+                tabbed << next->objectName();
+        }
+        EXPECT_EQ(next, last);
+        EXPECT_EQ(tabbed, c.tabbed);
+    }
 }
