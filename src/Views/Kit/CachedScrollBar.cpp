@@ -8,6 +8,26 @@
 
 namespace qm {
 
+namespace {
+
+// The colours the style can draw with, by value: every widget holds its
+// own copy of the palette, so the copy's identity would tell one bar from
+// another that looks the same.
+QString paletteKey(const QPalette &palette)
+{
+    QString key;
+    key.reserve(QPalette::NColorGroups * QPalette::NColorRoles * 9 + 2);
+    key += QString::number(int(palette.currentColorGroup())) + u':';
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            key += QString::number(palette.color(QPalette::ColorGroup(group), QPalette::ColorRole(role)).rgba(), 16)
+                + u',';
+    }
+    return key;
+}
+
+} // namespace
+
 CachedScrollBar::CachedScrollBar(Qt::Orientation orientation, QWidget *parent)
     : QScrollBar(orientation, parent)
 {
@@ -39,7 +59,7 @@ void CachedScrollBar::paintEvent(QPaintEvent *event)
                             .arg(option.pageStep)
                             .arg(int(option.state))
                             .arg(int(option.direction))
-                            .arg(option.palette.cacheKey())
+                            .arg(paletteKey(option.palette))
                             .arg(option.upsideDown ? 1 : 0);
     QPixmap picture;
     if (!QPixmapCache::find(key, &picture)) {
