@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -191,4 +192,47 @@ TEST(CachedScrollBar, APageDrawsAsWithThePlainBar)
     }
     pictures[0].save(qm::test::rendersFolder() + QStringLiteral("/tab_page_scrolled.png"));
     EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+namespace {
+// Counts how often a scroll bar is drawn by the style.
+class CountingStyle : public QProxyStyle
+{
+public:
+    int scrollBars = 0;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        if (control == CC_ScrollBar)
+            ++const_cast<CountingStyle *>(this)->scrollBars;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+} // namespace
+
+// A bar that looks like one drawn before, in another window (the window
+// opened again), is not drawn by the style again; one that looks different
+// is.
+TEST(CachedScrollBar, ABarThatLooksTheSameIsNotDrawnAgain)
+{
+    CountingStyle style;
+    const auto drawn = [&style](int value) {
+        QWidget window;
+        // Each window sets its colours, as the main window does: the bar
+        // holds its own copy of the same colours.
+        QPalette colours = window.palette();
+        colours.setColor(QPalette::Window, QColor(0x20, 0x20, 0x24));
+        window.setPalette(colours);
+        auto *bar = new CachedScrollBar(Qt::Vertical, &window);
+        bar->setStyle(&style);
+        bar->setRange(0, 500);
+        bar->setPageStep(300);
+        bar->setValue(value);
+        bar->resize(14, 300);
+        window.grab();
+        return style.scrollBars;
+    };
+    EXPECT_EQ(drawn(100), 1);
+    EXPECT_EQ(drawn(100), 1);
+    EXPECT_EQ(drawn(200), 2);
 }
