@@ -4,9 +4,13 @@
 #include "DesignSystem/Components/QMTitledButton.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/CachedScrollBar.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -18,6 +22,7 @@ TabPage::TabPage(const QString &title, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
     setWidgetResizable(true);
 
     auto *content = new QWidget;
@@ -56,6 +61,28 @@ TabPage::TabPage(const QString &title, QWidget *parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+
+    // The scroll area shows or hides its indicator in a queued call after
+    // the content's height changed: a page opened taller than its window
+    // would be drawn first without the indicator and then again with it.
+    // Deciding at once lays the page out as it is shown, before the first
+    // paint.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &TabPage::placeIndicator);
+}
+
+void TabPage::placeIndicator()
+{
+    QScrollBar *bar = verticalScrollBar();
+    QWidget *container = bar->parentWidget();
+    const bool needed = bar->maximum() > bar->minimum();
+    if (m_placingIndicator || !container || container == this || container->isHidden() != needed)
+        return;
+    // Laying out the indicator resizes the viewport, which can change the
+    // range again: the inner change is left to the queued call.
+    m_placingIndicator = true;
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
+    m_placingIndicator = false;
 }
 
 void TabPage::setSubtitle(const QString &subtitle)

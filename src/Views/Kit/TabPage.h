@@ -54,12 +54,16 @@ protected:
 private:
     // Titles or symbols for the header's buttons, by the room there is.
     void fitHeaderActions();
+    // Shows or hides the scroll indicator now that the range says it is
+    // needed or not.
+    void placeIndicator();
 
     QList<QWidget *> m_actions;
     QVBoxLayout *m_column = nullptr;
     QHBoxLayout *m_header = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
+    bool m_placingIndicator = false;
 };
 
 } // namespace qm

@@ -1,12 +1,16 @@
+#include "Views/Kit/CachedScrollBar.h"
 #include "Views/Kit/DeleteConfirmation.h"
 #include "Views/Kit/TabPage.h"
 
 #include "support/Eventually.h"
+#include "support/RendersFolder.h"
 
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -43,6 +47,37 @@ TEST(TabPage, KeepsItsChildrenInOrderBelowTheHeader)
     EXPECT_EQ(column->itemAt(3)->widget(), second);
     EXPECT_EQ(action->parentWidget()->objectName(), QStringLiteral("tabHeader"));
     EXPECT_GT(action->geometry().left(), page.titleLabel()->geometry().right());
+}
+
+// The page is laid out as it is shown: a page taller than its window has
+// its indicator, and the content its narrower width, before anything is
+// painted; a page that fits has neither. Content that changes later moves
+// the indicator in or out as well.
+TEST(TabPage, PlacesItsScrollIndicatorBeforeTheFirstPaint)
+{
+    const struct
+    {
+        int contentHeight;
+        bool indicator;
+    } cases[] = {{100, false}, {2000, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.contentHeight);
+        TabPage page(QStringLiteral("Dashboard"));
+        auto *block = new QWidget;
+        block->setFixedHeight(c.contentHeight);
+        page.addWidget(block);
+        page.resize(600, 400);
+        page.show();
+
+        // No turn of the event loop yet: what the first paint would show.
+        EXPECT_EQ(page.verticalScrollBar()->isVisible(), c.indicator);
+        EXPECT_EQ(page.viewport()->width() < 600, c.indicator);
+        EXPECT_EQ(page.widget()->width(), page.viewport()->width());
+
+        block->setFixedHeight(c.indicator ? 100 : 2000);
+        QM_EXPECT_EVENTUALLY(page.verticalScrollBar()->isVisible() != c.indicator, 5000);
+        QM_EXPECT_EVENTUALLY(page.widget()->width() == page.viewport()->width(), 5000);
+    }
 }
 
 namespace {
@@ -93,4 +128,111 @@ TEST(DeleteConfirmation, AnOwnerMayRetireItselfInTheAction)
     box->findChild<QPushButton *>(QStringLiteral("deleteButton"))->click();
     QM_EXPECT_EVENTUALLY(owner.isNull(), 5000);
     EXPECT_TRUE(box.isNull());
+}
+
+// The kept picture is the picture the bar would draw itself, for every
+// state the bar's key is made of, also when one bar goes through them in
+// turn (a stale picture would show the old position or state).
+TEST(CachedScrollBar, DrawsWhatThePlainBarDraws)
+{
+    const struct
+    {
+        Qt::Orientation orientation;
+        QSize size;
+        int maximum;
+        int page;
+        int value;
+        bool enabled;
+    } cases[] = {
+        {Qt::Vertical, {14, 400}, 240, 400, 0, true},    {Qt::Vertical, {14, 400}, 240, 400, 240, true},
+        {Qt::Vertical, {14, 400}, 240, 400, 120, false}, {Qt::Vertical, {14, 600}, 5000, 600, 2500, true},
+        {Qt::Vertical, {14, 400}, 0, 400, 0, true},      {Qt::Horizontal, {300, 14}, 100, 300, 50, true},
+    };
+    CachedScrollBar kept(Qt::Vertical);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " max " << c.maximum << " value "
+                                        << c.value << " enabled " << c.enabled);
+        QScrollBar plain(c.orientation);
+        for (QScrollBar *bar : {static_cast<QScrollBar *>(&kept), &plain}) {
+            bar->setOrientation(c.orientation);
+            bar->setRange(0, c.maximum);
+            bar->setPageStep(c.page);
+            bar->setValue(c.value);
+            bar->setEnabled(c.enabled);
+            bar->resize(c.size);
+        }
+        const QImage expected = plain.grab().toImage();
+        EXPECT_EQ(kept.grab().toImage(), expected);
+        // Drawn again from the kept picture.
+        EXPECT_EQ(kept.grab().toImage(), expected);
+    }
+}
+
+// A page taller than its window, drawn in a window as the main window draws
+// it: with the kept bar it is the same picture as with the bar Qt draws.
+TEST(CachedScrollBar, APageDrawsAsWithThePlainBar)
+{
+    QImage pictures[2];
+    for (int plain = 0; plain < 2; ++plain) {
+        QWidget window;
+        window.resize(600, 400);
+        auto *page = new TabPage(QStringLiteral("Dashboard"), &window);
+        if (plain)
+            page->setVerticalScrollBar(new QScrollBar(Qt::Vertical));
+        for (int i = 0; i < 12; ++i)
+            page->addWidget(new QLabel(QStringLiteral("Row %1").arg(i)));
+        page->resize(window.size());
+        window.show();
+        QM_ASSERT_EVENTUALLY(page->verticalScrollBar()->isVisible(), 5000);
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum() / 2);
+        QCoreApplication::processEvents();
+        // Drawn twice: the second time from the kept picture.
+        window.grab();
+        pictures[plain] = window.grab().toImage();
+    }
+    pictures[0].save(qm::test::rendersFolder() + QStringLiteral("/tab_page_scrolled.png"));
+    EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+namespace {
+// Counts how often a scroll bar is drawn by the style.
+class CountingStyle : public QProxyStyle
+{
+public:
+    int scrollBars = 0;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        if (control == CC_ScrollBar)
+            ++const_cast<CountingStyle *>(this)->scrollBars;
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+} // namespace
+
+// A bar that looks like one drawn before, in another window (the window
+// opened again), is not drawn by the style again; one that looks different
+// is.
+TEST(CachedScrollBar, ABarThatLooksTheSameIsNotDrawnAgain)
+{
+    CountingStyle style;
+    const auto drawn = [&style](int value) {
+        QWidget window;
+        // Each window sets its colours, as the main window does: the bar
+        // holds its own copy of the same colours.
+        QPalette colours = window.palette();
+        colours.setColor(QPalette::Window, QColor(0x20, 0x20, 0x24));
+        window.setPalette(colours);
+        auto *bar = new CachedScrollBar(Qt::Vertical, &window);
+        bar->setStyle(&style);
+        bar->setRange(0, 500);
+        bar->setPageStep(300);
+        bar->setValue(value);
+        bar->resize(14, 300);
+        window.grab();
+        return style.scrollBars;
+    };
+    EXPECT_EQ(drawn(100), 1);
+    EXPECT_EQ(drawn(100), 1);
+    EXPECT_EQ(drawn(200), 2);
 }
