@@ -3,7 +3,6 @@
 #include "App/Screens/OnboardingPages.h"
 #include "App/Screens/SettingsScreens.h"
 #include "BuildConfig.h"
-#include "DesignSystem/Symbols/ImageFileIcon.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
@@ -45,6 +44,9 @@
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTimer>
 
 namespace qm {
@@ -105,12 +107,14 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // The application icon, read from its file whenever a window is made
-    // rather than kept decoded all day; a missing or unreadable file leaves
-    // Qt's own.
-    const QIcon icon = ImageFileIcon::make(ResourceBundle::module().resourcePath(u"appicon-256.png"_s), "png");
+    // The application icon; a missing or unreadable file leaves Qt's own.
+    // Read as the PNG it is: guessing its format would load every image
+    // format plugin on the start path.
+    QImageReader reader(ResourceBundle::module().resourcePath(u"appicon-256.png"_s), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage icon = reader.read();
     if (!icon.isNull())
-        QApplication::setWindowIcon(icon);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 
     connect(&m_deps.notifier, &FreedesktopNotifier::notificationTapped, this,
             &AppDelegate::didReceiveNotificationResponse);
