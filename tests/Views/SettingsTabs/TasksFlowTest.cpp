@@ -1,6 +1,7 @@
 #include "App/Screens/Sheets.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
+#include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/CreateTaskSheetModel.h"
 #include "ViewModels/SettingsTabs/TasksFixture.h"
 #include "Views/SettingsTabs/CreateTaskSheet.h"
@@ -209,8 +210,7 @@ TEST_F(TasksFlow, KidCreatesAndCompletesParentApprovesAndTheKidSeesTheReward)
 
 TEST_F(TasksTest, TasksTabShowsAFailedLoadWithARetry)
 {
-    const LocalizationManager english = table("en");
-    const TextLookup text([&](const QString &key) { return english.t(key); });
+    const TextLookup text = TextLookup::of(table("en"));
     backend.script("GET", u"/tasks"_s, DevReply::error(500, u"The task store is down"_s));
     backend.script("GET", u"/tasks"_s, DevReply::error(500, u"The task store is down"_s));
     Screen screen(*api, text);
@@ -231,10 +231,11 @@ TEST_F(TasksTest, TasksTabShowsAFailedLoadWithARetry)
 
 TEST_F(TasksTest, TasksTabRendersEmptyAndInTurkish)
 {
-    const LocalizationManager english = table("en");
-    const LocalizationManager turkish = table("tr");
+    // The tables' own lookups, which fill in the names a text holds.
+    const TextLookup english = TextLookup::of(table("en"));
+    const TextLookup turkish = TextLookup::of(table("tr"));
     {
-        Screen screen(*api, [&](const QString &key) { return english.t(key); });
+        Screen screen(*api, english);
         QM_ASSERT_EVENTUALLY(screen.loaded(), 20000);
         EXPECT_EQ(screen.tab.findChild<QLabel *>(u"tasksEmptySymbol"_s)->property("symbol").toString(),
                   u"checkmark.circle"_s);
@@ -244,7 +245,7 @@ TEST_F(TasksTest, TasksTabRendersEmptyAndInTurkish)
     given.requiresProof = true;
     addTask(u"Read"_s, u"user-2"_s, me, 0, vocab::kTaskStatusApproved);
     addTask(u"Run"_s, u"user-2"_s, me, 20, vocab::kTaskStatusRejected);
-    Screen screen(*api, [&](const QString &key) { return turkish.t(key); });
+    Screen screen(*api, turkish);
     QM_ASSERT_EVENTUALLY(screen.loaded() && screen.tab.rows().size() == 3, 20000);
     // Other people's titles are shown as they stand.
     TaskRow *row = screen.rowTitled(u"<b>Water</b> the plants"_s);
