@@ -2,11 +2,13 @@
 // with what is on screen painted once, over lists already loaded) and to
 // switch its filter and segment, beside a bare Qt column of the same rows: a
 // label for the title, one for the details and one for the status in a
-// horizontal row each. Both sides make and lay out every row and paint what
-// the window shows (a grab of the whole column would measure a picture a
-// hundred thousand pixels tall, which no screen draws). Under "all" the lists only grow (approved tasks
-// stay), so the time must grow linearly with the number of tasks: each
-// tenfold step's ratio is printed, with a goal of at most 11 for the tab.
+// horizontal row each. The floor makes and lays out every row; the tab makes
+// rows only for the tasks on screen and a screen's height around them. Both
+// paint what the window shows (a grab of the whole column would measure a
+// picture a hundred thousand pixels tall, which no screen draws). Under
+// "all" the lists only grow (approved tasks stay), so the time must grow at
+// most linearly with the number of tasks: each tenfold step's ratio is
+// printed, with a goal of at most 11 for the tab.
 
 #include "Views/SettingsTabs/TasksTab.h"
 #include "Models/Vocabulary.h"

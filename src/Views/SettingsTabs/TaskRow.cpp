@@ -273,6 +273,17 @@ void TaskRow::setContent(const TaskRowContent &content)
     updateGeometry();
 }
 
+QList<QWidget *> TaskRow::focusables() const
+{
+    QList<QWidget *> controls;
+    for (QWidget *control :
+         {static_cast<QWidget *>(m_complete), static_cast<QWidget *>(m_approve), static_cast<QWidget *>(m_reject)}) {
+        if (control)
+            controls.append(control);
+    }
+    return controls;
+}
+
 QSize TaskRow::sizeHint() const
 {
     return RoundedPanel::sizeHint().expandedTo(QSize(0, 64));

@@ -28,6 +28,9 @@ public:
 
     QSize sizeHint() const override;
 
+    // The row's controls that take the keyboard's focus, in their order.
+    QList<QWidget *> focusables() const;
+
 signals:
     void completeClicked(const QString &id);
     void approveClicked(const QString &id);

@@ -16,13 +16,22 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSet>
+#include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// How far beyond the viewport, at the least, the list keeps rows made.
+constexpr int kReach = 640;
 
 // A status filter: a capsule with the filter's symbol, its label and, when
 // the segment has tasks under it, their count in a small badge.
@@ -157,6 +166,7 @@ TasksTab::TasksTab(TasksTabModel &model, CreateSheet createSheet, QWidget *paren
     connect(retry, &QAbstractButton::clicked, this, [this] { m_model.loadTasks(); });
     banner->addWidget(m_errorText, 1);
     banner->addWidget(retry, 0, Qt::AlignVCenter);
+    m_retry = retry;
     addWidget(m_errorBanner);
 
     m_loading = new TasksSkeletonView;
@@ -182,9 +192,20 @@ TasksTab::TasksTab(TasksTabModel &model, CreateSheet createSheet, QWidget *paren
     m_listColumn = new QVBoxLayout(m_list);
     m_listColumn->setContentsMargins(0, 0, 0, 0);
     m_listColumn->setSpacing(kSpacing);
+    // A spacer adds no spacing next to it: the rows below it stand where
+    // they would with every row made.
+    m_above = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_below = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_listColumn->addItem(m_above);
+    m_listColumn->addItem(m_below);
     addWidget(m_list);
 
     connect(&m_model, &TasksTabModel::contentChanged, this, &TasksTab::redraw);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TasksTab::followViewport);
+    // The list moves when the banner above it shows, and the viewport's
+    // height says how much of it is on screen.
+    m_list->installEventFilter(this);
+    viewport()->installEventFilter(this);
     redraw();
 }
 
@@ -216,21 +237,70 @@ void TasksTab::redraw()
         m_emptySymbol->setProperty("symbol", content.emptySymbol);
     }
     m_list->setVisible(content.listArea == TasksTabContent::ListArea::rows);
+
+    // The server gives each task one id; a repeated one is listed once.
+    m_listed.clear();
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < content.rows.size(); ++i) {
+        if (!seen.contains(content.rows[i].id)) {
+            seen.insert(content.rows[i].id);
+            m_listed.append(i);
+        }
+    }
     redrawRows();
+}
+
+std::pair<qsizetype, qsizetype> TasksTab::reach(int margin) const
+{
+    const qsizetype total = m_listed.size();
+    const int stride = m_rowHeight + kSpacing;
+    const int view = viewport()->height();
+    // The viewport's top in the list's own coordinates.
+    const int top = verticalScrollBar()->value() - m_list->y();
+    const qsizetype first = std::clamp<qsizetype>((top - margin) / stride, 0, total);
+    const qsizetype end = std::clamp<qsizetype>((top + view + margin) / stride + 1, first, total);
+    return {first, end - first};
+}
+
+void TasksTab::followViewport()
+{
+    // Rows are made a whole reach ahead, and again only once the viewport
+    // has come half of it nearer to their end: a scroll of a few pixels
+    // makes and lets go of nothing.
+    const int margin = std::max(viewport()->height(), kReach);
+    const auto [first, count] = reach(margin / 2);
+    if (m_makingRows || (first >= m_first && first + count <= m_first + m_made))
+        return;
+    redrawRows();
+}
+
+bool TasksTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_list && event->type() == QEvent::Move)
+        || (watched == viewport() && event->type() == QEvent::Resize))
+        followViewport();
+    return TabPage::eventFilter(watched, event);
 }
 
 void TasksTab::redrawRows()
 {
     const TasksTabContent &content = m_model.content();
+    const auto [first, count] = reach(std::max(viewport()->height(), kReach));
+    QList<TaskRowContent> reached;
+    reached.reserve(count);
+    for (qsizetype i = first; i < first + count; ++i)
+        reached.append(content.rows[m_listed[i]]);
     // Showing a row in a shown column lays the whole column out at once, so
     // a filter change over a thousand rows laid it out a thousand times. The
     // column waits until every row is in place, then is laid out once,
     // straight away, so a row's buttons are where they show before the next
     // event.
     m_listColumn->setEnabled(false);
-    // The server gives each task one id; a repeated one is shown once.
+    // Laying the rows out can move the scroll bar, which must not make rows
+    // while these are made.
+    const QScopedValueRollback making(m_makingRows, true);
     m_rows.sync(
-        m_listColumn, 0, content.rows, [](const TaskRowContent &rowContent) { return rowContent.id; },
+        m_listColumn, 1, reached, [](const TaskRowContent &rowContent) { return rowContent.id; },
         [](TaskRow *row, const TaskRowContent &rowContent) {
             if (row->content() != rowContent)
                 row->setContent(rowContent);
@@ -243,6 +313,34 @@ void TasksTab::redrawRows()
             connect(row, &TaskRow::rejectClicked, &m_model, &TasksTabModel::rejectTask);
             return row;
         });
+    m_first = first;
+    m_made = count;
+
+    // Every row is as tall as the others (one line of title, one of
+    // details); the tallest made stands for the rest.
+    int height = 0;
+    for (TaskRow *row : m_rows.ordered())
+        height = std::max(height, row->sizeHint().height());
+    if (height > 0)
+        m_rowHeight = height;
+    const qsizetype stride = m_rowHeight + kSpacing;
+    const qsizetype total = m_listed.size();
+    const qsizetype above = count > 0 ? first * stride : 0;
+    const qsizetype below
+        = count > 0 ? (total - first - count) * stride : std::max<qsizetype>(total * stride - kSpacing, 0);
+    m_above->changeSize(0, int(above), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_below->changeSize(0, int(below), QSizePolicy::Minimum, QSizePolicy::Fixed);
+
+    // Rows made as the list scrolls would come last in the window's
+    // keyboard order: the rows' controls follow the controls above the
+    // list, in the list's order.
+    QWidget *after = m_retry;
+    for (TaskRow *row : m_rows.ordered()) {
+        for (QWidget *control : row->focusables()) {
+            QWidget::setTabOrder(after, control);
+            after = control;
+        }
+    }
     m_listColumn->setEnabled(true);
     m_listColumn->invalidate();
     m_listColumn->activate();

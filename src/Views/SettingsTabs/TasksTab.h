@@ -4,9 +4,11 @@
 #include "Views/Kit/TabPage.h"
 
 #include <functional>
+#include <utility>
 
 class QAbstractButton;
 class QLabel;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace qm {
@@ -21,6 +23,12 @@ class TasksTabModel;
 // segment picker, three status filters, the list and the create sheet. It
 // draws the model's content and forwards input; rows are kept by task id
 // and updated in place.
+//
+// A list can hold thousands of tasks, so the tab makes rows only for the
+// tasks on screen and about a screen's height above and below them; spacers
+// of the other rows' height stand in for the rest, so the scroll bar shows
+// the whole list. Scrolling, or moving through the rows with the keyboard,
+// makes the rows that come into reach and lets go of those left far behind.
 class TasksTab : public TabPage
 {
     Q_OBJECT
@@ -35,13 +43,21 @@ public:
     // returns it; it deletes itself when it closes.
     CreateTaskSheet *openCreateSheet();
 
-    // The row showing a task, if the list shows it.
+    // The row showing a task, if the list has made one for it (see above).
     TaskRow *row(const QString &taskId) const { return m_rows.value(taskId); }
     QList<TaskRow *> rows() const { return m_rows.ordered(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void redraw();
     void redrawRows();
+    // The tasks (as positions in the list) that should have rows for the
+    // viewport where it stands: `margin` above and below it besides.
+    std::pair<qsizetype, qsizetype> reach(int margin) const;
+    // Makes rows for the tasks coming into reach after a scroll or a resize.
+    void followViewport();
 
     TasksTabModel &m_model;
     CreateSheet m_createSheet;
@@ -57,6 +73,19 @@ private:
     QLabel *m_emptyText = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listColumn = nullptr;
+    QAbstractButton *m_retry = nullptr;
+    // In the list's column: the height of the tasks above and below those
+    // with rows.
+    QSpacerItem *m_above = nullptr;
+    QSpacerItem *m_below = nullptr;
+    // Where in the content's rows each task of the list is (an id met
+    // again is listed once).
+    QList<qsizetype> m_listed;
+    // The tasks with rows: from the list's position m_first, m_made of them.
+    qsizetype m_first = 0;
+    qsizetype m_made = 0;
+    int m_rowHeight = 64;
+    bool m_makingRows = false;
     KeyedRows<TaskRow> m_rows;
 };
 

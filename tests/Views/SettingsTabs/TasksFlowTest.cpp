@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -258,6 +259,82 @@ TEST_F(TasksTest, TasksTabRendersEmptyAndInTurkish)
     auto sheet = std::make_unique<CreateTaskSheet>(sheetModel);
     sheet->show();
     saveRender(*sheet, u"sheet_tr"_s);
+}
+
+TEST_F(TasksTest, ALongListMakesRowsNearTheViewportOnlyWithEveryTaskInReach)
+{
+    constexpr int kTasks = 300;
+    for (int i = 0; i < kTasks; ++i)
+        addTask(u"Task %1"_s.arg(i, 3, 10, QLatin1Char('0')), u"user-2"_s, me, 5);
+    Screen screen(*api, TextLookup::of(table("en")));
+    screen.tab.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.tab));
+    QM_ASSERT_EVENTUALLY(screen.loaded() && !screen.tab.rows().isEmpty(), 20000);
+    QCoreApplication::processEvents();
+    const QList<TaskRowContent> rows = screen.model->content().rows;
+    ASSERT_EQ(rows.size(), kTasks);
+    const auto indexOf = [&](const QString &id) {
+        return std::find_if(rows.begin(), rows.end(), [&](const TaskRowContent &r) { return r.id == id; })
+            - rows.begin();
+    };
+    const auto *list = screen.tab.findChild<QWidget *>(u"tasksList"_s);
+    QScrollBar *bar = screen.tab.verticalScrollBar();
+
+    // The rows made stand where they would with every row made, the list is
+    // as tall as all of them, and every task on screen has its row.
+    const auto checkPlaces = [&](const char *where) {
+        SCOPED_TRACE(where);
+        const QList<TaskRow *> made = screen.tab.rows();
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_LT(made.size(), 60);
+        const int height = made.first()->height();
+        const int stride = height + TabPage::kSpacing;
+        EXPECT_EQ(list->height(), kTasks * stride - TabPage::kSpacing);
+        for (const TaskRow *row : made) {
+            EXPECT_EQ(row->geometry(), QRect(0, int(indexOf(row->content().id)) * stride, list->width(), height))
+                << row->content().title.toStdString();
+        }
+        const int top = bar->value() - list->y();
+        const int bottom = top + screen.tab.viewport()->height() - 1;
+        for (int y = std::max(top, 0); y <= std::min(bottom, list->height() - 1); y += stride / 2)
+            EXPECT_TRUE(screen.tab.row(rows[y / stride].id)) << y;
+    };
+    checkPlaces("at the top");
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    checkPlaces("halfway");
+    saveRender(screen.tab, u"long_halfway"_s);
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    checkPlaces("at the end");
+    EXPECT_TRUE(screen.tab.row(rows.last().id));
+    EXPECT_FALSE(screen.tab.row(rows.first().id));
+
+    // From the top, Tab goes through the rows' buttons in the list's order,
+    // well past the rows first made, and Shift+Tab comes back the same way.
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(screen.tab.row(rows.first().id));
+    screen.tab.row(rows.first().id)->findChild<QWidget *>(u"taskComplete"_s)->setFocus(Qt::TabFocusReason);
+    const auto focusedRow = [&]() -> qsizetype {
+        for (QWidget *at = QApplication::focusWidget(); at; at = at->parentWidget()) {
+            if (const auto *row = qobject_cast<TaskRow *>(at))
+                return indexOf(row->content().id);
+        }
+        return -1;
+    };
+    constexpr int kSteps = 80;
+    for (int step = 1; step <= kSteps; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(focusedRow(), step);
+        const QWidget *focused = QApplication::focusWidget();
+        const QRect onScreen(focused->mapTo(screen.tab.viewport(), QPoint()), focused->size());
+        ASSERT_TRUE(screen.tab.viewport()->rect().contains(onScreen)) << step;
+    }
+    for (int step = kSteps - 1; step >= 0; --step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(focusedRow(), step);
+    }
 }
 
 TEST_F(TasksTest, CreateTaskSheetKeepsItsInputOnFailureAndEndsQuietlyWhenClosed)
