@@ -29,6 +29,7 @@
 #include "BuildConfig.h"
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/FontCaches.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
 #include "Platform/Scheduler.h"
@@ -202,10 +203,11 @@ private:
 };
 
 // The tray's popover as the program builds it at its start, with the icon's
-// pictures, drawn once off the screen as the program draws it before its icon
-// can be clicked. The program's main window first opens after this has
-// happened: the fonts of the popover's texts (a megabyte and more) are loaded
-// by then, and are not the window's to pay for.
+// pictures, drawn off the screen as the program draws it before its icon
+// can be clicked, and again when the closed window let go of the fonts. The
+// program's main window first opens after this has happened: the fonts of
+// the popover's texts (a megabyte and more) are loaded by then, and are not
+// the window's to pay for.
 struct Popover
 {
     std::unique_ptr<QWidget> surface;
@@ -220,8 +222,12 @@ Popover drawPopoverOffScreen(ShellContext &context)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(AppDelegate::Screens::standard().popover(context));
-    QImage scratch(StatusItem::kPopoverSize, QImage::Format_ARGB32_Premultiplied);
-    popover->render(&scratch);
+    const auto draw = [surface = popover.get()] {
+        QImage scratch(StatusItem::kPopoverSize, QImage::Format_ARGB32_Premultiplied);
+        surface->render(&scratch);
+    };
+    draw();
+    QObject::connect(&FontCaches::shared(), &FontCaches::released, popover.get(), draw);
     QIcon icon;
     for (int size : {16, 18, 22, 24, 32, 48})
         icon.addPixmap(SystemSymbol::pixmap(u"shield.checkered"_s, size, Color::qmAccent()));

@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "DesignSystem/Colors/DarkTheme.h"
+#include "DesignSystem/Typography/FontCaches.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
@@ -64,7 +65,8 @@ int QuillmoorApp::run(int argc, char **argv)
     // The first block screen comes up as quickly as the later ones: the
     // block window is warmed up once, when monitoring first starts (its
     // first change, from off), and not ahead of the tray icon (a profile that
-    // never signs in never needs it).
+    // never signs in never needs it); and again whenever the fonts were let
+    // go of.
     QObject::connect(
         &monitor, &ProcessMonitorService::isMonitoringChanged, &app,
         [text] {
@@ -74,6 +76,8 @@ int QuillmoorApp::run(int argc, char **argv)
             QTimer::singleShot(0, qApp, [text] {
                 BlockModalWindow::prepare(text);
                 returnFreedMemory();
+                QObject::connect(&FontCaches::shared(), &FontCaches::released, qApp,
+                                 [text] { BlockModalWindow::prepare(text); });
             });
         },
         Qt::SingleShotConnection);

@@ -3,6 +3,7 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Colors/DarkTheme.h"
 #include "DesignSystem/Components/QMDivider.h"
+#include "DesignSystem/Typography/FontCaches.h"
 #include "Platform/AppEvents.h"
 #include "Platform/FreedMemory.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
@@ -111,15 +112,18 @@ void SettingsWindow::hideEvent(QHideEvent *event)
         if (QBackingStore *store = backingStore())
             store->resize(QSize(1, 1));
         // Once the tab is gone: the symbols and pictures its screens drew
-        // leave their caches (the popover draws its few symbols again), and
-        // what the tab held goes back to the system rather than waiting in
-        // the allocator for a window that may not open again today.
+        // leave their caches (the popover draws its few symbols again), so
+        // do the fonts the window drew with (the popover and the block
+        // screen find theirs again at once), and what the tab held goes back
+        // to the system rather than waiting in the allocator for a window
+        // that may not open again today.
         if (tab) {
             connect(
                 tab, &QObject::destroyed, qApp,
                 [] {
                     QPixmapCache::clear();
                     BlockIllustration::forgetCached();
+                    FontCaches::shared().release();
                     returnFreedMemory();
                 },
                 Qt::QueuedConnection);

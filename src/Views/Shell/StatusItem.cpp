@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/FontCaches.h"
 #include "Platform/StatusNotifierItem.h"
 
 #include <QApplication>
@@ -67,6 +68,14 @@ StatusItem::~StatusItem()
     delete m_surface;
 }
 
+void StatusItem::drawPopoverOffScreen()
+{
+    if (!m_surface || m_surface->isVisible())
+        return;
+    QImage scratch(kPopoverSize, QImage::Format_ARGB32_Premultiplied);
+    m_surface->render(&scratch);
+}
+
 void StatusItem::setUp()
 {
     if (m_surface)
@@ -91,11 +100,10 @@ void StatusItem::setUp()
     frameAround(content, popover);
     popover->installEventFilter(this);
     m_surface = popover;
-    // Drawn once off the screen before the item can be clicked: the fonts of
-    // its texts are found and loaded, and its widgets polished and laid out,
-    // now rather than while the first click waits for the popover.
-    QImage scratch(kPopoverSize, QImage::Format_ARGB32_Premultiplied);
-    popover->render(&scratch);
+    // Drawn before the item can be clicked, and again whenever the fonts
+    // were let go of, so that no click waits for them.
+    drawPopoverOffScreen();
+    connect(&FontCaches::shared(), &FontCaches::released, this, &StatusItem::drawPopoverOffScreen);
 
     QIcon icon;
     for (int size : {16, 18, 22, 24, 32, 48})

@@ -76,6 +76,9 @@ protected:
 
 private:
     void showPopover(std::optional<QPoint> click = std::nullopt);
+    // Draws the hidden popover off the screen: its fonts are found and
+    // loaded, and its widgets polished and laid out, before a click waits.
+    void drawPopoverOffScreen();
     void setUpTrayIcon();
 
     ContentFactory m_content;

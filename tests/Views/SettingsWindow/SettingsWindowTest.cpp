@@ -1,6 +1,7 @@
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "App/Screens/SettingsScreens.h"
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Typography/FontCaches.h"
 #include "Platform/AppEvents.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
@@ -15,6 +16,7 @@
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
 #include "Views/LayoutFit.h"
 #include "Views/SettingsTabs/ProtectionTab.h"
+#include "support/Eventually.h"
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
@@ -26,6 +28,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -229,10 +232,11 @@ TEST(SettingsWindow, ClosingReleasesTheTab)
 }
 
 // Closed, the window keeps no picture of itself (the backing store at the
-// window's size, megabytes); shown again, it is drawn whole, the same as
-// before it was closed, as it opens on the same tab.
-TEST(SettingsWindow, ClosingReleasesItsPicture)
+// window's size, megabytes) and no fonts; shown again, it is drawn whole,
+// the same as before it was closed, as it opens on the same tab.
+TEST(SettingsWindow, ClosingReleasesItsPictureAndFonts)
 {
+    QSignalSpy fontsReleased(&FontCaches::shared(), &FontCaches::released);
     CountingPages counting;
     const auto owned = windowOver(counting.pages(), 3);
     SettingsWindow &window = *owned;
@@ -256,6 +260,7 @@ TEST(SettingsWindow, ClosingReleasesItsPicture)
     ASSERT_TRUE(window.backingStore());
     const QSize kept = window.backingStore()->size();
     EXPECT_LE(kept.width() * kept.height(), 1) << kept.width() << "x" << kept.height();
+    QM_EXPECT_EVENTUALLY(fontsReleased.count() == 1, 5000);
 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -1,5 +1,6 @@
 #include "Views/Shell/StatusItem.h"
 
+#include "DesignSystem/Typography/FontCaches.h"
 #include "Platform/StatusNotifierItem.h"
 
 #include "support/Eventually.h"
@@ -20,6 +21,28 @@
 
 using namespace qm;
 using namespace qm::test;
+
+namespace {
+
+// Content that counts the times it was drawn.
+class CountedPaints : public QLabel
+{
+public:
+    CountedPaints()
+        : QLabel(QStringLiteral("content"))
+    {
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        ++paints;
+        QLabel::paintEvent(event);
+    }
+};
+
+} // namespace
 
 TEST(StatusItem, PopoverPlacement)
 {
@@ -106,9 +129,16 @@ TEST(StatusItem, APanelsClickOpensThePopoverBelowWhereItWent)
     {
         ThreadedStatusNotifierWatcher watcher(panelBus);
         ASSERT_TRUE(watcher.start());
-        StatusItem item([] { return new QLabel(QStringLiteral("content")); }, programBus);
+        CountedPaints *content = nullptr;
+        StatusItem item([&] { return content = new CountedPaints; }, programBus);
         item.setUp();
         ASSERT_TRUE(item.hasTray());
+        // Drawn off the screen before the first click, and again when the
+        // fonts were let go of.
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->paints, 1);
+        FontCaches::shared().release();
+        EXPECT_EQ(content->paints, 2);
         ASSERT_NE(item.notifierItem(), nullptr);
         EXPECT_EQ(item.trayIcon(), nullptr);
         QM_ASSERT_EVENTUALLY(!watcher.registeredItems().isEmpty(), 10000);
