@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace qm {
@@ -114,9 +115,10 @@ void SettingsWindow::hideEvent(QHideEvent *event)
         // Once the tab is gone: the symbols and pictures its screens drew
         // leave their caches (the popover draws its few symbols again), so
         // do the fonts the window drew with (the popover and the block
-        // screen find theirs again at once), and what the tab held goes back
-        // to the system rather than waiting in the allocator for a window
-        // that may not open again today.
+        // screen find theirs again at once) and the threads that drew its
+        // pictures, and what the tab held goes back to the system rather
+        // than waiting in the allocator for a window that may not open again
+        // today.
         if (tab) {
             connect(
                 tab, &QObject::destroyed, qApp,
@@ -124,6 +126,11 @@ void SettingsWindow::hideEvent(QHideEvent *event)
                     QPixmapCache::clear();
                     BlockIllustration::forgetCached();
                     FontCaches::shared().release();
+                    // Qt converts and scales large pictures on the shared
+                    // thread pool, whose idle threads would wait half a
+                    // minute before they end; with nothing left to do they
+                    // end now (with work still running, none is waited for).
+                    QThreadPool::globalInstance()->waitForDone(0);
                     returnFreedMemory();
                 },
                 Qt::QueuedConnection);

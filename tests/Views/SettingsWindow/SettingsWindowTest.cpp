@@ -22,14 +22,18 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBackingStore>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -231,10 +235,28 @@ TEST(SettingsWindow, ClosingReleasesTheTab)
     }
 }
 
+namespace {
+
+// The shared pool's threads that wait for work.
+int idlePoolThreads()
+{
+    int idle = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "Thread (pooled)")
+            ++idle;
+    }
+    return idle - QThreadPool::globalInstance()->activeThreadCount();
+}
+
+} // namespace
+
 // Closed, the window keeps no picture of itself (the backing store at the
-// window's size, megabytes) and no fonts; shown again, it is drawn whole,
-// the same as before it was closed, as it opens on the same tab.
-TEST(SettingsWindow, ClosingReleasesItsPictureAndFonts)
+// window's size, megabytes), no fonts and no idle worker threads; shown
+// again, it is drawn whole, the same as before it was closed, as it opens on
+// the same tab.
+TEST(SettingsWindow, ClosingReleasesItsPictureFontsAndThreads)
 {
     QSignalSpy fontsReleased(&FontCaches::shared(), &FontCaches::released);
     CountingPages counting;
@@ -254,6 +276,12 @@ TEST(SettingsWindow, ClosingReleasesItsPictureAndFonts)
     ASSERT_TRUE(drawn());
     const QImage before = onScreen();
     ASSERT_FALSE(before.isNull());
+    // A picture the window scaled on the shared pool left a thread there.
+    QSemaphore ran;
+    QThreadPool::globalInstance()->start([&ran] { ran.release(); });
+    ran.acquire();
+    QM_ASSERT_EVENTUALLY(QThreadPool::globalInstance()->activeThreadCount() == 0, 5000);
+    ASSERT_GE(idlePoolThreads(), 1);
 
     window.close();
     retireOldTabs();
@@ -261,6 +289,7 @@ TEST(SettingsWindow, ClosingReleasesItsPictureAndFonts)
     const QSize kept = window.backingStore()->size();
     EXPECT_LE(kept.width() * kept.height(), 1) << kept.width() << "x" << kept.height();
     QM_EXPECT_EVENTUALLY(fontsReleased.count() == 1, 5000);
+    EXPECT_EQ(idlePoolThreads(), 0);
 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
