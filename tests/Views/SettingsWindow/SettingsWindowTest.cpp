@@ -289,7 +289,9 @@ TEST(SettingsWindow, ClosingReleasesItsPictureFontsAndThreads)
     const QSize kept = window.backingStore()->size();
     EXPECT_LE(kept.width() * kept.height(), 1) << kept.width() << "x" << kept.height();
     QM_EXPECT_EVENTUALLY(fontsReleased.count() == 1, 5000);
-    EXPECT_EQ(idlePoolThreads(), 0);
+    // A thread the pool let go of leaves the process a moment after the
+    // pool stops waiting for it; one kept idle would wait half a minute.
+    QM_EXPECT_EVENTUALLY(idlePoolThreads() == 0, 5000);
 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
