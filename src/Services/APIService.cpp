@@ -507,7 +507,7 @@ QCoro::Task<void> APIService::trustAnchorsInPlace()
 }
 
 QCoro::Task<void> APIService::perform(QString method, QString path, std::optional<QJsonValue> body, bool authenticated,
-                                      Accept accept)
+                                      Accept accept, bool notFoundIsAnAnswer)
 {
     const Alive alive(this);
     QCoro::Task<void> trust = trustAnchorsInPlace();
@@ -527,6 +527,8 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
         accept(first.body);
         co_return;
     }
+    if (first.status == 404 && notFoundIsAnAnswer)
+        co_return;
     // The tokens changed while this request was under way: another caller
     // renewed them (or the session ended). Its outcome stands for this call
     // too, without a second renewal.
@@ -545,7 +547,8 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
     }
 
     // The repeated request. A network failure or a backend in trouble keeps
-    // the session; any other failure ends it.
+    // the session, and so does a "not found" that is an answer; any other
+    // failure ends it.
     QCoro::Task<RawReply> resending = send(buildRequest(url, authenticated), verb, bodyBytes);
     const RawReply again = co_await std::move(resending);
     stopIfGone(alive);
@@ -558,6 +561,8 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
         }
         if (decoded)
             co_return;
+    } else if (again.status == 404 && notFoundIsAnAnswer) {
+        co_return;
     } else if (again.status >= 500 && again.status <= 599) {
         throw APIError::server(again.status, errorMessage(again.body));
     }

@@ -148,6 +148,19 @@ public:
         co_await std::move(performing);
         co_return std::move(*result);
     }
+    // A call whose "not found" answer (404) says that there is none: no
+    // value, and no failure.
+    template <typename T>
+    QCoro::Task<std::optional<T>> requestIfFound(QString method, QString path, std::optional<QJsonValue> body,
+                                                 bool authenticated)
+    {
+        std::optional<T> result;
+        QCoro::Task<void> performing = perform(
+            std::move(method), std::move(path), std::move(body), authenticated,
+            [&result](const QByteArray &bytes) { result = decodeJsonBytes<T>(bytes); }, kNotFoundIsAnAnswer);
+        co_await std::move(performing);
+        co_return result;
+    }
     // A call whose answer is not used: any 2xx JSON reply completes it.
     QCoro::Task<void> requestAck(QString method, QString path, std::optional<QJsonValue> body, bool authenticated);
 
@@ -212,7 +225,8 @@ public:
 
     // Sharing.
     QCoro::Task<SharingCode> generateSharingCode();
-    QCoro::Task<SharingCode> getMySharingCode();
+    // None while the user has no live code.
+    QCoro::Task<std::optional<SharingCode>> getMySharingCode();
     QCoro::Task<LinkCodeResponse> linkWithCode(QString code);
     QCoro::Task<QList<SharingConnection>> getSharingConnections();
     QCoro::Task<QList<ControlledUserSummary>> getControlledUsers();
@@ -237,9 +251,11 @@ private:
         QByteArray body;
     };
     using Accept = std::function<void(const QByteArray &)>;
+    static constexpr bool kNotFoundIsAnAnswer = true;
 
+    // notFoundIsAnAnswer: a 404 ends the call without calling `accept`.
     QCoro::Task<void> perform(QString method, QString path, std::optional<QJsonValue> body, bool authenticated,
-                              Accept accept);
+                              Accept accept, bool notFoundIsAnAnswer = false);
     QCoro::Task<RawReply> send(QNetworkRequest request, QByteArray method, QByteArray body);
     QNetworkRequest buildRequest(const QUrl &url, bool authenticated) const;
     const QUrl &resolvedBaseURL();

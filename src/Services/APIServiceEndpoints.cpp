@@ -259,9 +259,9 @@ QCoro::Task<SharingCode> APIService::generateSharingCode()
     return request<SharingCode>(kPost, u"/sharing/generate"_s, std::nullopt, kAuthenticated);
 }
 
-QCoro::Task<SharingCode> APIService::getMySharingCode()
+QCoro::Task<std::optional<SharingCode>> APIService::getMySharingCode()
 {
-    return request<SharingCode>(kGet, u"/sharing/my-code"_s, std::nullopt, kAuthenticated);
+    return requestIfFound<SharingCode>(kGet, u"/sharing/my-code"_s, std::nullopt, kAuthenticated);
 }
 
 QCoro::Task<LinkCodeResponse> APIService::linkWithCode(QString code)

@@ -116,11 +116,11 @@ QCoro::Task<> AppState::bootstrap()
     setCurrentUser(std::move(user));
 
     auto mySharingCodeTask = valueOrNothing(api.getMySharingCode());
-    auto code = co_await std::move(mySharingCodeTask);
+    const std::optional<std::optional<SharingCode>> code = co_await std::move(mySharingCodeTask);
     if (overtaken())
         co_return;
-    if (code)
-        setSharingCode(code->code);
+    if (code && *code)
+        setSharingCode((*code)->code);
 
     auto connectionsLoad = loadConnections();
     const bool connectionsLoaded = co_await std::move(connectionsLoad);

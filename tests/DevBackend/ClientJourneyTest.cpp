@@ -84,7 +84,7 @@ TEST_F(ClientJourneyTest, EveryOperationIsAnsweredInAShapeTheClientTakes)
 
     // Linking: the kid's code, typed by the parent.
     run(kid->generateSharingCode());
-    const SharingCode code = run(kid->getMySharingCode());
+    const SharingCode code = run(kid->getMySharingCode()).value();
     const LinkCodeResponse link = run(parent->linkWithCode(u" "_s + code.code + u" "_s));
     const QString connection = link.connection.id;
     EXPECT_EQ(run(kid->getSharingConnections()).value(0).role, QString(vocab::kRoleControlled));

@@ -567,6 +567,52 @@ TEST_F(APIServiceTest, RepeatedCallOutcomes)
     }
 }
 
+// "Not found" is how the backend says that the user has no sharing code:
+// an answer, also when it comes to the call repeated after a renewal.
+TEST_F(APIServiceTest, NoSharingCodeYetIsAnAnswer)
+{
+    const struct
+    {
+        const char *name;
+        bool generated;
+        QList<DevReply> replies;
+        bool hasCode;
+        std::optional<APIError> error;
+    } cases[] = {
+        {"none yet", false, {}, false, std::nullopt},
+        {"none yet, after a renewal",
+         false,
+         {DevReply::error(401, u"Expired"_s), DevReply::error(404, u"No sharing code yet"_s)},
+         false,
+         std::nullopt},
+        {"a backend in trouble", false, {DevReply::error(500, u"Boom"_s)}, false, APIError::server(500, u"Boom"_s)},
+        // Last: the code stays the user's.
+        {"a live code", true, {}, true, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        forceLogout.clear();
+        auto client = signedInClient();
+        if (c.generated)
+            test::run(client->generateSharingCode());
+        for (const DevReply &reply : c.replies)
+            backend.script("GET", u"/sharing/my-code"_s, reply);
+
+        std::optional<SharingCode> code;
+        std::optional<APIError> error;
+        try {
+            code = test::run(client->getMySharingCode());
+        } catch (const APIError &thrown) {
+            error = thrown;
+        }
+        EXPECT_EQ(code.has_value(), c.hasCode);
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(client->isAuthenticated());
+        EXPECT_EQ(storedAccessToken().has_value(), true);
+        EXPECT_EQ(forceLogout.count(), 0);
+    }
+}
+
 TEST_F(APIServiceTest, FirstAttemptFailuresKeepTheTokens)
 {
     auto client = signedInClient();

@@ -471,7 +471,9 @@ const Contract kSharing[] = {
      },
      answer(fx::kSharingCode), post(u"/sharing/generate"_s)},
     {"getMySharingCode",
-     [](Client c) { return checked(c.getMySharingCode(), [](const auto &result) { EXPECT_TRUE(result.isActive); }); },
+     [](Client c) {
+         return checked(c.getMySharingCode(), [](const auto &result) { EXPECT_TRUE(result && result->isActive); });
+     },
      answer(fx::kSharingCode), get(u"/sharing/my-code"_s)},
     {"linkWithCode sends the code as typed",
      [](Client c) {

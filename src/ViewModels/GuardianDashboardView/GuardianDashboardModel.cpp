@@ -3,7 +3,6 @@
 #include "Models/Vocabulary.h"
 #include "Platform/Async.h"
 #include "Platform/DesktopActions.h"
-#include "Services/APIError.h"
 #include "Services/APIService.h"
 #include "State/AppState.h"
 #include "ViewModels/GuardianDashboardView/GuardianUserCardModel.h"
@@ -64,14 +63,13 @@ void GuardianDashboardModel::refresh()
         });
     launch(
         this, std::move(code),
-        [this, run](SharingCode loaded) {
-            run->code = std::optional<SharingCode>(std::move(loaded));
+        [this, run](std::optional<SharingCode> loaded) {
+            // None: no live code, an answer and not a failure.
+            run->code.emplace(std::move(loaded));
             run->codeArrived = true;
             drain(run);
         },
-        [this, run](const std::exception_ptr &error) {
-            if (isNotFound(error)) // no live code: an answer, not a failure
-                run->code = std::optional<SharingCode>();
+        [this, run](const std::exception_ptr &) {
             run->codeArrived = true;
             drain(run);
         });

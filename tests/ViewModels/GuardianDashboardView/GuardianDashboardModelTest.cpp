@@ -55,7 +55,7 @@ protected:
 TEST_F(GuardianDashboardModelTest, LoadsUsersCodeAndConnectionsForEachSide)
 {
     const QString connection = link(*parent, *kid);
-    const SharingCode kidCode = run(kid->api().getMySharingCode());
+    const SharingCode kidCode = run(kid->api().getMySharingCode()).value();
 
     auto parentView = loaded(*parent);
     EXPECT_EQ(ids(*parentView), QStringList{connection});
