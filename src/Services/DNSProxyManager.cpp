@@ -159,11 +159,15 @@ QCoro::Task<void> DNSProxyManager::refreshStatus()
 {
     QPointer<DNSProxyManager> self(this);
     std::optional<DnsProxyConfiguration> loaded;
-    try {
-        QCoro::Task<DnsProxyConfiguration> loading = m_backend.loadConfiguration();
-        loaded = co_await std::move(loading);
-    } catch (const std::exception &) {
-        // A status that cannot be read leaves what was known.
+    // A system without the facility has no configuration to read: it is not
+    // asked for one (at every start) only to refuse.
+    if (m_backend.unavailableReason().isEmpty()) {
+        try {
+            QCoro::Task<DnsProxyConfiguration> loading = m_backend.loadConfiguration();
+            loaded = co_await std::move(loading);
+        } catch (const std::exception &) {
+            // A status that cannot be read leaves what was known.
+        }
     }
     if (!self)
         co_return;

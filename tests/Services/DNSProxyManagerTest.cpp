@@ -212,6 +212,18 @@ TEST_F(DNSProxyManagerTest, ALaterSetupInTheSameProcessSkipsTheActivation)
     EXPECT_TRUE(backend.submitted.isEmpty());
 }
 
+TEST_F(DNSProxyManagerTest, ASystemWithoutTheFacilityIsNotAskedForItsConfiguration)
+{
+    backend.unavailable = QStringLiteral("No DNS proxy here");
+    auto setup = start(manager.fullSetup());
+    ASSERT_TRUE(setup->done());
+    EXPECT_EQ(setup->get(), false);
+    manager.checkStatus();
+    EXPECT_EQ(backend.loads, 0);
+    EXPECT_FALSE(manager.isActive());
+    EXPECT_FALSE(manager.extensionInstalled());
+}
+
 TEST_F(DNSProxyManagerTest, TheInstalledExtensionIsAlwaysReplaced)
 {
     start(manager.fullSetup());
