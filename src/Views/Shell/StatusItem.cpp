@@ -103,6 +103,10 @@ void StatusItem::setUp()
     // Drawn before the item can be clicked, and again whenever the fonts
     // were let go of, so that no click waits for them.
     drawPopoverOffScreen();
+    // Its window is made now as well (on X11 a few milliseconds of window
+    // properties and the icon), not on the first click. A popover closed
+    // once stays in this state: made, and hidden.
+    popover->winId();
     connect(&FontCaches::shared(), &FontCaches::released, this, &StatusItem::drawPopoverOffScreen);
 
     QIcon icon;

@@ -147,6 +147,8 @@ TEST(StatusItem, APanelsClickOpensThePopoverBelowWhereItWent)
         QWidget *popover = item.surface();
         ASSERT_NE(popover, nullptr);
         EXPECT_FALSE(popover->isVisible());
+        // Its window is made before the first click as well.
+        EXPECT_TRUE(popover->testAttribute(Qt::WA_WState_Created));
 
         QSignalSpy shown(&item, &StatusItem::popoverShown);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
