@@ -5,6 +5,7 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMDaySelector.h"
+#include "DesignSystem/Components/QMDivider.h"
 #include "DesignSystem/Components/QMGlassCard.h"
 #include "DesignSystem/Components/QMPillPicker.h"
 #include "DesignSystem/Components/QMProgressBar.h"
@@ -20,9 +21,11 @@
 #include <QButtonGroup>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTest>
@@ -430,4 +433,31 @@ TEST(SystemSymbol, EveryMappedSymbolDrawsAndUnknownNamesGetThePlaceholder)
             red = image.pixelColor(x, y).alpha() == 255 && image.pixelColor(x, y).red() == 255
                 && image.pixelColor(x, y).green() == 0;
     EXPECT_TRUE(red);
+}
+
+// A tall vertical line is filled in bands: whatever its height and thickness,
+// it is the one even line a single fill would draw, with no gap and no
+// doubled row where two bands meet.
+TEST(Controls, AVerticalDividerIsOneEvenLineAtAnyHeight)
+{
+    const QColor faint = Color::withOpacity(Qt::white, 0.06);
+    const int band = QMDivider::kBandRows;
+    for (const qreal thickness : {0.5, 1.0}) {
+        for (const int height : {1, band - 1, band, band + 1, 10 * band + 1}) {
+            SCOPED_TRACE(testing::Message() << "thickness " << thickness << ", height " << height);
+            QMDivider divider(Qt::Vertical, faint, thickness);
+            divider.resize(1, height);
+            QImage drawn(1, height, QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::black);
+            divider.render(&drawn, QPoint(), QRegion(), QWidget::RenderFlags());
+            QImage expected(drawn.size(), drawn.format());
+            expected.fill(Qt::black);
+            {
+                QPainter painter(&expected);
+                painter.fillRect(QRectF(0, 0, thickness, height), faint);
+            }
+            EXPECT_EQ(drawn, expected);
+            EXPECT_NE(drawn.pixel(0, height - 1), qRgb(0, 0, 0)) << "the last row is drawn";
+        }
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qm {
 
 QMDivider::QMDivider(Qt::Orientation orientation, const QColor &color, qreal thickness, QWidget *parent)
@@ -21,10 +23,17 @@ QMDivider::QMDivider(Qt::Orientation orientation, const QColor &color, qreal thi
 void QMDivider::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (m_orientation == Qt::Horizontal)
+    if (m_orientation == Qt::Horizontal) {
         p.fillRect(QRectF(0, 0, width(), m_thickness), m_color);
-    else
-        p.fillRect(QRectF(0, 0, m_thickness, height()), m_color);
+        return;
+    }
+    // A translucent fill is blended a row at a time, and Qt's raster engine
+    // hands a fill of more than about a hundred rows to its thread pool and
+    // waits for it. For a line one pixel wide, waking the threads costs far
+    // more than the line: it is filled in bands short enough to stay on this
+    // thread.
+    for (int top = 0; top < height(); top += kBandRows)
+        p.fillRect(QRectF(0, top, m_thickness, std::min(kBandRows, height() - top)), m_color);
 }
 
 } // namespace qm

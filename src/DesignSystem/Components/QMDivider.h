@@ -16,6 +16,9 @@ class QMDivider : public QWidget
 public:
     QMDivider(Qt::Orientation orientation, const QColor &color, qreal thickness = 1, QWidget *parent = nullptr);
 
+    // The rows of a vertical line filled at once.
+    static constexpr int kBandRows = 64;
+
     Qt::Orientation orientation() const { return m_orientation; }
     QColor color() const { return m_color; }
 

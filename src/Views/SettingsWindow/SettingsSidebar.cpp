@@ -9,10 +9,12 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace qm {
 
@@ -139,16 +141,35 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Color::withOpacity(Color::qmAccent(), 0.2));
-        p.drawEllipse(QRectF(rect()));
+        p.drawImage(QPoint(0, 0), disc(Color::withOpacity(Color::qmAccent(), 0.2), devicePixelRatioF()));
         p.setFont(SystemFont::font(11, QFont::Medium));
         p.setPen(Color::qmAccent());
         p.drawText(rect(), Qt::AlignCenter, m_initial);
     }
 
 private:
+    // The circle, drawn once for every window and kept. The spans of an
+    // antialiased circle are many, and Qt's raster engine hands that many to
+    // its thread pool and waits for it at every paint.
+    static const QImage &disc(const QColor &colour, qreal ratio)
+    {
+        static QImage drawn;
+        static QColor drawnIn;
+        if (drawn.isNull() || drawnIn != colour || drawn.devicePixelRatio() != ratio) {
+            const int side = qCeil(kSize * ratio);
+            drawn = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+            drawn.setDevicePixelRatio(ratio);
+            drawn.fill(Qt::transparent);
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawEllipse(QRectF(0, 0, kSize, kSize));
+            drawnIn = colour;
+        }
+        return drawn;
+    }
+
     QString m_initial;
 };
 

@@ -258,6 +258,9 @@ int idlePoolThreads()
 // the same tab.
 TEST(SettingsWindow, ClosingReleasesItsPictureFontsAndThreads)
 {
+    // The clean-up of a window closed before this one is not counted here.
+    retireOldTabs();
+    QCoreApplication::sendPostedEvents();
     QSignalSpy fontsReleased(&FontCaches::shared(), &FontCaches::released);
     CountingPages counting;
     const auto owned = windowOver(counting.pages(), 3);
