@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -87,7 +88,9 @@ TEST_F(GuardianTwoUserFlow, KidSharesACodeParentLinksAndEitherSideSeesTheOther)
     QTest::keyClicks(parentTab.view->linkField(), u" "_s + code.toLower() + u" "_s);
     ASSERT_TRUE(parentTab.view->connectButton()->isEnabled());
     click(parentTab.view->connectButton());
-    QM_ASSERT_EVENTUALLY(parentTab.view->cards().size() == 1, 20000);
+    // The card is made when the list of users is back, and shown once the
+    // whole reload is.
+    QM_ASSERT_EVENTUALLY(parentTab.loaded() && parentTab.view->cards().size() == 1, 20000);
     EXPECT_TRUE(parentTab.view->linkField()->text().isEmpty());
     GuardianUserCard *card = parentTab.view->cards().first();
     EXPECT_EQ(card->header()->content().name, u"Kim"_s);
@@ -126,8 +129,11 @@ TEST_F(GuardianTwoUserFlow, KidSharesACodeParentLinksAndEitherSideSeesTheOther)
     QM_ASSERT_EVENTUALLY(kidTab.view->controllerRows().isEmpty(), 20000);
     EXPECT_FALSE(kidTab.view->controllersSection()->isVisible());
     EXPECT_TRUE(kid->state().sharingConnections().isEmpty());
+    // The empty state shows once the list of users is back; the test ends
+    // once the rest of the reload is too, with no request on its way.
+    QSignalSpy reloaded(parentTab.model, &GuardianDashboardModel::refreshed);
     click(parentTab.view->refreshButton());
-    QM_ASSERT_EVENTUALLY(parentTab.view->emptyState()->isVisible(), 20000);
+    QM_ASSERT_EVENTUALLY(parentTab.view->emptyState()->isVisible() && reloaded.count() == 1, 20000);
     EXPECT_TRUE(parentTab.view->cards().isEmpty());
 }
 
