@@ -9,9 +9,9 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -141,33 +141,34 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.drawImage(QPoint(0, 0), disc(Color::withOpacity(Color::qmAccent(), 0.2), devicePixelRatioF()));
+        p.drawPixmap(0, 0, disc(Color::withOpacity(Color::qmAccent(), 0.2), devicePixelRatioF()));
         p.setFont(SystemFont::font(11, QFont::Medium));
         p.setPen(Color::qmAccent());
         p.drawText(rect(), Qt::AlignCenter, m_initial);
     }
 
 private:
-    // The circle, drawn once for every window and kept. The spans of an
-    // antialiased circle are many, and Qt's raster engine hands that many to
-    // its thread pool and waits for it at every paint.
-    static const QImage &disc(const QColor &colour, qreal ratio)
+    // The circle, drawn once and kept with the window's other pictures. The
+    // spans of an antialiased circle are many, and Qt's raster engine hands
+    // that many to its thread pool and waits for it at every paint.
+    static QPixmap disc(const QColor &colour, qreal ratio)
     {
-        static QImage drawn;
-        static QColor drawnIn;
-        if (drawn.isNull() || drawnIn != colour || drawn.devicePixelRatio() != ratio) {
-            const int side = qCeil(kSize * ratio);
-            drawn = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-            drawn.setDevicePixelRatio(ratio);
-            drawn.fill(Qt::transparent);
-            QPainter p(&drawn);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(Qt::NoPen);
-            p.setBrush(colour);
-            p.drawEllipse(QRectF(0, 0, kSize, kSize));
-            drawnIn = colour;
-        }
-        return drawn;
+        const QString key = QStringLiteral("qm-sidebar-initial:%1:%2").arg(colour.rgba(), 8, 16).arg(ratio);
+        QPixmap picture;
+        if (QPixmapCache::find(key, &picture))
+            return picture;
+        const int side = qCeil(kSize * ratio);
+        picture = QPixmap(side, side);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawEllipse(QRectF(0, 0, kSize, kSize));
+        p.end();
+        QPixmapCache::insert(key, picture);
+        return picture;
     }
 
     QString m_initial;
