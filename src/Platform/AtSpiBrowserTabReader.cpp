@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 class AtSpiBrowserTabReader::Worker
 {
 public:
-    std::optional<QString> read(qint64 pid, bool anyWindow)
+    std::optional<QString> read(qint64 pid, bool anyWindow, const QString &frontWindowTitle)
     {
         const QDeadlineTimer deadline(kTimeLimit);
         if (!m_client.isOpen()) {
@@ -27,8 +27,8 @@ public:
         }
         AtSpiBusTree tree(m_client);
         tree.setDeadline(deadline);
-        const std::optional<QString> shown
-            = m_walk.read(tree, pid, anyWindow ? AtSpiAddressWalk::Windows::any : AtSpiAddressWalk::Windows::front);
+        const std::optional<QString> shown = m_walk.read(
+            tree, pid, anyWindow ? AtSpiAddressWalk::Windows::any : AtSpiAddressWalk::Windows::front, frontWindowTitle);
         if (!shown)
             return std::nullopt;
         // A window whose field is empty (a new tab) is still a readable one.
@@ -80,7 +80,7 @@ void AtSpiBrowserTabReader::readFrontTabAddress(const BrowserTabQuery &query, Re
         reply(std::nullopt);
         return;
     }
-    Question question{query.application->pid(), query.anyWindow, std::move(reply)};
+    Question question{query.application->pid(), query.anyWindow, query.frontWindowTitle, std::move(reply)};
     if (m_reading) {
         // Only the newest question waits: an older one would be stale by
         // the time its turn came.
@@ -101,9 +101,9 @@ void AtSpiBrowserTabReader::start(Question question)
     Worker *worker = m_worker.get();
     QMetaObject::invokeMethod(
         m_workerContext,
-        [this, worker, pid = question.pid, anyWindow = question.anyWindow,
+        [this, worker, pid = question.pid, anyWindow = question.anyWindow, title = question.frontWindowTitle,
          reply = std::move(question.reply)]() mutable {
-            std::optional<QString> address = worker->read(pid, anyWindow);
+            std::optional<QString> address = worker->read(pid, anyWindow, title);
             QMetaObject::invokeMethod(
                 this,
                 [this, address = std::move(address), reply = std::move(reply)] {

@@ -132,4 +132,13 @@ std::optional<QString> AtSpiBusTree::text(const AtSpiObject &object)
     return body->string();
 }
 
+std::optional<QString> AtSpiBusTree::name(const AtSpiObject &object)
+{
+    std::optional<AtSpiBusClient::Body> body
+        = call(object.service, object.path, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {kAccessible, u"Name"_s});
+    if (!body || body->signature() != "v" || body->signatureValue() != "s")
+        return std::nullopt;
+    return body->string();
+}
+
 } // namespace qm

@@ -34,6 +34,7 @@ public:
     std::optional<quint32> role(const AtSpiObject &object) override;
     std::optional<quint64> states(const AtSpiObject &object) override;
     std::optional<QString> text(const AtSpiObject &object) override;
+    std::optional<QString> name(const AtSpiObject &object) override;
 
 private:
     std::optional<AtSpiBusClient::Body> call(const QString &service, const QString &path, const QString &interface,
