@@ -83,9 +83,9 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
     }
     // No window marked active (the bus has not caught up with the focus yet,
     // or the browser marks none, as Chromium does with several windows): the
-    // desktop's active window, told by its title, which
-    // the browser gives its window's accessible name as well. Taken only
-    // when exactly one window on screen has that title.
+    // desktop's active window, told by its title, which the browser gives
+    // its window as accessible name too. Taken only when exactly one window
+    // on screen has that title.
     const QString title = frontWindowTitle.trimmed();
     if (which == Windows::front && candidates.isEmpty() && !title.isEmpty()) {
         for (const Window &window : std::as_const(windows)) {
