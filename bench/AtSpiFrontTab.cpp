@@ -28,7 +28,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -50,7 +49,7 @@ namespace {
 
 std::unique_ptr<test::ChromiumSession> g_session;
 std::unique_ptr<AtSpiBrowserTabReader> g_reader;
-std::optional<QDBusConnection> g_bus;
+std::unique_ptr<AtSpiBusClient> g_bus;
 QString g_setUpError;
 // Kept for the runs that report it.
 std::string g_errorText;
@@ -148,7 +147,11 @@ void setUp()
         g_setUpError = u"Chromium never showed "_s + expected;
         return;
     }
-    g_bus = QDBusConnection::connectToBus(g_session->accessibilityBus(), u"bench-atspi"_s);
+    g_bus = std::make_unique<AtSpiBusClient>();
+    if (!g_bus->open(g_session->accessibilityBus(), QDeadlineTimer(30'000))) {
+        g_setUpError = u"The accessibility bus did not answer"_s;
+        return;
+    }
 
     // The poll's share of a core: many reads, CPU time on both sides. The
     // browser spends time of its own while the reads go on (its page, its
@@ -182,8 +185,7 @@ void rememberError()
 void tearDown()
 {
     g_reader.reset();
-    if (g_bus)
-        QDBusConnection::disconnectFromBus(g_bus->name());
+    g_bus.reset();
     g_session.reset();
 }
 

@@ -46,7 +46,8 @@ void AtSpiAddressWalk::forget()
     m_fieldlessWindow.clear();
 }
 
-std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windows which)
+std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windows which,
+                                              const QString &frontWindowTitle)
 {
     const std::optional<AtSpiObject> application = findApplication(tree, pid);
     if (!application)
@@ -81,8 +82,26 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
                 candidates.append(window);
     }
     // No window marked active (the bus has not caught up with the focus yet,
-    // or the desktop does not say): the front window can still be known when
-    // only one window on screen has an address field.
+    // or the browser marks none, as Chromium does with several windows): the
+    // desktop's active window, told by its title, which the browser gives
+    // its window as accessible name too. Taken only when exactly one window
+    // on screen has that title.
+    const QString title = frontWindowTitle.trimmed();
+    if (which == Windows::front && candidates.isEmpty() && !title.isEmpty()) {
+        for (const Window &window : std::as_const(windows)) {
+            if (!has(window.states, AtSpiTree::showing) || has(window.states, AtSpiTree::iconified))
+                continue;
+            const std::optional<QString> name = tree.name(window.object);
+            if (!name)
+                return std::nullopt;
+            if (name->trimmed() == title)
+                candidates.append(window);
+        }
+        if (candidates.size() > 1)
+            candidates.clear();
+    }
+    // Else the front window can still be known when only one window on
+    // screen has an address field.
     const bool guessing = which == Windows::front && candidates.isEmpty();
     if (candidates.isEmpty()) {
         for (const Window &window : std::as_const(windows))

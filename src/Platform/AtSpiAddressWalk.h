@@ -46,14 +46,17 @@ public:
     virtual std::optional<quint64> states(const AtSpiObject &object) = 0;
     // The whole text of an object with the text interface.
     virtual std::optional<QString> text(const AtSpiObject &object) = 0;
+    // Its accessible name (a browser window's is its title).
+    virtual std::optional<QString> name(const AtSpiObject &object) = 0;
 };
 
 // Finds what a browser's address field shows: in the application whose
-// process is the browser's, its front window (the one the bus marks active),
-// the first tool bar of that window that holds an entry (an editable combo
+// process is the browser's, its front window (the one the bus marks active,
+// else the one named as the desktop's active window is titled), the first
+// tool bar of that window that holds an entry (an editable combo
 // box where the field offers suggestions as one), and that entry.
-// Nothing is matched by name: names are translated with the browser's
-// language. Remembers where it found each window's entry, so a read while the
+// No part of a window is matched by name: names are translated with the
+// browser's language. Remembers where it found each window's entry, so a read while the
 // same window stays in front asks a handful of questions instead of walking
 // the window again.
 //
@@ -72,7 +75,8 @@ public:
 
     enum class Windows {
         // Only the window in front (the active one; without one marked
-        // active, the only window that shows an address field).
+        // active, the one window titled as the desktop's active window, else
+        // the only window that shows an address field).
         front,
         // Any window: is the browser readable at all.
         any,
@@ -81,8 +85,10 @@ public:
     // The text the address field of the browser with this process id shows;
     // nothing when the browser is not on the bus, has no window with an
     // address field, or the user is typing in it (what it shows then is
-    // not the tab's address).
-    std::optional<QString> read(AtSpiTree &tree, qint64 pid, Windows windows = Windows::front);
+    // not the tab's address). frontWindowTitle is the title of the
+    // desktop's active window, when known.
+    std::optional<QString> read(AtSpiTree &tree, qint64 pid, Windows windows = Windows::front,
+                                const QString &frontWindowTitle = {});
 
     // Turns what an address field shows into an address: browsers leave out
     // "https://" (and a leading "www."), so text without a scheme is taken

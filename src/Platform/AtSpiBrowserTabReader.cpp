@@ -4,10 +4,7 @@
 #include "Platform/AtSpiBusTree.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDeadlineTimer>
-
-#include <atomic>
 
 namespace qm {
 
@@ -18,35 +15,20 @@ using namespace Qt::Literals::StringLiterals;
 class AtSpiBrowserTabReader::Worker
 {
 public:
-    Worker()
-    {
-        static std::atomic<int> next{0};
-        m_name = u"quillmoor-atspi-"_s + QString::number(next++);
-    }
-    ~Worker() { QDBusConnection::disconnectFromBus(m_name); }
-
-    std::optional<QString> read(qint64 pid, bool anyWindow)
+    std::optional<QString> read(qint64 pid, bool anyWindow, const QString &frontWindowTitle)
     {
         const QDeadlineTimer deadline(kTimeLimit);
-        if (!m_connection || !m_connection->isConnected()) {
+        if (!m_client.isOpen()) {
             // The bus may have come up (or come back) since the last read.
-            m_connection.reset();
-            QDBusConnection::disconnectFromBus(m_name);
             m_walk.forget();
             const QString address = AtSpiBusTree::busAddress(int(std::max<qint64>(deadline.remainingTime(), 1)));
-            if (address.isEmpty())
+            if (address.isEmpty() || !m_client.open(address, deadline))
                 return std::nullopt;
-            QDBusConnection connection = QDBusConnection::connectToBus(address, m_name);
-            if (!connection.isConnected()) {
-                QDBusConnection::disconnectFromBus(m_name);
-                return std::nullopt;
-            }
-            m_connection = connection;
         }
-        AtSpiBusTree tree(*m_connection);
+        AtSpiBusTree tree(m_client);
         tree.setDeadline(deadline);
-        const std::optional<QString> shown
-            = m_walk.read(tree, pid, anyWindow ? AtSpiAddressWalk::Windows::any : AtSpiAddressWalk::Windows::front);
+        const std::optional<QString> shown = m_walk.read(
+            tree, pid, anyWindow ? AtSpiAddressWalk::Windows::any : AtSpiAddressWalk::Windows::front, frontWindowTitle);
         if (!shown)
             return std::nullopt;
         // A window whose field is empty (a new tab) is still a readable one.
@@ -56,8 +38,7 @@ public:
     }
 
 private:
-    QString m_name;
-    std::optional<QDBusConnection> m_connection;
+    AtSpiBusClient m_client;
     AtSpiAddressWalk m_walk;
 };
 
@@ -99,7 +80,7 @@ void AtSpiBrowserTabReader::readFrontTabAddress(const BrowserTabQuery &query, Re
         reply(std::nullopt);
         return;
     }
-    Question question{query.application->pid(), query.anyWindow, std::move(reply)};
+    Question question{query.application->pid(), query.anyWindow, query.frontWindowTitle, std::move(reply)};
     if (m_reading) {
         // Only the newest question waits: an older one would be stale by
         // the time its turn came.
@@ -120,9 +101,9 @@ void AtSpiBrowserTabReader::start(Question question)
     Worker *worker = m_worker.get();
     QMetaObject::invokeMethod(
         m_workerContext,
-        [this, worker, pid = question.pid, anyWindow = question.anyWindow,
+        [this, worker, pid = question.pid, anyWindow = question.anyWindow, title = question.frontWindowTitle,
          reply = std::move(question.reply)]() mutable {
-            std::optional<QString> address = worker->read(pid, anyWindow);
+            std::optional<QString> address = worker->read(pid, anyWindow, title);
             QMetaObject::invokeMethod(
                 this,
                 [this, address = std::move(address), reply = std::move(reply)] {

@@ -1,12 +1,8 @@
 #include "Platform/AtSpiBusTree.h"
 
-#include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QProcessEnvironment>
-
-#include <algorithm>
 
 namespace qm {
 
@@ -18,32 +14,12 @@ const QString kAccessible = u"org.a11y.atspi.Accessible"_s;
 const QString kText = u"org.a11y.atspi.Text"_s;
 const QString kRegistry = u"org.a11y.atspi.Registry"_s;
 const QString kRootPath = u"/org/a11y/atspi/accessible/root"_s;
-
-std::optional<QList<AtSpiObject>> objectList(const QVariant &value)
-{
-    if (!value.canConvert<QDBusArgument>())
-        return std::nullopt;
-    const QDBusArgument argument = value.value<QDBusArgument>();
-    if (argument.currentSignature() != "a(so)"_L1)
-        return std::nullopt;
-    QList<AtSpiObject> objects;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QString service;
-        QDBusObjectPath path;
-        argument.beginStructure();
-        argument >> service >> path;
-        argument.endStructure();
-        objects.append({service, path.path()});
-    }
-    argument.endArray();
-    return objects;
-}
+constexpr std::chrono::seconds kDefaultCallTimeout{25};
 
 } // namespace
 
-AtSpiBusTree::AtSpiBusTree(QDBusConnection connection)
-    : m_connection(std::move(connection))
+AtSpiBusTree::AtSpiBusTree(AtSpiBusClient &client)
+    : m_client(client)
 {
 }
 
@@ -63,88 +39,106 @@ QString AtSpiBusTree::busAddress(int timeoutMs)
     return reply.arguments().constFirst().toString();
 }
 
-std::optional<QVariant> AtSpiBusTree::call(const QString &service, const QString &path, const QString &interface,
-                                           const QString &method, const QVariantList &arguments)
+std::optional<AtSpiBusClient::Body> AtSpiBusTree::call(const QString &service, const QString &path,
+                                                       const QString &interface, const QString &method,
+                                                       const QList<AtSpiBusClient::Argument> &arguments)
 {
-    if (m_deadline.hasExpired() || !m_connection.isConnected())
+    if (m_deadline.hasExpired())
         return std::nullopt;
-    QDBusMessage request = QDBusMessage::createMethodCall(service, path, interface, method);
-    request.setArguments(arguments);
-    // Without a deadline the library's own default wait (remainingTime() is
-    // -1 then, which would clamp to a millisecond and give up on nearly
-    // every answer); with one, at least a millisecond: zero would mean the
-    // default.
-    const int timeoutMs = m_deadline.isForever() ? -1 : int(std::clamp<qint64>(m_deadline.remainingTime(), 1, 60'000));
-    const QDBusMessage reply = m_connection.call(request, QDBus::Block, timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+    // Without a deadline, the wait any D-Bus client gives a call by default.
+    const QDeadlineTimer deadline = m_deadline.isForever() ? QDeadlineTimer(kDefaultCallTimeout) : m_deadline;
+    return m_client.call(service, path, interface, method, arguments, deadline);
+}
+
+std::optional<QList<AtSpiObject>> AtSpiBusTree::objectList(const QString &service, const QString &path)
+{
+    std::optional<AtSpiBusClient::Body> body = call(service, path, kAccessible, u"GetChildren"_s);
+    if (!body || body->signature() != "a(so)")
         return std::nullopt;
-    return reply.arguments().constFirst();
+    const std::optional<qsizetype> end = body->beginArray(8);
+    if (!end)
+        return std::nullopt;
+    // Counted while read: a list longer than the walk could look at is
+    // given up on before more of it is kept.
+    QList<AtSpiObject> objects;
+    while (!body->atEnd(*end)) {
+        if (objects.size() == kMaxListEntries || !body->align(8))
+            return std::nullopt;
+        std::optional<QString> childService = body->string();
+        std::optional<QString> childPath = body->string();
+        if (!childService || !childPath)
+            return std::nullopt;
+        objects.append({std::move(*childService), std::move(*childPath)});
+    }
+    return objects;
 }
 
 std::optional<QList<AtSpiObject>> AtSpiBusTree::applications()
 {
-    const std::optional<QVariant> value = call(kRegistry, kRootPath, kAccessible, u"GetChildren"_s);
-    if (!value)
-        return std::nullopt;
-    return objectList(*value);
+    return objectList(kRegistry, kRootPath);
 }
 
 std::optional<qint64> AtSpiBusTree::processIdOf(const QString &service)
 {
-    const std::optional<QVariant> value = call(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
-                                               u"org.freedesktop.DBus"_s, u"GetConnectionUnixProcessID"_s, {service});
-    if (!value)
+    std::optional<AtSpiBusClient::Body> body
+        = call(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s,
+               u"GetConnectionUnixProcessID"_s, {service});
+    if (!body || body->signature() != "u")
         return std::nullopt;
-    bool ok = false;
-    const qint64 pid = value->toLongLong(&ok);
-    if (!ok || pid <= 0)
+    const std::optional<quint32> pid = body->u32();
+    if (!pid || *pid == 0)
         return std::nullopt;
-    return pid;
+    return qint64(*pid);
 }
 
 std::optional<QList<AtSpiObject>> AtSpiBusTree::children(const AtSpiObject &object)
 {
-    const std::optional<QVariant> value = call(object.service, object.path, kAccessible, u"GetChildren"_s);
-    if (!value)
-        return std::nullopt;
-    return objectList(*value);
+    return objectList(object.service, object.path);
 }
 
 std::optional<quint32> AtSpiBusTree::role(const AtSpiObject &object)
 {
-    const std::optional<QVariant> value = call(object.service, object.path, kAccessible, u"GetRole"_s);
-    if (!value)
+    std::optional<AtSpiBusClient::Body> body = call(object.service, object.path, kAccessible, u"GetRole"_s);
+    if (!body || body->signature() != "u")
         return std::nullopt;
-    bool ok = false;
-    const quint32 role = value->toUInt(&ok);
-    if (!ok)
-        return std::nullopt;
-    return role;
+    return body->u32();
 }
 
 std::optional<quint64> AtSpiBusTree::states(const AtSpiObject &object)
 {
-    const std::optional<QVariant> value = call(object.service, object.path, kAccessible, u"GetState"_s);
-    if (!value || !value->canConvert<QDBusArgument>())
+    std::optional<AtSpiBusClient::Body> body = call(object.service, object.path, kAccessible, u"GetState"_s);
+    if (!body || body->signature() != "au")
         return std::nullopt;
-    const QDBusArgument argument = value->value<QDBusArgument>();
-    if (argument.currentSignature() != "au"_L1)
+    const std::optional<qsizetype> end = body->beginArray(4);
+    if (!end)
         return std::nullopt;
-    QList<uint> words;
-    argument >> words;
+    // Two words hold every state there is; more are not looked at.
     quint64 states = 0;
-    for (qsizetype i = 0; i < std::min<qsizetype>(words.size(), 2); ++i)
-        states |= quint64(words[i]) << (32 * i);
+    for (int word = 0; word < 2 && !body->atEnd(*end); ++word) {
+        const std::optional<quint32> bits = body->u32();
+        if (!bits)
+            return std::nullopt;
+        states |= quint64(*bits) << (32 * word);
+    }
     return states;
 }
 
 std::optional<QString> AtSpiBusTree::text(const AtSpiObject &object)
 {
-    const std::optional<QVariant> value = call(object.service, object.path, kText, u"GetText"_s,
-                                               {QVariant::fromValue(qint32(0)), QVariant::fromValue(qint32(-1))});
-    if (!value || value->typeId() != QMetaType::QString)
+    std::optional<AtSpiBusClient::Body> body
+        = call(object.service, object.path, kText, u"GetText"_s, {qint32(0), qint32(-1)});
+    if (!body || body->signature() != "s")
         return std::nullopt;
-    return value->toString();
+    return body->string();
+}
+
+std::optional<QString> AtSpiBusTree::name(const AtSpiObject &object)
+{
+    std::optional<AtSpiBusClient::Body> body
+        = call(object.service, object.path, u"org.freedesktop.DBus.Properties"_s, u"Get"_s, {kAccessible, u"Name"_s});
+    if (!body || body->signature() != "v" || body->signatureValue() != "s")
+        return std::nullopt;
+    return body->string();
 }
 
 } // namespace qm

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/AtSpiAddressWalk.h"
+#include "Platform/AtSpiBusClient.h"
 
-#include <QDBusConnection>
 #include <QDeadlineTimer>
 
 namespace qm {
@@ -13,7 +13,12 @@ namespace qm {
 class AtSpiBusTree final : public AtSpiTree
 {
 public:
-    explicit AtSpiBusTree(QDBusConnection connection);
+    // Past this many entries a list is no answer: the walk looks at no more
+    // objects than this in all, and a peer that lists more costs nothing to
+    // decode.
+    static constexpr qsizetype kMaxListEntries = AtSpiAddressWalk::kMaxObjects;
+
+    explicit AtSpiBusTree(AtSpiBusClient &client);
 
     // The address of the session's accessibility bus: $AT_SPI_BUS_ADDRESS,
     // else what the bus launcher on the session bus answers. Empty when
@@ -22,7 +27,6 @@ public:
 
     // Every answer after this moment is given up on.
     void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
-    const QDBusConnection &connection() const { return m_connection; }
 
     std::optional<QList<AtSpiObject>> applications() override;
     std::optional<qint64> processIdOf(const QString &service) override;
@@ -30,12 +34,15 @@ public:
     std::optional<quint32> role(const AtSpiObject &object) override;
     std::optional<quint64> states(const AtSpiObject &object) override;
     std::optional<QString> text(const AtSpiObject &object) override;
+    std::optional<QString> name(const AtSpiObject &object) override;
 
 private:
-    std::optional<QVariant> call(const QString &service, const QString &path, const QString &interface,
-                                 const QString &method, const QVariantList &arguments = {});
+    std::optional<AtSpiBusClient::Body> call(const QString &service, const QString &path, const QString &interface,
+                                             const QString &method,
+                                             const QList<AtSpiBusClient::Argument> &arguments = {});
+    std::optional<QList<AtSpiObject>> objectList(const QString &service, const QString &path);
 
-    QDBusConnection m_connection;
+    AtSpiBusClient &m_client;
     QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
 };
 

@@ -89,6 +89,8 @@ public:
     bool hasEvents() const { return !m_events.isEmpty(); }
 
     RunningApplicationPtr frontmost() const;
+    // The toplevel in front; 0 when none is.
+    quint64 activeToplevel() const { return m_activeToplevel; }
     QList<RunningApplicationPtr> running() const;
 
     // For the applications: their toplevels, in the order first seen.

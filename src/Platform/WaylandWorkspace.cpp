@@ -83,6 +83,13 @@ RunningApplicationPtr WaylandWorkspace::frontmostApplication()
     return m_grouping->frontmost();
 }
 
+QString WaylandWorkspace::frontWindowTitle()
+{
+    catchUp();
+    const ToplevelState *state = m_grouping->state(m_grouping->activeToplevel());
+    return state ? state->title : QString();
+}
+
 QList<RunningApplicationPtr> WaylandWorkspace::runningApplications()
 {
     catchUp();

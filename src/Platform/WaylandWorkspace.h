@@ -47,6 +47,7 @@ public:
     bool isAvailable() const override;
     QString unavailableReason() const override;
     RunningApplicationPtr frontmostApplication() override;
+    QString frontWindowTitle() override;
     QList<RunningApplicationPtr> runningApplications() override;
 
 protected:

@@ -90,6 +90,9 @@ public:
 
     // The application that owns the active window; null when none is known.
     virtual RunningApplicationPtr frontmostApplication() = 0;
+    // The title of the active window; empty when none is known or the
+    // desktop does not tell it.
+    virtual QString frontWindowTitle() { return {}; }
     // The running applications, in the order the desktop reports them.
     virtual QList<RunningApplicationPtr> runningApplications() = 0;
 

@@ -682,6 +682,22 @@ RunningApplicationPtr X11Workspace::frontmostApplication()
     return d->applicationOf(active);
 }
 
+QString X11Workspace::frontWindowTitle()
+{
+    const xcb_window_t active = d->readActiveWindow();
+    if (active == XCB_NONE || !d->connected())
+        return {};
+    xcb_connection_t *c = d->connection;
+    const xcb_get_property_cookie_t netName
+        = xcb_get_property(c, 0, active, d->ewmh._NET_WM_NAME, d->ewmh.UTF8_STRING, 0, kTextPropertyWords);
+    const xcb_get_property_cookie_t wmName
+        = xcb_get_property(c, 0, active, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, kTextPropertyWords);
+    const QString title = utf8Text(bytesOf(takeProperty(c, netName).get()));
+    const QString legacy = latin1Text(bytesOf(takeProperty(c, wmName).get()));
+    // Windows that set only the old Latin-1 name still have a title.
+    return title.isEmpty() ? legacy : title;
+}
+
 QList<RunningApplicationPtr> X11Workspace::runningApplications()
 {
     QList<RunningApplicationPtr> result;

@@ -46,6 +46,7 @@ public:
     bool isAvailable() const override;
     QString unavailableReason() const override;
     RunningApplicationPtr frontmostApplication() override;
+    QString frontWindowTitle() override;
     QList<RunningApplicationPtr> runningApplications() override;
 
     struct State;

@@ -148,7 +148,7 @@ void BrowserTabCheck::checkBrowserURL(const RunningApplicationPtr &app, const QS
             self->m_inFlight.reset();
     });
 
-    const BrowserTabQuery query{app, QString(browser->applicationName), command};
+    const BrowserTabQuery query{app, QString(browser->applicationName), command, false, m_workspace.frontWindowTitle()};
     m_reader->readFrontTabAddress(query, [self, id](std::optional<QString> address) {
         if (self)
             self->finishRead(id, address);

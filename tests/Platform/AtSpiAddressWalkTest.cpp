@@ -29,6 +29,7 @@ public:
         quint64 states = bit(State::showing);
         QString text;
         QList<QString> children;
+        QString name;
     };
 
     // Adds an object of the application served by service; its path is
@@ -81,6 +82,11 @@ public:
     {
         const Node *n = find(object);
         return n ? std::optional(n->text) : std::nullopt;
+    }
+    std::optional<QString> name(const AtSpiObject &object) override
+    {
+        const Node *n = find(object);
+        return n ? std::optional(n->name) : std::nullopt;
     }
 
     QList<std::pair<QString, qint64>> apps;
@@ -206,6 +212,60 @@ TEST_F(AtSpiAddressWalkTest, ReadsTheFieldOfTheActiveWindowOfTheBrowsersProcess)
         browserWithWindows(c.windows);
         AtSpiAddressWalk fresh;
         EXPECT_EQ(fresh.read(tree, 900), c.expected);
+    }
+}
+
+// Chromium with several windows marks none of them active: the front one is
+// the window whose accessible name is the title of the desktop's active
+// window (Chromium names a window "<page title> - Chromium", as its title).
+TEST_F(AtSpiAddressWalkTest, WithoutAnActiveWindowTheDesktopsActiveTitleTellsTheFrontOne)
+{
+    struct Window
+    {
+        QString frame;
+        quint64 states;
+        QString name;
+        QString address;
+    };
+    const QList<Window> two = {{"/w1", kBehind, "Home - Chromium", "a.example/"},
+                               {"/w2", kBehind, "Blocked page - Chromium", "blocked.example/"}};
+    struct Case
+    {
+        const char *name;
+        QList<Window> windows;
+        QString frontTitle;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"one window", {two[0]}, "Home - Chromium", "a.example/"},
+        {"two windows, the first in front", two, "Home - Chromium", "a.example/"},
+        {"two windows, the second in front", two, "Blocked page - Chromium", "blocked.example/"},
+        // Another program in front, or a desktop that tells no title.
+        {"two windows, neither in front", two, "Terminal", std::nullopt},
+        {"two windows, no title known", two, "", std::nullopt},
+        {"two windows of the same title",
+         {two[0], {"/w2", kBehind, "Home - Chromium", "b.example/"}},
+         "Home - Chromium",
+         std::nullopt},
+        // The bus's own mark, where it gives one, comes first.
+        {"a window marked active",
+         {two[0], {"/w2", kFront, "Blocked page - Chromium", "blocked.example/"}},
+         "Home - Chromium",
+         "blocked.example/"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto it = tree.nodes.begin(); it != tree.nodes.end();)
+            it = it.key().first == ":1.9"_L1 ? tree.nodes.erase(it) : std::next(it);
+        QList<QString> frames;
+        for (const Window &window : c.windows) {
+            addBrowserWindow(tree, ":1.9", window.frame, window.states, window.address);
+            tree.nodes[{":1.9", window.frame}].name = window.name;
+            frames << window.frame;
+        }
+        tree.add(":1.9", "/root", {.role = 75, .children = frames});
+        AtSpiAddressWalk fresh;
+        EXPECT_EQ(fresh.read(tree, 900, AtSpiAddressWalk::Windows::front, c.frontTitle), c.expected);
     }
 }
 

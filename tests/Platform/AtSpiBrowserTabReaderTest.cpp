@@ -11,9 +11,16 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMap>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +131,51 @@ public:
 
 private:
     QDBusConnection m_connection;
+};
+
+// A socket that takes connections as a bus would, then stops answering:
+// at once, or once it has accepted the client's credentials (the client
+// then waits for the answer to its greeting).
+class StalledBus
+{
+public:
+    explicit StalledBus(bool acceptsCredentials)
+    {
+        m_server.listen(m_folder.filePath(u"bus"_s));
+        QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this, acceptsCredentials] {
+            while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+                if (!acceptsCredentials) {
+                    ++stalled;
+                    continue;
+                }
+                QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                    QByteArray &received = m_received[socket];
+                    const bool credentialsSeen = received.contains("\r\n");
+                    received += socket->readAll();
+                    if (!credentialsSeen && received.contains("\r\n"))
+                        socket->write("OK 0123456789abcdef0123456789abcdef\r\n");
+                    // The greeting follows "BEGIN": never answered.
+                    const qsizetype begin = received.indexOf("BEGIN\r\n");
+                    if (begin >= 0 && received.size() > begin + 7 && !m_greeted.contains(socket)) {
+                        m_greeted.insert(socket);
+                        ++stalled;
+                    }
+                });
+            }
+        });
+    }
+
+    bool isListening() const { return m_server.isListening(); }
+    QByteArray address() const { return "unix:path=" + QFile::encodeName(m_server.fullServerName()); }
+
+    // Clients left waiting for an answer.
+    int stalled = 0;
+
+private:
+    QTemporaryDir m_folder;
+    QLocalServer m_server;
+    QHash<QLocalSocket *, QByteArray> m_received;
+    QSet<QLocalSocket *> m_greeted;
 };
 
 std::shared_ptr<test::FakeApplication> browserWithPid(qint64 pid)
@@ -244,6 +296,40 @@ TEST_F(AtSpiBrowserTabReaderTest, WithoutAnAccessibilityBusItAnswersNothing)
     const auto answer = ask();
     QM_ASSERT_EVENTUALLY(answer->answered, kLimitMs + 5000);
     EXPECT_EQ(answer->address, std::nullopt);
+}
+
+// A bus that takes the connection and never answers holds up the read in
+// progress and nothing else: the program's other D-Bus exchanges go on, the
+// read gives up within its time limit, and stopping waits no longer than that.
+TEST_F(AtSpiBrowserTabReaderTest, ABusThatStopsAnsweringHoldsUpOnlyTheRead)
+{
+    for (const bool acceptsCredentials : {false, true}) {
+        SCOPED_TRACE(acceptsCredentials ? "answers the credentials, not the greeting" : "answers nothing");
+        StalledBus stalled(acceptsCredentials);
+        ASSERT_TRUE(stalled.isListening());
+        reader.reset();
+        qputenv("AT_SPI_BUS_ADDRESS", stalled.address());
+        reader = std::make_unique<AtSpiBrowserTabReader>();
+
+        const auto answer = ask();
+        QM_ASSERT_EVENTUALLY(stalled.stalled == 1, kLimitMs);
+        QDBusPendingCallWatcher other(connection->asyncCall(QDBusMessage::createMethodCall(
+            u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s, u"GetId"_s)));
+        QM_ASSERT_EVENTUALLY(other.isFinished(), kLimitMs / 2);
+        EXPECT_FALSE(other.isError()) << other.error().message().toStdString();
+        EXPECT_FALSE(answer->answered);
+
+        QM_ASSERT_EVENTUALLY(answer->answered, kLimitMs + 5000);
+        EXPECT_EQ(answer->address, std::nullopt);
+
+        // Stopped while the bus holds a read.
+        ask();
+        QM_ASSERT_EVENTUALLY(stalled.stalled == 2, kLimitMs);
+        QElapsedTimer clock;
+        clock.start();
+        reader->stop();
+        EXPECT_LT(clock.elapsed(), kLimitMs + 2000);
+    }
 }
 
 TEST_F(AtSpiBrowserTabReaderTest, AReaderGoneDuringAReadNeverAnswers)

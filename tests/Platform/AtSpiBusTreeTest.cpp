@@ -2,18 +2,71 @@
 
 #include "support/PrivateSessionBus.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QObject>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace qm;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+struct ObjectRef
+{
+    QString service;
+    QDBusObjectPath path;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const ObjectRef &ref)
+{
+    argument.beginStructure();
+    argument << ref.service << ref.path;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, ObjectRef &ref)
+{
+    argument.beginStructure();
+    argument >> ref.service >> ref.path;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ObjectRef)
+
+namespace {
+
+const QString kRootPath = u"/org/a11y/atspi/accessible/root"_s;
+
+// The registry's desktop, or any object, listing as many children as it is
+// told to: a peer may answer with any number.
+class ListingAccessible : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.atspi.Accessible")
+public:
+    std::atomic<int> count{0};
+
+public slots:
+    Q_SCRIPTABLE QList<ObjectRef> GetChildren()
+    {
+        QList<ObjectRef> children;
+        for (int i = 0; i < count; ++i)
+            children.append({u":1.7"_s, QDBusObjectPath(u"/o/%1"_s.arg(i))});
+        return children;
+    }
+};
 
 // One accessible object that takes its time to say its role, as a busy
 // browser does; served from a thread of its own so the test's blocking call
@@ -37,8 +90,12 @@ protected:
     {
         ASSERT_TRUE(bus.isRunning()) << bus.error().toStdString();
         server.setObjectName(u"slow-accessible"_s);
+        qDBusRegisterMetaType<ObjectRef>();
+        qDBusRegisterMetaType<QList<ObjectRef>>();
         accessible = std::make_unique<SlowAccessible>();
         accessible->moveToThread(&server);
+        listing = std::make_unique<ListingAccessible>();
+        listing->moveToThread(&server);
         server.start();
         // The serving connection is made on the serving thread, so its calls
         // are answered there.
@@ -49,7 +106,9 @@ protected:
                 QDBusConnection connection = bus.connect(u"atspi-tree-server"_s);
                 serviceName = connection.baseService();
                 registered = connection.registerObject(u"/org/a11y/atspi/accessible/1"_s, accessible.get(),
-                                                       QDBusConnection::ExportScriptableSlots);
+                                                       QDBusConnection::ExportScriptableSlots)
+                    && connection.registerObject(kRootPath, listing.get(), QDBusConnection::ExportScriptableSlots)
+                    && connection.registerService(u"org.a11y.atspi.Registry"_s);
             },
             Qt::BlockingQueuedConnection);
         ASSERT_TRUE(registered);
@@ -62,12 +121,12 @@ protected:
             Qt::BlockingQueuedConnection);
         server.quit();
         server.wait();
-        QDBusConnection::disconnectFromBus(u"atspi-tree-client"_s);
     }
 
     test::PrivateSessionBus bus;
     QThread server;
     std::unique_ptr<SlowAccessible> accessible;
+    std::unique_ptr<ListingAccessible> listing;
     QString serviceName;
 };
 
@@ -91,10 +150,37 @@ TEST_F(AtSpiBusTreeTest, WaitsForASlowAnswerUntilItsDeadline)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        AtSpiBusTree tree(bus.connect(u"atspi-tree-client"_s));
+        AtSpiBusClient client;
+        ASSERT_TRUE(client.open(bus.address(), QDeadlineTimer(30'000)));
+        AtSpiBusTree tree(client);
         if (c.deadline)
             tree.setDeadline(*c.deadline);
         EXPECT_EQ(tree.role({serviceName, u"/org/a11y/atspi/accessible/1"_s}), c.expected);
+    }
+}
+
+// A list longer than the walk could ever look at is no answer, whoever
+// lists it (the registry its applications, an object its children), so
+// that a peer's endless list costs next to nothing to take in.
+TEST_F(AtSpiBusTreeTest, AListLongerThanTheWalkCouldLookAtIsNoAnswer)
+{
+    AtSpiBusClient client;
+    ASSERT_TRUE(client.open(bus.address(), QDeadlineTimer(30'000)));
+    AtSpiBusTree tree(client);
+    tree.setDeadline(QDeadlineTimer(60'000));
+    const int budget = int(AtSpiBusTree::kMaxListEntries);
+    for (const int count : {0, 3, budget, budget + 1, 5000}) {
+        SCOPED_TRACE(count);
+        listing->count = count;
+        const bool taken = count <= budget;
+        for (const auto &list : {tree.applications(), tree.children({serviceName, kRootPath})}) {
+            ASSERT_EQ(list.has_value(), taken);
+            if (!taken)
+                continue;
+            ASSERT_EQ(list->size(), count);
+            if (count > 0)
+                EXPECT_EQ(list->constLast(), (AtSpiObject{u":1.7"_s, u"/o/%1"_s.arg(count - 1)}));
+        }
     }
 }
 

@@ -169,11 +169,14 @@ protected:
 
 TEST_F(BrowserTabCheckTest, ReportsTheBlockedDomainAndItsCategory)
 {
+    workspace.frontTitle = "Feed - Google Chrome";
     runCheck(chrome);
     ASSERT_EQ(reader.queries.size(), 1);
     EXPECT_EQ(reader.queries[0].applicationName, "Google Chrome");
     EXPECT_EQ(reader.queries[0].command, "tell application \"Google Chrome\" to get URL of active tab of front window");
     EXPECT_EQ(reader.queries[0].application, chrome);
+    // The reader tells the browser's front window by the desktop's title.
+    EXPECT_EQ(reader.queries[0].frontWindowTitle, "Feed - Google Chrome");
     EXPECT_TRUE(check.isReading());
 
     reader.answer("https://WWW.Example.com/Feed/Today");

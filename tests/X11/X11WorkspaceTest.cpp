@@ -168,6 +168,31 @@ TEST_F(X11WorkspaceTest, ActivationEventsFollowTheFocusBetweenApplications)
     EXPECT_EQ(workspace->frontmostApplication(), first);
 }
 
+// The active window's title, as the desktop shows it: what tells one of a
+// browser's windows from another.
+TEST_F(X11WorkspaceTest, TellsTheActiveWindowsTitle)
+{
+    auto titled = start({u"--title"_s, u"Sayfa — Chromium"_s, u"--windows"_s, u"2"_s});
+    auto untitled = start({u"--class"_s, u"beta,QmBetaTool"_s});
+    ASSERT_TRUE(titled->isReady() && untitled->isReady());
+    const struct
+    {
+        const char *label;
+        quint32 window;
+        QString title;
+    } cases[] = {
+        {"the first window", titled->windows().at(0), u"Sayfa — Chromium 1"_s},
+        {"the second window", titled->windows().at(1), u"Sayfa — Chromium 2"_s},
+        // Only the old Latin-1 name set.
+        {"a window without a UTF-8 title", untitled->windows().at(0), u"beta,QmBetaTool"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        bringToFront(c.window);
+        EXPECT_EQ(workspace->frontWindowTitle(), c.title);
+    }
+}
+
 TEST_F(X11WorkspaceTest, LaunchEventsAreSentOncePerNewApplication)
 {
     auto earlier = start({u"--class"_s, u"earlier,Earlier"_s});

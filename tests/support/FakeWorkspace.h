@@ -65,9 +65,12 @@ public:
     bool isAvailable() const override { return available; }
     QString unavailableReason() const override;
     RunningApplicationPtr frontmostApplication() override;
+    QString frontWindowTitle() override { return frontTitle; }
     QList<RunningApplicationPtr> runningApplications() override;
 
     void setFrontmost(RunningApplicationPtr application) { m_front = std::move(application); }
+    // The active window's title, as the desktop tells it.
+    QString frontTitle;
     void setRunning(QList<RunningApplicationPtr> applications) { m_running = std::move(applications); }
 
     // Adds the application to the running list and sends the launch event.

@@ -5,8 +5,10 @@
 //   qm-x11-test-window [--class INSTANCE,CLASS] [--gtk-app-id ID]
 //                      [--pid N | --no-pid] [--machine NAME]
 //                      [--windows N] [--type dock] [--ignore-sigterm]
-//                      [--no-input] [--pid-on-input]
+//                      [--no-input] [--pid-on-input] [--title TITLE]
 //
+// --title: the windows' _NET_WM_NAME (numbered "TITLE 1", "TITLE 2", …
+// when there are several); WM_NAME is always the class text.
 // --no-input: the window never takes the focus (WM_HINTS input false), as
 // a clock or a display-only tool does. --pid-on-input: _NET_WM_PID is set
 // only once a line arrives on standard input (after "ready"), as by a client
@@ -57,6 +59,7 @@ int main(int argc, char **argv)
     std::string gtkAppId;
     std::string machine;
     std::string type;
+    std::string title;
     long pid = long(::getpid());
     bool setPid = true;
     bool noInput = false;
@@ -79,6 +82,8 @@ int main(int argc, char **argv)
             count = std::atoi(argv[++i]);
         else if (arg == "--type" && hasValue)
             type = argv[++i];
+        else if (arg == "--title" && hasValue)
+            title = argv[++i];
         else if (arg == "--pid-on-input")
             pidOnInput = true;
         else if (arg == "--no-input")
@@ -110,6 +115,7 @@ int main(int argc, char **argv)
     const xcb_atom_t netWmPid = atom(c, "_NET_WM_PID");
     const xcb_atom_t gtkId = atom(c, "_GTK_APPLICATION_ID");
     const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    const xcb_atom_t netWmName = atom(c, "_NET_WM_NAME");
     const xcb_atom_t windowType = atom(c, "_NET_WM_WINDOW_TYPE");
     const xcb_atom_t dockType = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
 
@@ -128,6 +134,9 @@ int main(int argc, char **argv)
                           120, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                           XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         setText(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, windowClass);
+        // Numbered when there are several, so each window's title is its own.
+        if (!title.empty())
+            setText(c, w, netWmName, utf8, count > 1 ? title + " " + std::to_string(n + 1) : title);
         setText(c, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, classBytes);
         setText(c, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, machine);
         if (!gtkAppId.empty())
