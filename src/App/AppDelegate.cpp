@@ -316,6 +316,10 @@ void AppDelegate::applicationWillTerminate()
     }
     m_deps.services.monitor.stopMonitoring();
     m_deps.services.tracker.stopTracking();
+    // A sign-in held only in memory (its store failed on a full disk) is
+    // lost with the process: one last try.
+    if (!m_deps.services.api.storeUnsavedTokens())
+        log(u"[Quillmoor] Could not store the sign-in before quitting; the next start is signed out"_s);
     if (m_shortcuts) {
         qApp->removeEventFilter(m_shortcuts.get());
         m_shortcuts.reset();

@@ -1,13 +1,12 @@
 #include "Platform/Defaults.h"
 
 #include "Platform/Files.h"
+#include "Platform/IniCodec.h"
 #include "Platform/Log.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace qm {
 
@@ -17,55 +16,29 @@ namespace {
 
 const auto kLogTag = u"[Defaults]";
 
-// QSettings only knows files: it reads and writes the text in a private
-// scratch folder of its own, never at the real place, which the restrained
-// user can replace with a FIFO at any time.
-struct ScratchIni
-{
-    QTemporaryDir folder;
-    QString path() const { return folder.filePath(u"settings.ini"_s); }
-};
-
 } // namespace
 
 QByteArray Defaults::encode(const QVariantMap &values)
 {
-    ScratchIni scratch;
-    if (!scratch.folder.isValid())
-        return {};
-    {
-        QSettings settings(scratch.path(), QSettings::IniFormat);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            settings.setValue(it.key(), it.value());
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            return {};
-    }
-    QFile file(scratch.path());
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return IniCodec::encode(values);
 }
 
 QVariantMap Defaults::decode(const QByteArray &text)
 {
-    QVariantMap values;
-    ScratchIni scratch;
-    if (text.isEmpty() || !scratch.folder.isValid() || !writeFileAtomically(scratch.path(), text))
-        return values;
-    QSettings settings(scratch.path(), QSettings::IniFormat);
-    for (const QString &key : settings.allKeys())
-        values.insert(key, settings.value(key));
-    return values;
+    return IniCodec::decode(text);
 }
 
 Defaults::Defaults(const QString &file)
     : m_file(file)
 {
     // Anything but a regular file of sensible size is moved aside, and the
-    // settings start empty.
-    if (const std::optional<QByteArray> text = readStoredFile(m_file, kMaxSettingsFileBytes, kLogTag))
-        m_values = decode(*text);
+    // settings start empty. A file that cannot be read starts them empty too,
+    // but stays: the first write reads it again and keeps what it holds.
+    const StoredBytes stored = readStoredFileState(m_file, kMaxSettingsFileBytes, kLogTag);
+    if (stored.state == StoredFile::Readable)
+        m_values = decode(stored.bytes);
+    else if (stored.state == StoredFile::Unreadable)
+        log(u"[Defaults] Could not read "_s + QFileInfo(m_file).fileName() + u"; it is left as it is"_s);
 }
 
 Defaults::~Defaults() = default;
@@ -84,8 +57,13 @@ bool Defaults::contains(const char *key) const
 
 void Defaults::remove(const char *key)
 {
-    if (m_values.remove(QLatin1StringView(key)) > 0 || m_unsaved)
+    const QString name = QLatin1StringView(key);
+    if (m_values.remove(name) > 0) {
+        m_changed.insert(name);
         write();
+    } else if (m_unsaved) {
+        write();
+    }
 }
 
 bool Defaults::boolValue(const char *key) const
@@ -139,6 +117,7 @@ void Defaults::set(const char *key, QVariant value)
     if (it != m_values.cend() && it->typeId() == value.typeId() && *it == value && !m_unsaved)
         return;
     m_values.insert(name, std::move(value));
+    m_changed.insert(name);
     write();
 }
 
@@ -150,15 +129,42 @@ void Defaults::sync()
 
 void Defaults::write()
 {
-    // Whatever lies at the place now (a FIFO, a folder, a huge file) is moved
-    // aside first, so that the rename below replaces nothing but a file.
-    checkStoredFile(m_file, kMaxSettingsFileBytes, kLogTag);
-    const QByteArray text = encode(m_values);
-    const bool written = (!text.isEmpty() || m_values.isEmpty()) && ensureFolder(QFileInfo(m_file).absolutePath())
-        && writeFileAtomically(m_file, text);
-    if (!written && !m_unsaved)
-        log(u"[Defaults] Could not write "_s + QFileInfo(m_file).fileName() + u"; kept in memory"_s);
-    m_unsaved = !written;
+    const auto fail = [this](const QString &why) {
+        if (!m_unsaved)
+            log(u"[Defaults] Could not write "_s + QFileInfo(m_file).fileName() + u": "_s + why
+                + u"; kept in memory"_s);
+        m_unsaved = true;
+    };
+    if (!ensureFolder(QFileInfo(m_file).absolutePath())) {
+        fail(u"no folder"_s);
+        return;
+    }
+    // From the read to the rename, no other writer of the file comes between.
+    const FileLock lock(m_file + u".lock"_s, kLogTag);
+    // What the file holds now, with whatever another program wrote there
+    // since. Anything at the place that is no regular file (a FIFO, a folder,
+    // a huge file) is moved aside, so that the rename below replaces nothing
+    // but a file; then, as when the file went missing, the settings held
+    // here are written whole.
+    const StoredBytes stored = readStoredFileState(m_file, kMaxSettingsFileBytes, kLogTag);
+    if (stored.state == StoredFile::Unreadable) {
+        fail(u"the file there could not be read"_s);
+        return;
+    }
+    QVariantMap merged = stored.state == StoredFile::Readable ? decode(stored.bytes) : m_values;
+    for (const QString &key : std::as_const(m_changed)) {
+        if (const auto it = m_values.constFind(key); it != m_values.cend())
+            merged.insert(key, *it);
+        else
+            merged.remove(key);
+    }
+    if (!writeFileAtomically(m_file, encode(merged))) {
+        fail(u"the write failed"_s);
+        return;
+    }
+    m_values = std::move(merged);
+    m_changed.clear();
+    m_unsaved = false;
 }
 
 QString Defaults::fileName() const

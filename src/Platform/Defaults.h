@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -23,12 +24,18 @@ inline constexpr const char *kApiBaseUrl = "qm_api_base_url";
 // The user's stored settings: an INI file under $XDG_CONFIG_HOME/quillmoor/,
 // read and written by key. A value stored with another type reads as absent.
 //
-// The file is read once, when the settings are made, and only when it is a
+// The file is read when the settings are made, and only when it is a
 // regular file within its size limit; from then on the settings live in
 // memory and every change is written out at once, whole and atomically. So
 // a file deleted, or replaced by a FIFO, while the program runs neither
 // loses a setting nor stalls the program: the next write puts a regular file
 // back.
+//
+// Another program of the user's (a second instance, a tool) may share the
+// file. A write therefore reads the file again under a lock and lays only
+// the keys changed here over what it holds, so that neither undoes the
+// other's keys; and a file that is there but cannot be read is never
+// written over.
 class Defaults
 {
 public:
@@ -58,7 +65,7 @@ public:
     QString fileName() const;
 
     // The INI text of a set of settings, and the settings of an INI text, in
-    // the format QSettings reads and writes. Empty when it cannot be made.
+    // the format QSettings reads and writes.
     static QByteArray encode(const QVariantMap &values);
     static QVariantMap decode(const QByteArray &text);
 
@@ -68,6 +75,8 @@ private:
 
     QString m_file;
     QVariantMap m_values;
+    // Keys set or removed here since the last write that went through.
+    QSet<QString> m_changed;
     // The last write failed: the next change or sync() tries again.
     bool m_unsaved = false;
 };

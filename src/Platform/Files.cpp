@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +38,25 @@ bool ensureFolder(const QString &path, QFileDevice::Permissions permissions)
     return true;
 }
 
+namespace {
+
+// The rename that put a file in place is an entry of its folder: until the
+// folder itself reaches the disk, a power cut can bring the old file back.
+bool syncFolderOf(const QString &path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // A file system that keeps no folders on a disk has nothing to sync.
+    return synced == 0 || error == EINVAL || error == EROFS;
+}
+
+} // namespace
+
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions)
 {
     QSaveFile file(path);
@@ -51,7 +73,8 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QFileDevi
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    // commit() syncs the file before it renames it.
+    return file.commit() && syncFolderOf(path);
 }
 
 namespace {
@@ -96,29 +119,43 @@ int openWithoutWaiting(const QString &path)
 
 std::optional<QByteArray> readStoredFile(const QString &path, qint64 maxBytes, QStringView logTag)
 {
-    if (path.isEmpty())
+    StoredBytes stored = readStoredFileState(path, maxBytes, logTag);
+    if (stored.state != StoredFile::Readable)
         return std::nullopt;
+    return std::move(stored.bytes);
+}
+
+StoredBytes readStoredFileState(const QString &path, qint64 maxBytes, QStringView logTag)
+{
+    const StoredBytes missing{StoredFile::Missing, {}};
+    const StoredBytes refused{StoredFile::Refused, {}};
+    const StoredBytes unreadable{StoredFile::Unreadable, {}};
+    if (path.isEmpty())
+        return missing;
     Descriptor file{openWithoutWaiting(path)};
     if (file.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return missing;
         // A device that refuses to open, a folder without read rights:
         // still not ours to keep in the way.
-        if (errno != ENOENT && errno != ENOTDIR) {
-            struct stat st
-            {
-            };
-            if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-                refuse(path, describe(st, maxBytes), logTag);
-        }
-        return std::nullopt;
+        struct stat st
+        {
+        };
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return missing;
+        if (S_ISREG(st.st_mode))
+            return unreadable;
+        refuse(path, describe(st, maxBytes), logTag);
+        return refused;
     }
     struct stat st
     {
     };
     if (::fstat(file.fd, &st) != 0)
-        return std::nullopt;
+        return unreadable;
     if (!S_ISREG(st.st_mode) || st.st_size > maxBytes) {
         refuse(path, describe(st, maxBytes), logTag);
-        return std::nullopt;
+        return refused;
     }
     // The file may grow between the size check and the read: never more
     // than the limit and one byte are taken.
@@ -135,18 +172,18 @@ std::optional<QByteArray> readStoredFile(const QString &path, qint64 maxBytes, Q
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return std::nullopt;
+            return unreadable;
         if (n == 0)
             break;
         got += n;
     }
     if (got > maxBytes) {
         refuse(path, QStringLiteral("larger than %1 bytes").arg(maxBytes), logTag);
-        return std::nullopt;
+        return refused;
     }
     bytes.truncate(got);
     bytes.squeeze();
-    return bytes;
+    return StoredBytes{StoredFile::Readable, std::move(bytes)};
 }
 
 StoredFile checkStoredFile(const QString &path, qint64 maxBytes, QStringView logTag)
@@ -163,6 +200,39 @@ StoredFile checkStoredFile(const QString &path, qint64 maxBytes, QStringView log
         return StoredFile::Refused;
     }
     return StoredFile::Readable;
+}
+
+FileLock::FileLock(const QString &lockPath, QStringView logTag)
+{
+    // Our own writes hold the lock for a few milliseconds; anyone holding
+    // it longer is not waited for.
+    constexpr auto kPatience = std::chrono::milliseconds(500);
+    constexpr auto kPause = std::chrono::milliseconds(5);
+    const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                          O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        for (auto waited = std::chrono::milliseconds(0); waited <= kPatience;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                m_fd = fd;
+                return;
+            }
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                break;
+            std::this_thread::sleep_for(kPause);
+            waited += kPause;
+        }
+        ::close(fd);
+    }
+    log(QStringLiteral("%1 Could not lock %2; going on without it").arg(logTag, QFileInfo(lockPath).fileName()));
+}
+
+FileLock::~FileLock()
+{
+    // Closing the descriptor releases the lock.
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 } // namespace qm

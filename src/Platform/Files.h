@@ -16,8 +16,10 @@ inline constexpr QFileDevice::Permissions kPrivateFolder
 // the folder itself gets exactly those permissions, also when it existed.
 bool ensureFolder(const QString &path, QFileDevice::Permissions permissions = {});
 
-// Writes the whole file or nothing: a temporary file beside it, then a
-// rename. Private files get 0600 before any byte is written.
+// Writes the whole file or nothing: a temporary file beside it, synced, then
+// a rename, and the folder synced too, so that after a power cut the new file
+// is there and not the one it replaced. Private files get 0600 before any
+// byte is written. False when any step failed.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes,
                          QFileDevice::Permissions permissions = kPrivateFile);
 
@@ -42,6 +44,17 @@ enum class StoredFile {
     // Anything else (a FIFO, a device, a folder, a file over the limit): it
     // counts as missing and has been moved aside.
     Refused,
+    // A regular file that could not be read (an input/output error, no
+    // rights): what it holds is unknown, so nothing may be written over it.
+    Unreadable,
+};
+
+// A file read back, and what was found at its place.
+struct StoredBytes
+{
+    StoredFile state = StoredFile::Missing;
+    // The content when the state is Readable.
+    QByteArray bytes;
 };
 
 // Reads a file of ours that anyone with the user's rights could have
@@ -51,9 +64,31 @@ enum class StoredFile {
 // missing, is logged once under logTag, and is renamed to "<path>.refused"
 // so the next atomic write finds the place free.
 std::optional<QByteArray> readStoredFile(const QString &path, qint64 maxBytes, QStringView logTag);
+// The same read, telling a missing or refused file from one that is there
+// but could not be read.
+StoredBytes readStoredFileState(const QString &path, qint64 maxBytes, QStringView logTag);
 
 // The same check without the read, for a file another reader opens next
 // (the settings file, read by QSettings). A refused file is moved aside.
 StoredFile checkStoredFile(const QString &path, qint64 maxBytes, QStringView logTag);
+
+// An exclusive advisory lock (flock) on a lock file, held while it exists,
+// for programs of the same user that rewrite one shared file. The lock file
+// is opened without waiting and the lock is waited for only briefly: a
+// process that holds it for good must not stall the program, which then goes
+// on without it (and says so in the log).
+class FileLock
+{
+public:
+    FileLock(const QString &lockPath, QStringView logTag);
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    bool isLocked() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #include "Services/APIService.h"
 
 #include "Platform/AppEvents.h"
+#include "Platform/Files.h"
 #include "Platform/Log.h"
 #include "Platform/Text.h"
 #include "Services/BearerToken.h"
@@ -102,6 +103,9 @@ T &required(T *collaborator)
 const QString kTimedOut = u"The request timed out."_s;
 const QString kCancelled = u"Operation canceled"_s;
 const QString kTooLarge = u"The reply is too large."_s;
+
+// Room for a renewed pair of tokens: each token's file at its largest.
+constexpr qint64 kTokenStoreRoomBytes = 2 * kMaxTokenFileBytes;
 
 // Every coroutine of the client holds one of these and looks at it after each
 // wait: the client may have been destroyed meanwhile, and then nothing of it
@@ -208,19 +212,42 @@ void APIService::setTokens(const QString &access, const QString &refresh)
     zeroizeTokens();
     // A token that could not go into a header as it is counts as none: it is
     // neither held nor stored, and whatever was stored for it goes.
-    const auto hold = [this](std::optional<SecretBytes> &held, const char *key, const QString &token) {
+    bool stored = true;
+    const auto hold = [this, &stored](std::optional<SecretBytes> &held, const char *key, const QString &token) {
         const QString name = QString::fromLatin1(key);
         if (isBearerToken(token)) {
             held.emplace(token.toUtf8());
-            m_tokenStore.save(name, token);
+            stored = m_tokenStore.save(name, token) && stored;
         } else {
             m_tokenStore.remove(name);
             log(u"[Quillmoor] A token with characters outside the token set was dropped"_s);
         }
     };
-    hold(m_accessToken, KeychainService::kAccessTokenKey, access);
+    // The refresh token first: it is the one a later start cannot do without.
     hold(m_refreshToken, KeychainService::kRefreshTokenKey, refresh);
+    hold(m_accessToken, KeychainService::kAccessTokenKey, access);
     ++m_tokenGeneration;
+    m_tokensUnsaved = !stored;
+    if (!stored)
+        log(u"[Quillmoor] Could not store the sign-in (is the disk full?); it is kept in memory and stored again later"_s);
+}
+
+bool APIService::storeUnsavedTokens()
+{
+    if (!m_tokensUnsaved)
+        return true;
+    const auto store = [this](const std::optional<SecretBytes> &held, const char *key) {
+        if (!held)
+            return true;
+        const std::optional<QString> token = decodeUtf8Strict(held->bytes());
+        return token && m_tokenStore.save(QString::fromLatin1(key), *token);
+    };
+    const bool refreshStored = store(m_refreshToken, KeychainService::kRefreshTokenKey);
+    const bool accessStored = store(m_accessToken, KeychainService::kAccessTokenKey);
+    m_tokensUnsaved = !(refreshStored && accessStored);
+    if (!m_tokensUnsaved)
+        log(u"[Quillmoor] Stored the sign-in kept in memory"_s);
+    return !m_tokensUnsaved;
 }
 
 void APIService::loadTokens()
@@ -253,6 +280,7 @@ void APIService::zeroizeTokens()
 void APIService::wipeTokens()
 {
     zeroizeTokens();
+    m_tokensUnsaved = false;
     m_tokenStore.remove(QString::fromLatin1(KeychainService::kAccessTokenKey));
     m_tokenStore.remove(QString::fromLatin1(KeychainService::kRefreshTokenKey));
 }
@@ -285,6 +313,19 @@ QCoro::Task<void> APIService::renew()
         forceLogout();
         throw APIError::unauthorized();
     }
+    // Once the backend answers, the refresh token held is spent: the new pair
+    // must reach the store, or the next start is signed out. Room for it is
+    // taken before the old token goes out, and given back right before the
+    // pair is stored; the store outlives the client, which may go meanwhile.
+    if (!m_tokenStore.reserveSpace(kTokenStoreRoomBytes)) {
+        log(u"[Quillmoor] No room on the disk to store a renewed sign-in; not renewing now"_s);
+        throw APIError::transport(u"No room on the disk to store the renewed sign-in"_s);
+    }
+    struct ReleaseRoom
+    {
+        KeychainService &store;
+        ~ReleaseRoom() { store.releaseSpace(); }
+    } releaseRoom{m_tokenStore};
     // Taken before the answer is awaited: a sign-out or another sign-in while
     // it is on its way outranks it.
     const quint64 generation = m_tokenGeneration;
@@ -331,6 +372,7 @@ QCoro::Task<void> APIService::renew()
         log(u"[Quillmoor] Token renewal answered with an unusable token; keeping the session"_s);
         throw APIError::invalidResponse();
     }
+    m_tokenStore.releaseSpace();
     setTokens(renewed->accessToken, renewed->refreshToken);
 }
 
@@ -510,6 +552,9 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
                                       Accept accept, bool notFoundIsAnAnswer)
 {
     const Alive alive(this);
+    // A sign-in that could not be stored before (a full disk) is tried again
+    // with every request, while the disk may have room again.
+    storeUnsavedTokens();
     QCoro::Task<void> trust = trustAnchorsInPlace();
     co_await std::move(trust);
     stopIfGone(alive);

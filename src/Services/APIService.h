@@ -121,14 +121,24 @@ public:
     // True while an access token is held.
     bool isAuthenticated() const { return m_accessToken.has_value(); }
     // Holds both tokens and stores them. One that is no bearer token
-    // (isBearerToken) counts as none: neither held nor stored.
+    // (isBearerToken) counts as none: neither held nor stored. When the store
+    // fails (a full disk) the tokens are held all the same, the failure is
+    // logged, and storeUnsavedTokens() tries again: at every request and at
+    // quit.
     void setTokens(const QString &access, const QString &refresh);
+    // Stores the held tokens when their last store failed. True when nothing
+    // is left unstored.
+    bool storeUnsavedTokens();
     // Reads the stored tokens; a missing or unreadable one, or one that is no
     // bearer token, leaves what is held.
     void loadTokens();
     // Wipes the held tokens and deletes their files (sign-out).
     void clearTokens();
-    // Renews the access token with the refresh token. Runs once for every
+    // Renews the access token with the refresh token. First it makes sure
+    // the new pair can be stored: the renewal spends the refresh token held,
+    // and a pair lost on a full disk would sign the user out at the next
+    // start. Without room it fails at once (transport) and keeps the session
+    // for a later attempt. Runs once for every
     // caller that needs it at the same time; all of them get its outcome.
     // When the tokens change meanwhile (sign-out, another sign-in) the answer
     // is dropped and the callers get what is held then: unauthorized when
@@ -288,6 +298,8 @@ private:
     // Counts every change of the held tokens, so a caller can tell whether
     // the token it was refused with is still the one held.
     quint64 m_tokenGeneration = 0;
+    // The held tokens are not (all) in the store: its last save failed.
+    bool m_tokensUnsaved = false;
     SingleFlight<void> m_renewal;
 };
 

@@ -61,14 +61,37 @@ void KeychainService::scramble(QByteArray &bytes) const
         data[i] = char(static_cast<unsigned char>(data[i]) ^ m_scrambleByte);
 }
 
-void KeychainService::save(const QString &key, const QString &value)
+bool KeychainService::save(const QString &key, const QString &value)
 {
     const QString path = filePath(key);
     if (path.isEmpty())
-        return;
+        return false;
     SecretBytes bytes(value.toUtf8());
     scramble(bytes.bytes());
-    writeFileAtomically(path, bytes.bytes(), kPrivateFile);
+    return writeFileAtomically(path, bytes.bytes(), kPrivateFile);
+}
+
+namespace {
+
+// No key's file has this name: keys' files have "-" escaped.
+const QString kReservedSpaceFile = QStringLiteral("reserved-space");
+
+} // namespace
+
+bool KeychainService::reserveSpace(qint64 bytes)
+{
+    const QString dir = storageDir();
+    // Written as real bytes, not a hole, so the blocks are the file's own.
+    return !dir.isEmpty()
+        && writeFileAtomically(QDir(dir).filePath(kReservedSpaceFile), QByteArray(qsizetype(bytes), '\0'),
+                               kPrivateFile);
+}
+
+void KeychainService::releaseSpace()
+{
+    const QString dir = storageDir();
+    if (!dir.isEmpty())
+        QFile::remove(QDir(dir).filePath(kReservedSpaceFile));
 }
 
 std::optional<QString> KeychainService::load(const QString &key)

@@ -11,8 +11,7 @@ namespace qm {
 // The token store: one small file per key in the private folder "secure" of
 // the application's data folder. A file holds the value's UTF-8 bytes, each
 // combined with a one-byte constant, so the plain token is never on disk.
-// Failures are swallowed: a value that could not be written is simply not
-// there on the next load.
+// A save that fails (a full disk) says so; the file then keeps what it held.
 class KeychainService
 {
 public:
@@ -22,11 +21,19 @@ public:
     static KeychainService &shared();
     static unsigned char defaultScrambleByte();
 
-    void save(const QString &key, const QString &value);
+    // False when the file could not be written.
+    bool save(const QString &key, const QString &value);
     // None when the file is missing or unreadable, or its bytes are no UTF-8.
     std::optional<QString> load(const QString &key);
     // Removes the key's file; a missing file is fine.
     void remove(const QString &key);
+
+    // Room on the disk for saves to come, taken before what they will store
+    // exists (a renewal spends the old refresh token): a file of `bytes`
+    // bytes, written out and synced in the folder. False when there is no
+    // room for it. releaseSpace() gives the room back right before the saves.
+    [[nodiscard]] bool reserveSpace(qint64 bytes);
+    void releaseSpace();
 
     // The folder, created 0700 on first use; empty when it cannot be made.
     QString storageDir();

@@ -4,6 +4,7 @@
 #include "Platform/Text.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/SavedEnvironmentVariable.h"
 #include "support/TempEnv.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,8 @@
 #include <QSettings>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -249,6 +252,92 @@ TEST(Defaults, TheFileIsTheIniQSettingsKnows)
     EXPECT_EQ(later.value(QLatin1String(keys::kCurrentDeviceId)).toString(), QStringLiteral("D-1, D-2"));
     EXPECT_EQ(later.value(QLatin1String(keys::kOnboardingSetup)).toByteArray(), binary);
     EXPECT_EQ(later.value(QLatin1String(keys::kLanguage)).toString(), QStringLiteral("@tr; \"ç\"\n="));
+}
+
+// The settings are read and written in memory: neither depends on room in
+// a scratch folder. Were a read to come up empty, the next write would put
+// the few keys set since in place of everything the file held.
+TEST(Defaults, SettingsNeedNoScratchFolderToBeReadOrWritten)
+{
+    struct Case
+    {
+        const char *name;
+        // TMPDIR names a regular file while the settings are in use (a
+        // missing folder would not do: Qt then falls back to /tmp).
+        bool tmpdirUnusable;
+        // No file may grow beyond this while the settings are read; 0: no limit.
+        rlim_t sizeLimitWhileReading;
+    };
+    const Case cases[] = {
+        {"no usable TMPDIR", true, 0},
+        {"no room for any file at start", false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempEnv env;
+        const QString file = env.path(QStringLiteral("config/quillmoor.ini"));
+        {
+            QSettings earlier(file, QSettings::IniFormat);
+            earlier.setValue(QLatin1String(keys::kCurrentDeviceId), QStringLiteral("D-1"));
+            earlier.setValue(QLatin1String(keys::kLanguage), QStringLiteral("tr"));
+            earlier.setValue(QLatin1String(keys::kOnboardingComplete), true);
+            earlier.setValue(QLatin1String(keys::kApiBaseUrl), QStringLiteral("https://api.example/v1"));
+        }
+        test::SavedEnvironmentVariable tmpdir("TMPDIR");
+        if (c.tmpdirUnusable) {
+            const QString notAFolder = env.path(QStringLiteral("not-a-folder"));
+            ASSERT_TRUE(writeFileAtomically(notAFolder, "x"));
+            qputenv("TMPDIR", QFile::encodeName(notAFolder));
+        }
+        std::unique_ptr<Defaults> defaults;
+        {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.sizeLimitWhileReading > 0)
+                limit.emplace(c.sizeLimitWhileReading);
+            defaults = std::make_unique<Defaults>(file);
+        }
+        EXPECT_EQ(defaults->string(keys::kCurrentDeviceId), QStringLiteral("D-1"));
+        EXPECT_EQ(defaults->string(keys::kLanguage), QStringLiteral("tr"));
+        EXPECT_TRUE(defaults->boolValue(keys::kOnboardingComplete));
+        EXPECT_EQ(defaults->string(keys::kApiBaseUrl), QStringLiteral("https://api.example/v1"));
+
+        defaults->setString(keys::kHostsHash, QStringLiteral("a.example"));
+        const QSettings later(file, QSettings::IniFormat);
+        EXPECT_EQ(later.value(QLatin1String(keys::kHostsHash)).toString(), QStringLiteral("a.example"));
+        EXPECT_EQ(later.value(QLatin1String(keys::kCurrentDeviceId)).toString(), QStringLiteral("D-1"));
+        EXPECT_EQ(later.value(QLatin1String(keys::kLanguage)).toString(), QStringLiteral("tr"));
+        EXPECT_TRUE(later.value(QLatin1String(keys::kOnboardingComplete)).toBool());
+        EXPECT_EQ(later.value(QLatin1String(keys::kApiBaseUrl)).toString(), QStringLiteral("https://api.example/v1"));
+    }
+}
+
+// Two programs of the user's sharing the settings folder (a second instance,
+// a tool) each keep the settings in memory: a write must not put back what
+// the other has changed since.
+TEST(Defaults, TwoProgramsSharingTheFileKeepEachOthersChanges)
+{
+    test::TempEnv env;
+    const QString file = env.path(QStringLiteral("config/quillmoor.ini"));
+    Defaults first(file);
+    Defaults second(file);
+
+    first.setString(keys::kLanguage, QStringLiteral("tr"));
+    second.setString(keys::kCurrentDeviceId, QStringLiteral("D-1"));
+    first.setBool(keys::kOnboardingComplete, true);
+    second.setString(keys::kHostsHash, QStringLiteral("a.example"));
+    // A key one removes stays removed when the other writes next.
+    second.remove(keys::kLanguage);
+    first.setString(keys::kApiBaseUrl, QStringLiteral("https://api.example/v1"));
+
+    const Defaults reread(file);
+    EXPECT_FALSE(reread.contains(keys::kLanguage));
+    EXPECT_EQ(reread.string(keys::kCurrentDeviceId), QStringLiteral("D-1"));
+    EXPECT_TRUE(reread.boolValue(keys::kOnboardingComplete));
+    EXPECT_EQ(reread.string(keys::kHostsHash), QStringLiteral("a.example"));
+    EXPECT_EQ(reread.string(keys::kApiBaseUrl), QStringLiteral("https://api.example/v1"));
+    // Each also sees what the other wrote before its own last write.
+    EXPECT_EQ(first.string(keys::kCurrentDeviceId), QStringLiteral("D-1"));
+    EXPECT_FALSE(first.contains(keys::kLanguage));
 }
 
 TEST(Text, StrictUtf8AndUpperCaseUuids)

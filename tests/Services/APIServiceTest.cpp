@@ -6,6 +6,7 @@
 #include "Services/PublicKeyPin.h"
 
 #include "BackendTestEnv.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/RunTask.h"
 
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -534,6 +536,74 @@ TEST_F(APIServiceTest, RenewalOvertakenByASessionChangeStoresNothing)
         }
         EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 1);
         EXPECT_EQ(forceLogout.count(), 0);
+    }
+}
+
+// A renewal spends the refresh token held. On a full disk the new pair
+// would never reach the store, and the next start would be signed out with
+// the spent token: the renewal does not go out without room for its answer.
+TEST_F(APIServiceTest, ARenewalWithoutRoomToStoreItsAnswerIsNotSent)
+{
+    auto client = signedInClient();
+    backend.expireAccessTokens();
+    {
+        test::FileSizeLimit full(8);
+        const std::optional<APIError> error = errorOf(client->getMe());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), Kind::transport);
+    }
+    EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
+    EXPECT_TRUE(client->isAuthenticated());
+    EXPECT_EQ(storedRefreshToken(), tokens.refreshToken);
+    EXPECT_EQ(forceLogout.count(), 0);
+
+    // With room again, the session renews as usual.
+    EXPECT_EQ(test::run(client->getMe()).id, u"user-1"_s);
+    EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 1);
+    EXPECT_NE(storedRefreshToken(), tokens.refreshToken);
+}
+
+// The disk fills between the renewal's request and its answer: the new pair
+// is held and used, the failure is logged (without a token), and the pair
+// is stored as soon as it can be: at the next request, or at quit.
+TEST_F(APIServiceTest, ARenewedSignInThatCouldNotBeStoredIsStoredLater)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(APIService &)> later;
+    } cases[] = {
+        {"the next request", [](APIService &client) { test::run(client.getMe()); }},
+        {"quit", [](APIService &client) { EXPECT_TRUE(client.storeUnsavedTokens()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = signedInClient();
+        backend.expireAccessTokens();
+        const dev::DevBackend::Tokens renewed = backend.signIn(DevBackend::sampleUser());
+        backend.script("POST", u"/auth/refresh"_s, renewedTokens(renewed.accessToken, renewed.refreshToken));
+        test::LogCapture logs;
+        const auto call = test::start(client->getMe());
+        ASSERT_TRUE(test::spinUntil([&] { return backend.requestCount("POST", u"/auth/refresh"_s) == 1; }));
+        {
+            test::FileSizeLimit full(8);
+            backend.releaseHeld();
+            ASSERT_TRUE(test::spinUntil([&] { return call->done(); }));
+            EXPECT_EQ(call->get().id, u"user-1"_s);
+        }
+        EXPECT_TRUE(logs.contains(u"[Quillmoor] Could not store the sign-in"_s));
+        for (const QString &line : logs.lines()) {
+            EXPECT_FALSE(line.contains(renewed.accessToken) || line.contains(renewed.refreshToken))
+                << line.toStdString();
+        }
+        EXPECT_EQ(storedRefreshToken(), tokens.refreshToken);
+
+        c.later(*client);
+        EXPECT_EQ(storedRefreshToken(), renewed.refreshToken);
+        EXPECT_EQ(storedAccessToken(), renewed.accessToken);
+        EXPECT_TRUE(client->storeUnsavedTokens());
+        EXPECT_EQ(forceLogout.count(), 0);
+        backend.clearRequests();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Services/KeychainService.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempEnv.h"
 
 #include <QDir>
@@ -167,6 +168,31 @@ TEST_F(KeychainServiceTest, FolderAndFilesArePrivate)
     EXPECT_EQ(test::fileMode(filePath(u"qm_access_token"_s)), 0600);
     // Nothing is left beside the file by the atomic write.
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A full disk: the save says so, and the file keeps what it held. Room
+// taken ahead for saves to come is a file of its own, given back whole.
+TEST_F(KeychainServiceTest, AFailedSaveSaysSoAndKeepsWhatWasStored)
+{
+    ASSERT_TRUE(store.save(u"qm_refresh_token"_s, u"earlier"_s));
+    {
+        test::FileSizeLimit full(4);
+        EXPECT_FALSE(store.save(u"qm_refresh_token"_s, u"renewed"_s));
+        EXPECT_FALSE(store.reserveSpace(1024));
+    }
+    EXPECT_EQ(store.load(u"qm_refresh_token"_s), u"earlier"_s);
+
+    ASSERT_TRUE(store.reserveSpace(16 * 1024));
+    const QStringList reserved = QDir(store.storageDir()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(reserved.size(), 2);
+    for (const QString &name : reserved) {
+        if (name != u"qm%5Frefresh%5Ftoken"_s) {
+            EXPECT_EQ(QFileInfo(QDir(store.storageDir()).filePath(name)).size(), 16 * 1024);
+        }
+    }
+    store.releaseSpace();
+    EXPECT_EQ(QDir(store.storageDir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"qm%5Frefresh%5Ftoken"_s});
+    EXPECT_EQ(store.load(u"qm_refresh_token"_s), u"earlier"_s);
 }
 
 TEST(KeychainServiceBuildTest, TheBuildConstantIsNotZero)
