@@ -1,12 +1,20 @@
 // quillmoor-hosts-helper: the one step of website blocking that needs root.
 //
 // Run as root, through pkexec (polkit action org.quillmoor.hosts-helper) or
-// directly by an application that is already root, with one fixed command:
+// directly by an application that is already root, with one fixed command and
+// the caller's profile tag:
 //
-//     apply    the new section arrives on standard input; every line of it is
-//              checked here again, then it replaces the marked section of
-//              /etc/hosts in one step
-//     remove   the marked section is taken out of /etc/hosts
+//     apply <profile>    the new section arrives on standard input; every line
+//                        of it is checked here again, then it replaces the
+//                        caller's marked section of /etc/hosts in one step
+//     remove <profile>   the caller's marked section is taken out of /etc/hosts
+//
+// Each user and profile has a section of its own, its marker lines naming
+// both. The user is the one polkit authenticated (PKEXEC_UID), or the user
+// running the helper when it was started directly; never an argument. So a
+// caller writes and removes only its own section and never another's. The
+// profile tag, a short token of lower-case letters and digits, only tells one
+// caller's profiles apart.
 //
 // No argument carries data, no shell runs, and the file's path is built in.
 // Exit status: 0 when the file holds what was asked, 1 when it could not be
@@ -26,11 +34,13 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -67,7 +77,10 @@ qm::HostsFileEditor::Target target()
     return files;
 #else
     // /run belongs to root and nobody else may create a file there.
-    return {QString::fromLatin1(qm::HostsSection::hostsPath), QStringLiteral("/run/quillmoor-hosts-helper.lock")};
+    qm::HostsFileEditor::Target files;
+    files.hosts = QString::fromLatin1(qm::HostsSection::hostsPath);
+    files.lock = QStringLiteral("/run/quillmoor-hosts-helper.lock");
+    return files;
 #endif
 }
 
@@ -103,6 +116,23 @@ void limitRun(std::chrono::milliseconds limit)
     timer.it_value.tv_sec = time_t(limit.count() / 1000);
     timer.it_value.tv_usec = suseconds_t(limit.count() % 1000 * 1000);
     ::setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+// The user the section belongs to: the one pkexec ran the helper for, which
+// polkit authenticated; otherwise whoever runs it. Nothing the caller passes
+// as an argument decides it.
+std::optional<uint> callerUid()
+{
+    const uid_t real = ::getuid();
+    if (real != 0 || !qEnvironmentVariableIsSet("PKEXEC_UID"))
+        return uint(real);
+    const QByteArray text = qgetenv("PKEXEC_UID");
+    if (text.isEmpty() || text.size() > 10
+        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    bool ok = false;
+    const uint uid = text.toUInt(&ok);
+    return ok ? std::optional<uint>(uid) : std::nullopt;
 }
 
 void announceStart()
@@ -184,16 +214,25 @@ int main(int argc, char **argv)
     ::signal(SIGPIPE, SIG_IGN);
     limitRun(runLimit());
     announceStart();
-    const QByteArray command = argc == 2 ? QByteArray(argv[1]) : QByteArray();
-    if (command != "apply" && command != "remove") {
-        say(QStringLiteral("usage: quillmoor-hosts-helper apply|remove (the section on standard input for apply)"));
+    const QByteArray command = argc == 3 ? QByteArray(argv[1]) : QByteArray();
+    const QByteArray profile = argc == 3 ? QByteArray(argv[2]) : QByteArray();
+    if ((command != "apply" && command != "remove") || !qm::HostsSection::isValidProfile(profile)) {
+        say(QStringLiteral("usage: quillmoor-hosts-helper apply|remove PROFILE (the section on standard input for "
+                           "apply; PROFILE: 1 to %1 lower-case letters and digits)")
+                .arg(qm::HostsSection::kMaxProfileLength));
         return kUsage;
     }
-    const qm::HostsFileEditor::Target files = target();
+    const std::optional<uint> uid = callerUid();
+    if (!uid) {
+        say(QStringLiteral("cannot tell which user asked: PKEXEC_UID is not a user id"));
+        return kUsage;
+    }
+    qm::HostsFileEditor::Target files = target();
     if (!files.hosts.startsWith(u'/') || !files.lock.startsWith(u'/')) {
         say(QStringLiteral("no hosts file to edit"));
         return kUsage;
     }
+    files.owner = {*uid, profile};
 
     qm::HostsFileEditor::Outcome outcome;
     if (command == "apply") {

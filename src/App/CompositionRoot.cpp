@@ -130,8 +130,16 @@ HostsFileService &HostsFileService::shared()
         auto *runner = new HostsHelperRunner();
         // Development builds' end-to-end tests point it at a scratch file.
         const QString scratch = HostsHelperRunner::scratchHostsFile();
+        // The profile is its data folder: another HOME or data home keeps a
+        // part of the hosts file of its own.
+        const DataPaths &paths = DataPaths::standard();
+        QString dataFolder = paths.appSupport();
+        if (dataFolder.isEmpty())
+            dataFolder = paths.dataHome() + u'/' + QLatin1String(DataPaths::kAppFolderName);
+        HostsFileService::Setup setup;
+        setup.profile = HostsFileService::profileTag(dataFolder);
         return new HostsFileService(*runner, Defaults::shared(),
-                                    scratch.isEmpty() ? QString::fromLatin1(HostsSection::hostsPath) : scratch);
+                                    scratch.isEmpty() ? QString::fromLatin1(HostsSection::hostsPath) : scratch, setup);
     }();
     return *service;
 }

@@ -23,10 +23,11 @@ public:
 
     virtual ~HostsEditRunner() = default;
 
-    // Starts the change and returns at once. `done` runs exactly once, later,
-    // on the main thread. `section` is the new section text for Apply and
-    // empty for Remove.
-    virtual void run(Command command, const QByteArray &section, Completion done) = 0;
+    // Starts the change of the caller's part of the file: this user's, for
+    // the profile tagged `profile` (see HostsSection::Owner). Returns at
+    // once; `done` runs exactly once, later, on the main thread. `section` is
+    // the new section text for Apply and empty for Remove.
+    virtual void run(Command command, const QByteArray &profile, const QByteArray &section, Completion done) = 0;
 };
 
 } // namespace qm

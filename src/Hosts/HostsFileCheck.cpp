@@ -108,16 +108,18 @@ std::optional<ReadBuffer> readWhole(int fd, qsizetype size)
 
 } // namespace
 
-bool HostsFileCheck::holdsSameHosts(const QString &path, QByteArrayView section)
+bool HostsFileCheck::holdsSameHosts(const QString &path, QByteArrayView section, const HostsSection::Owner &owner)
 {
     qsizetype size = 0;
     const UniqueFd fd(openRegular(path, size));
     if (fd.get() < 0)
         return false;
-    if (endsWithWrittenSection(fd.get(), size, section))
+    // Another owner's section in the file takes the way of the whole read.
+    const QByteArray owned = owner.isTagged() ? HostsSection::ownedSection(section, owner) : QByteArray();
+    if (endsWithWrittenSection(fd.get(), size, owner.isTagged() ? QByteArrayView(owned) : section))
         return true;
     const std::optional<ReadBuffer> text = readWhole(fd.get(), size);
-    return text && HostsSection::holdsSameHosts(text->view(), section);
+    return text && HostsSection::holdsSameHosts(text->view(), section, owner);
 }
 
 std::optional<ReadBuffer> HostsFileCheck::readText(const QString &path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Hosts/HostsSection.h"
 #include "Hosts/ReadBuffer.h"
 
 #include <QByteArrayView>
@@ -30,7 +31,8 @@ public:
     // False too when the file cannot be read, is not a regular file or is
     // larger than HostsSection::kMaxHostsFileBytes: then only a write can
     // tell.
-    static bool holdsSameHosts(const QString &path, QByteArrayView section);
+    // Only `owner`'s part of the file counts (see HostsSection).
+    static bool holdsSameHosts(const QString &path, QByteArrayView section, const HostsSection::Owner &owner = {});
 
     // The whole file, read the same way: nothing when it cannot be read, is
     // not a regular file or is larger than HostsSection::kMaxHostsFileBytes.

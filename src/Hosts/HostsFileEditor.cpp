@@ -71,10 +71,10 @@ bool readWhole(int fd, const struct stat &st, ReadBuffer &into)
                         HostsSection::kMaxHostsFileBytes);
 }
 
-// The file without its sections, and what was found on the way.
-NewContent keptOf(QByteArrayView text)
+// The file without the owner's sections, and what was found on the way.
+NewContent keptOf(QByteArrayView text, const HostsSection::Owner &owner)
 {
-    NewContent content{{}, HostsSection::cutSections(text)};
+    NewContent content{{}, HostsSection::cutSections(text, owner)};
     content.pieces = content.cut.kept;
     return content;
 }
@@ -692,19 +692,24 @@ Outcome edit(const HostsFileEditor::Target &target, const Change &change, bool c
 HostsFileEditor::Target HostsFileEditor::scratch(const QString &hosts)
 {
     const qsizetype slash = hosts.lastIndexOf(u'/');
-    return {hosts, hosts.left(slash + 1) + u'.' + hosts.mid(slash + 1) + QStringLiteral(".quillmoor-lock")};
+    Target target;
+    target.hosts = hosts;
+    target.lock = hosts.left(slash + 1) + u'.' + hosts.mid(slash + 1) + QStringLiteral(".quillmoor-lock");
+    return target;
 }
 
 HostsFileEditor::Outcome HostsFileEditor::apply(const Target &target, QByteArrayView section)
 {
+    const QByteArray tag = target.owner.tag();
     return edit(
         target,
-        [section](QByteArrayView text) {
-            NewContent content = keptOf(text);
+        [section, &tag, &owner = target.owner](QByteArrayView text) {
+            NewContent content = keptOf(text, owner);
             // The section's own empty line must not end the file's last line.
             if (!content.cut.endsLine())
                 content.pieces.emplace_back("\n");
-            content.pieces.push_back(section);
+            for (const QByteArrayView piece : HostsSection::ownedPieces(section, tag))
+                content.pieces.push_back(piece);
             return content;
         },
         true);
@@ -712,7 +717,8 @@ HostsFileEditor::Outcome HostsFileEditor::apply(const Target &target, QByteArray
 
 HostsFileEditor::Outcome HostsFileEditor::remove(const Target &target)
 {
-    return edit(target, keptOf, false);
+    return edit(
+        target, [&owner = target.owner](QByteArrayView text) { return keptOf(text, owner); }, false);
 }
 
 QByteArray HostsFileEditor::journalOf(QByteArrayView before, QByteArrayView after)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Hosts/HostsSection.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -42,6 +44,9 @@ public:
         QString hosts; // the file that holds the section
         QString lock;  // locked for the whole edit; created 0600 when missing
         std::chrono::milliseconds lockWait = std::chrono::seconds(10);
+        // Whose section is written or taken out; other owners' stay as they
+        // are (see HostsSection).
+        HostsSection::Owner owner;
     };
 
     // A scratch file (tests and benchmarks): its lock file lies beside it.
@@ -64,15 +69,17 @@ public:
         QString error; // what failed, when !ok
     };
 
-    // Replaces every section with `section` (appended at the end). A missing
-    // file is created (mode 0644).
+    // Replaces the owner's sections (and untagged ones) with `section`, its
+    // markers naming the owner, appended at the end. A missing file is
+    // created (mode 0644).
     static Outcome apply(const Target &target, QByteArrayView section);
     static Outcome apply(const QString &scratchFile, QByteArrayView section)
     {
         return apply(scratch(scratchFile), section);
     }
 
-    // Takes every section out. A missing file needs nothing.
+    // Takes the owner's sections (and untagged ones) out. A missing file
+    // needs nothing.
     static Outcome remove(const Target &target);
     static Outcome remove(const QString &scratchFile) { return remove(scratch(scratchFile)); }
 

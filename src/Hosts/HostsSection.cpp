@@ -87,7 +87,43 @@ struct MarkerLine
     qsizetype next;
     int number; // 1-based
     Kind kind;
+    // The owner's tag the line carries; empty for an untagged line (and for
+    // one whose text after the marker is not a well-formed tag).
+    QByteArrayView key;
 };
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isProfileChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || isDigit(c);
+}
+
+// " (user <digits>, profile <[a-z0-9]+>)", nothing more or less.
+bool isWellFormedTag(QByteArrayView rest)
+{
+    constexpr QByteArrayView user{" (user "};
+    constexpr QByteArrayView profile{", profile "};
+    if (!rest.startsWith(user) || !rest.endsWith(')'))
+        return false;
+    rest = rest.sliced(user.size()).chopped(1);
+    qsizetype digits = 0;
+    while (digits < rest.size() && isDigit(rest[digits]))
+        ++digits;
+    if (digits == 0 || digits > 10 || !rest.sliced(digits).startsWith(profile))
+        return false;
+    return HostsSection::isValidProfile(rest.sliced(digits + profile.size()));
+}
+
+// Whether an edit by `owner` takes the line's section: its own, or an
+// untagged one.
+bool isOwnedBy(const MarkerLine &line, const QByteArray &ownTag)
+{
+    return line.key.isEmpty() || line.key == QByteArrayView(ownTag);
+}
 
 struct Scan
 {
@@ -101,7 +137,7 @@ MarkerLine lineAround(QByteArrayView text, qsizetype at, Kind kind)
 {
     const qsizetype begin = at == 0 ? 0 : text.lastIndexOf('\n', at - 1) + 1;
     const qsizetype newline = text.indexOf('\n', at);
-    MarkerLine line{begin, newline < 0 ? text.size() : newline, newline < 0 ? text.size() : newline + 1, 0, kind};
+    MarkerLine line{begin, newline < 0 ? text.size() : newline, newline < 0 ? text.size() : newline + 1, 0, kind, {}};
     if (line.end > line.begin && text[line.end - 1] == '\r')
         --line.end;
     return line;
@@ -134,6 +170,10 @@ Scan scan(QByteArrayView text)
         // A line that holds both markers counts as a start marker.
         if (!isStart && text.sliced(line.begin, line.end - line.begin).contains(start))
             line.kind = Kind::Start;
+        const qsizetype restBegin = (hash - begin) + (isStart ? start.size() : end.size());
+        const QByteArrayView tag = text.sliced(restBegin, line.end - restBegin);
+        if (isWellFormedTag(tag))
+            line.key = tag;
         result.markers.push_back(line);
         at = begin + line.next;
     }
@@ -144,8 +184,13 @@ Scan scan(QByteArrayView text)
             if (open)
                 result.lone.push_back(*open);
             open = &line;
-        } else if (open) {
+        } else if (open && open->key == line.key) {
             result.pairs.emplace_back(*open, line);
+            open = nullptr;
+        } else if (open) {
+            // Markers of two owners never enclose a section together.
+            result.lone.push_back(*open);
+            result.lone.push_back(line);
             open = nullptr;
         } else {
             result.lone.push_back(line);
@@ -231,11 +276,13 @@ bool isAsciiSpace(char c)
 // without every "127.0.0.1" and without surrounding spaces. `host` is UTF-8;
 // it points into `text`, or into a buffer that the next host may reuse.
 template <typename Take>
-void forEachSectionHost(QByteArrayView text, Take take)
+void forEachSectionHost(QByteArrayView text, const QByteArray &ownTag, Take take)
 {
     QByteArray scratch;
     QByteArray decodedScratch;
     for (const auto &[start, end] : scan(text).pairs) {
+        if (!isOwnedBy(start, ownTag))
+            continue;
         qsizetype pos = start.next;
         while (pos < end.begin) {
             // The end marker follows, so every line here has its line feed.
@@ -695,15 +742,60 @@ QByteArray HostsSection::generateHostsEntries(const QStringList &domains)
     return text;
 }
 
-QStringList HostsSection::parseHosts(QByteArrayView fileText)
+QByteArray HostsOwner::tag() const
+{
+    if (!isTagged())
+        return {};
+    return " (user " + QByteArray::number(uid) + ", profile " + profile + ')';
+}
+
+bool HostsSection::isValidProfile(QByteArrayView profile)
+{
+    return !profile.isEmpty() && profile.size() <= kMaxProfileLength
+        && std::all_of(profile.begin(), profile.end(), isProfileChar);
+}
+
+std::vector<QByteArrayView> HostsSection::ownedPieces(QByteArrayView section, const QByteArray &tag)
+{
+    const QByteArrayView start = view(marker);
+    const QByteArrayView end = view(markerEnd);
+    // "\n" marker "\n" ... markerEnd "\n": the tag goes before each marker
+    // line's line feed.
+    const qsizetype headEnd = 1 + start.size();
+    const qsizetype tailBegin = section.size() - 1;
+    if (tag.isEmpty() || section.size() < headEnd + 1 + end.size() + 1 || section[0] != '\n'
+        || !section.sliced(1).startsWith(start) || section[headEnd] != '\n' || !section.endsWith('\n')
+        || !section.chopped(1).endsWith(end))
+        return {section};
+    return {section.first(headEnd), tag, section.sliced(headEnd, tailBegin - headEnd), tag, section.sliced(tailBegin)};
+}
+
+QByteArray HostsSection::ownedSection(QByteArrayView section, const Owner &owner)
+{
+    const QByteArray tag = owner.tag();
+    QByteArray text;
+    const std::vector<QByteArrayView> pieces = ownedPieces(section, tag);
+    qsizetype size = 0;
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    text.reserve(size);
+    for (const QByteArrayView piece : pieces)
+        text.append(piece);
+    return text;
+}
+
+QStringList HostsSection::parseHosts(QByteArrayView fileText, const Owner &owner)
 {
     QStringList hosts;
-    forEachSectionHost(fileText, [&hosts](QByteArrayView host) { hosts.append(QString::fromUtf8(host)); });
+    forEachSectionHost(fileText, owner.tag(), [&hosts](QByteArrayView host) { hosts.append(QString::fromUtf8(host)); });
     return hosts;
 }
 
-bool HostsSection::holdsSameHosts(QByteArrayView fileText, QByteArrayView section)
+bool HostsSection::holdsSameHosts(QByteArrayView fileText, QByteArrayView generated, const Owner &owner)
 {
+    const QByteArray ownTag = owner.tag();
+    const QByteArray tagged = owner.isTagged() ? ownedSection(generated, owner) : QByteArray();
+    const QByteArrayView section = owner.isTagged() ? QByteArrayView(tagged) : generated;
     // The usual case: the file ends with the section written last time, byte
     // for byte, and holds no other marker. Checked without a pass over the
     // section's lines: the comparison of its bytes is all it takes.
@@ -717,20 +809,27 @@ bool HostsSection::holdsSameHosts(QByteArrayView fileText, QByteArrayView sectio
     // Otherwise the file holds one section, the one written last time, byte
     // for byte; or its sections list the same hosts.
     const Scan found = scan(fileText);
-    // A marker without its partner is something to clean up, and only a
-    // write does that.
-    if (!found.lone.empty())
+    // A marker of ours without its partner is something to clean up, and
+    // only a write does that; so is an untagged section to take over.
+    const auto owned = [&ownTag](const MarkerLine &line) { return isOwnedBy(line, ownTag); };
+    if (std::any_of(found.lone.begin(), found.lone.end(), owned))
         return false;
-    if (found.pairs.size() == 1) {
-        const auto &[start, end] = found.pairs.front();
+    const auto untagged = [](const auto &pair) { return pair.first.key.isEmpty(); };
+    if (owner.isTagged() && std::any_of(found.pairs.begin(), found.pairs.end(), untagged))
+        return false;
+    const auto ownPairs = std::count_if(found.pairs.begin(), found.pairs.end(),
+                                        [&owned](const auto &pair) { return owned(pair.first); });
+    if (ownPairs == 1) {
+        const auto &[start, end] = *std::find_if(found.pairs.begin(), found.pairs.end(),
+                                                 [&owned](const auto &pair) { return owned(pair.first); });
         if (fileText.sliced(start.begin, end.next - start.begin) == section.sliced(1))
             return true;
     }
 
     // Sorted and unique, as views into the text or into `kept`.
-    const auto sortedHosts = [](QByteArrayView text, std::deque<QByteArray> &kept) {
+    const auto sortedHosts = [&ownTag](QByteArrayView text, std::deque<QByteArray> &kept) {
         std::vector<QByteArrayView> hosts;
-        forEachSectionHost(text, [&](QByteArrayView host) {
+        forEachSectionHost(text, ownTag, [&](QByteArrayView host) {
             const bool inText = host.data() >= text.data() && host.data() < text.data() + text.size();
             if (!inText) {
                 kept.emplace_back(host.toByteArray());
@@ -753,6 +852,14 @@ bool HostsSection::hasMarkers(QByteArrayView fileText)
     return hasMarkers(fileText, fileText.size());
 }
 
+bool HostsSection::hasMarkersOf(QByteArrayView fileText, const Owner &owner)
+{
+    const QByteArray ownTag = owner.tag();
+    const Scan found = scan(fileText);
+    return std::any_of(found.markers.begin(), found.markers.end(),
+                       [&ownTag](const MarkerLine &line) { return isOwnedBy(line, ownTag); });
+}
+
 bool HostsSection::hasMarkers(QByteArrayView text, qsizetype starts)
 {
     // Both markers begin with "#": memchr() finds every place one could stand.
@@ -771,15 +878,24 @@ bool HostsSection::hasMarkers(QByteArrayView text, qsizetype starts)
     return false;
 }
 
-HostsSection::Cut HostsSection::cutSections(QByteArrayView fileText)
+HostsSection::Cut HostsSection::cutSections(QByteArrayView fileText, const Owner &owner)
 {
+    const QByteArray ownTag = owner.tag();
     const Scan found = scan(fileText);
     std::vector<std::pair<qsizetype, qsizetype>> drops; // byte ranges [begin, end)
     drops.reserve(found.pairs.size() + found.lone.size());
-    for (const auto &[start, end] : found.pairs)
-        drops.emplace_back(withEmptyLineBefore(fileText, start.begin), end.next);
     Cut cut;
+    for (const auto &[start, end] : found.pairs) {
+        // Another owner's section is theirs to change.
+        if (!isOwnedBy(start, ownTag))
+            continue;
+        drops.emplace_back(withEmptyLineBefore(fileText, start.begin), end.next);
+        ++cut.sectionsRemoved;
+    }
     for (const MarkerLine &line : found.lone) {
+        if (!isOwnedBy(line, ownTag))
+            continue;
+        cut.loneMarkerLines.append(line.number);
         if (line.kind == Kind::End) {
             drops.emplace_back(line.begin, line.next);
             continue;
@@ -795,9 +911,6 @@ HostsSection::Cut HostsSection::cutSections(QByteArrayView fileText)
     }
     std::sort(drops.begin(), drops.end());
 
-    cut.sectionsRemoved = int(found.pairs.size());
-    for (const MarkerLine &line : found.lone)
-        cut.loneMarkerLines.append(line.number);
     cut.kept.reserve(drops.size() + 1);
     qsizetype pos = 0;
     for (const auto &[begin, end] : drops) {
@@ -810,9 +923,9 @@ HostsSection::Cut HostsSection::cutSections(QByteArrayView fileText)
     return cut;
 }
 
-HostsSection::Edit HostsSection::removeSections(QByteArrayView fileText)
+HostsSection::Edit HostsSection::removeSections(QByteArrayView fileText, const Owner &owner)
 {
-    const Cut cut = cutSections(fileText);
+    const Cut cut = cutSections(fileText, owner);
     Edit edit;
     edit.sectionsRemoved = cut.sectionsRemoved;
     edit.loneMarkerLines = cut.loneMarkerLines;
@@ -826,18 +939,19 @@ HostsSection::Edit HostsSection::removeSections(QByteArrayView fileText)
     return edit;
 }
 
-HostsSection::Edit HostsSection::textBeforeSection(QByteArrayView fileText)
+HostsSection::Edit HostsSection::textBeforeSection(QByteArrayView fileText, const Owner &owner)
 {
-    Edit edit = removeSections(fileText);
+    Edit edit = removeSections(fileText, owner);
     if (!edit.text.isEmpty() && !edit.text.endsWith('\n'))
         edit.text.append('\n');
     return edit;
 }
 
-HostsSection::Edit HostsSection::replaceSection(QByteArrayView fileText, QByteArrayView section)
+HostsSection::Edit HostsSection::replaceSection(QByteArrayView fileText, QByteArrayView section, const Owner &owner)
 {
-    Edit edit = textBeforeSection(fileText);
-    edit.text.append(section);
+    Edit edit = textBeforeSection(fileText, owner);
+    for (const QByteArrayView piece : ownedPieces(section, owner.tag()))
+        edit.text.append(piece);
     return edit;
 }
 

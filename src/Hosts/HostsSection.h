@@ -13,6 +13,19 @@
 
 namespace qm {
 
+// Whose part of the hosts file a section is (see HostsSection). An empty
+// profile stands for the untagged sections of earlier versions.
+struct HostsOwner
+{
+    uint uid = 0;
+    QByteArray profile; // [a-z0-9], at most HostsSection::kMaxProfileLength
+
+    bool isTagged() const { return !profile.isEmpty(); }
+    // What follows the marker text on this owner's marker lines: empty for an
+    // untagged owner.
+    QByteArray tag() const;
+};
+
 // The marked section of the hosts file that maps every blocked host to the
 // loopback address:
 //
@@ -27,11 +40,35 @@ namespace qm {
 //
 // Lines of the file end at a line feed; a carriage return before it is not
 // part of the line. Only complete marker pairs (a start marker and the next end
-// marker, with no other start marker between them) form a section: a lone
-// marker never swallows the lines after it.
+// marker of the same owner, with no other start marker between them) form a
+// section: a lone marker never swallows the lines after it.
+//
+// Every user of the computer, and every profile of the program under one user,
+// keeps a part of its own: its marker lines name it,
+//
+//     # Quillmoor Protected Sites (user 1000, profile 3f9a0c1b2d4e5f60)
+//     ...
+//     # End Quillmoor (user 1000, profile 3f9a0c1b2d4e5f60)
+//
+// so that two programs never take turns replacing each other's list. An
+// owner reads, replaces and removes only its own sections, and the untagged
+// ones that earlier versions wrote (taken over by the first program that
+// writes); a section that names another owner is left as it stands.
 class HostsSection
 {
 public:
+    using Owner = HostsOwner;
+    static constexpr qsizetype kMaxProfileLength = 32;
+    // A profile tag as the helper accepts it from its caller: one to
+    // kMaxProfileLength lower-case letters and digits.
+    static bool isValidProfile(QByteArrayView profile);
+
+    // A generated section with its marker lines naming `owner`.
+    static QByteArray ownedSection(QByteArrayView section, const Owner &owner);
+    // The same as views, without a copy: the section's pieces and the tag
+    // between them. Only for a section of the generated form.
+    static std::vector<QByteArrayView> ownedPieces(QByteArrayView section, const QByteArray &tag);
+
     static constexpr char hostsPath[] = "/etc/hosts";
     static constexpr char marker[] = "# Quillmoor Protected Sites";
     static constexpr char markerEnd[] = "# End Quillmoor";
@@ -76,15 +113,20 @@ public:
     // The hosts listed in the file's sections, in file order, duplicates kept:
     // inside a section, a line that begins with "127.0.0.1" gives what is left
     // of it without every "127.0.0.1" and without surrounding spaces.
-    static QStringList parseHosts(QByteArrayView fileText);
+    // Only `owner`'s sections and untagged ones are read.
+    static QStringList parseHosts(QByteArrayView fileText, const Owner &owner = {});
 
-    // Whether the file's sections list exactly the hosts of `section` (a
+    // Whether `owner`'s sections list exactly the hosts of `section` (a
     // generated section), whatever their order and repetitions there. Never
-    // while a marker without its partner is in the file.
-    static bool holdsSameHosts(QByteArrayView fileText, QByteArrayView section);
+    // while a marker of the owner's without its partner, or (for a tagged
+    // owner) an untagged section to take over, is in the file.
+    static bool holdsSameHosts(QByteArrayView fileText, QByteArrayView section, const Owner &owner = {});
 
     // Whether the file holds any marker line at all, paired or not.
     static bool hasMarkers(QByteArrayView fileText);
+    // Whether it holds a marker line that an edit by `owner` would take out:
+    // the owner's own or an untagged one.
+    static bool hasMarkersOf(QByteArrayView fileText, const Owner &owner);
     // Whether a marker begins at one of the first `starts` bytes of `text`
     // (its text may run on past them): a file read block by block, each
     // block with a marker's reach of the next one.
@@ -98,13 +140,14 @@ public:
         int leftoverLinesRemoved = 0; // block lines after a lone start marker
     };
 
-    // The file without its sections. A section goes together with the empty
+    // The file without `owner`'s sections and the untagged ones; sections of
+    // other owners stay where they are. A section goes together with the empty
     // line right before it (written with it); lone marker lines are dropped
     // and reported. A start marker without its end marker is what a write cut
     // short leaves: it goes together with its empty line and the block lines
     // ("127.0.0.1 " and a valid host, the last one perhaps cut off at the end
     // of the file) that follow it. Every other byte stays as it was.
-    static Edit removeSections(QByteArrayView fileText);
+    static Edit removeSections(QByteArrayView fileText, const Owner &owner = {});
 
     // What removeSections() keeps, as views into the text in file order,
     // without a copy: the editor writes them out as they are.
@@ -119,15 +162,16 @@ public:
         // section may follow them directly.
         bool endsLine() const { return kept.empty() || kept.back().endsWith('\n'); }
     };
-    static Cut cutSections(QByteArrayView fileText);
+    static Cut cutSections(QByteArrayView fileText, const Owner &owner = {});
 
-    // The file with its sections replaced by `section`, appended at the end.
-    static Edit replaceSection(QByteArrayView fileText, QByteArrayView section);
+    // The file with `owner`'s sections replaced by `section` (its markers
+    // naming the owner), appended at the end.
+    static Edit replaceSection(QByteArrayView fileText, QByteArrayView section, const Owner &owner = {});
 
     // What comes before the new section: the file without its sections, its
     // last line ended by a line feed (the section's own empty line must not
     // end a line of the file). replaceSection() is this followed by the section.
-    static Edit textBeforeSection(QByteArrayView fileText);
+    static Edit textBeforeSection(QByteArrayView fileText, const Owner &owner = {});
 
     // The helper's check of the section it is given: exactly the form that
     // generateHostsEntries() produces, with hosts that pass the host rule, at

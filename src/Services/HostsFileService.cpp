@@ -2,10 +2,14 @@
 
 #include "Hosts/HostsFileCheck.h"
 #include "Hosts/HostsSection.h"
+#include "Platform/Clock.h"
 #include "Platform/Defaults.h"
 #include "Platform/Log.h"
 #include "Services/HostsHelperRunner.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
@@ -14,6 +18,9 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -40,19 +47,53 @@ QString keyFor(const QStringList &domains)
 } // namespace
 
 HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, QObject *parent)
+    : HostsFileService(runner, defaults, std::move(hostsPath), Setup{}, parent)
+{
+}
+
+HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, Setup setup,
+                                   QObject *parent)
     : QObject(parent)
     , m_runner(runner)
     , m_defaults(defaults)
     , m_hostsPath(std::move(hostsPath))
+    , m_owner{uint(::getuid()), setup.profile}
+    , m_clock(setup.clock ? *setup.clock : Clock::system())
+    , m_scheduler(setup.scheduler ? *setup.scheduler : Scheduler::main())
 {
-    m_watchDelay.setSingleShot(true);
-    m_watchDelay.setInterval(kWatchDelayMs);
-    connect(&m_watchDelay, &QTimer::timeout, this, &HostsFileService::compareAfterChange);
     // The folder too: a file replaced atomically is a new file, which the
-    // watch on the old one never sees.
+    // watch on the old one never sees. Of the folder's changes only those
+    // that leave the file another one count.
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &HostsFileService::fileTouched);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &HostsFileService::fileTouched);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &HostsFileService::folderTouched);
+    m_stamp = stampOfFile();
     watchFile();
+}
+
+HostsFileService::~HostsFileService() = default;
+
+QByteArray HostsFileService::profileTag(const QString &dataFolder)
+{
+    const QFileInfo info(dataFolder);
+    QString path = info.canonicalFilePath();
+    if (path.isEmpty())
+        path = QDir::cleanPath(info.absoluteFilePath());
+    return QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex().left(16);
+}
+
+HostsFileService::FileStamp HostsFileService::stampOfFile() const
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(m_hostsPath).constData(), &st) != 0)
+        return {};
+    return {true,
+            quint64(st.st_dev),
+            quint64(st.st_ino),
+            qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 void HostsFileService::watchFile()
@@ -66,10 +107,29 @@ void HostsFileService::watchFile()
 
 void HostsFileService::fileTouched()
 {
+    m_stamp = stampOfFile();
     watchFile();
     // At most one look a second, after the writer has had time to finish.
-    if (!m_watchDelay.isActive())
-        m_watchDelay.start();
+    if (!m_look)
+        lookLater(std::chrono::milliseconds(kWatchDelayMs));
+}
+
+void HostsFileService::folderTouched()
+{
+    // /etc changes often (other programs' files, their temporary files); only
+    // a change of the hosts file itself is worth a look.
+    const FileStamp stamp = stampOfFile();
+    if (stamp == m_stamp)
+        return;
+    fileTouched();
+}
+
+void HostsFileService::lookLater(std::chrono::milliseconds delay)
+{
+    m_look = m_scheduler.after(delay, [this] {
+        m_look.reset();
+        compareAfterChange();
+    });
 }
 
 void HostsFileService::compareAfterChange()
@@ -80,13 +140,52 @@ void HostsFileService::compareAfterChange()
     // runs the helper only when the section differs from the one asked for.
     if (requestedDomains().isEmpty())
         return;
-    update();
+    update(Cause::Watch);
+}
+
+bool HostsFileService::mayPutBack(const QString &key)
+{
+    // A refused write (a dismissed password prompt) is not asked for again
+    // on a change of the file: only a changed list or the next call asks.
+    if (key == m_failedKey)
+        return false;
+    const QDateTime now = m_clock.now();
+    // Left alone for a minute past the back-off: the fight is over.
+    if (m_lastPutBack.isValid()
+        && m_lastPutBack.msecsTo(now) > (m_backOff + std::chrono::milliseconds(kPutBackWindow)).count()) {
+        m_putBacks.clear();
+        m_backOff = std::chrono::milliseconds(0);
+        m_nextPutBack = QDateTime();
+    }
+    if (m_nextPutBack.isValid() && now < m_nextPutBack) {
+        if (!m_look)
+            lookLater(std::chrono::milliseconds(now.msecsTo(m_nextPutBack)));
+        return false;
+    }
+    const QDateTime windowStart = now.addMSecs(-std::chrono::milliseconds(kPutBackWindow).count());
+    while (!m_putBacks.empty() && m_putBacks.front() < windowStart)
+        m_putBacks.pop_front();
+    m_putBacks.push_back(now);
+    m_lastPutBack = now;
+    // Once backing off, every put-back doubles the wait until the fight ends.
+    if (m_backOff.count() > 0 || int(m_putBacks.size()) >= kPutBacksBeforeBackOff) {
+        const bool first = m_backOff.count() == 0;
+        m_backOff = first ? std::chrono::milliseconds(kFirstBackOff)
+                          : std::min<std::chrono::milliseconds>(2 * m_backOff, kLongestBackOff);
+        m_nextPutBack = now.addMSecs(m_backOff.count());
+        if (first)
+            log(kTag
+                + QStringLiteral("Another program keeps removing the section; it is put back less often, "
+                                 "at most every %1 minutes")
+                      .arg(std::chrono::duration_cast<std::chrono::minutes>(kLongestBackOff).count()));
+    }
+    return true;
 }
 
 QStringList HostsFileService::getBlockedDomains() const
 {
     const std::optional<ReadBuffer> text = HostsFileCheck::readText(m_hostsPath);
-    return text ? HostsSection::parseHosts(text->view()) : QStringList();
+    return text ? HostsSection::parseHosts(text->view(), m_owner) : QStringList();
 }
 
 QStringList HostsFileService::probeSection()
@@ -153,7 +252,7 @@ QStringList HostsFileService::requestedDomains() const
     return domains;
 }
 
-void HostsFileService::update()
+void HostsFileService::update(Cause cause)
 {
     if (m_isApplying) {
         // The newest state is written when the running edit ends.
@@ -166,7 +265,7 @@ void HostsFileService::update()
         // The next list is compared with the file again, never taken as written.
         m_defaults.setString(keys::kHostsHash, QString());
         const std::optional<ReadBuffer> text = HostsFileCheck::readText(m_hostsPath);
-        if (text && !HostsSection::hasMarkers(text->view())) {
+        if (text && !HostsSection::hasMarkersOf(text->view(), m_owner)) {
             publish(false, 0);
             return;
         }
@@ -177,7 +276,7 @@ void HostsFileService::update()
     const int count = int(domains.size());
     const QString key = keyFor(domains);
     const QByteArray section = HostsSection::generateHostsEntries(domains);
-    if (HostsFileCheck::holdsSameHosts(m_hostsPath, section)) {
+    if (HostsFileCheck::holdsSameHosts(m_hostsPath, section, m_owner)) {
         m_defaults.setString(keys::kHostsHash, key);
         publish(true, count);
         return;
@@ -190,6 +289,8 @@ void HostsFileService::update()
         publish(true, count);
         return;
     }
+    if (cause == Cause::Watch && !mayPutBack(key))
+        return;
     startEdit(HostsEditRunner::Command::Apply, section, key, count);
 }
 
@@ -199,40 +300,43 @@ void HostsFileService::startEdit(HostsEditRunner::Command command, const QByteAr
     m_isApplying = true;
     const bool removing = command == HostsEditRunner::Command::Remove;
     QPointer<HostsFileService> self(this);
-    m_runner.run(command, section, [self, removing, key, count](const HostsEditRunner::Result &result) {
-        for (const QString &message : result.messages)
-            log(kTag + message);
-        const QString failure
-            = removing ? QStringLiteral("Failed to remove blocks") : QStringLiteral("Failed to apply blocks");
-        if (!self) {
+    m_runner.run(
+        command, m_owner.profile, section, [self, removing, key, count](const HostsEditRunner::Result &result) {
+            for (const QString &message : result.messages)
+                log(kTag + message);
+            const QString failure
+                = removing ? QStringLiteral("Failed to remove blocks") : QStringLiteral("Failed to apply blocks");
+            if (!self) {
+                if (!result.ok)
+                    log(kTag + failure);
+                return;
+            }
+            self->m_isApplying = false;
+            if (removing) {
+                self->publish(false, 0);
+            } else if (result.ok) {
+                self->m_failedKey.reset();
+                self->m_defaults.setString(keys::kHostsHash, key);
+                self->publish(true, count);
+            } else {
+                self->m_failedKey = key;
+                self->m_defaults.setString(keys::kHostsHash, QString());
+                self->publish(false, 0);
+            }
             if (!result.ok)
                 log(kTag + failure);
-            return;
-        }
-        self->m_isApplying = false;
-        if (removing) {
-            self->publish(false, 0);
-        } else if (result.ok) {
-            self->m_defaults.setString(keys::kHostsHash, key);
-            self->publish(true, count);
-        } else {
-            self->m_defaults.setString(keys::kHostsHash, QString());
-            self->publish(false, 0);
-        }
-        if (!result.ok)
-            log(kTag + failure);
 
-        if (!self->m_pending)
-            return;
-        self->m_pending = false;
-        // A newer request than the one that just ended is written now. The
-        // same request again is not: a refused write (a dismissed password
-        // prompt) is tried again by the next call, not at once.
-        const QStringList newest = self->requestedDomains();
-        const bool sameAsAttempted = removing ? newest.isEmpty() : (!newest.isEmpty() && keyFor(newest) == key);
-        if (!sameAsAttempted)
-            self->update();
-    });
+            if (!self->m_pending)
+                return;
+            self->m_pending = false;
+            // A newer request than the one that just ended is written now. The
+            // same request again is not: a refused write (a dismissed password
+            // prompt) is tried again by the next call, not at once.
+            const QStringList newest = self->requestedDomains();
+            const bool sameAsAttempted = removing ? newest.isEmpty() : (!newest.isEmpty() && keyFor(newest) == key);
+            if (!sameAsAttempted)
+                self->update();
+        });
 }
 
 void HostsFileService::publish(bool active, int count)

@@ -1,15 +1,22 @@
 #pragma once
 
 #include "Hosts/HostsEditRunner.h"
+#include "Hosts/HostsSection.h"
+#include "Platform/Scheduler.h"
 
+#include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
+
+#include <chrono>
+#include <deque>
+#include <optional>
 
 namespace qm {
 
+class Clock;
 class Defaults;
 
 // Keeps one marked section in the system hosts file that maps every blocked
@@ -27,9 +34,20 @@ class Defaults;
 // a call that arrives meanwhile is remembered; when the running edit ends, the
 // newest state is written. Main thread only.
 //
+// The section is this program's own part of the file: its markers name the
+// user and the profile (HostsSection::Owner), so another profile or another
+// user's program keeps a part of its own beside it, and each reads, writes and
+// removes only its own.
+//
 // The file is watched: when another program (a network manager, a VPN
 // client) rewrites it and drops or changes the section, the section is
-// compared again within about a second and written back when it differs.
+// compared again within about a second and written back when it differs. Only
+// changes of the hosts file itself count, not of the other files beside it.
+// The watch never asks again for a write that was refused or failed (a
+// dismissed password prompt): a changed list or the next call does. A program
+// that keeps removing the section is answered more and more slowly: after
+// kPutBacksBeforeBackOff put-backs within a minute, the next waits
+// kFirstBackOff, each one after it twice as long, up to kLongestBackOff.
 class HostsFileService : public QObject
 {
     Q_OBJECT
@@ -37,13 +55,33 @@ class HostsFileService : public QObject
     Q_PROPERTY(int blockedCount READ blockedCount WRITE setBlockedCount NOTIFY blockedCountChanged)
 
 public:
+    struct Setup
+    {
+        // This profile's tag (profileTag()); the part is this user's and its.
+        QByteArray profile = "default";
+        const Clock *clock = nullptr;   // the wall clock when none
+        Scheduler *scheduler = nullptr; // the main thread's timers when none
+    };
+
     // `hostsPath` is only read here; the runner writes.
     HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, QObject *parent = nullptr);
+    HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, Setup setup,
+                     QObject *parent = nullptr);
+    ~HostsFileService() override;
+
+    // The profile's tag: the first sixteen hex digits of the SHA-256 of the
+    // data folder's canonical path. Stable for a profile, different for
+    // another HOME or data home.
+    static QByteArray profileTag(const QString &dataFolder);
+
+    // Whose part of the file this service keeps.
+    const HostsSection::Owner &owner() const { return m_owner; }
 
     static HostsFileService &shared();
 
-    // The hosts listed inside the section, in file order (the domains, their
-    // prefixed forms and related hosts). Empty when the file cannot be read.
+    // The hosts listed inside this program's section, in file order (the
+    // domains, their prefixed forms and related hosts); other users' and
+    // profiles' sections are not read. Empty when the file cannot be read.
     QStringList getBlockedDomains() const;
 
     // Reads the section as it stands and publishes what it found: isActive
@@ -81,23 +119,48 @@ public:
     // The pause between a change of the file by someone else and the look at
     // it; changes within it are looked at once.
     static constexpr int kWatchDelayMs = 1000;
+    static constexpr int kPutBacksBeforeBackOff = 3;
+    static constexpr std::chrono::seconds kPutBackWindow{60};
+    static constexpr std::chrono::seconds kFirstBackOff{5};
+    static constexpr std::chrono::minutes kLongestBackOff{5};
 
 signals:
     void isActiveChanged(bool isActive);
     void blockedCountChanged(int blockedCount);
 
 private:
+    // What identifies one state of the hosts file under its name: a change
+    // of another file in its folder leaves it as it was.
+    struct FileStamp
+    {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    enum class Cause { Call, Watch };
+
     QStringList requestedDomains() const;
-    void update();
+    void update(Cause cause = Cause::Call);
+    bool mayPutBack(const QString &key);
     void startEdit(HostsEditRunner::Command command, const QByteArray &section, const QString &key, int count);
     void publish(bool active, int count);
     void watchFile();
     void fileTouched();
+    void folderTouched();
+    void lookLater(std::chrono::milliseconds delay);
     void compareAfterChange();
+    FileStamp stampOfFile() const;
 
     HostsEditRunner &m_runner;
     Defaults &m_defaults;
     const QString m_hostsPath;
+    const HostsSection::Owner m_owner;
+    const Clock &m_clock;
+    Scheduler &m_scheduler;
     QStringList m_ruleDomains;
     QStringList m_sessionDomains;
     bool m_isActive = false;
@@ -105,7 +168,16 @@ private:
     bool m_isApplying = false;
     bool m_pending = false;
     QFileSystemWatcher m_watcher;
-    QTimer m_watchDelay;
+    Scheduler::TimerPtr m_look;
+    FileStamp m_stamp;
+    // The request whose write was refused or failed: the watch does not ask
+    // for it again.
+    std::optional<QString> m_failedKey;
+    // The watch's own put-backs of the last minute, and its back-off.
+    std::deque<QDateTime> m_putBacks;
+    std::chrono::milliseconds m_backOff{0};
+    QDateTime m_lastPutBack;
+    QDateTime m_nextPutBack;
 };
 
 } // namespace qm

@@ -147,7 +147,7 @@ bool HostsHelperRunner::canRun() const
         && m_elevation.authorityReachable();
 }
 
-void HostsHelperRunner::run(Command command, const QByteArray &section, Completion done)
+void HostsHelperRunner::run(Command command, const QByteArray &profile, const QByteArray &section, Completion done)
 {
     QString helper = m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath;
     QProcessEnvironment environment;
@@ -169,7 +169,7 @@ void HostsHelperRunner::run(Command command, const QByteArray &section, Completi
 
     const QString verb = command == Command::Apply ? QStringLiteral("apply") : QStringLiteral("remove");
     QString program = helper;
-    QStringList arguments{verb};
+    QStringList arguments{verb, QString::fromLatin1(profile)};
     const bool elevating = privileged && !m_elevation.runsAsRoot();
     if (elevating) {
         program = m_elevation.pkexecPath;

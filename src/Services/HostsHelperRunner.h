@@ -10,8 +10,9 @@
 
 namespace qm {
 
-// Runs quillmoor-hosts-helper with the command and the section on its
-// standard input: directly when this process is root, through pkexec (and
+// Runs quillmoor-hosts-helper with the command and the profile's tag as its
+// arguments and the section on its standard input (the helper takes the user
+// from polkit, not from us): directly when this process is root, through pkexec (and
 // the polkit action org.quillmoor.hosts-helper) otherwise. No shell, and the
 // section never travels as an argument. The process runs beside the event
 // loop; its result comes back on the main thread.
@@ -36,7 +37,7 @@ public:
     explicit HostsHelperRunner(QString helperPath = {}, QObject *parent = nullptr);
     HostsHelperRunner(QString helperPath, Limits limits, QObject *parent = nullptr);
 
-    void run(Command command, const QByteArray &section, Completion done) override;
+    void run(Command command, const QByteArray &profile, const QByteArray &section, Completion done) override;
 
     // The helper beside the application's executable (a build tree), else the
     // installed one; empty when neither is there.

@@ -95,6 +95,43 @@ TEST(HostsFileCheck, SameVerdictAsTheWholeFileComparison)
     }
 }
 
+// With a part per user and profile: only the owner's part counts, whether it
+// comes last (decided while reading) or elsewhere.
+TEST(HostsFileCheck, OnlyTheOwnersPartCounts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const HostsSection::Owner mine{1000, "aaaa1111"};
+    const HostsSection::Owner theirs{1001, "aaaa1111"};
+    const QByteArray own = HostsSection::ownedSection(kSection, mine);
+    const QByteArray other = HostsSection::ownedSection(kSection, theirs);
+    const QByteArray otherList
+        = HostsSection::ownedSection(HostsSection::generateHostsEntries({"example.org"}), theirs);
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        bool same;
+    } cases[] = {
+        {"its own part last", ownLines(300) + own, true},
+        {"its own part before another's", ownLines(300) + own + otherList, true},
+        {"its own part after another's", ownLines(300) + otherList + own.mid(1), true},
+        {"only another's part, with the same list", ownLines(300) + other, false},
+        {"an untagged part still to take over", ownLines(300) + kSection + own, false},
+        {"only an untagged part", ownLines(300) + kSection, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("hosts"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(c.file), c.file.size());
+        file.close();
+        ASSERT_EQ(HostsSection::holdsSameHosts(c.file, kSection, mine), c.same);
+        EXPECT_EQ(HostsFileCheck::holdsSameHosts(path, kSection, mine), c.same);
+    }
+}
+
 // What cannot be read says "not the same": only a write can tell. A file
 // over the limit is not read at all (this one is sparse), and a FIFO in the
 // file's place does not hold the check.

@@ -628,3 +628,117 @@ TEST(HostsSection, HelperCheckAgreesWithAPlainLineByLineCheck)
     }
     EXPECT_GT(swept, 10000);
 }
+
+namespace {
+
+const HostsSection::Owner kAlice{1000, "aaaa1111"};
+const HostsSection::Owner kAliceOtherProfile{1000, "bbbb2222"};
+const HostsSection::Owner kBob{1001, "aaaa1111"};
+
+QByteArray ownedSectionOf(const QByteArrayList &hosts, const HostsSection::Owner &owner)
+{
+    return HostsSection::ownedSection(sectionOf(hosts), owner);
+}
+
+} // namespace
+
+TEST(HostsSection, OwnedMarkersNameTheUserAndTheProfile)
+{
+    EXPECT_EQ(ownedSectionOf({"a.example"}, kAlice),
+              "\n# Quillmoor Protected Sites (user 1000, profile aaaa1111)\n127.0.0.1 a.example\n"
+              "# End Quillmoor (user 1000, profile aaaa1111)\n");
+    // Without a profile: the untagged form earlier versions wrote.
+    EXPECT_EQ(ownedSectionOf({"a.example"}, {}), sectionOf({"a.example"}));
+    EXPECT_EQ(HostsSection::ownedSection(HostsSection::generateHostsEntries({}), kAlice),
+              "\n# Quillmoor Protected Sites (user 1000, profile aaaa1111)\n"
+              "# End Quillmoor (user 1000, profile aaaa1111)\n");
+
+    const struct
+    {
+        QByteArray profile;
+        bool valid;
+    } profiles[] = {
+        {"a", true},
+        {"0123456789abcdef", true},
+        {QByteArray(32, 'z'), true},
+        {"", false},
+        {"Abc", false},
+        {"a-b", false},
+        {"a b", false},
+        {QByteArray(33, 'z'), false},
+        {"a\nb", false},
+        {"../x", false},
+        {"a)", false},
+        {"\xc3\xa9", false},
+    };
+    for (const auto &c : profiles)
+        EXPECT_EQ(HostsSection::isValidProfile(c.profile), c.valid) << c.profile.constData();
+}
+
+// Each user and profile keeps a part of its own: an owner reads, replaces and
+// removes its own sections and the untagged ones of earlier versions (which
+// the first writer takes over), never another owner's.
+TEST(HostsSection, AnOwnerChangesOnlyItsOwnPartAndUntaggedOnes)
+{
+    const QByteArray alice = ownedSectionOf({"alice.example"}, kAlice);
+    const QByteArray aliceAtWork = ownedSectionOf({"work.example"}, kAliceOtherProfile);
+    const QByteArray bob = ownedSectionOf({"bob.example"}, kBob);
+    const QByteArray untagged = sectionOf({"old.example"});
+    const QByteArray fresh = sectionOf({"new.example"});
+    const QByteArray freshOfAlice = HostsSection::ownedSection(fresh, kAlice);
+    // Markers whose tag is not well formed are nobody's in particular: taken
+    // over like untagged ones.
+    const QByteArray oddTag = "\n" + kStart + " (user 1000)\n127.0.0.1 odd.example\n" + kEnd + " (user 1000)\n";
+    // A start of Bob's left by a run cut short, and one of Alice's.
+    const QByteArray bobCutShort = "\n" + kStart + " (user 1001, profile aaaa1111)\n127.0.0.1 bob.exa";
+    const QByteArray aliceCutShort = "\n" + kStart + " (user 1000, profile aaaa1111)\n127.0.0.1 ali";
+
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        QByteArray others; // what stays of the file for any edit of Alice's
+        QStringList aliceReads;
+    };
+    const Case cases[] = {
+        {"alone", kBase + alice, kBase, {"alice.example"}},
+        {"beside another user", kBase + bob + alice, kBase + bob, {"alice.example"}},
+        {"beside another user, after", kBase + alice + bob, kBase + bob, {"alice.example"}},
+        {"beside another profile", kBase + aliceAtWork + alice, kBase + aliceAtWork, {"alice.example"}},
+        {"an untagged section is taken over", kBase + untagged, kBase, {"old.example"}},
+        {"untagged beside another user", kBase + untagged + bob, kBase + bob, {"old.example"}},
+        {"a malformed tag is taken over", kBase + oddTag + bob, kBase + bob, {"odd.example"}},
+        {"another user's cut-short start stays", kBase + alice + bobCutShort, kBase + bobCutShort, {"alice.example"}},
+        {"our own cut-short start goes", kBase + aliceCutShort + "\n" + bob, kBase + bob, {}},
+        {"markers of two owners enclose nothing",
+         kBase + "\n" + kStart
+             + " (user 1001, profile aaaa1111)\n"
+               "127.0.0.1 x.example\n"
+             + kEnd + " (user 1000, profile aaaa1111)\n",
+         kBase + "\n" + kStart + " (user 1001, profile aaaa1111)\n127.0.0.1 x.example\n",
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HostsSection::parseHosts(c.file, kAlice), c.aliceReads);
+        EXPECT_TRUE(HostsSection::hasMarkersOf(c.file, kAlice));
+        QByteArray kept = c.others;
+        EXPECT_EQ(HostsSection::removeSections(c.file, kAlice).text, kept);
+        if (!kept.isEmpty() && !kept.endsWith('\n'))
+            kept += '\n';
+        const QByteArray replaced = HostsSection::replaceSection(c.file, fresh, kAlice).text;
+        EXPECT_EQ(replaced, kept + freshOfAlice);
+        // Once written, Alice's part holds her list and nobody else's changed.
+        EXPECT_TRUE(HostsSection::holdsSameHosts(replaced, fresh, kAlice));
+        EXPECT_EQ(HostsSection::parseHosts(replaced, kAlice), QStringList{"new.example"});
+        EXPECT_EQ(HostsSection::parseHosts(replaced, kBob), HostsSection::parseHosts(c.others, kBob));
+        EXPECT_EQ(HostsSection::replaceSection(replaced, fresh, kAlice).text, replaced);
+    }
+
+    // An untagged section left beside Alice's own is still to take over; the
+    // hosts another owner lists are none of hers.
+    EXPECT_FALSE(HostsSection::holdsSameHosts(kBase + untagged + alice, sectionOf({"alice.example"}), kAlice));
+    EXPECT_TRUE(HostsSection::holdsSameHosts(kBase + bob + alice, sectionOf({"alice.example"}), kAlice));
+    EXPECT_FALSE(HostsSection::holdsSameHosts(kBase + bob, sectionOf({"bob.example"}), kAlice));
+    EXPECT_FALSE(HostsSection::hasMarkersOf(kBase + bob + aliceAtWork, kAlice));
+}

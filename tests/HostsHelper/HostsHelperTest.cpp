@@ -36,6 +36,7 @@ namespace {
 const QByteArray kBase = "127.0.0.1 localhost\n::1 localhost ip6-localhost\n# printers\n10.0.0.7 printer\n";
 const QString kTestHelper = QStringLiteral(QM_TEST_HELPER_BINARY);
 const QString kReleaseHelper = QStringLiteral(QM_RELEASE_HELPER_BINARY);
+const QString kProfile = QStringLiteral("0123456789abcdef");
 
 struct HelperRun
 {
@@ -108,6 +109,8 @@ protected:
     QString path = dir.filePath(QStringLiteral("hosts"));
     QString program = kTestHelper;
     QByteArray section = HostsSection::generateHostsEntries({"example.com", "youtube.com"});
+    // The section as the helper writes it for this user and profile.
+    QByteArray written = HostsSection::ownedSection(section, {uint(::getuid()), kProfile.toLatin1()});
 };
 
 } // namespace
@@ -115,20 +118,20 @@ protected:
 TEST_F(HostsHelperTest, AppliesAndRemovesTheSectionAtomically)
 {
     const ino_t before = inodeOf(path);
-    HelperRun run = helper({"apply"}, section);
+    HelperRun run = helper({"apply", kProfile}, section);
     EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
     EXPECT_TRUE(run.errors.isEmpty());
-    EXPECT_EQ(readAll(path), kBase + section);
+    EXPECT_EQ(readAll(path), kBase + written);
     EXPECT_NE(inodeOf(path), before);
     EXPECT_EQ(test::fileMode(path), 0644);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral(".hosts.quillmoor-lock"), QStringLiteral("hosts")}));
 
-    run = helper({"apply"}, section);
+    run = helper({"apply", kProfile}, section);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(readAll(path), kBase + section);
+    EXPECT_EQ(readAll(path), kBase + written);
 
-    run = helper({"remove"});
+    run = helper({"remove", kProfile});
     EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
     EXPECT_EQ(readAll(path), kBase);
 }
@@ -142,7 +145,7 @@ TEST_F(HostsHelperTest, RunAsRootKeepsOwnerAndMode)
     ASSERT_EQ(::chmod(file.constData(), 0604), 0);
     const ino_t before = inodeOf(path);
 
-    const HelperRun run = helper({"apply"}, section);
+    const HelperRun run = helper({"apply", kProfile}, section);
     ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
     struct stat st
     {
@@ -152,7 +155,7 @@ TEST_F(HostsHelperTest, RunAsRootKeepsOwnerAndMode)
     EXPECT_EQ(st.st_gid, 4322u);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
     EXPECT_NE(st.st_ino, before);
-    EXPECT_EQ(readAll(path), kBase + section);
+    EXPECT_EQ(readAll(path), kBase + written);
 }
 
 TEST_F(HostsHelperTest, RefusesInputItMustNotWrite)
@@ -181,7 +184,7 @@ TEST_F(HostsHelperTest, RefusesInputItMustNotWrite)
     const ino_t before = inodeOf(path);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const HelperRun run = helper({"apply"}, c.input);
+        const HelperRun run = helper({"apply", kProfile}, c.input);
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_TRUE(run.errors.contains("refused")) << run.errors.constData();
         EXPECT_EQ(readAll(path), kBase);
@@ -192,12 +195,69 @@ TEST_F(HostsHelperTest, RefusesInputItMustNotWrite)
 TEST_F(HostsHelperTest, TakesOnlyItsFixedCommands)
 {
     const QList<QStringList> commandLines = {
-        {}, {"install"}, {"--help"}, {"apply", "/etc/passwd"}, {"remove", "extra"}, {"APPLY"},
+        {},
+        {"install"},
+        {"--help"},
+        {"apply", "/etc/passwd"},
+        {"remove", kProfile, "extra"},
+        {"APPLY", kProfile},
+        // The profile tag: required, and a short token of lower-case letters
+        // and digits only.
+        {"apply"},
+        {"remove"},
+        {"apply", ""},
+        {"apply", "Profile"},
+        {"apply", "a-b"},
+        {"apply", "a b"},
+        {"apply", "../hosts"},
+        {"apply", "x\n127.0.0.1 y"},
+        {"apply", QString(33, u'a')},
     };
     for (const QStringList &arguments : commandLines) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         EXPECT_EQ(helper(arguments, section).exitCode, 64);
         EXPECT_EQ(readAll(path), kBase);
+    }
+}
+
+// Each caller keeps a part of its own: the user is the one polkit
+// authenticated (PKEXEC_UID, for a helper running as root) or the one running
+// it, never an argument; the profile is the caller's tag. One caller's apply
+// and remove leave every other part as it stands.
+TEST_F(HostsHelperTest, EachUserAndProfileHasAPartOfItsOwn)
+{
+    const QByteArray other = HostsSection::generateHostsEntries({"other.example"});
+    const auto owned = [](const QByteArray &text, uint uid, const QString &profile) {
+        return HostsSection::ownedSection(text, {uid, profile.toLatin1()});
+    };
+    const uint me = uint(::getuid());
+    const QString work = QStringLiteral("work");
+    ASSERT_EQ(helper({"apply", kProfile}, section).exitCode, 0);
+    ASSERT_EQ(helper({"apply", work}, other).exitCode, 0);
+    ASSERT_EQ(helper({"apply", kProfile}, section).exitCode, 0);
+    EXPECT_EQ(readAll(path), kBase + owned(other, me, work) + owned(section, me, kProfile));
+    ASSERT_EQ(helper({"remove", kProfile}).exitCode, 0);
+    EXPECT_EQ(readAll(path), kBase + owned(other, me, work));
+
+    if (me != 0)
+        GTEST_SKIP() << "PKEXEC_UID names the caller only to a helper running as root";
+    QProcessEnvironment asUser;
+    asUser.insert(QStringLiteral("PKEXEC_UID"), QStringLiteral("1001"));
+    ASSERT_EQ(helper({"apply", work}, section, asUser).exitCode, 0);
+    const QByteArray both = kBase + owned(other, 0, work) + owned(section, 1001, work);
+    EXPECT_EQ(readAll(path), both);
+    ASSERT_EQ(helper({"remove", work}).exitCode, 0);
+    EXPECT_EQ(readAll(path), kBase + owned(section, 1001, work));
+    ASSERT_EQ(helper({"apply", work}, other).exitCode, 0);
+    ASSERT_EQ(helper({"remove", work}, {}, asUser).exitCode, 0);
+    EXPECT_EQ(readAll(path), kBase + owned(other, 0, work));
+
+    for (const char *notAUser : {"", "x", "-1", "1001 ", "1e3", "99999999999"}) {
+        SCOPED_TRACE(notAUser);
+        QProcessEnvironment forged;
+        forged.insert(QStringLiteral("PKEXEC_UID"), QLatin1String(notAUser));
+        EXPECT_EQ(helper({"remove", work}, {}, forged).exitCode, 64);
+        EXPECT_EQ(readAll(path), kBase + owned(other, 0, work));
     }
 }
 
@@ -210,7 +270,7 @@ TEST_F(HostsHelperTest, TestBuildNeedsAnAbsolutePath)
             environment.insert(QStringLiteral("QM_TEST_HOSTS_FILE"), file);
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir.path());
-        process.start(program, {"remove"});
+        process.start(program, {"remove", kProfile});
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 64);
     }
@@ -220,9 +280,9 @@ TEST_F(HostsHelperTest, SuccessIsTheWriteNotTheCacheFlush)
 {
     QProcessEnvironment flush;
     flush.insert(QStringLiteral("QM_TEST_FLUSH_COMMAND"), QStringLiteral("/bin/false"));
-    EXPECT_EQ(helper({"apply"}, section, flush).exitCode, 0);
-    EXPECT_EQ(readAll(path), kBase + section);
-    EXPECT_EQ(helper({"remove"}, {}, flush).exitCode, 0);
+    EXPECT_EQ(helper({"apply", kProfile}, section, flush).exitCode, 0);
+    EXPECT_EQ(readAll(path), kBase + written);
+    EXPECT_EQ(helper({"remove", kProfile}, {}, flush).exitCode, 0);
     EXPECT_EQ(readAll(path), kBase);
 }
 
@@ -233,9 +293,9 @@ TEST_F(HostsHelperTest, LargeSectionsArriveWhole)
         domains.append(QStringLiteral("site%1.example.org").arg(i));
     const QByteArray large = HostsSection::generateHostsEntries(domains);
     ASSERT_GT(large.size(), 8 << 20);
-    const HelperRun run = helper({"apply"}, large);
+    const HelperRun run = helper({"apply", kProfile}, large);
     ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
-    EXPECT_EQ(readAll(path), kBase + large);
+    EXPECT_EQ(readAll(path), kBase + HostsSection::ownedSection(large, {uint(::getuid()), kProfile.toLatin1()}));
 }
 
 TEST_F(HostsHelperTest, LoneMarkerIsDroppedWithADiagnostic)
@@ -244,10 +304,10 @@ TEST_F(HostsHelperTest, LoneMarkerIsDroppedWithADiagnostic)
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write("# Quillmoor Protected Sites\n# mine\n127.0.0.1 mine.example\n");
     file.close();
-    const HelperRun run = helper({"apply"}, section);
+    const HelperRun run = helper({"apply", kProfile}, section);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.errors.contains("line 5")) << run.errors.constData();
-    EXPECT_EQ(readAll(path), kBase + "# mine\n127.0.0.1 mine.example\n" + section);
+    EXPECT_EQ(readAll(path), kBase + "# mine\n127.0.0.1 mine.example\n" + written);
 }
 
 // What a write cut short by an earlier version left: the start of a section,
@@ -257,12 +317,12 @@ TEST_F(HostsHelperTest, LeftoversAfterALoneStartMarkerGo)
     writeFile(path, kBase + "\n# Quillmoor Protected Sites\n127.0.0.1 a.example\n127.0.0.1 b.exa");
     for (const char *command : {"apply", "remove"}) {
         SCOPED_TRACE(command);
-        const HelperRun run = helper({command}, section);
+        const HelperRun run = helper({command, kProfile}, section);
         EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
-        EXPECT_EQ(readAll(path), kBase + (QByteArray(command) == "apply" ? section : QByteArray()));
+        EXPECT_EQ(readAll(path), kBase + (QByteArray(command) == "apply" ? written : QByteArray()));
         writeFile(path, kBase + "\n# Quillmoor Protected Sites\n127.0.0.1 a.example\n127.0.0.1 b.exa");
     }
-    const HelperRun run = helper({"remove"});
+    const HelperRun run = helper({"remove", kProfile});
     EXPECT_TRUE(run.errors.contains("removed 2 block line(s)")) << run.errors.constData();
 }
 
@@ -271,11 +331,11 @@ TEST_F(HostsHelperTest, StaleTemporariesAreRemovedFirst)
     const QStringList stale = {QStringLiteral(".hosts.quillmoor-Xy12Zq"), QStringLiteral(".hosts.quillmoor-000000")};
     for (const QString &name : stale)
         writeFile(dir.filePath(name), QByteArray(2 << 20, '#'));
-    const HelperRun run = helper({"apply"}, section);
+    const HelperRun run = helper({"apply", kProfile}, section);
     ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
     EXPECT_TRUE(run.errors.contains("removed 2 temporary file(s)")) << run.errors.constData();
     EXPECT_EQ(leftovers(), QStringList());
-    EXPECT_EQ(readAll(path), kBase + section);
+    EXPECT_EQ(readAll(path), kBase + written);
 }
 
 // A FIFO would hold a blocking open until someone writes to it; a device
@@ -292,7 +352,7 @@ TEST_F(HostsHelperTest, SpecialFilesAreRefusedWithoutBlocking)
         for (const char *command : {"apply", "remove"}) {
             SCOPED_TRACE((QFileInfo(target).fileName() + u' ' + QLatin1String(command)).toStdString());
             path = target;
-            const HelperRun run = helper({command}, section);
+            const HelperRun run = helper({command, kProfile}, section);
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_TRUE(run.errors.contains("not a regular file")) << run.errors.constData();
         }
@@ -307,7 +367,7 @@ TEST_F(HostsHelperTest, LockWaitAndRunAreBounded)
     const QString lock = dir.filePath(QStringLiteral("quillmoor-hosts-helper.lock"));
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("QM_TEST_LOCK_FILE"), lock);
-    ASSERT_EQ(helper({"apply"}, section, environment).exitCode, 0);
+    ASSERT_EQ(helper({"apply", kProfile}, section, environment).exitCode, 0);
     EXPECT_EQ(test::fileMode(lock), 0600);
 
     const int held = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_CLOEXEC);
@@ -328,13 +388,13 @@ TEST_F(HostsHelperTest, LockWaitAndRunAreBounded)
         QProcessEnvironment bounded = environment;
         bounded.insert(QStringLiteral("QM_TEST_LOCK_WAIT_MS"), QLatin1String(c.lockWaitMs));
         bounded.insert(QStringLiteral("QM_TEST_RUN_LIMIT_MS"), QLatin1String(c.runLimitMs));
-        const HelperRun run = helper({"remove"}, {}, bounded);
+        const HelperRun run = helper({"remove", kProfile}, {}, bounded);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.errors.contains(c.says)) << run.errors.constData();
-        EXPECT_EQ(readAll(path), kBase + section);
+        EXPECT_EQ(readAll(path), kBase + written);
     }
     ::close(held);
-    EXPECT_EQ(helper({"remove"}, {}, environment).exitCode, 0);
+    EXPECT_EQ(helper({"remove", kProfile}, {}, environment).exitCode, 0);
     EXPECT_EQ(readAll(path), kBase);
 }
 
@@ -349,7 +409,7 @@ TEST_F(HostsHelperTest, UnprivilegedUserCannotStallTheHelper)
     const QString lock = dir.filePath(QStringLiteral("quillmoor-hosts-helper.lock"));
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("QM_TEST_LOCK_FILE"), lock);
-    ASSERT_EQ(helper({"remove"}, {}, environment).exitCode, 0);
+    ASSERT_EQ(helper({"remove", kProfile}, {}, environment).exitCode, 0);
 
     const QStringList asNobody
         = {"--reuid=65534", "--regid=65534", "--clear-groups", "--", "/usr/bin/flock", "--exclusive"};
@@ -372,9 +432,9 @@ TEST_F(HostsHelperTest, UnprivilegedUserCannotStallTheHelper)
         },
         30000));
 
-    const HelperRun run = helper({"apply"}, section, environment);
+    const HelperRun run = helper({"apply", kProfile}, section, environment);
     EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
-    EXPECT_EQ(readAll(path), kBase + section);
+    EXPECT_EQ(readAll(path), kBase + written);
     holder.kill();
     holder.waitForFinished();
 }
@@ -410,7 +470,7 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
     const WritePath writePath = GetParam().writePath;
     QString edited = path; // what the helper is told to edit
     QString program = kTestHelper;
-    QStringList arguments = {"apply"};
+    QStringList arguments = {"apply", kProfile};
     if (writePath == WritePath::ThroughLink) {
         edited = dir.filePath(QStringLiteral("hosts-link"));
         ASSERT_TRUE(QFile::link(path, edited));
@@ -420,9 +480,11 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
         // The file is mounted over itself in a namespace of the helper's own:
         // the helper sees a mount point, this test the same file.
         program = QStringLiteral("/usr/bin/unshare");
-        arguments = {
-            "--mount", "--propagation", "private", "/bin/sh", "-c", "mount --bind \"$0\" \"$0\" && exec \"$1\" apply",
-            path,      kTestHelper};
+        arguments = {"--mount", "--propagation",
+                     "private", "/bin/sh",
+                     "-c",      "mount --bind \"$0\" \"$0\" && exec \"$1\" apply \"$2\"",
+                     path,      kTestHelper,
+                     kProfile};
         QProcess probe;
         probe.start(program,
                     {"--mount", "--propagation", "private", "/bin/sh", "-c", "mount --bind \"$0\" \"$0\"", path});
@@ -476,7 +538,8 @@ TEST_P(HostsHelperKillTest, KilledAtAnyMomentLeavesTheOldFileOrTheNew)
     for (int round = 0; round < kRounds; ++round) {
         const int which = (round + 1) % 2;
         const QByteArray old = readAll(path);
-        const QByteArray fresh = HostsSection::replaceSection(old, sections[which]).text;
+        const QByteArray fresh
+            = HostsSection::replaceSection(old, sections[which], {uint(::getuid()), kProfile.toLatin1()}).text;
         const qint64 from = spanUs * round / kRounds;
         std::uniform_int_distribution<qint64> moment(from, std::max(from, spanUs * (round + 1) / kRounds - 1));
         const qint64 delayUs = moment(random);
@@ -532,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(WritePaths, HostsHelperKillTest,
 TEST_F(HostsHelperTest, FailedWriteIsReported)
 {
     path = dir.filePath(QStringLiteral("missing-folder/hosts"));
-    const HelperRun run = helper({"apply"}, section);
+    const HelperRun run = helper({"apply", kProfile}, section);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(run.errors.isEmpty());
 }
@@ -547,7 +610,7 @@ TEST(HostsHelperRelease, HasTheSystemFileBuiltInAndNoTestSwitch)
     EXPECT_FALSE(binary.contains("QM_TEST_FLUSH_COMMAND"));
 
     QProcess process;
-    process.start(kReleaseHelper, {"apply"});
+    process.start(kReleaseHelper, {"apply", kProfile});
     process.write("not a section\n");
     process.closeWriteChannel();
     ASSERT_TRUE(process.waitForFinished(60000));
@@ -586,7 +649,7 @@ protected:
                                        const QByteArray &input)
     {
         std::optional<HostsEditRunner::Result> result;
-        runner.run(command, input, [&result](const HostsEditRunner::Result &r) { result = r; });
+        runner.run(command, kProfile.toLatin1(), input, [&result](const HostsEditRunner::Result &r) { result = r; });
         EXPECT_FALSE(result.has_value()); // never answered before run() returns
         EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 60000));
         return result.value_or(HostsEditRunner::Result{});
@@ -599,7 +662,7 @@ TEST_F(HostsHelperRunnerTest, RunsTheHelperWithTheSectionOnItsInput)
         wrapper(QStringLiteral("QM_TEST_HOSTS_FILE='%1' exec '%2' \"$@\"").arg(path, kTestHelper)));
     HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
     EXPECT_TRUE(result.ok) << result.messages.join(u'\n').toStdString();
-    EXPECT_EQ(readAll(path), kBase + section);
+    EXPECT_EQ(readAll(path), kBase + written);
 
     result = runAndWait(runner, HostsEditRunner::Command::Apply, "refuse me");
     EXPECT_FALSE(result.ok);
@@ -693,7 +756,7 @@ protected:
                                        const QByteArray &input)
     {
         std::optional<HostsEditRunner::Result> result;
-        runner.run(command, input, [&result](const HostsEditRunner::Result &r) { result = r; });
+        runner.run(command, kProfile.toLatin1(), input, [&result](const HostsEditRunner::Result &r) { result = r; });
         EXPECT_FALSE(result.has_value());
         EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 60000));
         return result.value_or(HostsEditRunner::Result{});
@@ -717,7 +780,7 @@ TEST_F(HostsHelperRunnerPkexecTest, AsksPkexecToRunTheHelperWithTheSectionOnItsI
         const char *verb;
         QByteArray fileAfter;
     } cases[] = {
-        {"apply", HostsEditRunner::Command::Apply, section, "apply", kBase + section},
+        {"apply", HostsEditRunner::Command::Apply, section, "apply", kBase + written},
         {"remove", HostsEditRunner::Command::Remove, {}, "remove", kBase},
     };
     UnprivilegedRunner runner(kTestHelper, standInPkexec(authorised));
@@ -725,9 +788,9 @@ TEST_F(HostsHelperRunnerPkexecTest, AsksPkexecToRunTheHelperWithTheSectionOnItsI
         SCOPED_TRACE(c.name);
         const HostsEditRunner::Result result = runAndWait(runner, c.command, c.input);
         EXPECT_TRUE(result.ok) << result.messages.join(u'\n').toStdString();
-        // The helper by its full path and the command, nothing else; the
+        // The helper by its full path, the command and the profile, nothing else; the
         // section only on standard input; no environment but a fixed PATH.
-        EXPECT_EQ(recorded("arguments"), kTestHelper.toUtf8() + '\n' + c.verb + '\n');
+        EXPECT_EQ(recorded("arguments"), kTestHelper.toUtf8() + '\n' + c.verb + '\n' + kProfile.toUtf8() + '\n');
         EXPECT_EQ(recorded("input"), c.input);
         EXPECT_EQ(recorded("environment"), "PATH=/usr/sbin:/usr/bin:/sbin:/bin\n");
         EXPECT_EQ(readAll(path), c.fileAfter);

@@ -3,9 +3,13 @@
 #include "Hosts/HostsSection.h"
 #include "support/Eventually.h"
 #include "support/FakeHostsRunner.h"
+#include "support/ManualScheduler.h"
 #include "support/TempEnv.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -71,6 +75,13 @@ protected:
         return hosts;
     }
 
+    // The section as it stands in the file: its markers name this service's
+    // user and profile.
+    QByteArray ownSection(const QStringList &domains) const
+    {
+        return HostsSection::ownedSection(HostsSection::generateHostsEntries(domains), service.owner());
+    }
+
     void expectPublished(bool active, int count)
     {
         EXPECT_EQ(service.isActive(), active);
@@ -98,7 +109,7 @@ TEST_F(HostsFileServiceTest, WritesOnceAndNotAgainForTheSameListInAnotherOrder)
     EXPECT_FALSE(service.isApplying());
     expectPublished(true, 2);
     EXPECT_EQ(hash(), QStringLiteral("A.com,b.com"));
-    EXPECT_EQ(fileText(), kBase + HostsSection::generateHostsEntries({"a.com", "b.com"}));
+    EXPECT_EQ(fileText(), kBase + ownSection({"a.com", "b.com"}));
     EXPECT_EQ(service.getBlockedDomains(), hostsFor({"a.com", "b.com"}));
 
     service.applyBlocks({"A.com", "b.com"});
@@ -155,7 +166,7 @@ TEST_F(HostsFileServiceTest, ASectionChangedByHandIsWrittenAgain)
         ASSERT_EQ(nextRunner.calls.size(), 1);
         EXPECT_EQ(nextRunner.calls[0].command, HostsEditRunner::Command::Apply);
         nextRunner.finish(true);
-        EXPECT_EQ(fileText(), c.text.isEmpty() ? HostsSection::generateHostsEntries({"a.com", "b.com"}) : written);
+        EXPECT_EQ(fileText(), c.text.isEmpty() ? ownSection({"a.com", "b.com"}) : written);
     }
     // Once in place, nothing more is written.
     test::FakeHostsRunner lastRunner{test::FakeHostsRunner::Answer::WhenFinished, hostsPath};
@@ -181,7 +192,7 @@ TEST_F(HostsFileServiceTest, SectionGrowsAndShrinksWithTheList)
     EXPECT_EQ(service.getBlockedDomains(), hostsFor({"a.com", "c.com"}));
     EXPECT_EQ(runner.started, 3);
     // Rewrites replace the section; the file does not grow.
-    EXPECT_EQ(fileText(), kBase + HostsSection::generateHostsEntries({"a.com", "c.com"}));
+    EXPECT_EQ(fileText(), kBase + ownSection({"a.com", "c.com"}));
 }
 
 TEST_F(HostsFileServiceTest, EmptyListRemovesTheSectionAndClearsTheStoredList)
@@ -455,4 +466,181 @@ TEST_F(HostsFileServiceTest, ASectionDroppedByAnotherProgramIsPutBackOnItsOwn)
         EXPECT_EQ(runner.started, before + (c.putBack ? 1 : 0));
         expectPublished(true, 2);
     }
+}
+
+namespace {
+
+// The watch on manual time: the file's changes reach the service through the
+// event loop at once (the kernel queues them as the file is written), and
+// its looks at the file come when the test moves the clock.
+class HostsFileWatchTest : public HostsFileServiceTest
+{
+protected:
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    void writeInPlace(const QByteArray &text)
+    {
+        QFile file(hostsPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+
+    // Lets `seconds` of time pass, a step at a time, with `each` done at
+    // every step (another program's doing).
+    void passTime(int steps, qint64 stepMs, const std::function<void()> &each = {})
+    {
+        for (int step = 0; step < steps; ++step) {
+            if (each)
+                each();
+            settle();
+            scheduler.advance(stepMs);
+        }
+        settle();
+    }
+
+    ManualClock clock;
+    test::ManualScheduler scheduler{clock};
+    test::FakeHostsRunner watchedRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+    HostsFileService watched{watchedRunner, env.defaults(), hostsPath, {"aaaa1111", &clock, &scheduler}};
+};
+
+} // namespace
+
+// A refused password prompt is not asked again on every change of /etc: other
+// files come and go there all the time, and a change of the hosts file itself
+// is no reason either. A new list, or the next call, asks again.
+TEST_F(HostsFileWatchTest, AfterARefusalTheWatchDoesNotAskAgain)
+{
+    watchedRunner.refusals = 1000;
+    watched.applyBlocks({"a.com"});
+    ASSERT_EQ(watchedRunner.started, 1);
+    ASSERT_FALSE(watched.isActive());
+
+    int counter = 0;
+    const auto inFolder = [this](const QString &name) { return QFileInfo(hostsPath).dir().filePath(name); };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"other files created beside it",
+         [&] {
+             QFile file(inFolder(QStringLiteral("created-%1").arg(++counter)));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+        {"another file replaced beside it",
+         [&] {
+             const QString next = inFolder(QStringLiteral("resolv.conf.new"));
+             {
+                 QFile file(next);
+                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                 file.write(QByteArray::number(++counter));
+             }
+             ASSERT_TRUE(::rename(QFile::encodeName(next).constData(),
+                                  QFile::encodeName(inFolder(QStringLiteral("resolv.conf"))).constData())
+                         == 0);
+         }},
+        {"the hosts file itself rewritten", [&] { writeInPlace(kBase + "# " + QByteArray::number(++counter) + "\n"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        passTime(30, 1000, c.change);
+        EXPECT_EQ(watchedRunner.started, 1);
+    }
+
+    // A changed list asks; so does the next call with it.
+    watched.applyBlocks({"a.com", "b.com"});
+    EXPECT_EQ(watchedRunner.started, 2);
+    watched.applyBlocks({"a.com", "b.com"});
+    EXPECT_EQ(watchedRunner.started, 3);
+    passTime(10, 1000, cases[2].change);
+    EXPECT_EQ(watchedRunner.started, 3);
+}
+
+// A program that strips the section on every write of its own gets it back
+// a handful of times, ever more slowly, and the log says so once; once it
+// has left the file alone for a while, a loss is answered at once again.
+TEST_F(HostsFileWatchTest, AProgramThatKeepsStrippingTheSectionIsAnsweredMoreAndMoreSlowly)
+{
+    LogCapture log;
+    watched.applyBlocks({"a.com"});
+    ASSERT_EQ(watchedRunner.started, 1);
+    ASSERT_TRUE(watched.isActive());
+
+    // Every 100 ms for 30 s.
+    passTime(300, 100, [this] { writeInPlace(kBase); });
+    const int putBacks = watchedRunner.started - 1;
+    EXPECT_GE(putBacks, 1);
+    EXPECT_LE(putBacks, 8);
+    const QString backingOff
+        = QStringLiteral("[HostsFile] Another program keeps removing the section; it is put back less often, "
+                         "at most every 5 minutes");
+    EXPECT_EQ(log.lines().count(backingOff), 1);
+
+    // Left alone long enough, the next loss is put back within a second.
+    passTime(12, 60 * 1000);
+    const int before = watchedRunner.started;
+    writeInPlace(kBase);
+    passTime(2, 1000);
+    EXPECT_EQ(watchedRunner.started, before + 1);
+    EXPECT_TRUE(watched.getBlockedDomains().contains(QStringLiteral("a.com")));
+}
+
+// Two programs over one hosts file (another profile of this user; another
+// user's program writes its part the same way) each keep their own part:
+// neither takes the other's away, so neither has anything to put back.
+TEST_F(HostsFileWatchTest, TwoProfilesKeepTheirListsSideBySide)
+{
+    test::TempEnv otherEnv;
+    ManualClock otherClock;
+    test::ManualScheduler otherScheduler{otherClock};
+    test::FakeHostsRunner otherRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+    HostsFileService other{otherRunner, otherEnv.defaults(), hostsPath, {"bbbb2222", &otherClock, &otherScheduler}};
+    ASSERT_NE(other.owner().tag(), watched.owner().tag());
+
+    watched.applyBlocks({"guardian.example"});
+    other.applyBlocks({"b.com"});
+    // 50 s of both watching the file.
+    passTime(50, 1000, [&] {
+        settle();
+        otherScheduler.advance(1000);
+    });
+    EXPECT_EQ(watchedRunner.started, 1);
+    EXPECT_EQ(otherRunner.started, 1);
+    EXPECT_EQ(watched.getBlockedDomains(), hostsFor({"guardian.example"}));
+    EXPECT_EQ(other.getBlockedDomains(), hostsFor({"b.com"}));
+    EXPECT_TRUE(watched.isActive());
+    EXPECT_TRUE(other.isActive());
+
+    // When one ends, only its own part goes.
+    other.removeBlocks();
+    passTime(10, 1000, [&] {
+        settle();
+        otherScheduler.advance(1000);
+    });
+    EXPECT_EQ(watchedRunner.started, 1);
+    EXPECT_EQ(watched.getBlockedDomains(), hostsFor({"guardian.example"}));
+    EXPECT_TRUE(other.getBlockedDomains().isEmpty());
+    EXPECT_EQ(
+        fileText(),
+        kBase + HostsSection::ownedSection(HostsSection::generateHostsEntries({"guardian.example"}), watched.owner()));
+}
+
+TEST(HostsFileServiceProfile, TheProfileTagFollowsTheCanonicalDataFolder)
+{
+    test::TempEnv env;
+    const QString folder = env.path(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(folder, env.path(QStringLiteral("link"))));
+    const QByteArray tag = HostsFileService::profileTag(folder);
+    EXPECT_TRUE(HostsSection::isValidProfile(tag));
+    EXPECT_EQ(tag.size(), 16);
+    EXPECT_EQ(HostsFileService::profileTag(env.path(QStringLiteral("link"))), tag);
+    EXPECT_EQ(HostsFileService::profileTag(folder + QStringLiteral("/../data/")), tag);
+    EXPECT_NE(HostsFileService::profileTag(env.path(QStringLiteral("other"))), tag);
 }

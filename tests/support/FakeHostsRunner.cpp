@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace qm::test {
 
 FakeHostsRunner::FakeHostsRunner(Answer answer, QString hostsFile)
@@ -14,25 +16,26 @@ FakeHostsRunner::FakeHostsRunner(Answer answer, QString hostsFile)
 {
 }
 
-void FakeHostsRunner::run(Command command, const QByteArray &section, Completion done)
+void FakeHostsRunner::run(Command command, const QByteArray &profile, const QByteArray &section, Completion done)
 {
     ++started;
     commands << command;
     sections << section;
+    profiles << profile;
     if (onRun)
         onRun();
     if (m_answer == Answer::WhenFinished) {
-        calls.append({command, section, std::move(done)});
+        calls.append({command, profile, section, std::move(done)});
         return;
     }
     const bool refused = started <= refusals;
     if (m_answer == Answer::AtOnce) {
-        done(Result{!refused && edit(m_hostsFile, command, section), {}});
+        done(Result{!refused && edit(m_hostsFile, command, profile, section), {}});
         return;
     }
     // Holds nothing of this runner: the answer may come after it is gone.
-    QTimer::singleShot(0, [file = m_hostsFile, command, section, refused, done = std::move(done)] {
-        done(Result{!refused && edit(file, command, section), {}});
+    QTimer::singleShot(0, [file = m_hostsFile, command, profile, section, refused, done = std::move(done)] {
+        done(Result{!refused && edit(file, command, profile, section), {}});
     });
 }
 
@@ -41,17 +44,20 @@ void FakeHostsRunner::finish(bool ok, const QStringList &messages)
     ASSERT_FALSE(calls.isEmpty());
     const Call call = calls.takeFirst();
     if (ok) {
-        ASSERT_TRUE(edit(m_hostsFile, call.command, call.section));
+        ASSERT_TRUE(edit(m_hostsFile, call.command, call.profile, call.section));
     }
     call.done(Result{ok, messages});
 }
 
-bool FakeHostsRunner::edit(const QString &hostsFile, Command command, const QByteArray &section)
+bool FakeHostsRunner::edit(const QString &hostsFile, Command command, const QByteArray &profile,
+                           const QByteArray &section)
 {
     if (hostsFile.isEmpty())
         return true;
+    HostsFileEditor::Target target = HostsFileEditor::scratch(hostsFile);
+    target.owner = {uint(::getuid()), profile};
     const auto outcome
-        = command == Command::Apply ? HostsFileEditor::apply(hostsFile, section) : HostsFileEditor::remove(hostsFile);
+        = command == Command::Apply ? HostsFileEditor::apply(target, section) : HostsFileEditor::remove(target);
     return outcome.ok;
 }
 

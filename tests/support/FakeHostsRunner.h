@@ -4,7 +4,8 @@
 // is answered at once, on the next turn of the event loop, or when the test
 // says (finish()). With a scratch hosts file, an edit that succeeds is made
 // to it the way the helper makes it; the first runs can be refused, as a
-// dismissed password prompt refuses them.
+// dismissed password prompt refuses them. Each run edits the part of this
+// user and the profile it names, as the helper does.
 
 #include "Hosts/HostsEditRunner.h"
 
@@ -25,13 +26,14 @@ public:
     struct Call
     {
         Command command;
+        QByteArray profile;
         QByteArray section;
         Completion done;
     };
 
     explicit FakeHostsRunner(Answer answer = Answer::AtOnce, QString hostsFile = {});
 
-    void run(Command command, const QByteArray &section, Completion done) override;
+    void run(Command command, const QByteArray &profile, const QByteArray &section, Completion done) override;
 
     // Answers the oldest open call (Answer::WhenFinished); a success edits the
     // scratch file first.
@@ -45,12 +47,13 @@ public:
     int started = 0;
     QList<Command> commands;
     QList<QByteArray> sections;
+    QList<QByteArray> profiles;
     // The calls not answered yet (Answer::WhenFinished).
     QList<Call> calls;
 
 private:
     // The edit made to the scratch file, if any; false when it failed.
-    static bool edit(const QString &hostsFile, Command command, const QByteArray &section);
+    static bool edit(const QString &hostsFile, Command command, const QByteArray &profile, const QByteArray &section);
 
     Answer m_answer;
     QString m_hostsFile;
