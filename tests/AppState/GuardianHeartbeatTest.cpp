@@ -138,6 +138,11 @@ const HeldFetch kGuardianRules{"GuardianRules", u"/block-rules/effective"_s,
 const HeldFetch kBudget{"Budget", u"/sharing/budget"_s,
                         [](APIService &kid) { return encodeJson(run(kid.getScreenTimeBudget())); }};
 
+void PrintTo(const HeldFetch &fetch, std::ostream *out)
+{
+    *out << fetch.name;
+}
+
 std::string fetchName(const ::testing::TestParamInfo<HeldFetch> &info)
 {
     return info.param.name;
