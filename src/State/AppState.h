@@ -167,9 +167,9 @@ public:
     // (Re)starts the 300 s timers; the first tick comes one interval later.
     void startHeartbeat();
     void startConfigCheckTimer();
-    // One heartbeat: device heartbeat, used minutes, the screen-time report,
-    // the budget and what a guardian holds over this user. Failures are
-    // silent.
+    // One heartbeat: device heartbeat, used minutes, the screen-time report
+    // and the budget, one after another, and beside them what a guardian
+    // holds over this user. Ends when both have. Failures are silent.
     QCoro::Task<> sendHeartbeat();
     // Asks the backend whether it is in maintenance or needs a newer build.
     // Never throws; a failure is logged and changes nothing.
@@ -292,6 +292,10 @@ private:
     // rules), handed to blocking when it changed, so that a guardian's word
     // is in force without the user refreshing. Never throws.
     QCoro::Task<> checkGuardianHold();
+    // The heartbeat's reports and its budget fetch, one after another; a
+    // sign-out meanwhile ends them. One budget fetch at a time: a tick while
+    // one is still waiting leaves it out.
+    QCoro::Task<> reportAndFetchBudget();
 
     // One configuration check from the timer; resumes the start-up load
     // when the gate it stopped at has cleared.
@@ -311,10 +315,31 @@ private:
     // there are.
     QCoro::Task<bool> loadGuardianRulesForMe();
 
+    // The order in which the answers for one kind of data were asked for.
+    // A refresh and a heartbeat may fetch the same data at once, and their
+    // answers can arrive in either order: one asked for before the answer
+    // the store already took is older news and must not undo it.
+    class AnswerOrder
+    {
+    public:
+        // Numbers a request as it goes out.
+        quint64 ask() { return ++m_asked; }
+        // Whether the answer to request `asked` is newer than the one taken.
+        bool isNewer(quint64 asked) const { return asked > m_taken; }
+        // The answer to request `asked` is what the store now holds.
+        void take(quint64 asked) { m_taken = asked; }
+
+    private:
+        quint64 m_asked = 0;
+        quint64 m_taken = 0;
+    };
+
     // Awaits one of those loads and hands its value (nothing when it failed)
-    // to publish, unless the session was overtaken meanwhile.
+    // to publish, unless the session was overtaken meanwhile, or (with an
+    // order) a later-asked answer for the same data was taken first. publish
+    // tells whether it took the answer.
     template <typename T, typename Publish>
-    QCoro::Task<bool> publishWhenLoaded(QCoro::Task<T> load, Publish publish);
+    QCoro::Task<bool> publishWhenLoaded(QCoro::Task<T> load, AnswerOrder *order, Publish publish);
 
     // The value of a load whose failure only empties what it fills.
     template <typename T>
@@ -362,6 +387,13 @@ private:
 
     // A heartbeat's guardian check is waiting for the backend.
     bool m_guardianCheckInFlight = false;
+    // A heartbeat's budget fetch is waiting for the backend.
+    bool m_budgetFetchInFlight = false;
+
+    // The data that a heartbeat and a load both fetch.
+    AnswerOrder m_budgetOrder;
+    AnswerOrder m_connectionsOrder;
+    AnswerOrder m_guardianRulesOrder;
 
     // Counts sign-outs, so that a load or refresh that a sign-out overtook
     // stops at its next step instead of writing the old user's data back.

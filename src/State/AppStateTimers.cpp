@@ -74,7 +74,22 @@ void AppState::startConfigCheckTimer()
 
 QCoro::Task<> AppState::sendHeartbeat()
 {
+    // What a guardian holds is checked beside the reports and the budget, not
+    // behind them: a reply that drips in there must not hold back the
+    // guardian's word.
+    auto guardianCheck = checkGuardianHold();
+    auto reports = reportAndFetchBudget();
+    co_await std::move(reports);
+    co_await std::move(guardianCheck);
+}
+
+QCoro::Task<> AppState::reportAndFetchBudget()
+{
     QPointer<AppState> self(this);
+    const quint64 session = m_session;
+    // A sign-out meanwhile: nothing more is sent for the old user, and
+    // nothing of theirs lands in the store or the monitor.
+    const auto overtaken = [&] { return !self || m_session != session; };
     APIService &api = m_deps.services.api;
 
     const std::optional<QString> deviceId = m_currentDeviceId;
@@ -85,7 +100,7 @@ QCoro::Task<> AppState::sendHeartbeat()
             co_await std::move(sendHeartbeatTask);
         } catch (...) {
         }
-        if (!self)
+        if (overtaken())
             co_return;
     }
 
@@ -95,15 +110,21 @@ QCoro::Task<> AppState::sendHeartbeat()
         co_await std::move(reportUsageTask);
     } catch (...) {
     }
-    if (!self)
+    if (overtaken())
         co_return;
 
     auto reportToBackendTask = m_deps.services.tracker.reportToBackend();
     co_await std::move(reportToBackendTask);
-    if (!self)
+    if (overtaken())
         co_return;
 
+    // A fetch still waiting from an earlier tick brings the budget in time;
+    // another request beside it would only add to the load.
+    if (m_budgetFetchInFlight)
+        co_return;
+    m_budgetFetchInFlight = true;
     std::optional<ScreenTimeBudget> budget;
+    const quint64 asked = m_budgetOrder.ask();
     try {
         auto screenTimeBudgetTask = api.getScreenTimeBudget();
         budget = co_await std::move(screenTimeBudgetTask);
@@ -112,13 +133,12 @@ QCoro::Task<> AppState::sendHeartbeat()
     }
     if (!self)
         co_return;
-    if (budget) {
-        setBudget(budget);
-        m_deps.services.monitor.updateBudget(budget);
-    }
-
-    auto guardianCheck = checkGuardianHold();
-    co_await std::move(guardianCheck);
+    m_budgetFetchInFlight = false;
+    if (overtaken() || !budget || !m_budgetOrder.isNewer(asked))
+        co_return;
+    m_budgetOrder.take(asked);
+    setBudget(budget);
+    m_deps.services.monitor.updateBudget(budget);
 }
 
 QCoro::Task<> AppState::checkGuardianHold()
@@ -132,12 +152,15 @@ QCoro::Task<> AppState::checkGuardianHold()
     APIService &api = m_deps.services.api;
 
     auto connectionsTask = valueOrNothing(api.getSharingConnections());
+    const quint64 connectionsAsked = m_connectionsOrder.ask();
     std::optional<QList<SharingConnection>> connections = co_await std::move(connectionsTask);
     if (!self)
         co_return;
     std::optional<QList<GuardianBlockRule>> rules;
+    quint64 rulesAsked = 0;
     if (m_session == session) {
         auto effectiveTask = valueOrNothing(api.getEffectiveRules());
+        rulesAsked = m_guardianRulesOrder.ask();
         std::optional<EffectiveRulesResponse> effective = co_await std::move(effectiveTask);
         if (!self)
             co_return;
@@ -148,6 +171,17 @@ QCoro::Task<> AppState::checkGuardianHold()
     // A sign-out meanwhile: the next user gets nothing of this one's guardian.
     if (m_session != session)
         co_return;
+
+    // An answer asked for before one a load has since put in the store is
+    // older news: it is dropped, not taken for a change.
+    if (connections && !m_connectionsOrder.isNewer(connectionsAsked))
+        connections.reset();
+    if (rules && !m_guardianRulesOrder.isNewer(rulesAsked))
+        rules.reset();
+    if (connections)
+        m_connectionsOrder.take(connectionsAsked);
+    if (rules)
+        m_guardianRulesOrder.take(rulesAsked);
 
     // A failed request changes nothing (and the store stays online); what
     // did arrive is taken, and blocking follows only when it changed.

@@ -9,48 +9,62 @@
 namespace qm {
 
 template <typename T, typename Publish>
-QCoro::Task<bool> AppState::publishWhenLoaded(QCoro::Task<T> load, Publish publish)
+QCoro::Task<bool> AppState::publishWhenLoaded(QCoro::Task<T> load, AnswerOrder *order, Publish publish)
 {
     QPointer<AppState> self(this);
     const quint64 session = m_session;
+    // The request went out as `load` was made, just before this.
+    const quint64 asked = order ? order->ask() : 0;
     auto valueTask = valueOrNothing(std::move(load));
     std::optional<T> value = co_await std::move(valueTask);
     if (!self || m_session != session)
         co_return false;
-    publish(std::move(value));
+    // Older news than the store holds is dropped; the load goes on.
+    if (order && !order->isNewer(asked))
+        co_return true;
+    if (publish(std::move(value)) && order)
+        order->take(asked);
     co_return true;
 }
 
 QCoro::Task<bool> AppState::loadSchedules()
 {
-    return publishWhenLoaded(m_deps.services.api.getSchedules(), [this](std::optional<QList<BlockSchedule>> schedules) {
-        setSchedules(schedules.value_or(QList<BlockSchedule>()));
-    });
+    return publishWhenLoaded(m_deps.services.api.getSchedules(), nullptr,
+                             [this](std::optional<QList<BlockSchedule>> schedules) {
+                                 setSchedules(schedules.value_or(QList<BlockSchedule>()));
+                                 return true;
+                             });
 }
 
 QCoro::Task<bool> AppState::loadBudget()
 {
-    return publishWhenLoaded(m_deps.services.api.getScreenTimeBudget(),
-                             [this](std::optional<ScreenTimeBudget> budget) { setBudget(std::move(budget)); });
+    return publishWhenLoaded(m_deps.services.api.getScreenTimeBudget(), &m_budgetOrder,
+                             [this](std::optional<ScreenTimeBudget> budget) {
+                                 setBudget(std::move(budget));
+                                 return true;
+                             });
 }
 
 QCoro::Task<bool> AppState::loadConnections()
 {
-    return publishWhenLoaded(m_deps.services.api.getSharingConnections(),
+    return publishWhenLoaded(m_deps.services.api.getSharingConnections(), &m_connectionsOrder,
                              [this](std::optional<QList<SharingConnection>> connections) {
                                  setConnections(connections.value_or(QList<SharingConnection>()));
                                  // A guardian's rules, message and mode hold from the
                                  // launch on, not only after the user's first refresh.
                                  setSharingConnections(m_connections);
+                                 return true;
                              });
 }
 
 QCoro::Task<bool> AppState::loadGuardianRulesForMe()
 {
-    return publishWhenLoaded(m_deps.services.api.getEffectiveRules(),
+    return publishWhenLoaded(m_deps.services.api.getEffectiveRules(), &m_guardianRulesOrder,
                              [this](std::optional<EffectiveRulesResponse> effective) {
-                                 if (effective)
-                                     setGuardianRulesForMe(guardianRulesFromEffective(effective->rules));
+                                 if (!effective)
+                                     return false;
+                                 setGuardianRulesForMe(guardianRulesFromEffective(effective->rules));
+                                 return true;
                              });
 }
 

@@ -7,9 +7,12 @@
 #include "Models/LinkCodeResponse.h"
 #include "Models/SharingCode.h"
 
+#include "State/CachedState.h"
+
 #include "support/AppStateAccess.h"
 #include "support/TwoUserFixture.h"
 
+#include <QFile>
 #include <QJsonArray>
 
 using namespace qm;
@@ -35,13 +38,17 @@ protected:
 
     ProcessMonitorService &monitor() { return kid->store.monitor; }
 
-    // One heartbeat of the kid's computer, to the end of its guardian check.
+    // One heartbeat of the kid's computer, to the end of its guardian check
+    // and its budget fetch, which run side by side.
     void heartbeat()
     {
-        const int before = backend.requestCount("GET", u"/sharing/connections"_s);
+        const int checks = backend.requestCount("GET", u"/sharing/connections"_s);
+        const int budgets = backend.requestCount("GET", u"/sharing/budget"_s);
         kid->store.scheduler.advance(AppState::kHeartbeatIntervalSeconds * 1000);
-        QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/sharing/connections"_s) > before, 30000);
+        QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/sharing/connections"_s) > checks, 30000);
+        QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/sharing/budget"_s) > budgets, 30000);
         QM_ASSERT_EVENTUALLY(!AppStateAccess::guardianCheckInFlight(kid->state()), 30000);
+        QM_ASSERT_EVENTUALLY(!AppStateAccess::budgetFetchInFlight(kid->state()), 30000);
     }
 
     GuardianBlockRule guardianRule(QStringList domains)
@@ -92,10 +99,9 @@ TEST_F(GuardianHeartbeatTest, ModeLimitMessageAndRulesAreInForceAfterOneHeartbea
     EXPECT_FALSE(kid->store.hosts.ruleDomains().contains(u"Guarded.example"_s));
 }
 
-// The refresh's own rules hold: nothing changed is nothing handed over, a
-// failed fetch keeps what is in force (and the store online), and a sign-out
-// during the fetch leaves the next user nothing of this one's guardian.
-TEST_F(GuardianHeartbeatTest, UnchangedFailedAndOvertakenChecksLeaveBlockingAlone)
+// The refresh's own rules hold: nothing changed is nothing handed over, and
+// a failed fetch keeps what is in force (and the store online).
+TEST_F(GuardianHeartbeatTest, UnchangedAndFailedChecksLeaveBlockingAlone)
 {
     int handOvers = 0;
     QObject::connect(&monitor(), &ProcessMonitorService::configurationChanged, [&] { ++handOvers; });
@@ -112,19 +118,186 @@ TEST_F(GuardianHeartbeatTest, UnchangedFailedAndOvertakenChecksLeaveBlockingAlon
 
     heartbeat();
     EXPECT_EQ(kid->state().guardianRulesForMe().size(), 1);
+}
 
-    // Held back until the user has signed out.
-    run(parent->api().updateConnectionSettings(connectionId, GuardianConnectionSettings{u"permanent"_s, {}, {}}));
-    backend.script("GET", u"/sharing/connections"_s, DevReply::json(QJsonArray{}).heldBack());
-    const int before = backend.requestCount("GET", u"/sharing/connections"_s);
-    kid->store.scheduler.advance(AppState::kHeartbeatIntervalSeconds * 1000);
-    QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/sharing/connections"_s) > before, 30000);
+// --- heartbeats beside loads and sign-outs ------------------------------------
+
+// The kid's requests whose answers these tests hold back, each with the
+// answer the backend gives when asked.
+struct HeldFetch
+{
+    const char *name;
+    QString path;
+    QJsonValue (*answerNow)(APIService &kid);
+};
+
+const HeldFetch kConnections{"Connections", u"/sharing/connections"_s,
+                             [](APIService &kid) { return encodeJson(run(kid.getSharingConnections())); }};
+const HeldFetch kGuardianRules{"GuardianRules", u"/block-rules/effective"_s,
+                               [](APIService &kid) { return encodeJson(run(kid.getEffectiveRules())); }};
+const HeldFetch kBudget{"Budget", u"/sharing/budget"_s,
+                        [](APIService &kid) { return encodeJson(run(kid.getScreenTimeBudget())); }};
+
+void PrintTo(const HeldFetch &fetch, std::ostream *out)
+{
+    *out << fetch.name;
+}
+
+std::string fetchName(const ::testing::TestParamInfo<HeldFetch> &info)
+{
+    return info.param.name;
+}
+
+class HeldHeartbeatFetch : public GuardianHeartbeatTest, public ::testing::WithParamInterface<HeldFetch>
+{
+protected:
+    // The guardian holds the kid to their word: permanent mode, a site and a
+    // daily limit.
+    void guardianTightens()
+    {
+        run(parent->api().updateConnectionSettings(connectionId, GuardianConnectionSettings{u"permanent"_s, {}, {}}));
+        guardianRule({u"Guarded.example"_s});
+        run(parent->api().setDailyLimit(connectionId, 45));
+    }
+
+    // The backend's present answer to this case's request, held back the
+    // next time the kid asks.
+    void holdTheAnswer()
+    {
+        backend.script("GET", GetParam().path, DevReply::json(GetParam().answerNow(kid->api())).heldBack());
+    }
+
+    // A heartbeat of the kid's, started once its request for this case's
+    // data has reached the backend.
+    std::shared_ptr<TaskOutcome<void>> heartbeatUntilAsked()
+    {
+        const int before = backend.requestCount("GET", GetParam().path);
+        auto outcome = start(kid->state().sendHeartbeat());
+        if (!spinUntil([&] { return backend.requestCount("GET", GetParam().path) > before; }))
+            ADD_FAILURE() << "the heartbeat never asked for " << GetParam().path.toStdString();
+        return outcome;
+    }
+
+    std::optional<CachedState> snapshot()
+    {
+        QFile file(kid->state().cacheFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return decodeJsonBytes<CachedState>(file.readAll(), DateCoding::Reference);
+    }
+
+    bool tightened(const AppState &state)
+    {
+        return !state.sharingConnections().isEmpty() && state.sharingConnections()[0].flexibilityMode == u"permanent"_s
+            && state.guardianRulesForMe().size() == 1 && state.budget() && state.budget()->dailyLimitMinutes == 45;
+    }
+    bool tightened(const CachedState &saved)
+    {
+        return saved.sharingConnections && !saved.sharingConnections->isEmpty()
+            && (*saved.sharingConnections)[0].flexibilityMode == u"permanent"_s && saved.guardianRulesForMe
+            && saved.guardianRulesForMe->size() == 1 && saved.budget && saved.budget->dailyLimitMinutes == 45;
+    }
+    bool tightened()
+    {
+        return monitor().guardianFlexibilityMode() == u"permanent"_s
+            && monitor().blockedDomains().contains(u"guarded.example"_s) && monitor().budgetRemainingMinutes() > 0;
+    }
+};
+
+// The heartbeat asked before the guardian tightened, a refresh after: the
+// refresh's answer lands first, and the heartbeat's older one, arriving
+// later, must not loosen the store, blocking or the snapshot again.
+using OlderHeartbeatAnswer = HeldHeartbeatFetch;
+
+TEST_P(OlderHeartbeatAnswer, ArrivingAfterARefreshIsDropped)
+{
+    holdTheAnswer();
+    auto outcome = heartbeatUntilAsked();
+    guardianTightens();
+    run(kid->state().refreshData());
+    ASSERT_TRUE(tightened(kid->state()));
+    ASSERT_TRUE(tightened());
+
+    backend.releaseHeld();
+    ASSERT_TRUE(spinUntil([&] { return outcome->done(); }));
+
+    EXPECT_TRUE(tightened(kid->state())) << "the store";
+    EXPECT_TRUE(tightened()) << "blocking";
+    const std::optional<CachedState> saved = snapshot();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(tightened(*saved)) << "the snapshot";
+}
+
+INSTANTIATE_TEST_SUITE_P(Heartbeat, OlderHeartbeatAnswer, ::testing::Values(kConnections, kGuardianRules, kBudget),
+                         fetchName);
+
+// A sign-out while the heartbeat waits for a guardian's answer: the next
+// user gets nothing of it, in the store, in blocking or on disk.
+using HeartbeatOvertakenBySignOut = HeldHeartbeatFetch;
+
+TEST_P(HeartbeatOvertakenBySignOut, LeavesTheNextUserNothing)
+{
+    guardianTightens();
+    holdTheAnswer();
+    auto outcome = heartbeatUntilAsked();
     kid->state().logout();
     backend.releaseHeld();
-    QM_ASSERT_EVENTUALLY(!AppStateAccess::guardianCheckInFlight(kid->state()), 30000);
+    ASSERT_TRUE(spinUntil([&] { return outcome->done(); }));
+
     EXPECT_TRUE(kid->state().sharingConnections().isEmpty());
     EXPECT_TRUE(kid->state().guardianRulesForMe().isEmpty());
+    EXPECT_FALSE(kid->state().budget());
     EXPECT_EQ(monitor().guardianFlexibilityMode(), u"flexible"_s);
+    EXPECT_FALSE(monitor().blockedDomains().contains(u"guarded.example"_s));
+    EXPECT_EQ(monitor().budgetRemainingMinutes(), -1);
+    EXPECT_FALSE(snapshot());
+}
+
+INSTANTIATE_TEST_SUITE_P(Heartbeat, HeartbeatOvertakenBySignOut,
+                         ::testing::Values(kConnections, kGuardianRules, kBudget), fetchName);
+
+// A fetch that drips in is not asked for again by the next heartbeat, which
+// ends without waiting for it.
+using OneHeartbeatFetchAtATime = HeldHeartbeatFetch;
+
+TEST_P(OneHeartbeatFetchAtATime, NextHeartbeatLeavesItOut)
+{
+    holdTheAnswer();
+    auto first = heartbeatUntilAsked();
+    const int asked = backend.requestCount("GET", GetParam().path);
+    auto second = start(kid->state().sendHeartbeat());
+    ASSERT_TRUE(spinUntil([&] { return second->done(); }));
+    EXPECT_EQ(backend.requestCount("GET", GetParam().path), asked);
+    EXPECT_FALSE(first->done());
+
+    backend.releaseHeld();
+    ASSERT_TRUE(spinUntil([&] { return first->done(); }));
+    // Once it is in, the next heartbeat asks again.
+    auto third = start(kid->state().sendHeartbeat());
+    ASSERT_TRUE(spinUntil([&] { return third->done(); }));
+    EXPECT_EQ(backend.requestCount("GET", GetParam().path), asked + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heartbeat, OneHeartbeatFetchAtATime, ::testing::Values(kConnections, kBudget), fetchName);
+
+// A budget reply that drips in holds back neither the guardian's mode nor
+// their rules.
+TEST_F(GuardianHeartbeatTest, GuardianCheckDoesNotWaitForTheBudget)
+{
+    run(parent->api().updateConnectionSettings(connectionId, GuardianConnectionSettings{u"permanent"_s, {}, {}}));
+    guardianRule({u"Guarded.example"_s});
+    backend.script("GET", u"/sharing/budget"_s, DevReply::json(kBudget.answerNow(kid->api())).heldBack());
+
+    const int before = backend.requestCount("GET", u"/sharing/budget"_s);
+    auto outcome = start(kid->state().sendHeartbeat());
+    QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/sharing/budget"_s) > before, 30000);
+    // Well within the time the client gives a silent reply.
+    QM_ASSERT_EVENTUALLY(monitor().guardianFlexibilityMode() == u"permanent"_s, 10000);
+    EXPECT_TRUE(monitor().blockedDomains().contains(u"guarded.example"_s));
+    EXPECT_FALSE(outcome->done());
+
+    backend.releaseHeld();
+    ASSERT_TRUE(spinUntil([&] { return outcome->done(); }));
 }
 
 } // namespace

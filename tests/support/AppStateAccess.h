@@ -30,6 +30,7 @@ struct AppStateAccess
     static void saveToCache(AppState &s) { s.saveToCache(); }
     static void loadFromCache(AppState &s) { s.loadFromCache(); }
     static bool guardianCheckInFlight(const AppState &s) { return s.m_guardianCheckInFlight; }
+    static bool budgetFetchInFlight(const AppState &s) { return s.m_budgetFetchInFlight; }
 };
 
 } // namespace qm::test
