@@ -36,6 +36,7 @@
 #include <csignal>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qm;
 using namespace qm::test;
@@ -81,6 +82,18 @@ int viewableWindowsOfSize(const QByteArray &display, QSize size)
     }
     xcb_disconnect(connection);
     return found;
+}
+
+// Starts the program as an ordinary user runs it. As root (in a container,
+// say) it is started without the right to look into other processes of the
+// same user, which an ordinary user does not have either.
+void startAsUser(QProcess &process, const QString &program = QString::fromLatin1(QM_PROGRAM),
+                 const QStringList &arguments = {})
+{
+    if (::geteuid() == 0)
+        process.start(u"setpriv"_s, QStringList{u"--bounding-set"_s, u"-sys_ptrace"_s, program} + arguments);
+    else
+        process.start(program, arguments);
 }
 
 class ProgramEndToEnd : public ::testing::Test
@@ -147,8 +160,27 @@ protected:
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&program, &QProcess::readyRead, [this] { output += program.readAll(); });
-        program.start(QString::fromLatin1(QM_PROGRAM), {});
+        if (asUser)
+            startAsUser(program);
+        else
+            program.start(QString::fromLatin1(QM_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
+    }
+
+    // One more launch of this profile on this display, as a user starts it
+    // from the menu: it finds the running instance and leaves.
+    void expectALaunchToLeave()
+    {
+        QProcess again;
+        QByteArray againOutput;
+        again.setProcessEnvironment(profile.environment(x11, bus, backend.baseUrl()));
+        again.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&again, &QProcess::readyRead, [&] { againOutput += again.readAll(); });
+        startAsUser(again);
+        ASSERT_TRUE(again.waitForStarted(10000));
+        QM_ASSERT_EVENTUALLY(again.state() == QProcess::NotRunning, 30000) << againOutput.toStdString();
+        EXPECT_TRUE(againOutput.contains("[Quillmoor] Already running")) << againOutput.toStdString();
+        EXPECT_EQ(again.exitCode(), 0);
     }
 
     // Spins this process's event loop (the backend and the panel answer in
@@ -183,6 +215,8 @@ protected:
     QByteArray output;
     // Set for the program over its usual environment.
     QProcessEnvironment extraEnvironment;
+    // start() runs the program as an ordinary user would.
+    bool asUser = false;
 };
 
 } // namespace
@@ -418,11 +452,12 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
 // another home (a profile that never signed in) does not stand in for the
 // real one, and neither does a stopped copy of the real one: the launch that
 // follows runs and blocks. A second launch next to a working instance of its
-// own profile still leaves.
+// own profile still leaves, also where it may not look into that instance.
 TEST_F(ProgramEndToEnd, OnlyAWorkingInstanceOfTheSameProfileIsLeftFor)
 {
     defaults().setBool(keys::kOnboardingComplete, true);
     storeTokens();
+    asUser = true;
 
     struct Other
     {
@@ -475,6 +510,66 @@ TEST_F(ProgramEndToEnd, OnlyAWorkingInstanceOfTheSameProfileIsLeftFor)
         if (!first.waitForFinished(30000))
             first.kill();
         first.waitForFinished(5000);
+    }
+}
+
+// The same user's copy of the program on no display (its windows drawn
+// off-screen), or on another X server, serves this profile but watches
+// nothing of this desktop: the launch on this display runs and blocks, and
+// holds the name here, so that a later launch on this display finds it. A
+// copy that cannot watch applications holds no name at all: not even a
+// launch as blind as itself leaves for it.
+TEST_F(ProgramEndToEnd, ACopyOnAnotherDisplayOrOnNoneIsNotLeftFor)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    storeTokens();
+    asUser = true;
+    const auto noDisplay = [](QProcessEnvironment environment) {
+        environment.insert(u"DISPLAY"_s, QString());
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        return environment;
+    };
+
+    struct Copy
+    {
+        const char *name;
+        bool onAnotherServer;
+        bool launchOnNoDisplay;
+    };
+    const Copy copies[] = {
+        {"on no display", false, false},
+        {"on another X server", true, false},
+        {"on no display, the launch too", false, true},
+    };
+    for (const Copy &c : copies) {
+        SCOPED_TRACE(c.name);
+        X11Session elsewhere{X11Session::WindowManager::None};
+        ASSERT_TRUE(elsewhere.isRunning()) << elsewhere.error().toStdString();
+        QProcess copy;
+        QByteArray copyOutput;
+        const QProcessEnvironment environment
+            = profile.environment(c.onAnotherServer ? elsewhere : x11, bus, backend.baseUrl());
+        copy.setProcessEnvironment(c.onAnotherServer ? environment : noDisplay(environment));
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&copy, &QProcess::readyRead, [&] { copyOutput += copy.readAll(); });
+        copy.start(QString::fromLatin1(QM_PROGRAM), {});
+        ASSERT_TRUE(copy.waitForStarted(10000));
+        QM_ASSERT_EVENTUALLY(copyOutput.contains("[Quillmoor] Services started"), 30000) << copyOutput.toStdString();
+
+        extraEnvironment = c.launchOnNoDisplay ? noDisplay({}) : QProcessEnvironment();
+        output.clear();
+        start();
+        ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString() << "\nThe copy said:\n"
+                                                                 << copyOutput.toStdString();
+        EXPECT_FALSE(output.contains("Already running")) << output.toStdString();
+        if (!c.launchOnNoDisplay)
+            expectALaunchToLeave();
+        endWithSigterm();
+
+        copy.terminate();
+        if (!copy.waitForFinished(30000))
+            copy.kill();
+        copy.waitForFinished(5000);
     }
 }
 
