@@ -573,6 +573,39 @@ TEST_F(ProgramEndToEnd, ACopyOnAnotherDisplayOrOnNoneIsNotLeftFor)
     }
 }
 
+// The program holds the account's tokens: no other program of the same user
+// may look into it (read its memory or its environment, attach a debugger),
+// and so no core file of it is written either. A process that allows it, this
+// test, is read by the same reader.
+TEST_F(ProgramEndToEnd, NoOtherProgramOfTheUserLooksIntoIt)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    storeTokens();
+    start();
+    ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+
+    struct Target
+    {
+        const char *name;
+        qint64 pid;
+        bool readable;
+    };
+    const Target targets[] = {
+        {"this test", QCoreApplication::applicationPid(), true},
+        {"the program", program.processId(), false},
+    };
+    for (const Target &t : targets) {
+        SCOPED_TRACE(t.name);
+        QProcess reader;
+        reader.setStandardOutputFile(QProcess::nullDevice());
+        startAsUser(reader, u"cat"_s, {u"/proc/%1/environ"_s.arg(t.pid)});
+        ASSERT_TRUE(reader.waitForFinished(10000));
+        EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(reader.exitCode() == 0, t.readable) << reader.readAllStandardError().toStdString();
+    }
+    endWithSigterm();
+}
+
 // A first start while the backend is in maintenance: the gate comes before
 // the wizard, which would otherwise lead into a sign-in that cannot work.
 TEST_F(ProgramEndToEnd, AFirstStartDuringMaintenanceShowsTheGateBeforeTheWizard)
