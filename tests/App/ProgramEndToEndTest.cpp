@@ -479,7 +479,7 @@ TEST_F(ProgramEndToEnd, OnlyAWorkingInstanceOfTheSameProfileIsLeftFor)
         first.setProcessEnvironment((o.sameProfile ? profile : elsewhere).environment(x11, bus, backend.baseUrl()));
         first.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&first, &QProcess::readyRead, [&] { firstOutput += first.readAll(); });
-        first.start(QString::fromLatin1(QM_PROGRAM), {});
+        startAsUser(first);
         ASSERT_TRUE(first.waitForStarted(10000));
         const QByteArray ready
             = o.sameProfile ? "[Quillmoor] Services started" : "[Quillmoor] Window opened: onboarding";
@@ -552,7 +552,7 @@ TEST_F(ProgramEndToEnd, ACopyOnAnotherDisplayOrOnNoneIsNotLeftFor)
         copy.setProcessEnvironment(c.onAnotherServer ? environment : noDisplay(environment));
         copy.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&copy, &QProcess::readyRead, [&] { copyOutput += copy.readAll(); });
-        copy.start(QString::fromLatin1(QM_PROGRAM), {});
+        startAsUser(copy);
         ASSERT_TRUE(copy.waitForStarted(10000));
         QM_ASSERT_EVENTUALLY(copyOutput.contains("[Quillmoor] Services started"), 30000) << copyOutput.toStdString();
 
@@ -574,15 +574,19 @@ TEST_F(ProgramEndToEnd, ACopyOnAnotherDisplayOrOnNoneIsNotLeftFor)
 }
 
 // The program holds the account's tokens: no other program of the same user
-// may look into it (read its memory or its environment, attach a debugger),
-// and so no core file of it is written either. A process that allows it, this
-// test, is read by the same reader.
+// may look into it (see what it runs, read its memory, attach a debugger),
+// and so no core file of it is written either. Another program of the user
+// that allows it is looked into by the same reader.
 TEST_F(ProgramEndToEnd, NoOtherProgramOfTheUserLooksIntoIt)
 {
     defaults().setBool(keys::kOnboardingComplete, true);
     storeTokens();
+    asUser = true;
     start();
     ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+    QProcess other;
+    startAsUser(other, u"sleep"_s, {u"60"_s});
+    ASSERT_TRUE(other.waitForStarted(10000));
 
     struct Target
     {
@@ -591,18 +595,19 @@ TEST_F(ProgramEndToEnd, NoOtherProgramOfTheUserLooksIntoIt)
         bool readable;
     };
     const Target targets[] = {
-        {"this test", QCoreApplication::applicationPid(), true},
+        {"a program that allows it", other.processId(), true},
         {"the program", program.processId(), false},
     };
     for (const Target &t : targets) {
         SCOPED_TRACE(t.name);
         QProcess reader;
-        reader.setStandardOutputFile(QProcess::nullDevice());
-        startAsUser(reader, u"cat"_s, {u"/proc/%1/environ"_s.arg(t.pid)});
+        startAsUser(reader, u"readlink"_s, {u"/proc/%1/exe"_s.arg(t.pid)});
         ASSERT_TRUE(reader.waitForFinished(10000));
         EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(reader.exitCode() == 0, t.readable) << reader.readAllStandardError().toStdString();
     }
+    other.kill();
+    other.waitForFinished(5000);
     endWithSigterm();
 }
 
