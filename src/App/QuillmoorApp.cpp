@@ -12,6 +12,7 @@
 #include "Platform/SingleInstance.h"
 #include "Platform/TerminationSignals.h"
 #include "Platform/WindowPlatform.h"
+#include "Platform/Workspace.h"
 #include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
@@ -34,9 +35,14 @@ int QuillmoorApp::run(int argc, char **argv)
     // The program lives in the tray: closing its last window does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One program per session: a second launch brings the first forward.
+    // One program per session, profile and display: a second launch brings
+    // the first forward. Only an instance that watches the display's
+    // applications stands for the profile there; one that cannot (started
+    // without a display, say) leaves the name to one that can.
     SingleInstance instance;
-    if (instance.claim() == SingleInstance::Claim::AlreadyRunning) {
+    if (!Workspace::shared().isAvailable()) {
+        log(QStringLiteral("[Quillmoor] Applications cannot be watched; running without the session name"));
+    } else if (instance.claim() == SingleInstance::Claim::AlreadyRunning) {
         log(QStringLiteral("[Quillmoor] Already running"));
         return 0;
     }

@@ -2,8 +2,14 @@
 
 #include <openssl/crypto.h>
 
+#include <sys/prctl.h>
+
 int main(int argc, char **argv)
 {
+    // The process holds the account's tokens: no core file of it is written,
+    // and no other program of the same user may attach to it and read its
+    // memory (as password managers do). First, before anything is read.
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     // OpenSSL's exit handler frees its per-thread state while a thread that
     // used TLS (the network session's, or the pool thread that read the
     // certificate store) may still be running its own thread-exit cleanup of

@@ -1,5 +1,7 @@
 #include "Platform/SingleInstance.h"
 
+#include "Platform/DataPaths.h"
+#include "Platform/Files.h"
 #include "Platform/Log.h"
 
 #include <QCryptographicHash>
@@ -11,8 +13,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 
 #include <unistd.h>
@@ -21,33 +26,77 @@ namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+QString served(const QString &profile, const QString &display)
+{
+    return profile + u'\n' + display;
+}
+} // namespace
+
 SingleInstance::SingleInstance(QDBusConnection bus, QString serviceName, QObject *parent, QString ownExecutable,
-                               QString profile)
+                               QString profile, QString display)
     : QObject(parent)
     , m_bus(std::move(bus))
-    , m_serviceName(serviceName.isEmpty() ? serviceNameFor(profile) : std::move(serviceName))
+    , m_serviceName(serviceName.isEmpty() ? serviceNameFor(profile, display) : std::move(serviceName))
     , m_ownExecutable(std::move(ownExecutable))
-    , m_profile(std::move(profile))
+    , m_served(served(profile, display))
 {
 }
 
 QString SingleInstance::currentProfile()
 {
-    const auto folder = [](QStandardPaths::StandardLocation location, const QString &name) {
-        const QString path = QDir(QStandardPaths::writableLocation(location)).filePath(name);
-        // The same folder reached another way (a link, "..") is the same profile.
+    return profileOf(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                     QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+QString SingleInstance::profileOf(const QString &configHome, const QString &dataHome)
+{
+    const auto folder = [](const QString &path, QFileDevice::Permissions permissions) {
+        // Only an existing folder has a real path: the same folder reached
+        // another way (a link, "..") is the same profile.
+        ensureFolder(path, permissions);
         const QString canonical = QFileInfo(path).canonicalFilePath();
         return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
     };
-    return folder(QStandardPaths::GenericConfigLocation, u"quillmoor"_s) + u'\n'
-        + folder(QStandardPaths::GenericDataLocation, u"com.quillmoor.macos"_s);
+    // Made as the settings and the data store make them.
+    return folder(QDir(configHome).filePath(u"quillmoor"_s), {}) + u'\n'
+        + folder(QDir(dataHome).filePath(QString::fromLatin1(DataPaths::kAppFolderName)), kPrivateFolder);
 }
 
-QString SingleInstance::serviceNameFor(const QString &profile)
+QString SingleInstance::currentDisplay()
+{
+    return displayOf(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::platformName()
+                                                                                   : QString(),
+                     QProcessEnvironment::systemEnvironment());
+}
+
+QString SingleInstance::displayOf(const QString &platformName, const QProcessEnvironment &environment)
+{
+    // X11: "[host]:number[.screen]". "unix:" is the local socket, as no host
+    // is; without a screen, the display's first.
+    QString x11 = environment.value(u"DISPLAY"_s);
+    if (const qsizetype colon = x11.lastIndexOf(u':'); colon >= 0) {
+        QString host = x11.left(colon);
+        QString number = x11.mid(colon + 1);
+        if (host == "unix"_L1)
+            host.clear();
+        if (!number.contains(u'.'))
+            number += ".0"_L1;
+        x11 = host + u':' + number;
+    }
+    // Wayland: a socket name under $XDG_RUNTIME_DIR, or a path.
+    QString wayland = environment.value(u"WAYLAND_DISPLAY"_s);
+    if (!wayland.isEmpty())
+        wayland = QDir::cleanPath(QDir(environment.value(u"XDG_RUNTIME_DIR"_s)).filePath(wayland));
+    return platformName + u" X11 "_s + x11 + u" Wayland "_s + wayland;
+}
+
+QString SingleInstance::serviceNameFor(const QString &profile, const QString &display)
 {
     // Bus name elements allow letters, digits and "_" only, and may not
     // start with a digit.
-    const QByteArray digest = QCryptographicHash::hash(profile.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    const QByteArray digest
+        = QCryptographicHash::hash(served(profile, display).toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
     return QString::fromLatin1(kServiceName) + u".p"_s + QString::fromLatin1(digest);
 }
 
@@ -66,6 +115,37 @@ QString SingleInstance::executableOf(qint64 pid)
     if (path.endsWith(deleted))
         path.chop(deleted.size());
     return path;
+}
+
+QString SingleInstance::withheldNameOf(qint64 pid)
+{
+    if (pid <= 0)
+        return {};
+    const QByteArray folder = "/proc/" + QByteArray::number(pid);
+    char target[PATH_MAX];
+    if (::readlink((folder + "/exe").constData(), target, sizeof target) >= 0 || errno != EACCES)
+        return {};
+    // Withheld from this user, and run by this user: every id on the
+    // "Uid:" line (real, effective, saved, file system) is ours.
+    const QByteArray status = readProcessFile(QString::fromLatin1(folder + "/status"));
+    const qsizetype start = status.startsWith("Uid:") ? 0 : status.indexOf("\nUid:");
+    if (start < 0)
+        return {};
+    const qsizetype from = status.indexOf(':', start) + 1;
+    const qsizetype end = status.indexOf('\n', from);
+    const QList<QByteArray> ids = status.mid(from, end < 0 ? -1 : end - from).simplified().split(' ');
+    const QByteArray user = QByteArray::number(::getuid());
+    if (ids.size() != 4 || !std::all_of(ids.cbegin(), ids.cend(), [&user](const QByteArray &id) { return id == user; }))
+        return {};
+    return QString::fromUtf8(readProcessFile(QString::fromLatin1(folder + "/comm")).trimmed());
+}
+
+QString SingleInstance::processNameOf(const QString &executable)
+{
+    // The kernel keeps the first 15 bytes of the executable's file name.
+    constexpr qsizetype kNameBytes = 15;
+    const QByteArray name = QFile::encodeName(QFileInfo(executable).fileName()).left(kNameBytes);
+    return QString::fromUtf8(name);
 }
 
 SingleInstance::~SingleInstance()
@@ -101,9 +181,15 @@ SingleInstance::Claim SingleInstance::claim()
 
     // Any program of this user can take the name first; leaving for it would
     // leave nothing enforced. Only this program, started before, counts.
+    // Where the holder withholds its executable from this user's programs,
+    // as this program does, only the name it was started under is known.
     const QDBusReply<uint> owner = bus->servicePid(m_serviceName);
     const QString ownerExecutable = owner.isValid() ? executableOf(owner.value()) : QString();
-    if (m_ownExecutable.isEmpty() || ownerExecutable != m_ownExecutable) {
+    const bool ours = !m_ownExecutable.isEmpty()
+        && (ownerExecutable == m_ownExecutable
+            || (ownerExecutable.isEmpty() && owner.isValid()
+                && withheldNameOf(owner.value()) == processNameOf(m_ownExecutable)));
+    if (!ours) {
         log(u"[Quillmoor] The session name is held by another program (process %1, %2); running without it"_s.arg(
             owner.isValid() ? QString::number(owner.value()) : u"unknown"_s,
             ownerExecutable.isEmpty() ? u"executable unknown"_s : ownerExecutable));
@@ -112,7 +198,7 @@ SingleInstance::Claim SingleInstance::claim()
 
     QDBusMessage show
         = QDBusMessage::createMethodCall(m_serviceName, path, QString::fromLatin1(kServiceName), u"Show"_s);
-    show << m_profile;
+    show << m_served;
     // Waited for in an event loop of its own, so that the answer can come
     // from anywhere, this process included.
     QDBusPendingCallWatcher answer(m_bus.asyncCall(show, kAnswerTimeoutMs));
@@ -126,9 +212,9 @@ SingleInstance::Claim SingleInstance::claim()
         return Claim::NoAnswer;
     }
     const QList<QVariant> arguments = answer.reply().arguments();
-    const QString served = arguments.size() == 1 ? arguments.constFirst().toString() : QString();
-    if (served != m_profile) {
-        log(u"[Quillmoor] The running instance serves another profile; running without the session name"_s);
+    const QString answered = arguments.size() == 1 ? arguments.constFirst().toString() : QString();
+    if (answered != m_served) {
+        log(u"[Quillmoor] The running instance serves another profile or display; running without the session name"_s);
         return Claim::HeldByAnother;
     }
     // Which process answered: the one the name's owner was found to be.
@@ -138,11 +224,11 @@ SingleInstance::Claim SingleInstance::claim()
     return Claim::AlreadyRunning;
 }
 
-QString SingleInstance::Show(const QString &profile)
+QString SingleInstance::Show(const QString &served)
 {
-    if (profile == m_profile)
+    if (served == m_served)
         emit showRequested();
-    return m_profile;
+    return m_served;
 }
 
 } // namespace qm

@@ -3,19 +3,23 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QObject>
+#include <QProcessEnvironment>
 
 namespace qm {
 
-// One running program per session and profile: the first claims a name on
-// the session bus and answers "Show" from later launches; a later launch of
-// the same profile asks the first to show itself and leaves. So there are
-// never two monitors, two tray icons or two block windows for one user,
-// however the program is started (autostart, menu).
+// One running program per session, profile and display: the first claims a
+// name on the session bus and answers "Show" from later launches; a later
+// launch of the same profile on the same display asks the first to show
+// itself and leaves. So there are never two monitors, two tray icons or two
+// block windows for one user, however the program is started (autostart,
+// menu).
 //
 // A launch leaves only for a running instance that can stand in for it: this
-// same program, serving the same profile (its settings and data folders),
-// that answers. An instance started with another home, one that is stopped
-// or hung, or another program holding the name, would leave nothing enforced.
+// same program, serving the same profile (its settings and data folders) and
+// showing its windows on the same display, that answers. An instance started
+// with another home, on another display or on none, one that is stopped or
+// hung, or another program holding the name, would leave nothing enforced
+// where this launch runs.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -42,12 +46,13 @@ public:
 
     // `ownExecutable` is the program a holder of the name must be to count
     // as a running instance; by default this process's own executable.
-    // `profile` names what this process serves; a holder must serve the
-    // same. By default the name on the bus is one of this profile's own.
+    // `profile` and `display` name what this process serves; a holder must
+    // serve the same. By default the name on the bus is one of this profile
+    // and display's own.
     explicit SingleInstance(QDBusConnection bus = QDBusConnection::sessionBus(), QString serviceName = {},
                             QObject *parent = nullptr,
                             QString ownExecutable = executableOf(QCoreApplication::applicationPid()),
-                            QString profile = currentProfile());
+                            QString profile = currentProfile(), QString display = currentDisplay());
     ~SingleInstance() override;
 
     Claim claim();
@@ -56,16 +61,38 @@ public:
     // executable replaced since by an update still names its path); empty
     // when it cannot be read.
     static QString executableOf(qint64 pid);
+    // The name (as the kernel keeps it) of a process of this user that
+    // withholds its executable from this user's other programs: one that
+    // may not be debugged or dumped, as this program makes itself. Empty for
+    // any other process: its executable can be read, it is gone, or it runs
+    // as another user.
+    static QString withheldNameOf(qint64 pid);
+    // The name the kernel keeps for a process started from `executable`.
+    static QString processNameOf(const QString &executable);
 
     // This process's profile: its settings folder and its data folder.
     static QString currentProfile();
-    // The bus name of a profile's instance.
-    static QString serviceNameFor(const QString &profile);
+    // The profile of the settings and data folders under these homes, by
+    // the folders' real paths. The folders are made when missing, so that a
+    // home reached through a link names the same profile before they exist
+    // and after.
+    static QString profileOf(const QString &configHome, const QString &dataHome);
+
+    // The display this process's windows go to and its workspace watches.
+    static QString currentDisplay();
+    // The same for a window platform ("xcb", "wayland", "offscreen") and an
+    // environment ($DISPLAY, $WAYLAND_DISPLAY, $XDG_RUNTIME_DIR), with the
+    // different spellings of one X11 display or Wayland socket made one.
+    static QString displayOf(const QString &platformName, const QProcessEnvironment &environment);
+
+    // The bus name of the instance of a profile on a display.
+    static QString serviceNameFor(const QString &profile, const QString &display);
 
 public slots:
-    // Called over the bus by a later launch serving `profile`; shows this
-    // instance only when it serves the same, and answers with its own.
-    Q_SCRIPTABLE QString Show(const QString &profile);
+    // Called over the bus by a later launch that serves `served` (its
+    // profile and display); shows this instance only when it serves the
+    // same, and answers with what it serves.
+    Q_SCRIPTABLE QString Show(const QString &served);
 
 signals:
     void showRequested();
@@ -74,7 +101,8 @@ private:
     QDBusConnection m_bus;
     QString m_serviceName;
     QString m_ownExecutable;
-    QString m_profile;
+    // The profile and the display, one per line.
+    QString m_served;
     bool m_owned = false;
 };
 

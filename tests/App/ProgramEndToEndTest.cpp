@@ -36,6 +36,7 @@
 #include <csignal>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qm;
 using namespace qm::test;
@@ -81,6 +82,18 @@ int viewableWindowsOfSize(const QByteArray &display, QSize size)
     }
     xcb_disconnect(connection);
     return found;
+}
+
+// Starts the program as an ordinary user runs it. As root (in a container,
+// say) it is started without the right to look into other processes of the
+// same user, which an ordinary user does not have either.
+void startAsUser(QProcess &process, const QString &program = QString::fromLatin1(QM_PROGRAM),
+                 const QStringList &arguments = {})
+{
+    if (::geteuid() == 0)
+        process.start(u"setpriv"_s, QStringList{u"--bounding-set"_s, u"-sys_ptrace"_s, program} + arguments);
+    else
+        process.start(program, arguments);
 }
 
 class ProgramEndToEnd : public ::testing::Test
@@ -147,8 +160,27 @@ protected:
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&program, &QProcess::readyRead, [this] { output += program.readAll(); });
-        program.start(QString::fromLatin1(QM_PROGRAM), {});
+        if (asUser)
+            startAsUser(program);
+        else
+            program.start(QString::fromLatin1(QM_PROGRAM), {});
         ASSERT_TRUE(program.waitForStarted(10000));
+    }
+
+    // One more launch of this profile on this display, as a user starts it
+    // from the menu: it finds the running instance and leaves.
+    void expectALaunchToLeave()
+    {
+        QProcess again;
+        QByteArray againOutput;
+        again.setProcessEnvironment(profile.environment(x11, bus, backend.baseUrl()));
+        again.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&again, &QProcess::readyRead, [&] { againOutput += again.readAll(); });
+        startAsUser(again);
+        ASSERT_TRUE(again.waitForStarted(10000));
+        QM_ASSERT_EVENTUALLY(again.state() == QProcess::NotRunning, 30000) << againOutput.toStdString();
+        EXPECT_TRUE(againOutput.contains("[Quillmoor] Already running")) << againOutput.toStdString();
+        EXPECT_EQ(again.exitCode(), 0);
     }
 
     // Spins this process's event loop (the backend and the panel answer in
@@ -183,6 +215,8 @@ protected:
     QByteArray output;
     // Set for the program over its usual environment.
     QProcessEnvironment extraEnvironment;
+    // start() runs the program as an ordinary user would.
+    bool asUser = false;
 };
 
 } // namespace
@@ -418,11 +452,12 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
 // another home (a profile that never signed in) does not stand in for the
 // real one, and neither does a stopped copy of the real one: the launch that
 // follows runs and blocks. A second launch next to a working instance of its
-// own profile still leaves.
+// own profile still leaves, also where it may not look into that instance.
 TEST_F(ProgramEndToEnd, OnlyAWorkingInstanceOfTheSameProfileIsLeftFor)
 {
     defaults().setBool(keys::kOnboardingComplete, true);
     storeTokens();
+    asUser = true;
 
     struct Other
     {
@@ -444,7 +479,7 @@ TEST_F(ProgramEndToEnd, OnlyAWorkingInstanceOfTheSameProfileIsLeftFor)
         first.setProcessEnvironment((o.sameProfile ? profile : elsewhere).environment(x11, bus, backend.baseUrl()));
         first.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&first, &QProcess::readyRead, [&] { firstOutput += first.readAll(); });
-        first.start(QString::fromLatin1(QM_PROGRAM), {});
+        startAsUser(first);
         ASSERT_TRUE(first.waitForStarted(10000));
         const QByteArray ready
             = o.sameProfile ? "[Quillmoor] Services started" : "[Quillmoor] Window opened: onboarding";
@@ -476,6 +511,104 @@ TEST_F(ProgramEndToEnd, OnlyAWorkingInstanceOfTheSameProfileIsLeftFor)
             first.kill();
         first.waitForFinished(5000);
     }
+}
+
+// The same user's copy of the program on no display (its windows drawn
+// off-screen), or on another X server, serves this profile but watches
+// nothing of this desktop: the launch on this display runs and blocks, and
+// holds the name here, so that a later launch on this display finds it. A
+// copy that cannot watch applications holds no name at all: not even a
+// launch as blind as itself leaves for it.
+TEST_F(ProgramEndToEnd, ACopyOnAnotherDisplayOrOnNoneIsNotLeftFor)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    storeTokens();
+    asUser = true;
+    const auto noDisplay = [](QProcessEnvironment environment) {
+        environment.insert(u"DISPLAY"_s, QString());
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        return environment;
+    };
+
+    struct Copy
+    {
+        const char *name;
+        bool onAnotherServer;
+        bool launchOnNoDisplay;
+    };
+    const Copy copies[] = {
+        {"on no display", false, false},
+        {"on another X server", true, false},
+        {"on no display, the launch too", false, true},
+    };
+    for (const Copy &c : copies) {
+        SCOPED_TRACE(c.name);
+        X11Session elsewhere{X11Session::WindowManager::None};
+        ASSERT_TRUE(elsewhere.isRunning()) << elsewhere.error().toStdString();
+        QProcess copy;
+        QByteArray copyOutput;
+        const QProcessEnvironment environment
+            = profile.environment(c.onAnotherServer ? elsewhere : x11, bus, backend.baseUrl());
+        copy.setProcessEnvironment(c.onAnotherServer ? environment : noDisplay(environment));
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&copy, &QProcess::readyRead, [&] { copyOutput += copy.readAll(); });
+        startAsUser(copy);
+        ASSERT_TRUE(copy.waitForStarted(10000));
+        QM_ASSERT_EVENTUALLY(copyOutput.contains("[Quillmoor] Services started"), 30000) << copyOutput.toStdString();
+
+        extraEnvironment = c.launchOnNoDisplay ? noDisplay({}) : QProcessEnvironment();
+        output.clear();
+        start();
+        ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString() << "\nThe copy said:\n"
+                                                                 << copyOutput.toStdString();
+        EXPECT_FALSE(output.contains("Already running")) << output.toStdString();
+        if (!c.launchOnNoDisplay)
+            expectALaunchToLeave();
+        endWithSigterm();
+
+        copy.terminate();
+        if (!copy.waitForFinished(30000))
+            copy.kill();
+        copy.waitForFinished(5000);
+    }
+}
+
+// The program holds the account's tokens: no other program of the same user
+// may look into it (see what it runs, read its memory, attach a debugger),
+// and so no core file of it is written either. Another program of the user
+// that allows it is looked into by the same reader.
+TEST_F(ProgramEndToEnd, NoOtherProgramOfTheUserLooksIntoIt)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    storeTokens();
+    asUser = true;
+    start();
+    ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+    QProcess other;
+    startAsUser(other, u"sleep"_s, {u"60"_s});
+    ASSERT_TRUE(other.waitForStarted(10000));
+
+    struct Target
+    {
+        const char *name;
+        qint64 pid;
+        bool readable;
+    };
+    const Target targets[] = {
+        {"a program that allows it", other.processId(), true},
+        {"the program", program.processId(), false},
+    };
+    for (const Target &t : targets) {
+        SCOPED_TRACE(t.name);
+        QProcess reader;
+        startAsUser(reader, u"readlink"_s, {u"/proc/%1/exe"_s.arg(t.pid)});
+        ASSERT_TRUE(reader.waitForFinished(10000));
+        EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(reader.exitCode() == 0, t.readable) << reader.readAllStandardError().toStdString();
+    }
+    other.kill();
+    other.waitForFinished(5000);
+    endWithSigterm();
 }
 
 // A first start while the backend is in maintenance: the gate comes before
