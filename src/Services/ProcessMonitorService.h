@@ -77,6 +77,9 @@ public:
     const std::optional<QString> &currentlyBlockingBundleId() const { return m_currentlyBlockingBundleId; }
     // The domain whose website screen was shown last and not yet dismissed.
     const std::optional<QString> &lastBlockedDomain() const { return m_lastBlockedDomain; }
+    // The host the user went on to past its website screen ("Continue
+    // anyway"): not screened again until the front tab shows another host.
+    const std::optional<QString> &continuedHost() const { return m_continuedHost; }
 
     bool isPolling() const { return bool(m_pollTimer); }
     bool isQuickBlockTimerRunning() const { return bool(m_quickBlockTimer); }
@@ -152,8 +155,12 @@ private:
     // when it was ended.
     bool applyBlockAction(const RunningApplicationPtr &app);
     void checkBrowserURL(const RunningApplicationPtr &app);
-    void blockWebsite(const QString &domain, const std::optional<QString> &category,
+    void blockWebsite(const QString &domain, const QString &host, const std::optional<QString> &category,
                       const RunningApplicationPtr &browser);
+    void noBlockedDomainInFront();
+    // Takes the website screen down once the browser it stands in front of
+    // has ended.
+    void closeWebsiteScreenOfEndedBrowser();
 
     const ProcessBlockEntry *matchingProcessRow(const QString &executableName, const QString &displayName) const;
     bool isOwnProcess(const RunningApplication &app) const;
@@ -186,6 +193,9 @@ private:
     std::optional<QString> m_activeSession;
     std::optional<QString> m_currentlyBlockingBundleId;
     std::optional<QString> m_lastBlockedDomain;
+    std::optional<QString> m_continuedHost;
+    // The browser whose website screen is up.
+    RunningApplicationPtr m_websiteScreenBrowser;
     bool m_budgetExceeded = false;
     int m_budgetRemainingMinutes = -1;
     std::optional<QString> m_guardianMessage;
