@@ -77,9 +77,6 @@ public:
     const std::optional<QString> &currentlyBlockingBundleId() const { return m_currentlyBlockingBundleId; }
     // The domain whose website screen was shown last and not yet dismissed.
     const std::optional<QString> &lastBlockedDomain() const { return m_lastBlockedDomain; }
-    // The host the user went on to past its website screen ("Continue
-    // anyway"): not screened again until the front tab shows another host.
-    const std::optional<QString> &continuedHost() const { return m_continuedHost; }
 
     bool isPolling() const { return bool(m_pollTimer); }
     bool isQuickBlockTimerRunning() const { return bool(m_quickBlockTimer); }
@@ -193,6 +190,8 @@ private:
     std::optional<QString> m_activeSession;
     std::optional<QString> m_currentlyBlockingBundleId;
     std::optional<QString> m_lastBlockedDomain;
+    // The host the user went on to past its website screen ("Continue
+    // anyway"): not screened again until the front tab shows another host.
     std::optional<QString> m_continuedHost;
     // The browser whose website screen is up.
     RunningApplicationPtr m_websiteScreenBrowser;
