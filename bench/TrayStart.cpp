@@ -16,6 +16,11 @@
 // random so that the machine's changing load falls on both alike. Each
 // repetition's time is exec to popover drawn; exec to item registered and
 // Activate to popover drawn are its counters.
+//
+// Idle is measured twice: with nothing in front, and with another program's
+// window in front all along (the test window program's, made active), as on
+// a desktop in use: the blocking engine checks the application in front at
+// every poll.
 #include "BuildConfig.h"
 #include "Models/BlockRule.h"
 #include "Platform/AppEvents.h"
@@ -369,10 +374,26 @@ public:
         return StartTimes{msBetween(start, registeredAt), msBetween(start, *drawnAt), msBetween(activatedAt, *drawnAt)};
     }
 
-    // The program started and left alone in the tray with no window open:
-    // its resident memory and its wake-ups once it has settled.
-    std::optional<IdleFigures> idleOnce(const QString &program, QString *reason)
+    // The program started and left alone in the tray with no window of its
+    // own open, and with another program's window in front when asked: its
+    // resident memory and its wake-ups once it has settled.
+    std::optional<IdleFigures> idleOnce(const QString &program, bool windowInFront, QString *reason)
     {
+        std::unique_ptr<TestWindow> front;
+        if (windowInFront) {
+            front = std::make_unique<TestWindow>(m_x11, QStringLiteral(QM_TEST_WINDOW_PROGRAM),
+                                                 QStringList{u"--class"_s, u"editor,Editor"_s});
+            if (!front->isReady()) {
+                *reason = u"the window to put in front did not start: "_s + front->error();
+                return std::nullopt;
+            }
+        }
+        const auto bringFront = [&] {
+            if (!front)
+                return true;
+            m_x11.activate(front->windows().constFirst());
+            return m_x11.waitForActiveWindow(front->windows().constFirst(), 10000);
+        };
         bool registered = false;
         const QMetaObject::Connection registration
             = QObject::connect(m_watcher.get(), &StatusNotifierWatcher::StatusNotifierItemRegistered, m_watcher.get(),
@@ -382,7 +403,10 @@ public:
         const bool up = runUntil([&] { return registered || process.state() == QProcess::NotRunning; });
         QObject::disconnect(registration);
         std::optional<IdleFigures> figures;
-        if (up && registered) {
+        // In front from the start of the span counted to its end.
+        if (up && registered && !bringFront())
+            *reason = u"the window was not made active"_s;
+        else if (up && registered) {
             runFor(kIdleSettleMs);
             const qint64 pid = process.processId();
             const auto before = switchesByThread(pid);
@@ -392,7 +416,10 @@ public:
             const auto after = switchesByThread(pid);
             const double seconds = window.elapsed() / 1000.0;
             const std::optional<qint64> rss = residentKiB(pid);
-            if (rss && process.state() == QProcess::Running) {
+            const bool frontStayed = !front || m_x11.activeWindow() == front->windows().constFirst();
+            if (!frontStayed)
+                *reason = u"another window took the front meanwhile"_s;
+            else if (rss && process.state() == QProcess::Running) {
                 figures.emplace();
                 figures->rssMiB = *rss / 1024.0;
                 std::map<QString, qint64> byName;
@@ -415,7 +442,7 @@ public:
             }
         }
         const QByteArray output = end(process);
-        if (!figures)
+        if (!figures && reason->isEmpty())
             *reason = u"the program did not stay up in the tray; it said:\n"_s + QString::fromUtf8(output.right(2000));
         return figures;
     }
@@ -552,15 +579,16 @@ void BM_TrayStart(benchmark::State &state, const char *program)
     }
 }
 
-// Resident memory and wake-ups of the program alone in the tray; the
-// iteration's time is the span its wake-ups were counted over.
-void BM_Idle(benchmark::State &state, const char *program)
+// Resident memory and wake-ups of the program alone in the tray, with or
+// without another program's window in front; the iteration's time is the
+// span its wake-ups were counted over.
+void BM_Idle(benchmark::State &state, const char *program, bool windowInFront)
 {
     if (!rigReady(state))
         return;
     for (auto _ : state) {
         QString reason;
-        const std::optional<IdleFigures> figures = rig->idleOnce(QString::fromUtf8(program), &reason);
+        const std::optional<IdleFigures> figures = rig->idleOnce(QString::fromUtf8(program), windowInFront, &reason);
         if (!figures) {
             state.SkipWithError(reason.toUtf8().constData());
             return;
@@ -588,12 +616,15 @@ void setUp()
             ->Iterations(1)
             ->Repetitions(kStartRepetitions);
     }
-    for (const auto &[name, program] : programs) {
-        benchmark::RegisterBenchmark((std::string("BM_Idle/") + name).c_str(), BM_Idle, program)
-            ->UseManualTime()
-            ->Unit(benchmark::kSecond)
-            ->Iterations(1)
-            ->Repetitions(kIdleRepetitions);
+    for (const bool windowInFront : {false, true}) {
+        for (const auto &[name, program] : programs) {
+            const std::string benchmark = windowInFront ? "BM_IdleWindowInFront/" : "BM_Idle/";
+            benchmark::RegisterBenchmark((benchmark + name).c_str(), BM_Idle, program, windowInFront)
+                ->UseManualTime()
+                ->Unit(benchmark::kSecond)
+                ->Iterations(1)
+                ->Repetitions(kIdleRepetitions);
+        }
     }
 }
 
@@ -632,11 +663,14 @@ void printFigures(const TimesReporter &reporter)
                      ratio.unit, ratio.goalText, ratio.goal > 0 && times > ratio.goal ? "  OVER" : "");
     }
     // The floor sleeps through: no ratio, the figures themselves.
-    const auto ourWakeups = figure("BM_Idle/quillmoor", "wakeups_per_s");
-    const auto floorWakeups = figure("BM_Idle/baretray", "wakeups_per_s");
-    if (ourWakeups && floorWakeups)
-        std::fprintf(out, "  %-26s %.2f/s / %.2f/s (goal <= 1/s)%s\n", "idle wake-ups", *ourWakeups, *floorWakeups,
-                     *ourWakeups <= 1.0 ? "" : "  OVER");
+    for (const auto &[what, benchmark] :
+         {std::pair{"idle wake-ups", "BM_Idle"}, std::pair{"wake-ups, window in front", "BM_IdleWindowInFront"}}) {
+        const auto ourWakeups = figure(std::string(benchmark) + "/quillmoor", "wakeups_per_s");
+        const auto floorWakeups = figure(std::string(benchmark) + "/baretray", "wakeups_per_s");
+        if (ourWakeups && floorWakeups)
+            std::fprintf(out, "  %-26s %.2f/s / %.2f/s (goal <= 1/s)%s\n", what, *ourWakeups, *floorWakeups,
+                         *ourWakeups <= 1.0 ? "" : "  OVER");
+    }
 }
 
 } // namespace

@@ -460,7 +460,7 @@ BENCHMARK(BM_FocusRequestToWindowManagerChange)->UseManualTime()->Unit(benchmark
 class BareWindowPresenter : public BlockScreenPresenter
 {
 public:
-    void showBlockModal(const BlockScreenRequest &, std::function<void()> onDismissAction) override
+    void showBlockModal(const BlockScreenRequest &, DismissAction onDismissAction) override
     {
         takeDown();
         m_pending = std::move(onDismissAction);
@@ -473,7 +473,7 @@ public:
     {
         takeDown();
         if (auto action = std::exchange(m_pending, nullptr))
-            action();
+            action(BlockScreenExit::Closed);
     }
 
     void bringToFront() override
@@ -498,7 +498,7 @@ private:
         window = nullptr;
     }
 
-    std::function<void()> m_pending;
+    DismissAction m_pending;
 };
 
 // When the window (once it exists) has been seen on the screen since start.
@@ -528,7 +528,7 @@ public:
         , m_second(second)
     {
     }
-    void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override
+    void showBlockModal(const BlockScreenRequest &request, DismissAction onDismissAction) override
     {
         (useSecond ? m_second : m_first).showBlockModal(request, std::move(onDismissAction));
     }

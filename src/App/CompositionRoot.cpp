@@ -44,7 +44,7 @@ namespace {
 class UnattachedPresenter final : public BlockScreenPresenter
 {
 public:
-    void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override
+    void showBlockModal(const BlockScreenRequest &request, DismissAction onDismissAction) override
     {
         log(u"[ProcessMonitor] No block window attached; not shown for "_s + request.appName);
         m_pending = std::move(onDismissAction);
@@ -53,12 +53,12 @@ public:
     {
         auto action = std::exchange(m_pending, nullptr);
         if (action)
-            action();
+            action(BlockScreenExit::Closed);
     }
     void bringToFront() override { }
 
 private:
-    std::function<void()> m_pending;
+    DismissAction m_pending;
 };
 
 // The running quick block's domains join the rules' domains in the hosts

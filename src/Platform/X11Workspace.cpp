@@ -187,6 +187,12 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
     // has changed.
     xcb_window_t activeWindow = XCB_NONE;
     bool activeWindowStale = true;
+    // The active window as last read, when it was gone by the time it was
+    // looked at (a window destroyed while the window manager still names it
+    // active, as a closed window of ours can be). Asked about again only
+    // once either root property has changed: a window id given out anew
+    // becomes active, or listed, only through such a change.
+    xcb_window_t goneActiveWindow = XCB_NONE;
     // Called when takeEvents() notes a change, for the workspace to act on
     // it soon (changes noted inside a query would otherwise wait for the
     // next event on the socket).
@@ -227,6 +233,12 @@ public:
             return false;
         state->catchUp();
         const QList<xcb_window_t> windows = state->windowsOf(this);
+        // The active window is in view (see below). Where it is one of ours
+        // as _NET_ACTIVE_WINDOW's change events have followed it, nothing
+        // needs asking: the application in front, checked at every poll,
+        // costs no round trip to the server.
+        if (!state->activeWindowStale && state->activeWindow != XCB_NONE && windows.contains(state->activeWindow))
+            return false;
         xcb_connection_t *c = state->connection;
         struct Pending
         {
@@ -319,10 +331,14 @@ void X11Workspace::State::takeEvents()
         case XCB_PROPERTY_NOTIFY: {
             const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
             if (notify->window == root) {
-                if (notify->atom == ewmh._NET_CLIENT_LIST)
+                if (notify->atom == ewmh._NET_CLIENT_LIST) {
                     clientListChanged = clientListStale = true;
-                if (notify->atom == ewmh._NET_ACTIVE_WINDOW)
+                    goneActiveWindow = XCB_NONE;
+                }
+                if (notify->atom == ewmh._NET_ACTIVE_WINDOW) {
                     activeWindowChanged = activeWindowStale = true;
+                    goneActiveWindow = XCB_NONE;
+                }
             } else if (isEvidence(notify->atom) && windows.remove(notify->window)) {
                 // A window manager may list a window before its client has
                 // named its process (xfwm4 lists at once, openbox reads the
@@ -522,10 +538,17 @@ std::shared_ptr<X11Application> X11Workspace::State::applicationOf(xcb_window_t 
     takeEvents();
     auto it = windows.constFind(window);
     if (it == windows.constEnd()) {
+        if (window == goneActiveWindow)
+            return nullptr;
         resolveWindows({window});
         it = windows.constFind(window);
-        if (it == windows.constEnd())
+        if (it == windows.constEnd()) {
+            // Every check of the front application would otherwise ask the
+            // server about it again, and wait for its answer.
+            if (window == activeWindow && !activeWindowStale)
+                goneActiveWindow = window;
             return nullptr;
+        }
     }
     return it->application;
 }

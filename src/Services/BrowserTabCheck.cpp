@@ -192,7 +192,7 @@ void BrowserTabCheck::finishRead(quint64 id, const std::optional<QString> &addre
     std::optional<QString> category;
     if (auto it = read.domainCategories.constFind(*domain); it != read.domainCategories.constEnd())
         category = it.value();
-    emit blockedDomainFound(*domain, category, read.app);
+    emit blockedDomainFound(*domain, *host, category, read.app);
 }
 
 } // namespace qm

@@ -78,9 +78,9 @@ public:
     void setReader(BrowserTabReader &reader) { m_reader = &reader; }
 
 signals:
-    // The front tab of this browser shows a blocked domain (the domain as
-    // listed, not the host).
-    void blockedDomainFound(const QString &domain, const std::optional<QString> &category,
+    // The front tab of this browser shows a blocked domain: the domain as
+    // listed, and the host the tab shows (the domain or a name below it).
+    void blockedDomainFound(const QString &domain, const QString &host, const std::optional<QString> &category,
                             const qm::RunningApplicationPtr &browser);
     // The front tab shows no blocked domain (another site, or a page without
     // host). A check that could not read the tab reports nothing.

@@ -50,11 +50,8 @@ ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPr
     , m_browserAccess(workspace, browserTabReader, scheduler)
 {
     connect(&m_browserTabCheck, &BrowserTabCheck::blockedDomainFound, this, &ProcessMonitorService::blockWebsite);
-    connect(&m_browserTabCheck, &BrowserTabCheck::noBlockedDomainFound, this, [this] {
-        // The front tab shows no blocked site: the next blocked one gets its
-        // screen again.
-        m_lastBlockedDomain.reset();
-    });
+    connect(&m_browserTabCheck, &BrowserTabCheck::noBlockedDomainFound, this,
+            &ProcessMonitorService::noBlockedDomainInFront);
     const QList<ProcessBlockEntry> rows = defaultBlockedProcesses();
     m_blockedProcesses = rows;
     for (const ProcessBlockEntry &row : rows)
@@ -241,10 +238,14 @@ void ProcessMonitorService::stopMonitoring()
     // Runs the screen's dismiss action, which clears the marker of whichever
     // screen was up.
     m_presenter->dismiss();
+    // Going on past a site held for this run of monitoring (the next may be
+    // another user's).
+    m_continuedHost.reset();
 }
 
 void ProcessMonitorService::pollFrontApplication()
 {
+    closeWebsiteScreenOfEndedBrowser();
     RunningApplicationPtr front = m_workspace.frontmostApplication();
     if (front) {
         noteDecided(front);
@@ -472,8 +473,10 @@ void ProcessMonitorService::blockApp(const RunningApplicationPtr &app, const QSt
         request.budgetTotal = m_budgetTotalMinutes;
     }
 
+    // It takes the place of a website screen that was up.
+    m_websiteScreenBrowser.reset();
     QPointer<ProcessMonitorService> self(this);
-    m_presenter->showBlockModal(request, [self] {
+    m_presenter->showBlockModal(request, [self](BlockScreenExit) {
         if (self)
             self->m_currentlyBlockingBundleId.reset();
     });
@@ -486,11 +489,18 @@ void ProcessMonitorService::checkBrowserURL(const RunningApplicationPtr &app)
     m_browserTabCheck.checkBrowserURL(app, m_blockedDomains, m_domainCategories);
 }
 
-void ProcessMonitorService::blockWebsite(const QString &domain, const std::optional<QString> &category,
-                                         const RunningApplicationPtr &browser)
+void ProcessMonitorService::blockWebsite(const QString &domain, const QString &host,
+                                         const std::optional<QString> &category, const RunningApplicationPtr &browser)
 {
     if (!m_isMonitoring)
         return;
+    // The user chose to go on to this page; the screen would come back
+    // within a poll and take that choice away.
+    if (m_continuedHost) {
+        if (*m_continuedHost == host)
+            return;
+        m_continuedHost.reset();
+    }
     // This domain's screen is up, or was shown and not yet dismissed.
     if (m_lastBlockedDomain && *m_lastBlockedDomain == domain)
         return;
@@ -507,11 +517,33 @@ void ProcessMonitorService::blockWebsite(const QString &domain, const std::optio
     request.category = category;
     request.allowBypass = true;
 
+    m_websiteScreenBrowser = browser;
     QPointer<ProcessMonitorService> self(this);
-    m_presenter->showBlockModal(request, [self] {
-        if (self)
-            self->m_lastBlockedDomain.reset();
+    m_presenter->showBlockModal(request, [self, host](BlockScreenExit exit) {
+        if (!self)
+            return;
+        self->m_lastBlockedDomain.reset();
+        self->m_websiteScreenBrowser.reset();
+        if (exit == BlockScreenExit::Continued)
+            self->m_continuedHost = host;
     });
+}
+
+void ProcessMonitorService::noBlockedDomainInFront()
+{
+    // The front tab shows no blocked site: the next blocked one gets its
+    // screen again, also the one the user went on to before.
+    m_lastBlockedDomain.reset();
+    m_continuedHost.reset();
+}
+
+void ProcessMonitorService::closeWebsiteScreenOfEndedBrowser()
+{
+    // The screen is not one of the browser's windows and does not go with
+    // them: it would stand in front of nothing. Its dismiss action clears
+    // the marker, so the page gets a new screen should it come back.
+    if (m_websiteScreenBrowser && m_websiteScreenBrowser->isTerminated())
+        m_presenter->dismiss();
 }
 
 void ProcessMonitorService::setActiveQuickBlock(std::optional<QuickBlockSession> session)

@@ -152,8 +152,12 @@ private:
     // when it was ended.
     bool applyBlockAction(const RunningApplicationPtr &app);
     void checkBrowserURL(const RunningApplicationPtr &app);
-    void blockWebsite(const QString &domain, const std::optional<QString> &category,
+    void blockWebsite(const QString &domain, const QString &host, const std::optional<QString> &category,
                       const RunningApplicationPtr &browser);
+    void noBlockedDomainInFront();
+    // Takes the website screen down once the browser it stands in front of
+    // has ended.
+    void closeWebsiteScreenOfEndedBrowser();
 
     const ProcessBlockEntry *matchingProcessRow(const QString &executableName, const QString &displayName) const;
     bool isOwnProcess(const RunningApplication &app) const;
@@ -186,6 +190,11 @@ private:
     std::optional<QString> m_activeSession;
     std::optional<QString> m_currentlyBlockingBundleId;
     std::optional<QString> m_lastBlockedDomain;
+    // The host the user went on to past its website screen ("Continue
+    // anyway"): not screened again until the front tab shows another host.
+    std::optional<QString> m_continuedHost;
+    // The browser whose website screen is up.
+    RunningApplicationPtr m_websiteScreenBrowser;
     bool m_budgetExceeded = false;
     int m_budgetRemainingMinutes = -1;
     std::optional<QString> m_guardianMessage;

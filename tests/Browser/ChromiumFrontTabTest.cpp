@@ -161,3 +161,23 @@ TEST_F(ChromiumFrontTabTest, TheReaderFindsTheAddressAndTheMonitorShowsTheWebsit
     EXPECT_EQ(monitor.blockedAppAttempts(), 1);
     monitor.stopMonitoring();
 }
+
+TEST_F(ChromiumFrontTabTest, TheWebsiteScreenGoesWhenTheBrowserEnds)
+{
+    AtSpiBrowserTabReader reader;
+    FakeBlockScreenPresenter presenter;
+    FakeNotifier notifier;
+    ProcessMonitorService monitor(
+        *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), reader);
+    monitor.configure({.blockedDomains = {u"blocked.test"_s}});
+    monitor.startMonitoring();
+    // Chromium puts its tree on the bus a little after its window appears.
+    QM_ASSERT_EVENTUALLY(presenter.shown.size() == 1, 60000);
+    ASSERT_TRUE(presenter.isUp);
+
+    session->endBrowser();
+    QM_EXPECT_EVENTUALLY(!presenter.isUp, 10000);
+    EXPECT_EQ(monitor.lastBlockedDomain(), std::nullopt);
+    EXPECT_EQ(presenter.shown.size(), 1);
+    monitor.stopMonitoring();
+}

@@ -133,9 +133,9 @@ protected:
     BrowserTabCheckTest()
     {
         QObject::connect(&check, &BrowserTabCheck::blockedDomainFound, &check,
-                         [this](const QString &domain, const std::optional<QString> &category,
+                         [this](const QString &domain, const QString &host, const std::optional<QString> &category,
                                 const RunningApplicationPtr &browser) {
-                             found << Found{domain, category, browser};
+                             found << Found{domain, host, category, browser};
                          });
         QObject::connect(&check, &BrowserTabCheck::noBlockedDomainFound, &check, [this] { ++nothingFound; });
         workspace.setFrontmost(chrome);
@@ -146,6 +146,7 @@ protected:
     struct Found
     {
         QString domain;
+        QString host;
         std::optional<QString> category;
         RunningApplicationPtr browser;
     };
@@ -183,6 +184,7 @@ TEST_F(BrowserTabCheckTest, ReportsTheBlockedDomainAndItsCategory)
     EXPECT_FALSE(check.isReading());
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].domain, "example.com"); // the listed domain, not the host
+    EXPECT_EQ(found[0].host, "www.example.com");
     EXPECT_EQ(found[0].category, "social_media");
     EXPECT_EQ(found[0].browser, chrome);
     EXPECT_EQ(nothingFound, 0);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qm;
 using namespace qm::test;
 
@@ -99,6 +101,120 @@ TEST_F(ProcessMonitorWebsiteTest, DismissingTheScreenLetsTheNextCheckShowItAgain
     pollShowing("https://example.com/");
     EXPECT_EQ(presenter.shown.size(), 2);
     EXPECT_EQ(monitor.blockedAppAttempts(), 2);
+}
+
+TEST_F(ProcessMonitorWebsiteTest, ContinuingPastTheScreenHoldsUntilTheTabShowsAnotherHost)
+{
+    const struct
+    {
+        const char *name;
+        // What the front tab shows at the polls after "Continue anyway".
+        QList<std::optional<QString>> tabs;
+        int newScreens;
+    } cases[] = {
+        {"the page stays", {"https://m.example.com/some/page", "https://m.example.com/other"}, 0},
+        {"the tab cannot be read meanwhile", {std::nullopt, QString(), "https://m.example.com/"}, 0},
+        {"another host of the blocked domain", {"https://www.example.com/"}, 1},
+        {"another blocked site", {"https://shop.example.org/"}, 1},
+        {"an open site, then the page again", {"https://news.example.net/", "https://m.example.com/"}, 1},
+        {"another blocked site, then the page again", {"https://shop.example.org/", "https://m.example.com/"}, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.startMonitoring();
+        reader.answer("https://m.example.com/some/page");
+        ASSERT_TRUE(presenter.isUp);
+        const qsizetype shown = presenter.shown.size();
+        const int attempts = monitor.blockedAppAttempts();
+
+        presenter.continueAnyway();
+        for (const std::optional<QString> &tab : c.tabs) {
+            scheduler.advance(2000);
+            reader.answer(tab);
+        }
+        EXPECT_EQ(presenter.shown.size() - shown, c.newScreens);
+        EXPECT_EQ(monitor.blockedAppAttempts() - attempts, c.newScreens);
+        EXPECT_EQ(presenter.isUp, c.newScreens > 0);
+        monitor.stopMonitoring();
+    }
+}
+
+TEST_F(ProcessMonitorWebsiteTest, GoingBackLetsTheNextCheckShowTheScreenAgain)
+{
+    monitor.startMonitoring();
+    reader.answer("https://m.example.com/some/page");
+    presenter.continueAnyway();
+    pollShowing("https://news.example.net/");
+    pollShowing("https://m.example.com/some/page");
+    ASSERT_EQ(presenter.shown.size(), 2);
+    // "Go back" (or the screen taken down otherwise) holds nothing.
+    presenter.dismiss();
+    pollShowing("https://m.example.com/some/page");
+    EXPECT_EQ(presenter.shown.size(), 3);
+    EXPECT_EQ(monitor.blockedAppAttempts(), 3);
+}
+
+TEST_F(ProcessMonitorWebsiteTest, TheScreenGoesWithItsBrowser)
+{
+    auto editor = FakeApplication::make("org.example.editor", "Editor", "editor");
+    auto firefox = FakeApplication::make("firefox-esr", "Firefox", "firefox-esr");
+    const auto ends = [this](const FakeApplicationPtr &browser) {
+        browser->terminated = true;
+        workspace.quit(browser);
+    };
+    const struct
+    {
+        const char *name;
+        FakeApplicationPtr browser;
+        // What happens while the screen is up.
+        std::function<void(const FakeApplicationPtr &)> meanwhile;
+        bool stays;
+    } cases[] = {
+        {"Chromium-family browser ended", chrome, ends, false},
+        {"Firefox ended, another application in front", firefox,
+         [&](const FakeApplicationPtr &browser) {
+             ends(browser);
+             workspace.activate(editor);
+         },
+         false},
+        {"the browser runs on behind another application", chrome,
+         [&](const FakeApplicationPtr &) { workspace.activate(editor); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.browser->terminated = false;
+        workspace.setRunning({c.browser});
+        workspace.setFrontmost(c.browser);
+        monitor.startMonitoring();
+        reader.answer("https://example.com/");
+        ASSERT_TRUE(presenter.isUp);
+
+        c.meanwhile(c.browser);
+        scheduler.advance(2000);
+        EXPECT_EQ(presenter.isUp, c.stays);
+        EXPECT_EQ(monitor.lastBlockedDomain().has_value(), c.stays);
+        EXPECT_EQ(presenter.shown.size(), 1);
+        monitor.stopMonitoring();
+        presenter.shown.clear();
+    }
+}
+
+TEST_F(ProcessMonitorWebsiteTest, AnEndedBrowserLeavesTheScreenThatReplacedItsOwn)
+{
+    auto terminal = FakeApplication::make("org.gnome.terminal", "Terminal", "gnome-terminal-server");
+    monitor.configure({.customBlockedBundleIds = {"org.gnome.terminal"}, .blockedDomains = {"example.com"}});
+    workspace.setRunning({chrome});
+    monitor.startMonitoring();
+    reader.answer("https://example.com/");
+    workspace.activate(terminal);
+    ASSERT_EQ(presenter.shown.size(), 2);
+    ASSERT_EQ(presenter.shown[1].variant, MacBlockVariant::App);
+
+    chrome->terminated = true;
+    workspace.quit(chrome);
+    scheduler.advance(2000);
+    EXPECT_TRUE(presenter.isUp);
+    EXPECT_EQ(monitor.currentlyBlockingBundleId(), "org.gnome.terminal");
 }
 
 TEST_F(ProcessMonitorWebsiteTest, WebsiteScreenIgnoresTheGuardiansSettings)

@@ -66,10 +66,13 @@ protected:
                          [this] { events << QStringLiteral("main window"); });
     }
 
-    // The caller's dismiss action, logged by name.
-    std::function<void()> action(const QString &name)
+    // The caller's dismiss action, logged by name; a screen the user went on
+    // past is logged with "(continued)" after the name.
+    BlockScreenPresenter::DismissAction action(const QString &name)
     {
-        return [this, name] { events << name; };
+        return [this, name](BlockScreenExit exit) {
+            events << (exit == BlockScreenExit::Continued ? name + QStringLiteral(" (continued)") : name);
+        };
     }
 
     // Windows that keep what they are given in `windows` and log what is
@@ -222,10 +225,10 @@ TEST_F(BlockModalWindowControllerTest, BypassTellsTheGuardianOnlyWhenAMessageIsI
             ASSERT_EQ(reports.size(), 1);
             EXPECT_EQ(reports[0].first, QStringLiteral("bypass_attempt"));
             EXPECT_EQ(reports[0].second, QStringLiteral("blockScreen.continue \u2014 Chat"));
-            EXPECT_EQ(events, (QStringList{"report", "window down", "dismissed"}));
+            EXPECT_EQ(events, (QStringList{"report", "window down", "dismissed (continued)"}));
         } else {
             EXPECT_TRUE(reports.isEmpty());
-            EXPECT_EQ(events, (QStringList{"window down", "dismissed"}));
+            EXPECT_EQ(events, (QStringList{"window down", "dismissed (continued)"}));
         }
         EXPECT_FALSE(controller.isWindowUp());
     }
@@ -261,7 +264,7 @@ TEST_F(BlockModalWindowControllerTest, OpenTasksClosesRunsTheActionThenOpensTheM
 
 TEST_F(BlockModalWindowControllerTest, DismissActionMayShowTheNextScreen)
 {
-    controller.showBlockModal(request(MacBlockVariant::App), [this] {
+    controller.showBlockModal(request(MacBlockVariant::App), [this](BlockScreenExit) {
         events << QStringLiteral("dismissed");
         controller.showBlockModal(request(MacBlockVariant::Sleep), action("next dismissed"));
     });

@@ -63,6 +63,11 @@ ChromiumSession::~ChromiumSession()
     m_x11.reset();
 }
 
+void ChromiumSession::endBrowser()
+{
+    stopProcess(m_browser);
+}
+
 bool ChromiumSession::startAccessibilityBus()
 {
     QProcessEnvironment environment = m_x11->environment();

@@ -47,6 +47,8 @@ public:
     const QString &accessibilityBus() const { return m_accessibilityBus; }
     qint64 browserPid() const { return m_browser.processId(); }
     bool browserRuns() const { return m_browser.state() == QProcess::Running; }
+    // Ends the browser as the user quitting it does (asked, then forced).
+    void endBrowser();
     // How many pages the local server has served.
     int pagesServed() const { return m_pagesServed; }
 

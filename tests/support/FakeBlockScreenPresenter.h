@@ -8,11 +8,12 @@ namespace qm::test {
 
 // Keeps the screens shown and behaves as the block window does: a new screen
 // replaces the one up and drops its dismiss action; dismiss() takes the
-// screen down and runs the action once.
+// screen down and runs the action once, as closed; continueAnyway() does so
+// as the user's confirmed "Continue anyway" does.
 class FakeBlockScreenPresenter : public BlockScreenPresenter
 {
 public:
-    void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override
+    void showBlockModal(const BlockScreenRequest &request, DismissAction onDismissAction) override
     {
         shown << request;
         isUp = true;
@@ -22,11 +23,10 @@ public:
     void dismiss() override
     {
         ++dismissCalls;
-        isUp = false;
-        auto action = std::exchange(m_pending, nullptr);
-        if (action)
-            action();
+        takeDown(BlockScreenExit::Closed);
     }
+
+    void continueAnyway() { takeDown(BlockScreenExit::Continued); }
 
     void bringToFront() override
     {
@@ -40,7 +40,15 @@ public:
     int dismissCalls = 0;
 
 private:
-    std::function<void()> m_pending;
+    void takeDown(BlockScreenExit exit)
+    {
+        isUp = false;
+        auto action = std::exchange(m_pending, nullptr);
+        if (action)
+            action(exit);
+    }
+
+    DismissAction m_pending;
 };
 
 } // namespace qm::test

@@ -37,8 +37,7 @@ std::function<void()> BlockModalWindowController::forWindow(quint64 generation, 
     };
 }
 
-void BlockModalWindowController::showBlockModal(const BlockScreenRequest &request,
-                                                std::function<void()> onDismissAction)
+void BlockModalWindowController::showBlockModal(const BlockScreenRequest &request, DismissAction onDismissAction)
 {
     // The screen up is replaced; its caller's action is dropped unrun.
     if (m_window)
@@ -47,10 +46,10 @@ void BlockModalWindowController::showBlockModal(const BlockScreenRequest &reques
     const quint64 generation = ++m_generation;
 
     BlockScreenActions actions;
-    actions.onDismiss = forWindow(generation, [this] { dismissSteps(); });
+    actions.onDismiss = forWindow(generation, [this] { dismissSteps(BlockScreenExit::Closed); });
     // A window destroyed from outside ends the screen as a dismissal does, so
     // the caller's marker clears and the next activation blocks again.
-    actions.onWindowLost = forWindow(generation, [this] { dismissSteps(); });
+    actions.onWindowLost = forWindow(generation, [this] { dismissSteps(BlockScreenExit::Closed); });
     if (request.allowBypass && request.variant != MacBlockVariant::Budget) {
         const bool guardianWatching = request.guardianMessage.has_value();
         const QString appName = request.appName;
@@ -60,12 +59,12 @@ void BlockModalWindowController::showBlockModal(const BlockScreenRequest &reques
                                   m_text(QString::fromLatin1(trKey("blockScreen.continue")), {})
                                       + QStringLiteral(" \u2014 ") + appName);
             }
-            dismissSteps();
+            dismissSteps(BlockScreenExit::Continued);
         });
     }
     if (request.variant == MacBlockVariant::Budget) {
         actions.onOpenTasks = forWindow(generation, [this] {
-            dismissSteps();
+            dismissSteps(BlockScreenExit::Closed);
             emit m_events.showSettingsWindow();
         });
     }
@@ -80,7 +79,7 @@ void BlockModalWindowController::showBlockModal(const BlockScreenRequest &reques
 
 void BlockModalWindowController::dismiss()
 {
-    dismissSteps();
+    dismissSteps(BlockScreenExit::Closed);
 }
 
 void BlockModalWindowController::bringToFront()
@@ -89,12 +88,12 @@ void BlockModalWindowController::bringToFront()
         m_window->present();
 }
 
-void BlockModalWindowController::dismissSteps()
+void BlockModalWindowController::dismissSteps(BlockScreenExit exit)
 {
     auto action = std::exchange(m_pendingDismissAction, nullptr);
     cleanupWindow();
     if (action)
-        action();
+        action(exit);
 }
 
 void BlockModalWindowController::cleanupWindow()

@@ -29,7 +29,7 @@ public:
                                TextLookup text, AppEvents &events, QObject *parent = nullptr);
     ~BlockModalWindowController() override;
 
-    void showBlockModal(const BlockScreenRequest &request, std::function<void()> onDismissAction) override;
+    void showBlockModal(const BlockScreenRequest &request, DismissAction onDismissAction) override;
     void dismiss() override;
     void bringToFront() override;
 
@@ -37,7 +37,7 @@ public:
 
 private:
     // The common end of dismiss() and every button of the screen.
-    void dismissSteps();
+    void dismissSteps(BlockScreenExit exit);
     void cleanupWindow();
     // Wraps an action of the window shown as number `generation`: it does
     // nothing once that window has been replaced or taken down.
@@ -50,7 +50,7 @@ private:
     AppEvents &m_events;
 
     std::unique_ptr<BlockWindow> m_window;
-    std::function<void()> m_pendingDismissAction;
+    DismissAction m_pendingDismissAction;
     quint64 m_generation = 0;
 };
 
