@@ -397,11 +397,14 @@ TEST_F(Shell, ATappedNotificationOpensTheTabOfItsType)
     EXPECT_EQ(logs.count(u"[Quillmoor] Notification tapped: task_assigned"_s), 1);
 }
 
-TEST_F(Shell, WithoutANotificationServiceTheAuthorisationErrorIsLogged)
+TEST_F(Shell, WithoutANotificationServiceItsAbsenceIsLogged)
 {
     launched();
-    QM_ASSERT_EVENTUALLY(logs.contains(u"[Quillmoor] Notification auth error: "_s), 30000);
+    QM_ASSERT_EVENTUALLY(
+        logs.contains(u"[Quillmoor] Desktop notifications unavailable, no notification service answered: "_s), 30000);
     EXPECT_FALSE(logs.contains(u"Failed to register for remote notifications"_s));
+    // Nothing that reads like a failed sign-in.
+    EXPECT_FALSE(logs.contains(u"auth error"_s));
 }
 
 TEST_F(Shell, AFirstStartWithASilentBackendOpensTheWizardOnceTheConfigurationIsGivenUpOn)
