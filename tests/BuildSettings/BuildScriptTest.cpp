@@ -48,8 +48,10 @@ TEST_P(BuildScript, ConfiguresTheFolderAgainOnlyForAnotherBuildTypeOrSettings)
     QFile script(QStringLiteral(QM_SOURCE_DIR "/scripts/build"));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     ASSERT_TRUE(writeFile(root.filePath(u"scripts/build"_s), script.readAll(), true));
-    // A cmake that only says how it was called.
-    ASSERT_TRUE(writeFile(root.filePath(u"tools/cmake"_s), "#!/bin/sh\necho \"$*\" >> \"$QM_CMAKE_LOG\"\n", true));
+    // A cmake that only says how it was called (and makes the folder, as a
+    // configure step does).
+    ASSERT_TRUE(writeFile(root.filePath(u"tools/cmake"_s),
+                          "#!/bin/sh\necho \"$*\" >> \"$QM_CMAKE_LOG\"\nmkdir -p build\n", true));
     if (c.folderType) {
         ASSERT_TRUE(root.mkpath(u"build"_s));
         ASSERT_TRUE(writeFile(root.filePath(u"build/build.ninja"_s), {}));
