@@ -419,7 +419,7 @@ TEST_F(Shell, AFirstStartWithASilentBackendOpensTheWizardOnceTheConfigurationIsG
             held << socket;
     });
     APIService::Options o = options();
-    o.addressSources = [url = u"https://127.0.0.1:%1"_s.arg(silent.serverPort())] {
+    o.addressSources = [url = u"https://127.0.0.1:%1/v1"_s.arg(silent.serverPort())] {
         return BackendAddress::Candidates{url, std::nullopt, std::nullopt};
     };
     client = std::make_unique<APIService>(std::move(o));
