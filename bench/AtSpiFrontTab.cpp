@@ -249,13 +249,14 @@ void printFigures(const TimesReporter &reporter)
     // Runs timed in real time carry it in their names.
     reporter.printRatio("BM_ReaderRead/real_time", "BM_BareWalk/real_time", 1.5);
     reporter.printRatio("BM_FirstWalk/real_time", "BM_BareWalk/real_time", 1.5);
-    if (g_cpuPerReadMs >= 0)
+    if (g_cpuPerReadMs >= 0) {
         std::fprintf(reporter.figures(),
                      "poll every 2.0 s while the browser is in front: %.3f ms of CPU per read (this process and the "
-                     "browser's, less the browser's own without reads; %.3f ms with it) = %.3f %% of one core "
-                     "(goal: under 1 %%)\n",
-                     g_cpuPerReadMs, g_cpuPerReadGrossMs, g_cpuPerReadMs / 2000.0 * 100.0);
-    else
+                     "browser's, less the browser's own without reads; %.3f ms with it)\n",
+                     g_cpuPerReadMs, g_cpuPerReadGrossMs);
+        reporter.printFigure("  share of one core", g_cpuPerReadMs / 2000.0 * 100.0, " %", TimesReporter::Goal::under,
+                             1);
+    } else
         std::fprintf(reporter.figures(), "no figures: %s\n", qPrintable(g_setUpError));
 }
 

@@ -58,8 +58,8 @@ void printFigures(const TimesReporter &reporter)
         const std::string ratio = at->first.substr(frame.size());
         const auto floor = reporter.cpuTimes.find("gradientFloor/" + ratio);
         if (floor != reporter.cpuTimes.end() && floor->second > 0)
-            std::fprintf(reporter.figures(), "aurora frame / gradient fill at ratio %s: %.2fx (goal <= 3x)\n",
-                         ratio.c_str(), at->second / floor->second);
+            reporter.printFigure("aurora frame / gradient fill at ratio " + ratio, at->second / floor->second, "x",
+                                 TimesReporter::Goal::atMost, 3);
     }
 }
 

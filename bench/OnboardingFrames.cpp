@@ -134,7 +134,6 @@ BENCHMARK(frameGraphHalfway)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 // background alone at the same pixel ratio.
 void printFigures(const TimesReporter &reporter)
 {
-    std::FILE *out = reporter.figures();
     for (const std::string frame : {"frameAtRest", "frameInTransition", "frameGraphHalfway"}) {
         const std::string runs = frame + '/';
         for (auto at = reporter.cpuTimes.lower_bound(runs);
@@ -142,10 +141,10 @@ void printFigures(const TimesReporter &reporter)
             const std::string ratio = at->first.substr(runs.size());
             const auto base = reporter.cpuTimes.find("auroraAlone/" + ratio);
             const double ms = at->second / 1000.0; // reported in microseconds
-            std::fprintf(out, "%s at ratio %s: %.2f ms (goal < 8 ms)", frame.c_str(), ratio.c_str(), ms);
+            char alone[64] = "";
             if (base != reporter.cpuTimes.end() && base->second > 0)
-                std::fprintf(out, ", %.2fx the background alone", at->second / base->second);
-            std::fprintf(out, "\n");
+                std::snprintf(alone, sizeof alone, "%.2fx the background alone", at->second / base->second);
+            reporter.printFigure(frame + " at ratio " + ratio, ms, " ms", TimesReporter::Goal::under, 8, alone);
         }
     }
 }

@@ -84,6 +84,24 @@ public:
         std::fprintf(out, "\n");
     }
 
+    // How a figure's goal reads: at most the goal, or under it.
+    enum class Goal { atMost, under };
+    // Prints one figure judged by its goal, "<what>: <value><unit> (goal <=
+    // <goal><unit>)", marked "  OVER" when it misses the goal, then
+    // " (<note>)" when there is one. `unit` carries its own leading space
+    // where it needs one (" ms", "x").
+    void printFigure(const std::string &what, double value, const char *unit, Goal kind, double goal,
+                     const std::string &note = {}) const
+    {
+        const bool met = kind == Goal::atMost ? value <= goal : value < goal;
+        std::FILE *out = figures();
+        std::fprintf(out, "%s: %.3f%s (goal %s %g%s)%s", what.c_str(), value, unit, kind == Goal::atMost ? "<=" : "<",
+                     goal, unit, met ? "" : "  OVER");
+        if (!note.empty())
+            std::fprintf(out, " (%s)", note.c_str());
+        std::fprintf(out, "\n");
+    }
+
     // A run's time (from `times`), or one of its user counters, by the
     // benchmark's name with its arguments ("BM_Open", "BM_Show/100"): the
     // settings a run's name goes on with ("/repeats:3/manual_time") may be

@@ -1,7 +1,10 @@
 // How soon the program, started as a user's session starts it, is in the tray
 // and has its popover on the screen after a click on its item, and what it
 // costs while it waits in the tray all day: beside a bare Qt widgets program
-// that does the same (baretray/, the floor).
+// that does the same (baretray/, the floor). Its idle memory is judged
+// against the bare tray that has also made one HTTPS request to the backend
+// through Qt's network stack, as the program must (TLS and its trust store
+// loaded); the ratio to the tray without it is printed for information.
 //
 // Both run as programs of their own under the same conditions: a private Xvfb
 // with openbox, a private session bus with a stand-in panel
@@ -225,6 +228,19 @@ private:
     std::map<xcb_window_t, Window> m_windows;
 };
 
+// A program under test, and whether it makes one request to the backend
+// once it is up (the bare tray's --fetch).
+struct Program
+{
+    const char *name;
+    const char *path;
+    bool fetches = false;
+};
+
+const Program kQuillmoor{"quillmoor", QM_PROGRAM};
+const Program kBareTray{"baretray", QM_BARE_TRAY_PROGRAM};
+const Program kBareTrayWithTls{"baretray_tls", QM_BARE_TRAY_PROGRAM, true};
+
 // One start of a program, in milliseconds from its exec.
 struct StartTimes
 {
@@ -314,10 +330,10 @@ public:
             return;
         // Each program once, unmeasured: the first start reads its libraries
         // from the disk, and ours registers this computer with the backend.
-        for (const char *program : {QM_PROGRAM, QM_BARE_TRAY_PROGRAM}) {
+        for (const Program &program : {kQuillmoor, kBareTray}) {
             QString reason;
-            if (!startOnce(QString::fromUtf8(program), &reason)) {
-                m_error = u"warm-up start of %1: %2"_s.arg(QString::fromUtf8(program), reason);
+            if (!startOnce(program, &reason)) {
+                m_error = u"warm-up start of %1: %2"_s.arg(QString::fromUtf8(program.path), reason);
                 return;
             }
         }
@@ -340,7 +356,7 @@ public:
 
     // One start: exec, the item registered, Activate sent at once, the
     // popover drawn; then the program is ended.
-    std::optional<StartTimes> startOnce(const QString &program, QString *reason)
+    std::optional<StartTimes> startOnce(const Program &program, QString *reason)
     {
         m_draws->clear();
         QString item;
@@ -377,7 +393,7 @@ public:
     // The program started and left alone in the tray with no window of its
     // own open, and with another program's window in front when asked: its
     // resident memory and its wake-ups once it has settled.
-    std::optional<IdleFigures> idleOnce(const QString &program, bool windowInFront, QString *reason)
+    std::optional<IdleFigures> idleOnce(const Program &program, bool windowInFront, QString *reason)
     {
         std::unique_ptr<TestWindow> front;
         if (windowInFront) {
@@ -510,11 +526,15 @@ private:
         return true;
     }
 
-    void launch(QProcess &process, const QString &program)
+    void launch(QProcess &process, const Program &program)
     {
         process.setProcessEnvironment(m_profile.environment(m_x11, m_bus, m_baseUrl));
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, {});
+        QStringList arguments;
+        if (program.fetches)
+            arguments << u"--fetch"_s << m_baseUrl + u"/app-config"_s << u"--ca"_s
+                      << QString::fromUtf8(build::kExtraCaFile);
+        process.start(QString::fromUtf8(program.path), arguments);
     }
 
     // Ends the program as a logout does and gives what it wrote.
@@ -562,13 +582,13 @@ bool rigReady(benchmark::State &state)
 }
 
 // Exec to popover drawn, one start per repetition.
-void BM_TrayStart(benchmark::State &state, const char *program)
+void BM_TrayStart(benchmark::State &state, const Program &program)
 {
     if (!rigReady(state))
         return;
     for (auto _ : state) {
         QString reason;
-        const std::optional<StartTimes> times = rig->startOnce(QString::fromUtf8(program), &reason);
+        const std::optional<StartTimes> times = rig->startOnce(program, &reason);
         if (!times) {
             state.SkipWithError(reason.toUtf8().constData());
             return;
@@ -582,13 +602,13 @@ void BM_TrayStart(benchmark::State &state, const char *program)
 // Resident memory and wake-ups of the program alone in the tray, with or
 // without another program's window in front; the iteration's time is the
 // span its wake-ups were counted over.
-void BM_Idle(benchmark::State &state, const char *program, bool windowInFront)
+void BM_Idle(benchmark::State &state, const Program &program, bool windowInFront)
 {
     if (!rigReady(state))
         return;
     for (auto _ : state) {
         QString reason;
-        const std::optional<IdleFigures> figures = rig->idleOnce(QString::fromUtf8(program), windowInFront, &reason);
+        const std::optional<IdleFigures> figures = rig->idleOnce(program, windowInFront, &reason);
         if (!figures) {
             state.SkipWithError(reason.toUtf8().constData());
             return;
@@ -607,19 +627,21 @@ void setUp()
     if (!rig->error().isEmpty())
         std::fprintf(stderr, "%s\n", rig->error().toUtf8().constData());
 
-    const std::pair<const char *, const char *> programs[]
-        = {{"quillmoor", QM_PROGRAM}, {"baretray", QM_BARE_TRAY_PROGRAM}};
-    for (const auto &[name, program] : programs) {
-        benchmark::RegisterBenchmark((std::string("BM_TrayStart/") + name).c_str(), BM_TrayStart, program)
+    for (const Program &program : {kQuillmoor, kBareTray}) {
+        benchmark::RegisterBenchmark((std::string("BM_TrayStart/") + program.name).c_str(), BM_TrayStart, program)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(kStartRepetitions);
     }
     for (const bool windowInFront : {false, true}) {
-        for (const auto &[name, program] : programs) {
+        for (const Program &program : {kQuillmoor, kBareTray, kBareTrayWithTls}) {
+            // Memory is judged against the floor with TLS; wake-ups with a
+            // window in front need only the plain one.
+            if (windowInFront && program.fetches)
+                continue;
             const std::string benchmark = windowInFront ? "BM_IdleWindowInFront/" : "BM_Idle/";
-            benchmark::RegisterBenchmark((benchmark + name).c_str(), BM_Idle, program, windowInFront)
+            benchmark::RegisterBenchmark((benchmark + program.name).c_str(), BM_Idle, program, windowInFront)
                 ->UseManualTime()
                 ->Unit(benchmark::kSecond)
                 ->Iterations(1)
@@ -640,27 +662,32 @@ void printFigures(const TimesReporter &reporter)
         const char *benchmark;
         const char *counter;
         const char *unit;
+        // The floor's program.
+        const char *floor;
         double goal; // 0: for information
         const char *goalText;
     };
     // Each start's click is the first after the program started.
     const Ratio ratios[] = {
-        {"exec -> item registered", "BM_TrayStart", "registered_ms", "ms", 0, ""},
-        {"exec -> popover drawn", "BM_TrayStart", nullptr, "ms", 0, ""},
-        {"Activate -> popover drawn", "BM_TrayStart", "activate_to_drawn_ms", "ms", 2.0,
+        {"exec -> item registered", "BM_TrayStart", "registered_ms", "ms", "baretray", 0, ""},
+        {"exec -> popover drawn", "BM_TrayStart", nullptr, "ms", "baretray", 0, ""},
+        {"Activate -> popover drawn", "BM_TrayStart", "activate_to_drawn_ms", "ms", "baretray", 2.0,
          " (goal <= 2x, first click included)"},
-        {"idle resident memory", "BM_Idle", "rss_mib", "MiB", 1.75, " (goal <= 1.75x)"},
+        {"idle resident memory", "BM_Idle", "rss_mib", "MiB", "baretray_tls", 1.4,
+         " (goal <= 1.4x; the floor has made one HTTPS request)"},
+        {"idle resident memory", "BM_Idle", "rss_mib", "MiB", "baretray", 0,
+         " (the floor without TLS, for information)"},
     };
     std::FILE *out = reporter.figures();
-    std::fprintf(out, "Medians, quillmoor / baretray:\n");
+    std::fprintf(out, "Medians, quillmoor / its floor:\n");
     for (const Ratio &ratio : ratios) {
         const auto ours = figure(std::string(ratio.benchmark) + "/quillmoor", ratio.counter);
-        const auto floor = figure(std::string(ratio.benchmark) + "/baretray", ratio.counter);
+        const auto floor = figure(std::string(ratio.benchmark) + "/" + ratio.floor, ratio.counter);
         if (!ours || !floor || *floor <= 0)
             continue;
         const double times = *ours / *floor;
-        std::fprintf(out, "  %-26s %.2fx  %.2f %s / %.2f %s%s%s\n", ratio.what, times, *ours, ratio.unit, *floor,
-                     ratio.unit, ratio.goalText, ratio.goal > 0 && times > ratio.goal ? "  OVER" : "");
+        std::fprintf(out, "  %-26s %.2fx  %.2f %s / %.2f %s (%s)%s%s\n", ratio.what, times, *ours, ratio.unit, *floor,
+                     ratio.unit, ratio.floor, ratio.goalText, ratio.goal > 0 && times > ratio.goal ? "  OVER" : "");
     }
     // The floor sleeps through: no ratio, the figures themselves.
     for (const auto &[what, benchmark] :

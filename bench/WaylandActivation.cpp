@@ -284,14 +284,13 @@ void printFigures(const qm::bench::TimesReporter &reporter)
         const char *benchmark;
     } runs[] = {{"sway", "BM_SwayFocusToDecisionAndHidden"}, {"KWin", "BM_KWinFocusToDecisionAndHidden"}};
     for (const auto &run : runs) {
+        const std::string compositor = run.compositor;
         if (const auto beyond = reporter.counter(run.benchmark, "beyond_compositor_ms"))
-            std::fprintf(reporter.figures(),
-                         "%s: decision beyond the compositor's own change: %.3f ms (goal <= 1 ms)\n", run.compositor,
-                         *beyond);
+            reporter.printFigure(compositor + ": decision beyond the compositor's own change", *beyond, " ms",
+                                 qm::bench::TimesReporter::Goal::atMost, 1);
         if (const auto hidden = reporter.counter(run.benchmark, "hidden_ms"))
-            std::fprintf(reporter.figures(),
-                         "%s: focus request to hidden: %.3f ms (goal <= one 60 Hz frame, %.1f ms)\n", run.compositor,
-                         *hidden, kFrameMs);
+            reporter.printFigure(compositor + ": focus request to hidden", *hidden, " ms",
+                                 qm::bench::TimesReporter::Goal::atMost, kFrameMs, "one 60 Hz frame");
     }
 }
 

@@ -680,10 +680,8 @@ void printFigures(const TimesReporter &reporter)
         std::fprintf(out, "monitor decision - window manager change: %.3f ms of %.3f ms, separate runs\n",
                      *decision - *change, *decision);
     if (const auto beyond = reporter.counter("BM_FocusRequestToMonitorDecision", "beyond_wm_ms"))
-        std::fprintf(out,
-                     "  in the same activation, the window manager's change seen from outside: "
-                     "%.3f ms beyond it (goal <= 1 ms)\n",
-                     *beyond);
+        reporter.printFigure("  in the same activation, beyond the window manager's change seen from outside", *beyond,
+                             " ms", TimesReporter::Goal::atMost, 1);
     const std::string screen = "BM_FocusRequestToWindowOnScreen";
     const struct
     {
@@ -700,8 +698,10 @@ void printFigures(const TimesReporter &reporter)
         const auto bare = reporter.counter(screen, f.bare + "_median_ms");
         if (!block || !bare)
             continue;
-        std::fprintf(out, "block window / bare window %s: %.2fx, %.2f ms / %.2f ms (goal <= 1.5x)\n", f.what,
-                     *block / *bare, *block, *bare);
+        char times[64];
+        std::snprintf(times, sizeof times, "%.2f ms / %.2f ms", *block, *bare);
+        reporter.printFigure(std::string("block window / bare window ") + f.what, *block / *bare, "x",
+                             TimesReporter::Goal::atMost, 1.5, times);
         if (const auto ratio = reporter.counter(screen, f.ratio))
             std::fprintf(out, "  median of the iterations' own ratios: %.2fx\n", *ratio);
         if (firstMs.count(f.block) && firstMs.count(f.bare))

@@ -413,7 +413,10 @@ void AppDelegate::registerForPushNotifications()
     QPointer<AppDelegate> self(this);
     m_deps.notifier.requestAuthorization([self](bool granted, const std::optional<QString> &error) {
         if (error) {
-            log(u"[Quillmoor] Notification auth error: "_s + *error);
+            // Nobody refused anything: no notification service answers on
+            // this session (or there is no session bus), so nothing can be
+            // shown. Said as such, so that it is not read as a failed sign-in.
+            log(u"[Quillmoor] Desktop notifications unavailable, no notification service answered: "_s + *error);
             return;
         }
         // This system has no remote notifications: registering fails at once.

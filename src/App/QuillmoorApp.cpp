@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "DesignSystem/Colors/DarkTheme.h"
+#include "DesignSystem/Motion/QMMotion.h"
 #include "DesignSystem/Typography/FontCaches.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
@@ -54,6 +55,10 @@ int QuillmoorApp::run(int argc, char **argv)
     // its numbers), not whatever the system happens to be set to.
     QLocale::setDefault(QLocale(LocalizationManager::shared().locale()));
     DarkTheme::apply(app);
+    // Whether the desktop asks for reduced motion, asked now and answered
+    // in the background: the first transition must not wait on the session
+    // bus or a portal that hangs.
+    QMMotion::followDesktop(QMMotion::systemDesktop());
     // Block screens go to the real floating window from the start. A bypass
     // is told to the guardian's side through the backend client; nobody
     // waits for that report.

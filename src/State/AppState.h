@@ -32,6 +32,7 @@ struct AppStateAccess;
 }
 
 class APIService;
+struct AppConfig;
 class AppEvents;
 struct BlockingHandOver;
 class Clock;
@@ -103,6 +104,11 @@ public:
 
     static constexpr int kHeartbeatIntervalSeconds = 300;
     static constexpr int kConfigCheckIntervalSeconds = 300;
+    // How long the start-up load waits for the configuration before it goes
+    // on without it. A backend that takes the connection and says nothing (a
+    // captive portal, packets dropped on the way back) would otherwise hold
+    // the first window back for the whole transfer timeout.
+    static constexpr std::chrono::seconds kStartConfigLimit{4};
 
     explicit AppState(Deps deps, QObject *parent = nullptr);
     ~AppState() override;
@@ -174,6 +180,9 @@ public:
     // Asks the backend whether it is in maintenance or needs a newer build.
     // Never throws; a failure is logged and changes nothing.
     QCoro::Task<> checkAppConfig();
+    // The same, waiting at most `limit` (on the scheduler): an answer after
+    // that counts as a failure and changes nothing.
+    QCoro::Task<> checkAppConfigWithin(std::chrono::milliseconds limit);
     // True when version a is lower than version b, compared number by number.
     static bool isVersion(const QString &a, const QString &lessThan);
 
@@ -273,6 +282,9 @@ private:
     void setForceUpdateUrl(std::optional<QString> value);
     void setRequiredVersion(std::optional<QString> value);
     void setCurrentDeviceId(std::optional<QString> value);
+    // Takes the backend's configuration: the maintenance gate and the
+    // required update.
+    void applyAppConfig(const AppConfig &config);
 
     // The snapshot.
     void saveToCache();

@@ -20,7 +20,7 @@ QCoro::Task<> AppState::bootstrap()
     const auto overtaken = [&] { return !self || m_session != session; };
     APIService &api = m_deps.services.api;
 
-    auto checkAppConfigTask = checkAppConfig();
+    auto checkAppConfigTask = checkAppConfigWithin(kStartConfigLimit);
     co_await std::move(checkAppConfigTask);
     if (overtaken())
         co_return;

@@ -14,6 +14,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <utility>
 
 namespace qm {
 
@@ -213,15 +217,94 @@ QCoro::Task<> AppState::checkAppConfig()
             log(u"[AppState] App config check failed (continuing): "_s + userMessage(error));
         co_return;
     }
+    if (self)
+        applyAppConfig(config);
+}
+
+namespace {
+
+// A configuration request raced against a time limit: whichever ends first
+// ends the wait, and the other is ignored.
+struct ConfigWait
+{
+    std::optional<AppConfig> config;
+    std::exception_ptr error;
+    bool ended = false;
+    std::coroutine_handle<> waiter;
+
+    void end()
+    {
+        if (ended)
+            return;
+        ended = true;
+        if (waiter)
+            std::exchange(waiter, {}).resume();
+    }
+
+    // Holds a plain pointer, as the single-flight wait does: the waiting
+    // coroutine keeps the wait alive.
+    struct Arrival
+    {
+        ConfigWait *wait;
+        bool await_ready() const noexcept { return wait->ended; }
+        void await_suspend(std::coroutine_handle<> waiter) { wait->waiter = waiter; }
+        void await_resume() const noexcept { }
+    };
+};
+
+// Runs on to the request's own end even when the wait gave up on it: the
+// request is the backend client's, and a late answer only lands here.
+QCoro::Task<> fetchInto(QCoro::Task<AppConfig> fetch, std::shared_ptr<ConfigWait> wait)
+{
+    try {
+        AppConfig config = co_await std::move(fetch);
+        wait->config = std::move(config);
+    } catch (...) {
+        wait->error = std::current_exception();
+    }
+    wait->end();
+}
+
+} // namespace
+
+QCoro::Task<> AppState::checkAppConfigWithin(std::chrono::milliseconds limit)
+{
+    QPointer<AppState> self(this);
+    auto wait = std::make_shared<ConfigWait>();
+    Scheduler::TimerPtr deadline = m_deps.services.scheduler.after(limit, [wait] { wait->end(); });
+    // Dropped on purpose: the coroutine lives on until the request ends.
+    fetchInto(m_deps.services.api.getAppConfig(), wait);
+    ConfigWait::Arrival arrival{wait.get()};
+    co_await arrival;
     if (!self)
         co_return;
+    deadline.reset();
+    if (wait->error) {
+        try {
+            std::rethrow_exception(wait->error);
+        } catch (const std::exception &error) {
+            log(u"[AppState] App config check failed (continuing): "_s + userMessage(error));
+        } catch (...) {
+            log(u"[AppState] App config check failed (continuing)"_s);
+        }
+        co_return;
+    }
+    if (!wait->config) {
+        log(u"[AppState] App config check failed (continuing): no answer within %1 s"_s.arg(
+            std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+        co_return;
+    }
+    applyAppConfig(*wait->config);
+}
 
+void AppState::applyAppConfig(const AppConfig &config)
+{
     setIsMaintenanceMode(config.maintenanceMode);
     setMaintenanceMessage(config.maintenanceMessage);
     if (!config.minVersion || config.minVersion->isEmpty()) {
         // The details of an earlier required update stay for whoever shows them.
         setRequiresForceUpdate(false);
-        co_return;
+        return;
     }
     const QString current = m_deps.appVersion.isEmpty() ? kVersionWithoutOne : m_deps.appVersion;
     if (isVersion(current, *config.minVersion)) {

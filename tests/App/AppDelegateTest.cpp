@@ -40,6 +40,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -395,11 +397,43 @@ TEST_F(Shell, ATappedNotificationOpensTheTabOfItsType)
     EXPECT_EQ(logs.count(u"[Quillmoor] Notification tapped: task_assigned"_s), 1);
 }
 
-TEST_F(Shell, WithoutANotificationServiceTheAuthorisationErrorIsLogged)
+TEST_F(Shell, WithoutANotificationServiceItsAbsenceIsLogged)
 {
     launched();
-    QM_ASSERT_EVENTUALLY(logs.contains(u"[Quillmoor] Notification auth error: "_s), 30000);
+    QM_ASSERT_EVENTUALLY(
+        logs.contains(u"[Quillmoor] Desktop notifications unavailable, no notification service answered: "_s), 30000);
     EXPECT_FALSE(logs.contains(u"Failed to register for remote notifications"_s));
+    // Nothing that reads like a failed sign-in.
+    EXPECT_FALSE(logs.contains(u"auth error"_s));
+}
+
+TEST_F(Shell, AFirstStartWithASilentBackendOpensTheWizardOnceTheConfigurationIsGivenUpOn)
+{
+    // A server that takes the connection and never says a word, as behind a
+    // captive portal or with the answers dropped on the way back.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            held << socket;
+    });
+    APIService::Options o = options();
+    o.addressSources = [url = u"https://127.0.0.1:%1/v1"_s.arg(silent.serverPort())] {
+        return BackendAddress::Candidates{url, std::nullopt, std::nullopt};
+    };
+    client = std::make_unique<APIService>(std::move(o));
+    // A new user: nobody has signed in on this computer yet.
+    client->clearTokens();
+    launched();
+    ASSERT_TRUE(delegate->appState()->isOnboarding());
+    QM_ASSERT_EVENTUALLY(!held.isEmpty(), 10000);
+    EXPECT_EQ(delegate->managedWindows().window(u"onboarding"_s), nullptr);
+
+    scheduler.advance(std::chrono::milliseconds(AppState::kStartConfigLimit).count());
+    QM_ASSERT_EVENTUALLY(delegate->managedWindows().window(u"onboarding"_s) != nullptr, 5000);
+    EXPECT_FALSE(delegate->appState()->isMaintenanceMode());
+    EXPECT_TRUE(logs.contains(u"[AppState] App config check failed (continuing): no answer within 4 s"_s));
 }
 
 TEST_F(Shell, OnboardingLeadsToSignIn)

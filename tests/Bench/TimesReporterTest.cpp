@@ -97,5 +97,33 @@ TEST_F(TimesReporterTest, NoCounterOfAnotherName)
     EXPECT_EQ(reporter.counter("BM_Show/100", "columns"), std::nullopt);
 }
 
+TEST_F(TimesReporterTest, AFigureOverItsGoalSaysSo)
+{
+    using Goal = TimesReporter::Goal;
+    const struct
+    {
+        double value;
+        Goal kind;
+        double goal;
+        const char *line;
+    } cases[] = {
+        {0.412, Goal::atMost, 1, "decision: 0.412 ms (goal <= 1 ms)\n"},
+        {1.0, Goal::atMost, 1, "decision: 1.000 ms (goal <= 1 ms)\n"},
+        {1.25, Goal::atMost, 1, "decision: 1.250 ms (goal <= 1 ms)  OVER\n"},
+        {7.99, Goal::under, 8, "decision: 7.990 ms (goal < 8 ms)\n"},
+        {8.0, Goal::under, 8, "decision: 8.000 ms (goal < 8 ms)  OVER\n"},
+        {16.6, Goal::atMost, 16.7, "decision: 16.600 ms (goal <= 16.7 ms)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        testing::internal::CaptureStdout();
+        reporter.printFigure("decision", c.value, " ms", c.kind, c.goal);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+    }
+    testing::internal::CaptureStdout();
+    reporter.printFigure("share", 1.5, " %", Goal::under, 1, "of one core");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "share: 1.500 % (goal < 1 %)  OVER (of one core)\n");
+}
+
 } // namespace
 } // namespace qm::bench

@@ -13,3 +13,5 @@ target_compile_definitions(${target} PRIVATE
   QM_INSTALL_LIBEXECDIR="${CMAKE_INSTALL_LIBEXECDIR}"
   QM_INSTALL_DATADIR="${CMAKE_INSTALL_DATADIR}"
   QM_WEBSITE_URL="${QUILLMOOR_WEBSITE_URL}")
+# The build script is run from the source tree.
+target_compile_definitions(${target} PRIVATE QM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

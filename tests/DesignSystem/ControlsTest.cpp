@@ -11,6 +11,7 @@
 #include "DesignSystem/Components/QMProgressBar.h"
 #include "DesignSystem/Components/QMSectionLabel.h"
 #include "DesignSystem/Components/QMSwitch.h"
+#include "DesignSystem/Motion/QMMotion.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/QMLabelStyle.h"
 #include "DesignSystem/Typography/SystemFont.h"
@@ -296,6 +297,7 @@ TEST(QMCapsuleChip, SizeFollowsTitleSymbolAndPaddingAndTitlesShrinkBeforeTheyAre
 
 TEST(QMSwitch, ClickAndSpaceFlipItAndTheKnobFollows)
 {
+    QMMotionOverride moving(false);
     QMSwitch sw(QStringLiteral("Proof required"));
     EXPECT_EQ(sw.accessibleName(), QStringLiteral("Proof required"));
     EXPECT_EQ(sw.tint(), Color::qmAccent());

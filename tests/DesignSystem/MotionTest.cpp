@@ -3,6 +3,8 @@
 #include "DesignSystem/Motion/QMEasing.h"
 #include "DesignSystem/Motion/QMMotion.h"
 
+#include "support/FakeMotionDesktop.h"
+
 #include <QSignalSpy>
 #include <QVariantAnimation>
 
@@ -92,6 +94,42 @@ TEST(Motion, StartRunsOnTheEaseOutOrArrivesAtOnceWhenReduced)
         EXPECT_DOUBLE_EQ(animation.currentValue().toDouble(), 20.0);
         EXPECT_EQ(finished.size(), 2);
     }
+}
+
+TEST(Motion, TheDesktopIsAskedOnceUpFrontAndItsAnswerCountsFromWhenItComes)
+{
+    QVariantAnimation animation;
+    animation.setStartValue(0.0);
+    animation.setEndValue(10.0);
+    {
+        FakeMotionDesktop desktop;
+        EXPECT_EQ(desktop.reads, 1);
+
+        // The first transition neither asks nor waits: until the answer it
+        // moves.
+        QMMotion::start(&animation);
+        EXPECT_EQ(animation.state(), QAbstractAnimation::Running);
+        EXPECT_EQ(desktop.reads, 1);
+
+        desktop.answer({.reducedMotion = 1u});
+        EXPECT_TRUE(QMMotion::isReduced());
+        QMMotion::start(&animation);
+        EXPECT_EQ(animation.state(), QAbstractAnimation::Stopped);
+        EXPECT_DOUBLE_EQ(animation.currentValue().toDouble(), 10.0);
+        EXPECT_EQ(desktop.reads, 1);
+    }
+    {
+        // A desktop followed later puts aside the answer of the one before,
+        // also when it comes afterwards.
+        FakeMotionDesktop slow;
+        FakeMotionDesktop later;
+        slow.answer({.reducedMotion = 1u});
+        EXPECT_FALSE(QMMotion::isReduced());
+        later.answer({.enableAnimations = false});
+        EXPECT_TRUE(QMMotion::isReduced());
+    }
+    // No desktop followed: the tests' own setting again.
+    EXPECT_TRUE(QMMotion::isReduced());
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
-#include "DesignSystem/Motion/QMEasing.h"
+#include "DesignSystem/Motion/QMMotion.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
 #include <QAbstractButton>
@@ -36,8 +36,6 @@ public:
         setText(text);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        m_animation->setDuration(200);
-        m_animation->setEasingCurve(QMEasing::easeOut());
         connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_highlight = v.toReal();
             update();
@@ -54,7 +52,7 @@ public:
         if (animated && isVisible()) {
             m_animation->setStartValue(m_highlight);
             m_animation->setEndValue(target);
-            m_animation->start();
+            QMMotion::start(m_animation);
         } else {
             m_highlight = target;
             update();

@@ -2,7 +2,7 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
-#include "DesignSystem/Motion/QMEasing.h"
+#include "DesignSystem/Motion/QMMotion.h"
 
 #include <QVariantAnimation>
 
@@ -34,8 +34,6 @@ QMSwitch::QMSwitch(const QString &accessibleName, bool isOn, const QColor &tint,
     setAccessibleName(accessibleName);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_animation->setDuration(kSlideMs);
-    m_animation->setEasingCurve(QMEasing::easeOut());
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_knob = v.toReal();
         update();
@@ -67,7 +65,7 @@ void QMSwitch::moveKnob(bool on)
     if (isVisible()) {
         m_animation->setStartValue(m_knob);
         m_animation->setEndValue(target);
-        m_animation->start();
+        QMMotion::start(m_animation, kSlideMs);
     } else {
         m_knob = target;
         update();

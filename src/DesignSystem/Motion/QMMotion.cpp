@@ -3,12 +3,15 @@
 #include "DesignSystem/Motion/QMEasing.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QFile>
 #include <QStandardPaths>
 #include <QVariantAnimation>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,14 +25,28 @@ using namespace Qt::StringLiterals;
 
 // Far above any kdeglobals a desktop writes.
 constexpr qint64 kMaxKdeGlobalsBytes = 1024 * 1024;
-// The portal answers at once when it answers at all; the screens do not
-// wait longer on it.
-constexpr int kPortalMilliseconds = 250;
+// The portal answers at once when it answers at all. Nothing waits on it,
+// but a portal that hangs leaves the screens moving rather than keeping a
+// call open.
+constexpr int kPortalMilliseconds = 2000;
 
 std::optional<bool> &overrideValue()
 {
     static std::optional<bool> value;
     return value;
+}
+
+// The desktop's last answer, and which question it answers.
+struct DesktopAnswer
+{
+    std::optional<bool> reduced;
+    quint64 question = 0;
+};
+
+DesktopAnswer &desktopAnswer()
+{
+    static DesktopAnswer answer;
+    return answer;
 }
 
 // The user's own file: another program's, so a FIFO or a huge file there is
@@ -57,30 +74,77 @@ QByteArray readKdeGlobals()
     return file.read(kMaxKdeGlobalsBytes);
 }
 
-std::optional<QVariant> readPortalSetting(const QString &nameSpace, const QString &key)
+// One setting read from the portal, answered through `done` (nothing when
+// the portal is not there, does not know it, or does not answer in time).
+// ReadOne answers the value; the older Read wraps it once more.
+void readPortalSetting(const QString &nameSpace, const QString &key, std::function<void(std::optional<QVariant>)> done,
+                       const QString &method = u"ReadOne"_s)
 {
-    static const QString service = u"org.freedesktop.portal.Desktop"_s;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    // Only a portal that already runs: starting one is not worth a pause.
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(service))
-        return std::nullopt;
-    // ReadOne answers the value; the older Read wraps it once more.
-    for (const QString &method : {u"ReadOne"_s, u"Read"_s}) {
-        QDBusMessage call = QDBusMessage::createMethodCall(service, u"/org/freedesktop/portal/desktop"_s,
-                                                           u"org.freedesktop.portal.Settings"_s, method);
-        call << nameSpace << key;
-        const QDBusMessage reply = bus.call(call, QDBus::Block, kPortalMilliseconds);
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-            QVariant value = reply.arguments().constFirst();
-            while (value.userType() == qMetaTypeId<QDBusVariant>())
-                value = value.value<QDBusVariant>().variant();
-            return value;
-        }
-        if (reply.errorName() != "org.freedesktop.DBus.Error.UnknownMethod"_L1)
-            break;
+    if (!bus.isConnected()) {
+        done(std::nullopt);
+        return;
     }
-    return std::nullopt;
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(u"org.freedesktop.portal.Desktop"_s, u"/org/freedesktop/portal/desktop"_s,
+                                         u"org.freedesktop.portal.Settings"_s, method);
+    call << nameSpace << key;
+    // Only a portal that already runs: starting one is not worth it.
+    call.setAutoStartService(false);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kPortalMilliseconds));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [nameSpace, key, method, done = std::move(done)](QDBusPendingCallWatcher *finished) {
+                         finished->deleteLater();
+                         const QDBusMessage reply = finished->reply();
+                         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+                             QVariant value = reply.arguments().constFirst();
+                             while (value.userType() == qMetaTypeId<QDBusVariant>())
+                                 value = value.value<QDBusVariant>().variant();
+                             done(value);
+                         } else if (method == "ReadOne"_L1
+                                    && reply.errorName() == "org.freedesktop.DBus.Error.UnknownMethod"_L1) {
+                             readPortalSetting(nameSpace, key, done, u"Read"_s);
+                         } else {
+                             done(std::nullopt);
+                         }
+                     });
 }
+
+// The portal's two settings, asked at the same time, and kdeglobals; the
+// answer once both settings are in.
+class SystemDesktopSource final : public QMMotion::DesktopSource
+{
+public:
+    void read(std::function<void(const QMMotion::DesktopSettings &)> answer) override
+    {
+        struct Gathering
+        {
+            QMMotion::DesktopSettings settings;
+            int outstanding = 2;
+            std::function<void(const QMMotion::DesktopSettings &)> answer;
+            void settled()
+            {
+                if (--outstanding == 0)
+                    answer(settings);
+            }
+        };
+        auto gathering = std::make_shared<Gathering>();
+        gathering->answer = std::move(answer);
+        gathering->settings.kdeGlobals = readKdeGlobals();
+        readPortalSetting(u"org.freedesktop.appearance"_s, u"reduced-motion"_s,
+                          [gathering](const std::optional<QVariant> &value) {
+                              if (value && value->canConvert<uint>())
+                                  gathering->settings.reducedMotion = value->toUInt();
+                              gathering->settled();
+                          });
+        readPortalSetting(u"org.gnome.desktop.interface"_s, u"enable-animations"_s,
+                          [gathering](const std::optional<QVariant> &value) {
+                              if (value && value->userType() == QMetaType::Bool)
+                                  gathering->settings.enableAnimations = value->toBool();
+                              gathering->settled();
+                          });
+    }
+};
 
 // AnimationDurationFactor of the [KDE] group; a key may carry a flag such
 // as [$i] after its name.
@@ -122,26 +186,29 @@ bool QMMotion::reducedBy(const DesktopSettings &settings)
     return factor && *factor <= 0;
 }
 
-QMMotion::DesktopSettings QMMotion::readDesktop()
+QMMotion::DesktopSource &QMMotion::systemDesktop()
 {
-    DesktopSettings settings;
-    if (const std::optional<QVariant> value = readPortalSetting(u"org.freedesktop.appearance"_s, u"reduced-motion"_s);
-        value && value->canConvert<uint>())
-        settings.reducedMotion = value->toUInt();
-    if (const std::optional<QVariant> value
-        = readPortalSetting(u"org.gnome.desktop.interface"_s, u"enable-animations"_s);
-        value && value->userType() == QMetaType::Bool)
-        settings.enableAnimations = value->toBool();
-    settings.kdeGlobals = readKdeGlobals();
-    return settings;
+    static SystemDesktopSource source;
+    return source;
+}
+
+void QMMotion::followDesktop(DesktopSource &source)
+{
+    DesktopAnswer &answer = desktopAnswer();
+    answer.reduced.reset();
+    const quint64 question = ++answer.question;
+    source.read([question](const DesktopSettings &settings) {
+        DesktopAnswer &answer = desktopAnswer();
+        if (answer.question == question)
+            answer.reduced = reducedBy(settings);
+    });
 }
 
 bool QMMotion::isReduced()
 {
     if (overrideValue())
         return *overrideValue();
-    static const bool desktop = reducedBy(readDesktop());
-    return desktop;
+    return desktopAnswer().reduced.value_or(false);
 }
 
 void QMMotion::setReducedOverride(std::optional<bool> reduced)

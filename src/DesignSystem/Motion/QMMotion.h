@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 
 class QVariantAnimation;
@@ -31,11 +32,26 @@ public:
         QByteArray kdeGlobals;
     };
     static bool reducedBy(const DesktopSettings &settings);
-    // Asks the portal (only when it already runs, and briefly) and reads
-    // kdeglobals.
-    static DesktopSettings readDesktop();
 
-    // The desktop's wish, read once per process, unless overridden.
+    // Where the desktop's wish comes from. It answers later, on the main
+    // thread, or never; asking never holds the caller up.
+    class DesktopSource
+    {
+    public:
+        virtual ~DesktopSource() = default;
+        virtual void read(std::function<void(const DesktopSettings &)> answer) = 0;
+    };
+    // The session's settings portal (only one that runs already, without
+    // waiting for it) and kdeglobals. Lives as long as the process.
+    static DesktopSource &systemDesktop();
+    // Asks `source` once, now; from its answer on, every animation follows
+    // the desktop's wish. Until it comes the screens move, as they do for a
+    // desktop that says nothing. A later call puts the earlier source's
+    // answer aside, whether it came or not.
+    static void followDesktop(DesktopSource &source);
+
+    // The override, else the desktop's answer, else false. Never asks the
+    // desktop itself: a transition must not wait on the session bus.
     static bool isReduced();
     // Puts the desktop's wish aside (tests, which render still screens);
     // nullopt goes back to the desktop.

@@ -1,7 +1,7 @@
 #include "Views/Onboarding/OnboardingFlow.h"
 
 #include "DesignSystem/Components/AuroraBackground.h"
-#include "DesignSystem/Motion/QMEasing.h"
+#include "DesignSystem/Motion/QMMotion.h"
 #include "Views/Kit/WidgetPicture.h"
 #include "Views/Onboarding/OnboardingPageDots.h"
 
@@ -57,8 +57,6 @@ OnboardingFlow::OnboardingFlow(OnboardingFlowModel &model, const OnboardingPageT
     m_transitionLayer->hide();
     m_transition->setStartValue(0.0);
     m_transition->setEndValue(1.0);
-    m_transition->setDuration(kTransitionMilliseconds);
-    m_transition->setEasingCurve(QMEasing::easeOut());
     connect(m_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_progress = value.toDouble();
         m_transitionLayer->update();
@@ -118,7 +116,7 @@ void OnboardingFlow::showPage(int page, bool animated)
         if (QLayout *layout = m_page->layout())
             layout->activate();
     }
-    if (!animated || !isVisible()) {
+    if (!animated || !isVisible() || QMMotion::isReduced()) {
         if (leaving) {
             leaving->hide();
             leaving->deleteLater();
@@ -140,7 +138,7 @@ void OnboardingFlow::showPage(int page, bool animated)
     m_transitionLayer->raise();
     m_dots->raise();
     m_dots->setCurrent(page);
-    m_transition->start();
+    QMMotion::start(m_transition, kTransitionMilliseconds);
 }
 
 bool OnboardingFlow::isTransitioning() const

@@ -3,7 +3,7 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/PolicyBadge.h"
-#include "DesignSystem/Motion/QMEasing.h"
+#include "DesignSystem/Motion/QMMotion.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
@@ -171,8 +171,6 @@ RuleRow::RuleRow(const RuleRowContent &content, bool deletable, QWidget *parent)
     // The height the row shows moves between closed and open; the detail
     // keeps its own height under the header and is cut at the row's edge.
     m_reveal = new QVariantAnimation(this);
-    m_reveal->setDuration(kExpandDuration);
-    m_reveal->setEasingCurve(QMEasing::easeOut());
     connect(m_reveal, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { setRevealed(value.toReal()); });
     connect(m_reveal, &QVariantAnimation::finished, this, [this] {
@@ -245,7 +243,7 @@ void RuleRow::setExpanded(bool expanded, Animated animated)
         m_detail->show();
         m_reveal->setStartValue(m_revealed);
         m_reveal->setEndValue(target);
-        m_reveal->start();
+        QMMotion::start(m_reveal, kExpandDuration);
     } else {
         if (m_detail)
             m_detail->setVisible(expanded);

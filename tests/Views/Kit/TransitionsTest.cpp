@@ -2,20 +2,28 @@
 // its change comes, runs 0.2 s on the ease-out curve, and ends with the
 // screen exactly as it stands without motion; under reduced motion it
 // arrives before the click returns.
+#include "App/Screens/OnboardingPages.h"
 #include "App/Screens/Sheets.h"
+#include "DesignSystem/Components/QMPillPicker.h"
+#include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Motion/QMEasing.h"
 #include "DesignSystem/Motion/QMMotion.h"
+#include "Models/BlockRule.h"
 #include "ViewModels/Onboarding/OnboardingFlowModel.h"
+#include "ViewModels/SettingsTabs/RuleRowContent.h"
 #include "Views/Kit/RevealSection.h"
 #include "Views/Kit/StepCrossfade.h"
 #include "Views/Onboarding/BlockModeCard.h"
 #include "Views/Onboarding/BlockModePage.h"
+#include "Views/Onboarding/OnboardingFlow.h"
 #include "Views/Onboarding/SchedulePage.h"
 #include "Views/Onboarding/ScheduleSelectCard.h"
 #include "Views/SettingsTabs/CreateRuleSheet.h"
+#include "Views/SettingsTabs/RuleRow.h"
 
 #include "Views/SettingsWindow/ShellWorld.h"
 #include "Views/TabRender.h"
+#include "support/FakeMotionDesktop.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -25,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -251,6 +260,136 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"schedule_card_chosen", [](Stage &s) { return scheduleCard(s, 2, u"night"_s); }},
         TransitionCase{"schedule_card_left", [](Stage &s) { return scheduleCard(s, 0, u"work"_s); }}),
     [](const testing::TestParamInfo<TransitionCase> &info) { return std::string(info.param.name); });
+
+// A control of the screens, shown at rest, and the change a case makes on it.
+struct Moving
+{
+    QPointer<QWidget> window;
+    std::function<void()> change;
+    // Whether the change is still on its way.
+    std::function<bool()> underWay;
+    // Whether the screen stands as the change leaves it.
+    std::function<bool()> arrived;
+};
+
+struct MotionCase
+{
+    const char *name;
+    std::function<Moving(Stage &)> make;
+};
+
+class DesktopMotion : public testing::TestWithParam<MotionCase>
+{
+};
+
+TEST_P(DesktopMotion, FollowsTheDesktopsAnswerFromWhenItComes)
+{
+    FakeMotionDesktop desktop;
+    const auto changeOnce = [](bool expectUnderWay) {
+        Stage stage;
+        Moving moving = GetParam().make(stage);
+        ASSERT_TRUE(moving.window && moving.window->isVisible());
+        moving.change();
+        EXPECT_EQ(moving.underWay(), expectUnderWay);
+        if (!expectUnderWay) {
+            EXPECT_TRUE(moving.arrived()) << "arrives before the change returns";
+        }
+        delete moving.window.data();
+        QCoreApplication::processEvents();
+    };
+    // Until the desktop answers, the screens move.
+    changeOnce(true);
+    desktop.answer({.reducedMotion = 1u});
+    changeOnce(false);
+    EXPECT_EQ(desktop.reads, 1);
+}
+
+Moving onboardingSlide(Stage &stage)
+{
+    auto *flow = new OnboardingFlow(stage.flow, standardOnboardingPages(stage.world.context()), turkishTexts());
+    flow->show();
+    return Moving{
+        flow,
+        [&stage] { stage.flow.nextPage(); },
+        [flow] { return flow->isTransitioning(); },
+        [flow, &stage] {
+            return stage.flow.currentPage() == 1 && flow->currentPageWidget() && flow->currentPageWidget()->isVisible();
+        },
+    };
+}
+
+Moving ruleRowExpansion(Stage &)
+{
+    BlockRule rule;
+    rule.id = u"r"_s;
+    rule.customName = u"Work"_s;
+    rule.enabled = true;
+    rule.unblockPolicy = u"permanent"_s;
+    rule.customDomains = {u"site1.example"_s, u"site2.example"_s};
+    auto *row = new RuleRow(RuleRowContent::make(rule, {}, TextLookup::keys()), false);
+    row->resize(600, RuleRow::collapsedHeight());
+    row->show();
+    return Moving{
+        row,
+        [row] { QTest::mouseClick(row->header(), Qt::LeftButton); },
+        [row] { return row->isAnimating(); },
+        [row] {
+            return row->isExpanded() && row->detail() && row->detail()->isVisible()
+                && row->sizeHint().height() == RuleRow::collapsedHeight() + row->detail()->sizeHint().height();
+        },
+    };
+}
+
+// Whether any of the widget's own animations runs.
+bool animating(QWidget *widget)
+{
+    const auto animations = widget->findChildren<QVariantAnimation *>();
+    return std::any_of(animations.cbegin(), animations.cend(),
+                       [](QVariantAnimation *a) { return a->state() == QAbstractAnimation::Running; });
+}
+
+Moving pillPicker(Stage &)
+{
+    auto *picker = new QMPillPicker({u"Day"_s, u"Week"_s, u"Month"_s}, 0);
+    picker->show();
+    return Moving{
+        picker,
+        [picker] {
+            const auto pills = picker->findChildren<QAbstractButton *>();
+            QTest::mouseClick(pills.at(2), Qt::LeftButton);
+        },
+        [picker] { return animating(picker); },
+        [picker] { return picker->selected() == 2; },
+    };
+}
+
+Moving switchKnob(Stage &)
+{
+    auto *knob = new QMSwitch(u"Proof required"_s);
+    knob->show();
+    return Moving{
+        knob,
+        [knob] { QTest::mouseClick(knob, Qt::LeftButton); },
+        [knob] { return animating(knob); },
+        [knob] { return knob->isChecked() && knob->knobPosition() == 1.0; },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DesktopMotion,
+                         testing::Values(MotionCase{"onboarding_slide", onboardingSlide},
+                                         MotionCase{"rule_row_expansion", ruleRowExpansion},
+                                         MotionCase{"pill_picker", pillPicker}, MotionCase{"switch", switchKnob},
+                                         MotionCase{"rule_editor_step",
+                                                    [](Stage &s) {
+                                                        const Scene scene = ruleEditorStep(s, false);
+                                                        return Moving{scene.window, scene.change,
+                                                                      [scene] {
+                                                                          return scene.animation()->state()
+                                                                              == QAbstractAnimation::Running;
+                                                                      },
+                                                                      [scene] { return scene.measure() == scene.to; }};
+                                                    }}),
+                         [](const testing::TestParamInfo<MotionCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qm::test

@@ -9,6 +9,7 @@
 #include "DesignSystem/Components/QMDaySelector.h"
 #include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Motion/QMEasing.h"
+#include "DesignSystem/Motion/QMMotion.h"
 #include "Platform/Defaults.h"
 #include "Services/DNSProxyManager.h"
 #include "State/AppState.h"
@@ -356,6 +357,7 @@ TEST_F(OnboardingFlowTest, MinimiseAndRestoreOnTheLastPageStartNothingAgain)
 
 TEST_F(OnboardingFlowTest, APageChangeSlidesPicturesThenHandsOver)
 {
+    QMMotionOverride moving(false);
     QPointer<QWidget> welcome = page();
     model.nextPage();
     ASSERT_TRUE(flow.isTransitioning());

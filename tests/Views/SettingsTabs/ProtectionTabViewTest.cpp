@@ -1,4 +1,5 @@
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Motion/QMMotion.h"
 #include "Platform/AppEvents.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
@@ -112,6 +113,7 @@ struct TabWorld
 
 TEST(RuleRow, OpensWithItsHeaderAndOffersDeletionOnlyWhenAsked)
 {
+    QMMotionOverride moving(false);
     const RuleRowContent content
         = RuleRowContent::make(rule(u"r"_s, u"custom"_s, u"Work"_s, 2, 3), {}, TextLookup::keys());
     RuleRow listed(content, false);
