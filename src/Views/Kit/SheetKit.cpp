@@ -3,6 +3,7 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMGradientButton.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/Kit/AppPicker.h"
@@ -63,6 +64,13 @@ QLabel *caption(const char *name)
 QLabel *failureLine(const char *name)
 {
     return wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, name);
+}
+
+QLabel *websitesProblemLine(const char *name)
+{
+    auto *line = oneLineLabel({}, SystemFont::font(12), Color::qmDanger(), name);
+    line->hide();
+    return line;
 }
 
 StepIndicator *addStepIndicator(QVBoxLayout *root, int steps)

@@ -128,7 +128,7 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
     m_websitesHint = plainLabel({}, SystemFont::font(11), Color::qmTextMuted(), "websitesHint");
     m_panes->websitesColumn()->addWidget(m_websitesHint);
     paneHolder->addWidget(m_panes, 1);
-    m_websitesError = sheet::failureLine("websitesError");
+    m_websitesError = sheet::websitesProblemLine("websitesError");
     paneHolder->addWidget(m_websitesError);
     root->addLayout(paneHolder, 1);
 
