@@ -3,12 +3,16 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Colors/DarkTheme.h"
 
+#include <QLayout>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace qm {
 
 SheetDialog::SheetDialog(const QString &objectName, QSize size, QWidget *parent)
     : QDialog(parent)
+    , m_givenHeight(size.height())
 {
     setObjectName(objectName);
     setFixedSize(size);
@@ -27,6 +31,18 @@ void SheetDialog::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Color::qmBgPrimary());
+}
+
+void SheetDialog::fitHeightToContent()
+{
+    QLayout *content = layout();
+    if (!content)
+        return;
+    const int needed
+        = content->hasHeightForWidth() ? content->totalHeightForWidth(width()) : content->totalSizeHint().height();
+    const int height = std::max(m_givenHeight, needed);
+    if (height != this->height() || minimumHeight() != height)
+        setFixedHeight(height);
 }
 
 } // namespace qm

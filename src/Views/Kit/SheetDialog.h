@@ -4,8 +4,9 @@
 
 namespace qm {
 
-// The frame of the sheets: a dialog of fixed size on the dark palette, its
-// background filled with the primary colour.
+// The frame of the sheets: a dialog of fixed width on the dark palette, its
+// background filled with the primary colour. It keeps the height it is given
+// unless what it shows needs more (see fitHeightToContent).
 class SheetDialog : public QDialog
 {
     Q_OBJECT
@@ -18,6 +19,15 @@ protected:
     SheetDialog(const QString &objectName, QSize size, QWidget *parent);
 
     void paintEvent(QPaintEvent *event) override;
+
+    // Grows the sheet past the height it was given while its content needs
+    // more at its width (a refusal under each of two fields), and takes it
+    // back when they go: held to the given height, the layout would squeeze
+    // the fields to slivers. Called after each change of what is shown.
+    void fitHeightToContent();
+
+private:
+    int m_givenHeight;
 };
 
 } // namespace qm

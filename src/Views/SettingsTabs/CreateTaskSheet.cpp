@@ -202,8 +202,8 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel &model, QWidget *parent)
 
     column->addStretch(1);
 
-    // One line, whole in its tooltip: a long failure must not squeeze the
-    // form out of the sheet's fixed size.
+    // One line, whole in its tooltip: a long failure must not push the form
+    // down the sheet.
     m_error = oneLineLabel({}, SystemFont::font(12), Color::qmDanger(), "taskCreateError");
     column->addWidget(m_error);
 
@@ -252,6 +252,7 @@ void CreateTaskSheet::redraw()
     m_titleProblem->setVisible(c.titleProblem.has_value());
     sheet::showText(m_error, c.failureText);
     m_create->setEnabled(c.createEnabled);
+    fitHeightToContent();
 }
 
 } // namespace qm

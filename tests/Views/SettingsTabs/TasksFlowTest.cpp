@@ -4,6 +4,7 @@
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/CreateTaskSheetModel.h"
 #include "ViewModels/SettingsTabs/TasksFixture.h"
+#include "Views/LayoutFit.h"
 #include "Views/SettingsTabs/CreateTaskSheet.h"
 #include "Views/SettingsTabs/TaskRow.h"
 #include "Views/SettingsTabs/TasksTab.h"
@@ -259,6 +260,24 @@ TEST_F(TasksTest, TasksTabRendersEmptyAndInTurkish)
     auto sheet = std::make_unique<CreateTaskSheet>(sheetModel);
     sheet->show();
     saveRender(*sheet, u"sheet_tr"_s);
+}
+
+// The create sheet in both languages: every row keeps the height it asks
+// for, so a title's descenders (g, p, q, y) are never cut off at the bottom.
+TEST_F(TasksTest, CreateTaskSheetKeepsEveryFieldWhole)
+{
+    for (const char *language : {"en", "tr"}) {
+        const TextLookup text = TextLookup::of(table(language));
+        Screen screen(*api, text);
+        QM_ASSERT_EVENTUALLY(screen.loaded(), 20000);
+        CreateTaskSheetModel sheetModel(*screen.model);
+        CreateTaskSheet sheet(sheetModel);
+        sheet.show();
+        QTest::keyClicks(sheet.findChild<QLineEdit *>(u"taskTitleField"_s), u"Typing gjpqy"_s);
+        saveRender(sheet, u"sheet_title_"_s + QLatin1String(language));
+        EXPECT_EQ(test::squeezedFields(&sheet), QStringList()) << language;
+        test::expectEverythingFits(&sheet, u"create task sheet "_s + QLatin1String(language));
+    }
 }
 
 TEST_F(TasksTest, ALongListMakesRowsNearTheViewportOnlyWithEveryTaskInReach)
