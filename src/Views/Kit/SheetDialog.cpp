@@ -3,6 +3,9 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Colors/DarkTheme.h"
 
+#include "Views/Kit/MainButton.h"
+
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
 
@@ -31,6 +34,17 @@ void SheetDialog::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Color::qmBgPrimary());
+}
+
+void SheetDialog::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog looks only for a default QPushButton, which no sheet has.
+    if (isReturnKey(event)) {
+        pressMainButton(this);
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void SheetDialog::fitHeightToContent()

@@ -6,7 +6,8 @@ namespace qm {
 
 // The frame of the sheets: a dialog of fixed width on the dark palette, its
 // background filled with the primary colour. It keeps the height it is given
-// unless what it shows needs more (see fitHeightToContent).
+// unless what it shows needs more (see fitHeightToContent). Return presses
+// the sheet's main button (MainButton.h) once no field took it.
 class SheetDialog : public QDialog
 {
     Q_OBJECT
@@ -19,6 +20,7 @@ protected:
     SheetDialog(const QString &objectName, QSize size, QWidget *parent);
 
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     // Grows the sheet past the height it was given while its content needs
     // more at its width (a refusal under each of two fields), and takes it

@@ -7,6 +7,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/Kit/AppPicker.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/StepIndicator.h"
 
@@ -99,6 +100,7 @@ QMGradientButton *gradientButton(const QString &symbol, int width, const char *n
     button->setMinimumWidth(width);
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     button->setObjectName(QLatin1String(name));
+    markMainButton(button);
     return button;
 }
 

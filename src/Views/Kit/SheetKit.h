@@ -57,7 +57,8 @@ StepIndicator *addStepIndicator(QVBoxLayout *root, int steps);
 
 // A ghost button (its title comes with the content).
 QMButton *ghostButton(const char *name);
-// A gradient button with its shadow, width wide, leading with symbol.
+// A gradient button with its shadow, width wide, leading with symbol: the
+// sheet's main button, which Return presses (on the step shown).
 QMGradientButton *gradientButton(const QString &symbol, int width, const char *name);
 // leading at the start of a row, trailing at its end.
 QHBoxLayout *buttonBar(QWidget *leading, QWidget *trailing);

@@ -11,6 +11,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Models/CreateTaskBody.h"
 #include "ViewModels/SettingsTabs/CreateTaskSheetModel.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SheetKit.h"
 
@@ -109,7 +110,6 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel &model, QWidget *parent)
     emojiRow->addStretch(1);
     column->addLayout(emojiRow);
 
-    // Neither field has a commit action: Return creates nothing.
     m_title = field(c.titlePlaceholder, 16, "taskTitleField");
     m_title->setMaxLength(kTaskTitleLimit);
     connect(m_title, &QLineEdit::textEdited, &m_model, &CreateTaskSheetModel::setTitle);
@@ -212,6 +212,7 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel &model, QWidget *parent)
     m_cancel->setObjectName(u"cancelButton"_s);
     m_create = new QMButton(c.createTitle, {}, QMButton::Style::primary);
     m_create->setObjectName(u"createButton"_s);
+    markMainButton(m_create);
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);
     buttons->addWidget(m_create);

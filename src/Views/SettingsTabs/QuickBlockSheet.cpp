@@ -10,6 +10,7 @@
 #include "ViewModels/SettingsTabs/QuickBlockModel.h"
 #include "Views/Kit/AppPicker.h"
 #include "Views/Kit/AppsOrWebsitesPane.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Kit/SheetKit.h"
 #include "Views/Kit/WebsiteEditor.h"
 
@@ -143,6 +144,7 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
     m_cancel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_start = new QMGradientButton({}, QStringLiteral("lock.fill"), false);
     m_start->setObjectName(QStringLiteral("start"));
+    markMainButton(m_start);
     // 200 wide, wider when the chosen length's title needs it: the title
     // names the length and must not be cut short.
     m_start->setMinimumWidth(200);

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -278,6 +279,25 @@ TEST_F(TasksTest, CreateTaskSheetKeepsEveryFieldWhole)
         EXPECT_EQ(test::squeezedFields(&sheet), QStringList()) << language;
         test::expectEverythingFits(&sheet, u"create task sheet "_s + QLatin1String(language));
     }
+}
+
+// Return in the title presses Create once it is on, as a dialog's default
+// button does.
+TEST_F(TasksTest, ReturnInTheTitleCreatesTheTask)
+{
+    Screen screen(*api, TextLookup::of(table("en")));
+    QM_ASSERT_EVENTUALLY(screen.loaded(), 20000);
+    CreateTaskSheetModel sheetModel(*screen.model);
+    QSignalSpy created(&sheetModel, &CreateTaskSheetModel::created);
+    CreateTaskSheet sheet(sheetModel);
+    sheet.show();
+    auto *title = sheet.findChild<QLineEdit *>(u"taskTitleField"_s);
+    QTest::keyClick(title, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(created.count(), 0) << "without a title Create is off";
+    QTest::keyClicks(title, u"Water the plants"_s);
+    QTest::keyClick(title, Qt::Key_Return);
+    QM_ASSERT_EVENTUALLY(created.count() == 1, 20000);
 }
 
 TEST_F(TasksTest, ALongListMakesRowsNearTheViewportOnlyWithEveryTaskInReach)
