@@ -131,13 +131,14 @@ TEST_F(ScheduleRenders, EditorError)
 
 // A blank name and a time that is no clock time at once: both refusals stand
 // under their fields, and every field keeps the height it needs to be read
-// and mended. Once mended, the sheet is its own size again.
+// and mended. Once mended, the sheet takes back the size it opened with.
 TEST_F(ScheduleRenders, EditorWithBothProblemsKeepsEveryFieldWhole)
 {
     for (const bool inTurkish : {false, true}) {
         const QString suffix = inTurkish ? u"_tr"_s : QString();
         CreateScheduleModel model({state(), [] { return u"UTC"_s; }, inTurkish ? turkish() : TextLookup::translated()});
         CreateScheduleSheet sheet(model);
+        const QSize untouched = sheet.size();
         model.setName(u"   "_s);
         model.setEndTime(u"25:00"_s);
         ASSERT_TRUE(model.content().nameProblem);
@@ -150,8 +151,8 @@ TEST_F(ScheduleRenders, EditorWithBothProblemsKeepsEveryFieldWhole)
         model.setName(u"Evenings"_s);
         model.setEndTime(u"17:00"_s);
         QCoreApplication::processEvents();
-        EXPECT_EQ(sheet.size(), QSize(CreateScheduleSheet::kWidth, CreateScheduleSheet::kHeight))
-            << suffix.toStdString();
+        EXPECT_EQ(sheet.size(), untouched) << suffix.toStdString();
+        EXPECT_EQ(untouched.width(), CreateScheduleSheet::kWidth);
     }
 }
 

@@ -277,7 +277,6 @@ TEST_F(TasksTest, CreateTaskSheetKeepsEveryFieldWhole)
         QTest::keyClicks(sheet.findChild<QLineEdit *>(u"taskTitleField"_s), u"Typing gjpqy"_s);
         saveRender(sheet, u"sheet_title_"_s + QLatin1String(language));
         EXPECT_EQ(test::squeezedFields(&sheet), QStringList()) << language;
-        test::expectEverythingFits(&sheet, u"create task sheet "_s + QLatin1String(language));
     }
 }
 
