@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <ostream>
 
 using namespace qm;
 using namespace Qt::Literals::StringLiterals;
@@ -94,6 +95,12 @@ std::vector<CheckCase> checkCases()
             cases.push_back({sheet, typed});
     }
     return cases;
+}
+
+// A failing row names its sheet and lines, not the row's bytes.
+void PrintTo(const CheckCase &c, std::ostream *out)
+{
+    *out << c.sheet.name << ", " << c.typed.name;
 }
 
 class WebsiteCheck : public testing::TestWithParam<CheckCase>
