@@ -5,6 +5,7 @@
 
 #include "Views/Kit/MainButton.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
@@ -30,6 +31,17 @@ void SheetDialog::openWindowModal()
     open();
 }
 
+bool SheetDialog::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // A field or line shown inside a part of the sheet reaches the sheet's
+    // own layout only once the event loop has laid that part out again:
+    // the height is measured anew then.
+    if (event->type() == QEvent::LayoutRequest && m_fitsHeight)
+        fitHeightToContent();
+    return handled;
+}
+
 void SheetDialog::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -49,6 +61,7 @@ void SheetDialog::keyPressEvent(QKeyEvent *event)
 
 void SheetDialog::fitHeightToContent()
 {
+    m_fitsHeight = true;
     QLayout *content = layout();
     if (!content)
         return;
