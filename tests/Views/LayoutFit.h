@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringList>
@@ -116,6 +117,23 @@ inline QStringList layoutFaults(QWidget *window)
         }
     }
     return faults;
+}
+
+// Every visible one-line field of window held lower than it asks to be: its
+// text is clipped at the bottom (the descenders of g, p, q, y go first), as
+// in a sheet whose fixed height squeezes its rows.
+inline QStringList squeezedFields(QWidget *window)
+{
+    QCoreApplication::processEvents();
+    QStringList squeezed;
+    const auto fields = window->findChildren<QLineEdit *>();
+    for (QLineEdit *field : fields) {
+        if (field->isVisibleTo(window) && field->height() < field->sizeHint().height()) {
+            squeezed << fit::nameOf(field)
+                    + QStringLiteral(" %1 high of %2").arg(field->height()).arg(field->sizeHint().height());
+        }
+    }
+    return squeezed;
 }
 
 // Fails the running test, naming the screen, when anything on window is cut

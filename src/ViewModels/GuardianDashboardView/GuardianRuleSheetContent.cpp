@@ -2,6 +2,7 @@
 
 #include "Platform/Text.h"
 #include "ViewModels/SettingsTabs/ChosenApps.h"
+#include "ViewModels/SettingsTabs/WebsiteList.h"
 #include "ViewModels/UserErrorText.h"
 
 #include <algorithm>
@@ -70,10 +71,15 @@ GuardianRuleSheetContent GuardianRuleSheetContent::make(const GuardianRuleSheetI
     };
     c.showsApps = in.blockMode == GuardianRuleSheetInput::kModeApps;
     c.picker = AppPickerContent::make(in.selectedApps.size(), t);
+    // Only the mode shown is sent, so only its lines are judged.
+    const bool sendsWebsites = in.blockMode == GuardianRuleSheetInput::kModeDomains;
+    const WebsiteList websites = WebsiteList::parse(sendsWebsites ? in.customDomains : QString());
+    c.invalidWebsiteLines = websites.invalidLines;
+    c.websitesError = websites.problem(t);
     c.backTitle = t(u"common.back"_s);
     c.createTitle = in.isCreating ? t(u"common.creating"_s) : t(u"desktop.protection.addRule"_s);
     c.createSymbol = in.isCreating ? QString() : u"checkmark"_s;
-    c.createEnabled = !in.isCreating;
+    c.createEnabled = !in.isCreating && websites.isValid();
     c.failure = in.failure;
     if (c.failure)
         c.failureText = userErrorText(c.failure, t);

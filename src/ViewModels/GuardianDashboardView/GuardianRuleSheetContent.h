@@ -78,10 +78,16 @@ struct GuardianRuleSheetContent
     // The application picker in "apps", the websites editor otherwise.
     bool showsApps = true;
     AppPickerContent picker;
+    // The websites lines that are no website, marked in the editor (by the
+    // editor's line index), and why, under it. A rule with such a line would
+    // look in force on the other user's computer while it blocks nothing.
+    QList<int> invalidWebsiteLines;
+    std::optional<QString> websitesError;
     QString backTitle;
     QString createTitle;
     // Empty while creating.
     QString createSymbol;
+    // Off while creating, and in the websites mode while a line is no website.
     bool createEnabled = true;
 
     // Shown above the buttons: the failure, and its words.

@@ -86,7 +86,9 @@ void GuardianRuleSheetModel::setCustomDomains(const QString &text)
 
 void GuardianRuleSheetModel::create()
 {
-    if (m_input.isCreating)
+    // A line that is no website is never sent, whoever asks: the rule would
+    // block nothing of it.
+    if (m_input.isCreating || !m_content.createEnabled)
         return;
     auto request = m_deps.api.createGuardianRule(m_deps.connectionId, GuardianRuleSheetContent::body(m_input));
     send(std::move(request), m_input.isCreating, m_input.failure, m_deps.onCreated);

@@ -45,7 +45,8 @@ public:
     void toggleApp(const QString &bundleId);
     void setAppSearchText(const QString &text);
     void setCustomDomains(const QString &text);
-    // Sends the rule once; a second press while it is in flight does nothing.
+    // Sends the rule once; a second press while it is in flight does nothing,
+    // nor a press while the content holds Create off.
     void create();
 
 private:

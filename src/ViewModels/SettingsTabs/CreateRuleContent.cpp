@@ -122,8 +122,7 @@ CreateRuleContent CreateRuleContent::make(const CreateRuleInput &input, const Te
     c.websitesLabel = t(u"desktop.quickBlock.enterDomains"_s);
     const WebsiteList websites = WebsiteList::parse(input.customDomains);
     c.invalidWebsiteLines = websites.invalidLines;
-    if (!websites.isValid())
-        c.websitesError = t(u"desktop.createRule.invalidWebsites"_s) + u' ' + websites.invalid.join(u", "_s);
+    c.websitesError = websites.problem(t);
     c.contentNextEnabled = isAppsMode(input) ? !input.selectedApps.isEmpty() : websites.isValid();
 
     c.policyTitle = t(u"desktop.createRule.step3Title"_s);

@@ -47,8 +47,7 @@ QuickBlockContent QuickBlockContent::make(const QuickBlockInput &input, const Te
 
     const WebsiteList websites = WebsiteList::parse(input.domainInput);
     c.invalidWebsiteLines = websites.invalidLines;
-    if (!websites.isValid())
-        c.websitesError = t(u"desktop.createRule.invalidWebsites"_s) + u' ' + websites.invalid.join(u", "_s);
+    c.websitesError = websites.problem(t);
 
     c.cancelTitle = t(u"common.cancel"_s);
     c.startTitle = c.title + u' ' + startLabel;

@@ -27,6 +27,13 @@ bool isLineBreak(QChar c)
 
 } // namespace
 
+std::optional<QString> WebsiteList::problem(const TextLookup &t) const
+{
+    if (isValid())
+        return std::nullopt;
+    return t(QStringLiteral("desktop.createRule.invalidWebsites")) + u' ' + invalid.join(QStringLiteral(", "));
+}
+
 WebsiteList WebsiteList::parse(const QString &text)
 {
     WebsiteList list;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/TextLookup.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,11 @@ struct WebsiteList
 
     bool isEmpty() const { return domains.isEmpty() && invalid.isEmpty(); }
     bool isValid() const { return invalid.isEmpty(); }
+
+    // Why the list cannot be saved, said alike by every sheet that takes
+    // websites: the words of "desktop.createRule.invalidWebsites" and the
+    // lines at fault as typed. Nothing while every line is a website.
+    std::optional<QString> problem(const TextLookup &t) const;
 
     // Every line break separates (a carriage return and a line feed leave an
     // empty piece between them); blank pieces are left out.

@@ -120,6 +120,8 @@ QWidget *GuardianRuleSheet::buildContentStep()
         if (m_model)
             m_model->setCustomDomains(m_domains->toPlainText());
     });
+    m_websitesError = sheet::websitesProblemLine("websitesError");
+    m_modePages->websitesColumn()->addWidget(m_websitesError);
     column->addWidget(m_modePages, 1);
 
     m_contentFailure = sheet::failureLine("contentFailure");
@@ -160,6 +162,8 @@ void GuardianRuleSheet::apply()
     m_modePages->showApps(c.showsApps);
     sheet::showPicker(m_picker, c.picker, in.selectedApps, in.appSearchText);
     sheet::syncText(m_domains, in.customDomains);
+    m_domains->setInvalidLines(c.invalidWebsiteLines);
+    sheet::showText(m_websitesError, c.websitesError);
     m_back->setTitle(c.backTitle);
     m_create->setTitle(c.createTitle);
     m_create->setSymbol(c.createSymbol);

@@ -54,6 +54,7 @@ private:
     AppsOrWebsitesPane *m_modePages;
     AppPicker *m_picker;
     WebsiteEditor *m_domains;
+    QLabel *m_websitesError;
     QLabel *m_contentFailure;
     QMButton *m_back;
     QMGradientButton *m_create;

@@ -3,9 +3,11 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMGradientButton.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/Kit/AppPicker.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/StepIndicator.h"
 
@@ -65,6 +67,13 @@ QLabel *failureLine(const char *name)
     return wrappedPlainLabel({}, SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, name);
 }
 
+QLabel *websitesProblemLine(const char *name)
+{
+    auto *line = oneLineLabel({}, SystemFont::font(12), Color::qmDanger(), name);
+    line->hide();
+    return line;
+}
+
 StepIndicator *addStepIndicator(QVBoxLayout *root, int steps)
 {
     auto *row = new QHBoxLayout;
@@ -91,6 +100,7 @@ QMGradientButton *gradientButton(const QString &symbol, int width, const char *n
     button->setMinimumWidth(width);
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     button->setObjectName(QLatin1String(name));
+    markMainButton(button);
     return button;
 }
 

@@ -47,13 +47,18 @@ QVBoxLayout *heading(QLabel *title, QLabel *description);
 QLabel *caption(const char *name);
 // A wrapped line in the danger colour, 12: why something cannot go on.
 QLabel *failureLine(const char *name);
+// Why typed websites cannot be saved: one line in the danger colour, 12, cut
+// short with "…" and whole in its tooltip. It names the lines as typed, and
+// a long line without a blank cannot wrap: it would run off the sheet.
+QLabel *websitesProblemLine(const char *name);
 
 // The step bar at the top of a sheet of steps, in its own row of root.
 StepIndicator *addStepIndicator(QVBoxLayout *root, int steps);
 
 // A ghost button (its title comes with the content).
 QMButton *ghostButton(const char *name);
-// A gradient button with its shadow, width wide, leading with symbol.
+// A gradient button with its shadow, width wide, leading with symbol: the
+// sheet's main button, which Return presses (on the step shown).
 QMGradientButton *gradientButton(const QString &symbol, int width, const char *name);
 // leading at the start of a row, trailing at its end.
 QHBoxLayout *buttonBar(QWidget *leading, QWidget *trailing);

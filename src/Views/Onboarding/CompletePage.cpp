@@ -6,6 +6,7 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 
 #include <QLabel>
@@ -95,6 +96,7 @@ CompletePage::CompletePage(const CompleteContent &content, std::function<void()>
 
     auto *finish = new QMGradientButton(content.finishTitle, QStringLiteral("arrow.right"), true);
     finish->setObjectName(QStringLiteral("finish"));
+    markMainButton(finish);
     // Works at once, also before the badge has come in.
     connect(finish, &QAbstractButton::clicked, this, [onFinish = std::move(onFinish)] {
         if (onFinish)

@@ -5,6 +5,7 @@
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Kit/TintColor.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
@@ -48,6 +49,7 @@ void buildInviteEarnPage(QWidget *page, const InviteEarnContent &c, std::functio
     else
         main = new QMButton(c.mainTitle, {}, QMButton::Style::primary, true);
     main->setObjectName(QStringLiteral("mainButton"));
+    markMainButton(main);
     QObject::connect(main, &QAbstractButton::clicked, page, [onMain = std::move(onMain)] {
         if (onMain)
             onMain();

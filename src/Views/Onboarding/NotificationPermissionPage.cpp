@@ -7,6 +7,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/Onboarding/NotificationPermissionModel.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
@@ -75,6 +76,7 @@ NotificationPermissionPage::NotificationPermissionPage(NotificationPermissionMod
 
     auto *enable = new QMGradientButton(c.enableTitle, QStringLiteral("bell.fill"), true);
     enable->setObjectName(QStringLiteral("enableNotifications"));
+    markMainButton(enable);
     connect(enable, &QAbstractButton::clicked, this, [this] { m_model.requestNotifications(); });
     QAbstractButton *skip = onboarding::skipForNow(c.skipTitle, [this] { m_model.skip(); });
     // The buttons sit as on the other pages that can be skipped: 40 above

@@ -2,9 +2,12 @@
 
 #include "DesignSystem/Components/AuroraBackground.h"
 #include "DesignSystem/Motion/QMMotion.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Kit/WidgetPicture.h"
 #include "Views/Onboarding/OnboardingPageDots.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -124,6 +127,7 @@ void OnboardingFlow::showPage(int page, bool animated)
         if (m_page)
             m_page->show();
         m_dots->setCurrent(page);
+        takeUnclaimedKeys();
         return;
     }
     m_leaving = leaving;
@@ -160,6 +164,30 @@ void OnboardingFlow::finishTransition()
     }
     if (m_page && m_page->isHidden())
         m_page->show();
+    takeUnclaimedKeys();
+}
+
+void OnboardingFlow::takeUnclaimedKeys()
+{
+    // Keys go to the focused widget and up through its parents; with none
+    // focused they would go to the window alone and Return would never
+    // reach the page. A page that focused a field of its own keeps it.
+    const QWidget *focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void OnboardingFlow::keyPressEvent(QKeyEvent *event)
+{
+    // Return goes on as a dialog's main button does, once no field of the
+    // page took it; a page still arriving takes no input yet.
+    if (isReturnKey(event)) {
+        if (m_page && !isTransitioning())
+            pressMainButton(m_page);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void OnboardingFlow::paintTransition(QPainter &p) const

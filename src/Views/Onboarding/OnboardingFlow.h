@@ -52,12 +52,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Return presses the page's main button (Continue, Get started, Finish)
+    // while it is enabled.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showPage(int page, bool animated);
     QWidget *makePage(int page);
     void layOut();
     void paintTransition(QPainter &painter) const;
+    void takeUnclaimedKeys();
 
     OnboardingFlowModel &m_model;
     OnboardingPageTable m_pages;

@@ -4,6 +4,7 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 
 #include <QHBoxLayout>
@@ -78,6 +79,7 @@ QMButton *continueButton(const OnboardingContinue &look)
 {
     auto *button = new QMButton(look.title, {}, QMButton::Style::primary, true);
     button->setObjectName(QStringLiteral("onboardingContinue"));
+    markMainButton(button);
     restyle(button, look);
     return button;
 }

@@ -7,6 +7,7 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 #include "Views/Onboarding/OnboardingPageParts.h"
@@ -149,6 +150,9 @@ PermissionsPage::PermissionsPage(PermissionsPageModel &model, std::function<void
     m_enable = new EnableProtectionButton(c.enableTitle);
     m_continue = new QMButton(c.continueTitle, {}, QMButton::Style::primary, true);
     m_continue->setObjectName(QStringLiteral("onboardingContinue"));
+    // One of the two is shown at a time.
+    markMainButton(m_enable);
+    markMainButton(m_continue);
     m_skip = onboarding::skipForNow(c.skipTitle, m_onContinue);
     buttons->addWidget(m_enable);
     buttons->addWidget(m_continue);

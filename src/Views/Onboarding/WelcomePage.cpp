@@ -6,6 +6,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Platform/ResourceBundle.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
 
 #include <QAbstractButton>
@@ -112,6 +113,7 @@ WelcomePage::WelcomePage(std::function<void()> onContinue, std::function<void()>
     actions->setContentsMargins(40, 0, 40, 40);
     auto *start = new QMGradientButton(text(QString::fromLatin1(trKey("onboarding.welcome.getStarted"))), {}, true);
     start->setObjectName(QStringLiteral("getStarted"));
+    markMainButton(start);
     connect(start, &QAbstractButton::clicked, this, [onContinue = std::move(onContinue)] {
         if (onContinue)
             onContinue();

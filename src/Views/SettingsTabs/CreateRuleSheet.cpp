@@ -130,7 +130,7 @@ QWidget *CreateRuleSheet::buildContentStep()
     m_websites = m_modePages->editor();
     connect(m_websites, &QPlainTextEdit::textChanged, this,
             [this] { m_model.setCustomDomains(m_websites->toPlainText()); });
-    m_websitesError = sheet::failureLine("websitesError");
+    m_websitesError = sheet::websitesProblemLine("websitesError");
     m_modePages->websitesColumn()->addWidget(m_websitesError);
     column->addWidget(m_modePages, 1);
 

@@ -169,6 +169,7 @@ void CreateScheduleSheet::apply()
     m_create->setTitle(c.createTitle);
     m_create->setSymbol(c.createSymbol);
     m_create->setEnabled(c.createEnabled);
+    fitHeightToContent();
 }
 
 } // namespace qm

@@ -17,7 +17,8 @@ class QMGradientButton;
 class RoundedPanel;
 
 // The schedule editor: a name, always on or recurring (days, from and to),
-// in a window-modal sheet of 460 by 400. It closes once the backend has the
+// in a window-modal sheet 460 wide and 400 high (higher while both
+// refusals show). It closes once the backend has the
 // schedule; a failure shows above the buttons with everything kept.
 class CreateScheduleSheet : public SheetDialog
 {

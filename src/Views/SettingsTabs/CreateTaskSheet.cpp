@@ -11,6 +11,7 @@
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Models/CreateTaskBody.h"
 #include "ViewModels/SettingsTabs/CreateTaskSheetModel.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SheetKit.h"
 
@@ -109,7 +110,6 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel &model, QWidget *parent)
     emojiRow->addStretch(1);
     column->addLayout(emojiRow);
 
-    // Neither field has a commit action: Return creates nothing.
     m_title = field(c.titlePlaceholder, 16, "taskTitleField");
     m_title->setMaxLength(kTaskTitleLimit);
     connect(m_title, &QLineEdit::textEdited, &m_model, &CreateTaskSheetModel::setTitle);
@@ -202,8 +202,8 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel &model, QWidget *parent)
 
     column->addStretch(1);
 
-    // One line, whole in its tooltip: a long failure must not squeeze the
-    // form out of the sheet's fixed size.
+    // One line, whole in its tooltip: a long failure must not push the form
+    // down the sheet.
     m_error = oneLineLabel({}, SystemFont::font(12), Color::qmDanger(), "taskCreateError");
     column->addWidget(m_error);
 
@@ -212,6 +212,7 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel &model, QWidget *parent)
     m_cancel->setObjectName(u"cancelButton"_s);
     m_create = new QMButton(c.createTitle, {}, QMButton::Style::primary);
     m_create->setObjectName(u"createButton"_s);
+    markMainButton(m_create);
     buttons->addWidget(m_cancel);
     buttons->addStretch(1);
     buttons->addWidget(m_create);
@@ -252,6 +253,7 @@ void CreateTaskSheet::redraw()
     m_titleProblem->setVisible(c.titleProblem.has_value());
     sheet::showText(m_error, c.failureText);
     m_create->setEnabled(c.createEnabled);
+    fitHeightToContent();
 }
 
 } // namespace qm

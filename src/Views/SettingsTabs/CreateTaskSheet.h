@@ -16,7 +16,8 @@ class QMSwitch;
 
 // The sheet in which the user writes a new task for themselves: an emoji,
 // a title, an optional description, the reward, how often it repeats and
-// whether it asks for proof, in a window-modal sheet of 440 by 500. It
+// whether it asks for proof, in a window-modal sheet 440 wide and at least 500 high (as high as its
+// rows need, so none is squeezed). It
 // closes on Cancel or after a create that worked; a failed create keeps it
 // open with what was typed.
 class CreateTaskSheet : public SheetDialog

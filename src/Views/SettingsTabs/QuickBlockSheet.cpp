@@ -10,6 +10,7 @@
 #include "ViewModels/SettingsTabs/QuickBlockModel.h"
 #include "Views/Kit/AppPicker.h"
 #include "Views/Kit/AppsOrWebsitesPane.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Kit/SheetKit.h"
 #include "Views/Kit/WebsiteEditor.h"
 
@@ -128,7 +129,7 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
     m_websitesHint = plainLabel({}, SystemFont::font(11), Color::qmTextMuted(), "websitesHint");
     m_panes->websitesColumn()->addWidget(m_websitesHint);
     paneHolder->addWidget(m_panes, 1);
-    m_websitesError = sheet::failureLine("websitesError");
+    m_websitesError = sheet::websitesProblemLine("websitesError");
     paneHolder->addWidget(m_websitesError);
     root->addLayout(paneHolder, 1);
 
@@ -143,6 +144,7 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
     m_cancel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_start = new QMGradientButton({}, QStringLiteral("lock.fill"), false);
     m_start->setObjectName(QStringLiteral("start"));
+    markMainButton(m_start);
     // 200 wide, wider when the chosen length's title needs it: the title
     // names the length and must not be cut short.
     m_start->setMinimumWidth(200);

@@ -54,6 +54,7 @@ void StatCard::setTitle(const QString &title)
         return;
     m_title = title;
     refreshAccessibleName();
+    refreshToolTip();
     updateGeometry();
     update();
 }
@@ -64,6 +65,7 @@ void StatCard::setValue(const QString &value)
         return;
     m_value = value;
     refreshAccessibleName();
+    refreshToolTip();
     updateGeometry();
     update();
 }
@@ -150,6 +152,30 @@ void StatCard::paintEvent(QPaintEvent *)
     p.setPen(Color::qmTextSecondary());
     p.drawText(QRect(left, y, width, lineHeight(title)), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                QFontMetrics(title).elidedText(m_title, Qt::ElideRight, width));
+}
+
+bool StatCard::isCut() const
+{
+    const int room = std::max(0, width() - 2 * m_metrics.padding);
+    const QFont value = valueFont(valuePixelSize(width()));
+    return QFontMetrics(value).horizontalAdvance(m_value) > room
+        || QFontMetrics(titleFont()).horizontalAdvance(m_title) > room;
+}
+
+void StatCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refreshToolTip();
+}
+
+void StatCard::refreshToolTip()
+{
+    // A caption cut short in a narrow window or a longer language is still
+    // there to be read whole.
+    const QString whole = m_title.isEmpty() ? m_value : m_value + u'\n' + m_title;
+    const QString tip = isCut() ? whole : QString();
+    if (toolTip() != tip)
+        setToolTip(tip);
 }
 
 void StatCard::changeEvent(QEvent *event)

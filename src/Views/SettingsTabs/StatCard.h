@@ -11,7 +11,7 @@ namespace qm {
 // the caption at 12 in the secondary text colour. Texts arrive already
 // looked up and are drawn as plain text; a value or caption wider than the
 // card is cut with an ellipsis, so that cards sharing a row keep equal
-// widths. Two sizes:
+// widths, and the card's tooltip then tells both whole. Two sizes:
 // - regular, the dashboard's and the screen-time tab's figures: the symbol
 //   at 14 and the value at 22 light;
 // - compact, the streak tab's: the symbol at 16 and the value at 17 medium,
@@ -40,6 +40,8 @@ public:
 
     // The size the value is drawn at in a card of this width.
     int valuePixelSize(int cardWidth) const;
+    // Whether the value or the caption is cut short at the card's width.
+    bool isCut() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -47,6 +49,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Metrics
@@ -65,6 +68,7 @@ private:
 
     QFont valueFont(int pixelSize) const;
     void refreshAccessibleName();
+    void refreshToolTip();
 
     const Metrics &m_metrics;
     QString m_title;

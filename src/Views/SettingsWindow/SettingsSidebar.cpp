@@ -5,6 +5,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
+#include "Views/Kit/CachedScrollBar.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -282,7 +283,10 @@ SettingsSidebar::SettingsSidebar(SettingsWindowModel &model, QWidget *parent)
     m_list->setObjectName(QStringLiteral("sectionList"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Too low for every row (the smallest window), the list scrolls between
+    // the header and the card, and its bar says there is more below.
+    m_list->setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setWidgetResizable(true);
     m_list->setWidget(sections);
     // The sidebar's own fill shows through; the scroll area would paint the
@@ -306,8 +310,13 @@ void SettingsSidebar::showSelection()
     for (const SidebarContent::Section &section : m_model.content().sections) {
         for (const SidebarContent::Row &r : section.rows) {
             // Only the rows whose state changes are redrawn.
-            if (QAbstractButton *button = row(r.tag))
+            if (QAbstractButton *button = row(r.tag)) {
                 button->setChecked(r.selected);
+                // A tab opened by a shortcut shows its row, also where the
+                // list had to scroll.
+                if (r.selected)
+                    m_list->ensureWidgetVisible(button, 0, 0);
+            }
         }
     }
 }

@@ -103,4 +103,24 @@ TEST_F(GuardianRuleSheetModelTest, AFailureKeepsTheInputAndCallsNothingBack)
     EXPECT_EQ(posted().size(), 2);
 }
 
+TEST_F(GuardianRuleSheetModelTest, ALineThatIsNoWebsiteIsNeverSent)
+{
+    auto model = makeModel();
+    QSignalSpy finished(model.get(), &GuardianRuleSheetModel::finished);
+    model->next();
+    model->chooseMode(u"domains"_s);
+    model->setCustomDomains(u"casino.example\nhttp://"_s);
+    model->create();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model->isWorking());
+    EXPECT_EQ(model->content().invalidWebsiteLines, QList<int>{1});
+
+    // Mended, the same press sends it.
+    model->setCustomDomains(u"casino.example\nhttp://poker.example"_s);
+    model->create();
+    QM_ASSERT_EVENTUALLY(finished.count() == 1, 10000);
+    ASSERT_EQ(posted().size(), 1);
+    EXPECT_EQ(posted()[0].jsonObject().value(u"customDomains"_s).toArray().size(), 2);
+}
+
 } // namespace

@@ -12,13 +12,16 @@
 #include "Views/GuardianDashboardView/GuardianIllustrationPicker.h"
 #include "Views/GuardianDashboardView/GuardianRuleSheet.h"
 #include "Views/GuardianDashboardView/GuardianTaskSheet.h"
+#include "Views/Kit/WebsiteEditor.h"
 #include "Views/LayoutFit.h"
 #include "support/Eventually.h"
 #include "support/RendersFolder.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QSignalSpy>
 
 using namespace qm;
@@ -96,6 +99,40 @@ TEST_F(GuardianDialogsRenders, RuleSheet)
         model.chooseMode(u"domains"_s);
         model.setCustomDomains(u"casino.example\n  Bet.example  \n\nwww.poker.example"_s);
         save(sheet, u"rule_domains"_s + suffix);
+    }
+}
+
+// The guardian's lines are judged as the rule editor's are: a line that is no
+// website is marked, said under the editor (cut short inside the sheet, whole
+// in its tooltip) and holds Create until mended.
+TEST_F(GuardianDialogsRenders, RuleSheetMarksWhatIsNoWebsite)
+{
+    const QString longLine = QString(150, u'w') + u'!' + QString(149, u'w');
+    for (const bool inTurkish : {false, true}) {
+        const QString suffix = inTurkish ? u"_tr"_s : QString();
+        GuardianRuleSheetModel model(
+            {*parentApi, installed, connectionId, {}, inTurkish ? turkish() : TextLookup::translated()});
+        GuardianRuleSheet sheet(model);
+        model.next();
+        model.chooseMode(u"domains"_s);
+        model.setCustomDomains(u"casino.example\nhttp://\n"_s + longLine);
+        save(sheet, u"rule_domains_problem"_s + suffix);
+        auto *editor = sheet.findChild<WebsiteEditor *>(u"domains"_s);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->invalidLines(), (QList<int>{1, 2}));
+        auto *line = sheet.findChild<QLabel *>(u"websitesError"_s);
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_TRUE(sheet.rect().contains(QRect(line->mapTo(&sheet, QPoint(0, 0)), line->size())));
+        EXPECT_TRUE(line->toolTip().contains(u"http://, "_s + longLine)) << line->toolTip().toStdString();
+        auto *create = sheet.findChild<QAbstractButton *>(u"create"_s);
+        EXPECT_FALSE(create->isEnabled());
+
+        model.setCustomDomains(u"casino.example\nhttp://poker.example"_s);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(editor->invalidLines().isEmpty());
+        EXPECT_FALSE(line->isVisible());
+        EXPECT_TRUE(create->isEnabled());
     }
 }
 

@@ -273,6 +273,54 @@ TEST_F(OnboardingFlowTest, EveryPageForwardAndBackToTheFinish)
     EXPECT_TRUE(defaults.data(keys::kOnboardingSetup).has_value());
 }
 
+// Return presses the page's main button while it is enabled, as a dialog's
+// default button does; a page still waiting for a choice stays.
+TEST_F(OnboardingFlowTest, ReturnPressesThePagesMainButton)
+{
+    const auto pressReturn = [this] {
+        QWidget *target = flow.focusWidget() ? flow.focusWidget() : &flow;
+        QTest::keyClick(target, Qt::Key_Return);
+        flow.finishTransition();
+    };
+    const struct
+    {
+        const char *page;
+        // Clicked first when Return alone must not go on yet; "" when it may.
+        const char *choice;
+        const char *next;
+    } pages[] = {
+        {"welcomePage", "", "userProfilePage"},
+        {"userProfilePage", "profile_student", "dailyRoutinePage"},
+        {"dailyRoutinePage", "", "categorySelectionPage"},
+        {"categorySelectionPage", "category_news", "blockModePage"},
+        {"blockModePage", "", "schedulePage"},
+        {"schedulePage", "", "permissionsPage"},
+    };
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.page);
+        ASSERT_EQ(page()->objectName(), QLatin1String(p.page));
+        if (*p.choice) {
+            pressReturn();
+            EXPECT_EQ(page()->objectName(), QLatin1String(p.page)) << "its main button is off";
+            click(QLatin1String(p.choice));
+        }
+        pressReturn();
+        EXPECT_EQ(page()->objectName(), QLatin1String(p.next));
+    }
+    click(u"skipForNow"_s);
+    for (const char *next : {"tasksRoutinesPage", "motivationGraphPage", "inviteSomeonePage", "earnProgramPage"}) {
+        pressReturn();
+        ASSERT_EQ(page()->objectName(), QLatin1String(next));
+    }
+    pressReturn();
+    EXPECT_TRUE(model.selection().wantsAffiliate) << "the earn page's main button is joining";
+    ASSERT_EQ(page()->objectName(), u"notificationPermissionPage"_s);
+    click(u"skipForNow"_s);
+    ASSERT_EQ(page()->objectName(), u"completePage"_s);
+    pressReturn();
+    EXPECT_FALSE(world.state().isOnboarding());
+}
+
 TEST_F(OnboardingFlowTest, PermissionsRunGoesOnAfterBackAndThePageShownAgainShowsIt)
 {
     for (int i = 0; i < 6; ++i)

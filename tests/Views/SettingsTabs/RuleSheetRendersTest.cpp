@@ -12,6 +12,7 @@
 #include "support/RendersFolder.h"
 
 #include <QDir>
+#include <QLabel>
 
 using namespace qm;
 using namespace qm::test;
@@ -99,6 +100,52 @@ TEST_F(RuleSheetRenders, QuickBlockTabs)
         model.chooseTab(1);
         model.setDomainInput(u"news.example\nExample.org/path\nbad site\n"_s);
         save(sheet, u"quick_block_websites"_s + suffix);
+    }
+}
+
+// Lines a user may type that are no website: a line of 300 characters
+// without a blank, right-to-left text, emoji and markup.
+QString hostileLines()
+{
+    return QString(150, u'w') + u'!' + QString(149, u'w')
+        + u"\n\u05D0\u05D1\u05D2 \u05D3\n\U0001F600.example!\n<b>bold</b>"_s;
+}
+
+// Why the lines cannot be saved stays inside the sheet, cut short with "…",
+// its whole text in its tooltip.
+void expectProblemInside(QWidget &sheet, const QString &screen)
+{
+    auto *line = sheet.findChild<QLabel *>(u"websitesError"_s);
+    ASSERT_NE(line, nullptr) << screen.toStdString();
+    EXPECT_TRUE(line->isVisibleTo(&sheet)) << screen.toStdString();
+    const QRect box(line->mapTo(&sheet, QPoint(0, 0)), line->size());
+    EXPECT_TRUE(sheet.rect().contains(box)) << screen.toStdString();
+    EXPECT_TRUE(line->toolTip().contains(QString(150, u'w') + u'!')) << screen.toStdString();
+    EXPECT_TRUE(line->toolTip().contains(u"<b>bold</b>"_s)) << screen.toStdString();
+}
+
+TEST_F(RuleSheetRenders, WebsitesProblemStaysInsideTheSheet)
+{
+    for (const bool inTurkish : {false, true}) {
+        const QString suffix = inTurkish ? u"_tr"_s : QString();
+        const TextLookup text = inTurkish ? turkish() : TextLookup::translated();
+        {
+            auto model = ruleModel(text);
+            CreateRuleSheet sheet(*model);
+            model->next();
+            model->chooseMode(u"domains"_s);
+            model->setCustomDomains(hostileLines());
+            save(sheet, u"rule_editor_websites_problem"_s + suffix);
+            expectProblemInside(sheet, u"rule editor"_s + suffix);
+        }
+        {
+            QuickBlockModel model({monitor, installed, clock, QTimeZone::systemTimeZone(), text});
+            QuickBlockSheet sheet(model);
+            model.chooseTab(1);
+            model.setDomainInput(hostileLines());
+            save(sheet, u"quick_block_websites_problem"_s + suffix);
+            expectProblemInside(sheet, u"quick block"_s + suffix);
+        }
     }
 }
 

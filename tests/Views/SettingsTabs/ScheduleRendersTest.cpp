@@ -14,6 +14,7 @@
 #include "support/RunTask.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -125,6 +126,33 @@ TEST_F(ScheduleRenders, EditorError)
             EXPECT_EQ(panel->height(), panels.takeFirst().height()) << name.toStdString() << suffix.toStdString();
             EXPECT_GE(panel->height(), panel->sizeHint().height()) << name.toStdString() << suffix.toStdString();
         }
+    }
+}
+
+// A blank name and a time that is no clock time at once: both refusals stand
+// under their fields, and every field keeps the height it needs to be read
+// and mended. Once mended, the sheet takes back the size it opened with.
+TEST_F(ScheduleRenders, EditorWithBothProblemsKeepsEveryFieldWhole)
+{
+    for (const bool inTurkish : {false, true}) {
+        const QString suffix = inTurkish ? u"_tr"_s : QString();
+        CreateScheduleModel model({state(), [] { return u"UTC"_s; }, inTurkish ? turkish() : TextLookup::translated()});
+        CreateScheduleSheet sheet(model);
+        const QSize untouched = sheet.size();
+        model.setName(u"   "_s);
+        model.setEndTime(u"25:00"_s);
+        ASSERT_TRUE(model.content().nameProblem);
+        ASSERT_TRUE(model.content().timeProblem);
+        save(sheet, u"schedule_editor_two_problems"_s + suffix);
+        EXPECT_EQ(test::squeezedFields(&sheet), QStringList()) << suffix.toStdString();
+        for (const QString &name : {u"nameProblem"_s, u"timeProblem"_s})
+            EXPECT_TRUE(sheet.findChild<QLabel *>(name)->isVisible()) << name.toStdString();
+
+        model.setName(u"Evenings"_s);
+        model.setEndTime(u"17:00"_s);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheet.size(), untouched) << suffix.toStdString();
+        EXPECT_EQ(untouched.width(), CreateScheduleSheet::kWidth);
     }
 }
 

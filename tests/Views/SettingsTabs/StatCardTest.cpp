@@ -103,3 +103,32 @@ TEST(StatCard, OnlyTheCompactCardShrinksAWideValueAndNoFurtherThanItsFloor)
         EXPECT_EQ(card.valuePixelSize(widthFor(c.size, c.share)), c.expected);
     }
 }
+
+// A caption or value cut short at the card's width is told whole in the
+// card's tooltip (the screen-time tab's "Toplam ekran süresi" in the smallest
+// window); a card that shows both whole has none.
+TEST(StatCard, TellsWhatItCutsShortInItsTooltip)
+{
+    const struct
+    {
+        const char *name;
+        const char *title;
+        const char *value;
+        int width;
+        bool cut;
+    } cases[] = {
+        {"fits", "Pickups", "7", 160, false},
+        {"long caption", "Toplam ekran s\xC3\xBCresi", "3h 20m", 120, true},
+        {"long value", "Pickups", "1234h 59m 59s and more", 120, true},
+        {"long caption widened", "Toplam ekran s\xC3\xBCresi", "3h 20m", 260, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StatCard card(QString::fromUtf8(c.title), QString::fromUtf8(c.value), QStringLiteral("clock.fill"),
+                      Color::qmAccent());
+        card.resize(c.width, card.sizeHint().height());
+        card.show();
+        EXPECT_EQ(card.isCut(), c.cut);
+        EXPECT_EQ(card.toolTip(), c.cut ? QString::fromUtf8(c.value) + u'\n' + QString::fromUtf8(c.title) : QString());
+    }
+}

@@ -4,6 +4,7 @@
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/CreateTaskSheetModel.h"
 #include "ViewModels/SettingsTabs/TasksFixture.h"
+#include "Views/LayoutFit.h"
 #include "Views/SettingsTabs/CreateTaskSheet.h"
 #include "Views/SettingsTabs/TaskRow.h"
 #include "Views/SettingsTabs/TasksTab.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -121,7 +123,10 @@ TEST_F(TasksFlow, KidCreatesAndCompletesParentApprovesAndTheKidSeesTheReward)
     ASSERT_TRUE(sheet);
     QM_ASSERT_EVENTUALLY(sheet->isVisible(), 5000);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(sheet->size(), QSize(440, 500));
+    // 440 wide and at least 500 high: as high as its rows need.
+    EXPECT_EQ(sheet->width(), 440);
+    EXPECT_GE(sheet->height(), 500);
+    EXPECT_EQ(test::squeezedFields(sheet), QStringList());
     auto *create = sheet->findChild<QAbstractButton *>(u"createButton"_s);
     EXPECT_FALSE(create->isEnabled());
     const QList<QAbstractButton *> emojis = sheet->findChildren<QAbstractButton *>();
@@ -132,9 +137,6 @@ TEST_F(TasksFlow, KidCreatesAndCompletesParentApprovesAndTheKidSeesTheReward)
     auto *title = sheet->findChild<QLineEdit *>(u"taskTitleField"_s);
     title->setFocus();
     QTest::keyClicks(title, u"Read a chapter"_s);
-    // Return in the title creates nothing.
-    QTest::keyClick(title, Qt::Key_Return);
-    QCoreApplication::processEvents();
     EXPECT_EQ(backend.requestCount("POST", u"/tasks"_s), 0);
     ASSERT_TRUE(sheet && sheet->isVisible());
     auto *slider = sheet->findChild<QSlider *>(u"taskRewardSlider"_s);
@@ -259,6 +261,42 @@ TEST_F(TasksTest, TasksTabRendersEmptyAndInTurkish)
     auto sheet = std::make_unique<CreateTaskSheet>(sheetModel);
     sheet->show();
     saveRender(*sheet, u"sheet_tr"_s);
+}
+
+// The create sheet in both languages: every row keeps the height it asks
+// for, so a title's descenders (g, p, q, y) are never cut off at the bottom.
+TEST_F(TasksTest, CreateTaskSheetKeepsEveryFieldWhole)
+{
+    for (const char *language : {"en", "tr"}) {
+        const TextLookup text = TextLookup::of(table(language));
+        Screen screen(*api, text);
+        QM_ASSERT_EVENTUALLY(screen.loaded(), 20000);
+        CreateTaskSheetModel sheetModel(*screen.model);
+        CreateTaskSheet sheet(sheetModel);
+        sheet.show();
+        QTest::keyClicks(sheet.findChild<QLineEdit *>(u"taskTitleField"_s), u"Typing gjpqy"_s);
+        saveRender(sheet, u"sheet_title_"_s + QLatin1String(language));
+        EXPECT_EQ(test::squeezedFields(&sheet), QStringList()) << language;
+    }
+}
+
+// Return in the title presses Create once it is on, as a dialog's default
+// button does.
+TEST_F(TasksTest, ReturnInTheTitleCreatesTheTask)
+{
+    Screen screen(*api, TextLookup::of(table("en")));
+    QM_ASSERT_EVENTUALLY(screen.loaded(), 20000);
+    CreateTaskSheetModel sheetModel(*screen.model);
+    QSignalSpy created(&sheetModel, &CreateTaskSheetModel::created);
+    CreateTaskSheet sheet(sheetModel);
+    sheet.show();
+    auto *title = sheet.findChild<QLineEdit *>(u"taskTitleField"_s);
+    QTest::keyClick(title, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(created.count(), 0) << "without a title Create is off";
+    QTest::keyClicks(title, u"Water the plants"_s);
+    QTest::keyClick(title, Qt::Key_Return);
+    QM_ASSERT_EVENTUALLY(created.count() == 1, 20000);
 }
 
 TEST_F(TasksTest, ALongListMakesRowsNearTheViewportOnlyWithEveryTaskInReach)

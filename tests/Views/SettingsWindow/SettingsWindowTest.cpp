@@ -423,6 +423,57 @@ TEST(MainWindowAtMinimumSize, EveryTabFits)
     test::expectEverythingFits(&window, QStringLiteral("protection in Turkish"));
 }
 
+// In both languages at the smallest size and a roomy one: the sidebar's list
+// ends where the user card begins, shows a scroll bar whenever its rows do
+// not all fit, and scrolls the row of the tab shown into full view.
+TEST(MainWindowSidebar, EveryRowIsInReachAndNothingLiesUnderTheCard)
+{
+    const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+                                      QStringLiteral("tr"), QLocale::c());
+    const struct
+    {
+        const char *name;
+        TextLookup text;
+        QLocale casing;
+    } languages[] = {
+        {"en", [](const QString &k) { return L.t(k); }, QLocale(QLocale::English)},
+        {"tr", [&turkish](const QString &k) { return turkish.t(k); }, QLocale(QLocale::Turkish)},
+    };
+    for (const auto &language : languages) {
+        for (const QSize size :
+             {QSize(SettingsWindow::kMinimumWidth, SettingsWindow::kMinimumHeight), QSize(900, 640)}) {
+            SCOPED_TRACE(std::string(language.name) + " " + std::to_string(size.height()));
+            const TextLookup text = language.text;
+            const auto owned = windowOver(SettingsPages([text](SettingsTab::Tag tag) -> QWidget * {
+                                              return new TabPlaceholder(
+                                                  text(QLatin1String(SettingsTab::withTag(int(tag))->labelKey)));
+                                          }),
+                                          0, language.text, language.casing);
+            SettingsWindow &window = *owned;
+            window.model().setCurrentUser(signedIn(QStringLiteral("ada")));
+            window.resize(size);
+            window.show();
+            QCoreApplication::processEvents();
+            QScrollArea *list = window.sidebar()->sectionList();
+            QWidget *card = window.sidebar()->userCard();
+            ASSERT_NE(card, nullptr);
+            const QWidget *viewport = list->viewport();
+            const QRect shown(viewport->mapTo(&window, QPoint(0, 0)), viewport->size());
+            EXPECT_LE(shown.bottom(), card->mapTo(&window, QPoint(0, 0)).y());
+            const bool allFit = list->widget()->height() <= viewport->height();
+            EXPECT_EQ(list->verticalScrollBar()->isVisible(), !allFit);
+            test::expectEverythingFits(&window, QString::fromLatin1(language.name));
+            for (const SettingsTab &tab : SettingsTab::all()) {
+                window.model().selectTab(int(tab.tag));
+                QCoreApplication::processEvents();
+                QWidget *row = window.sidebar()->row(int(tab.tag));
+                const QRect box(row->mapTo(viewport, QPoint(0, 0)), row->size());
+                EXPECT_TRUE(viewport->rect().contains(box)) << tab.labelKey;
+            }
+        }
+    }
+}
+
 // Draws the window into <build>/renders/ for people to look at.
 TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
 {
