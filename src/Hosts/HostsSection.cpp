@@ -950,7 +950,9 @@ HostsSection::Edit HostsSection::textBeforeSection(QByteArrayView fileText, cons
 HostsSection::Edit HostsSection::replaceSection(QByteArrayView fileText, QByteArrayView section, const Owner &owner)
 {
     Edit edit = textBeforeSection(fileText, owner);
-    for (const QByteArrayView piece : ownedPieces(section, owner.tag()))
+    // The pieces point into the tag: it must outlive the loop.
+    const QByteArray tag = owner.tag();
+    for (const QByteArrayView piece : ownedPieces(section, tag))
         edit.text.append(piece);
     return edit;
 }

@@ -67,7 +67,10 @@ public:
     static QByteArray ownedSection(QByteArrayView section, const Owner &owner);
     // The same as views, without a copy: the section's pieces and the tag
     // between them. Only for a section of the generated form.
+    // The views point into `tag`, so a temporary one would leave them
+    // pointing at freed memory.
     static std::vector<QByteArrayView> ownedPieces(QByteArrayView section, const QByteArray &tag);
+    static std::vector<QByteArrayView> ownedPieces(QByteArrayView section, QByteArray &&tag) = delete;
 
     static constexpr char hostsPath[] = "/etc/hosts";
     static constexpr char marker[] = "# Quillmoor Protected Sites";
