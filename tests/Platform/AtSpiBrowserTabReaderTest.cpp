@@ -1,6 +1,7 @@
 #include "Platform/AtSpiBrowserTabReader.h"
 #include "Platform/AtSpiAddressWalk.h"
 
+#include "support/AtSpiObjectRef.h"
 #include "support/Eventually.h"
 #include "support/FakeWorkspace.h"
 #include "support/PrivateSessionBus.h"
@@ -31,33 +32,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct ObjectRef
-{
-    QString service;
-    QDBusObjectPath path;
-};
-
-QDBusArgument &operator<<(QDBusArgument &argument, const ObjectRef &ref)
-{
-    argument.beginStructure();
-    argument << ref.service << ref.path;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, ObjectRef &ref)
-{
-    argument.beginStructure();
-    argument >> ref.service >> ref.path;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(ObjectRef)
-
-namespace {
+using test::ObjectRef;
 
 // A browser on an accessibility bus of the test's own: this process serves
 // the registry's desktop and one application's objects (a window, its tool

@@ -1,5 +1,6 @@
 #include "Platform/AtSpiBusTree.h"
 
+#include "support/AtSpiObjectRef.h"
 #include "support/PrivateSessionBus.h"
 
 #include <QDBusArgument>
@@ -19,33 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct ObjectRef
-{
-    QString service;
-    QDBusObjectPath path;
-};
-
-QDBusArgument &operator<<(QDBusArgument &argument, const ObjectRef &ref)
-{
-    argument.beginStructure();
-    argument << ref.service << ref.path;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument &operator>>(const QDBusArgument &argument, ObjectRef &ref)
-{
-    argument.beginStructure();
-    argument >> ref.service >> ref.path;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(ObjectRef)
-
-namespace {
+using test::ObjectRef;
 
 const QString kRootPath = u"/org/a11y/atspi/accessible/root"_s;
 
