@@ -57,7 +57,7 @@ class HostsFileService : public QObject
 public:
     struct Setup
     {
-        // This profile's tag (profileTag()); the part is this user's and its.
+        // This profile's tag (profileTag()); the section written is this user's and this profile's.
         QByteArray profile = "default";
         const Clock *clock = nullptr;   // the wall clock when none
         Scheduler *scheduler = nullptr; // the main thread's timers when none

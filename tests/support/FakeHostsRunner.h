@@ -4,7 +4,7 @@
 // is answered at once, on the next turn of the event loop, or when the test
 // says (finish()). With a scratch hosts file, an edit that succeeds is made
 // to it the way the helper makes it; the first runs can be refused, as a
-// dismissed password prompt refuses them. Each run edits the part of this
+// dismissed password prompt refuses them. Each run edits the section of this
 // user and the profile it names, as the helper does.
 
 #include "Hosts/HostsEditRunner.h"
