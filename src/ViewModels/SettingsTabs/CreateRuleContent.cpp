@@ -123,7 +123,9 @@ CreateRuleContent CreateRuleContent::make(const CreateRuleInput &input, const Te
     const WebsiteList websites = WebsiteList::parse(input.customDomains);
     c.invalidWebsiteLines = websites.invalidLines;
     c.websitesError = websites.problem(t);
-    c.contentNextEnabled = isAppsMode(input) ? !input.selectedApps.isEmpty() : websites.isValid();
+    // In "domains" Next is never held off: a line that is no website is
+    // marked and named here, and Next pressed over it leads back to it.
+    c.contentNextEnabled = !isAppsMode(input) || !input.selectedApps.isEmpty();
 
     c.policyTitle = t(u"desktop.createRule.step3Title"_s);
     c.policyDescription = t(u"desktop.createRule.step3Desc"_s);

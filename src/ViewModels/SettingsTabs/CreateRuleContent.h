@@ -113,6 +113,8 @@ struct CreateRuleContent
     // Lines of the website editor that are no website, by index.
     QList<int> invalidWebsiteLines;
     std::optional<QString> websitesError;
+    // Held off only in "apps" with nothing chosen; whether Next goes on is
+    // mayLeaveContentStep's to say.
     bool contentNextEnabled = false;
 
     // Step 3

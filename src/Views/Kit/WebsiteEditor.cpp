@@ -48,4 +48,19 @@ void WebsiteEditor::setInvalidLines(const QList<int> &lines)
     setExtraSelections(marks);
 }
 
+bool WebsiteEditor::showFirstInvalidLine()
+{
+    if (m_invalidLines.isEmpty())
+        return false;
+    const QTextBlock block = document()->findBlockByNumber(m_invalidLines.front());
+    if (!block.isValid())
+        return false;
+    QTextCursor line(block);
+    line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    setTextCursor(line);
+    ensureCursorVisible();
+    setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 } // namespace qm

@@ -17,6 +17,10 @@ public:
     // Marks these lines (by index, as the editor counts them) and no others.
     void setInvalidLines(const QList<int> &lines);
     const QList<int> &invalidLines() const { return m_invalidLines; }
+    // Takes the focus and selects the first marked line, scrolled into view,
+    // so that what keeps the sheet from going on can be typed over at once.
+    // False when no line is marked.
+    bool showFirstInvalidLine();
 
 private:
     QList<int> m_invalidLines;

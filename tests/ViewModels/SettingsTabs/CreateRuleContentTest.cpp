@@ -104,19 +104,23 @@ struct NextCase
     QLatin1StringView mode;
     int apps;
     const char *websites;
+    // Whether Next can be pressed, and whether pressing it leads to step 3.
     bool enabled;
+    bool goesOn;
 };
 
 const NextCase kNextCases[] = {
-    {"apps nothing", CreateRuleInput::kModeApps, 0, "", false},
-    {"apps one", CreateRuleInput::kModeApps, 1, "", true},
+    {"apps nothing", CreateRuleInput::kModeApps, 0, "", false, false},
+    {"apps one", CreateRuleInput::kModeApps, 1, "", true, true},
     // Websites typed in the other mode are not saved: they do not count.
-    {"apps none websites typed", CreateRuleInput::kModeApps, 0, "example.com", false},
-    {"apps one bad website elsewhere", CreateRuleInput::kModeApps, 1, "not a site", true},
-    {"domains empty", CreateRuleInput::kModeDomains, 0, "", true},
-    {"domains blank lines", CreateRuleInput::kModeDomains, 0, " \n\r\n", true},
-    {"domains good", CreateRuleInput::kModeDomains, 0, "example.com\nhttps://Other.example/x", true},
-    {"domains one bad line", CreateRuleInput::kModeDomains, 2, "example.com\nnot a site", false},
+    {"apps none websites typed", CreateRuleInput::kModeApps, 0, "example.com", false, false},
+    {"apps one bad website elsewhere", CreateRuleInput::kModeApps, 1, "not a site", true, true},
+    {"domains empty", CreateRuleInput::kModeDomains, 0, "", true, true},
+    {"domains blank lines", CreateRuleInput::kModeDomains, 0, " \n\r\n", true, true},
+    {"domains good", CreateRuleInput::kModeDomains, 0, "example.com\nhttps://Other.example/x", true, true},
+    // Never held off in "domains": pressed, it stays to show the line.
+    {"domains one bad line", CreateRuleInput::kModeDomains, 2, "example.com\nnot a site", true, false},
+    {"domains only a scheme", CreateRuleInput::kModeDomains, 0, "http://", true, false},
 };
 
 class CreateRuleContentNext : public testing::TestWithParam<NextCase>
@@ -135,7 +139,7 @@ TEST_P(CreateRuleContentNext, LooksAtTheCurrentModeOnly)
     in.customDomains = QString::fromUtf8(c.websites);
     const Content content = make(in);
     EXPECT_EQ(content.contentNextEnabled, c.enabled);
-    EXPECT_EQ(Content::mayLeaveContentStep(in), c.enabled);
+    EXPECT_EQ(Content::mayLeaveContentStep(in), c.goesOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CreateRuleContentNext, testing::ValuesIn(kNextCases),

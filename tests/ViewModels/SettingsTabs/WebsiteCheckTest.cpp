@@ -1,7 +1,8 @@
 // Every sheet that takes websites one per line judges them alike: the same
-// lines marked, the same words under the editor, and its main button held
-// off while a line is no website (a rule with such a line looks in force and
-// blocks nothing of it).
+// lines marked, the same words under the editor, and no going on past its
+// main button while a line is no website (a rule with such a line looks in
+// force and blocks nothing of it). The rule editor's Next stays pressable
+// and leads back to the line; the other sheets hold their button off.
 
 #include "ViewModels/GuardianDashboardView/GuardianRuleSheetContent.h"
 #include "ViewModels/SettingsTabs/CreateRuleContent.h"
@@ -26,7 +27,8 @@ struct Judged
 {
     QList<int> marked;
     std::optional<QString> message;
-    bool mainEnabled = false;
+    // Whether the main button takes the user on.
+    bool goesOn = false;
 };
 
 struct Sheet
@@ -43,7 +45,8 @@ const Sheet kSheets[] = {
          in.blockMode = CreateRuleInput::kModeDomains;
          in.customDomains = typed;
          const CreateRuleContent c = CreateRuleContent::make(in, TextLookup::keys());
-         return Judged{c.invalidWebsiteLines, c.websitesError, c.contentNextEnabled};
+         return Judged{c.invalidWebsiteLines, c.websitesError,
+                       c.contentNextEnabled && CreateRuleContent::mayLeaveContentStep(in)};
      }},
     {"quick block",
      [](const QString &typed) {
@@ -117,10 +120,10 @@ TEST_P(WebsiteCheck, MarksNamesAndHoldsTheMainButtonAlikeInEverySheet)
         EXPECT_EQ(judged.message, u"desktop.createRule.invalidWebsites "_s + QString::fromUtf16(c.typed.named));
         // With quick block's Start a website typed is needed as well: the
         // good lines are there in every case with a bad one.
-        EXPECT_FALSE(judged.mainEnabled);
+        EXPECT_FALSE(judged.goesOn);
     } else {
         EXPECT_EQ(judged.message, std::nullopt);
-        EXPECT_TRUE(judged.mainEnabled);
+        EXPECT_TRUE(judged.goesOn);
     }
 }
 

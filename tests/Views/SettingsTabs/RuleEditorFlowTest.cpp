@@ -140,7 +140,9 @@ TEST_F(RuleEditorFlow, CancelSavesNothing)
     EXPECT_EQ(backend.requestCount("POST", u"/block-rules"_s), 0);
 }
 
-TEST_F(RuleEditorFlow, WebsitesThatAreNoWebsiteKeepNextDisabledUntilMended)
+// Next is never held off in the websites mode: pressed over a line that is
+// no website, it stays and hands that line to the keyboard to be mended.
+TEST_F(RuleEditorFlow, NextOverALineThatIsNoWebsiteLeadsBackToIt)
 {
     QPointer<CreateRuleSheet> sheet = Sheets::presentCreateRule(context(), nullptr);
     click(sheet, "categoryNext");
@@ -150,15 +152,23 @@ TEST_F(RuleEditorFlow, WebsitesThatAreNoWebsiteKeepNextDisabledUntilMended)
     QTest::keyClicks(websites, u"https://News.example/today"_s);
     QTest::keyClick(websites, Qt::Key_Return);
     QTest::keyClicks(websites, u"not a site"_s);
+    QTest::keyClick(websites, Qt::Key_Return);
+    QTest::keyClicks(websites, u"mail.example"_s);
     auto *next = find<QMGradientButton>(sheet, "contentNext");
-    EXPECT_FALSE(next->isEnabled());
+    next->setFocus();
+    ASSERT_TRUE(next->isEnabled());
     EXPECT_TRUE(find<QLabel>(sheet, "websitesError")->isVisible());
 
-    for (int i = 0; i < 10; ++i)
-        QTest::keyClick(websites, Qt::Key_Backspace);
-    EXPECT_TRUE(next->isEnabled());
     QTest::mouseClick(next, Qt::LeftButton);
-    EXPECT_TRUE(find<QLabel>(sheet, "summaryContent")->text().startsWith(u"1 "_s));
+    EXPECT_EQ(step(sheet), 2);
+    EXPECT_EQ(sheet->focusWidget(), websites);
+    EXPECT_EQ(websites->textCursor().selectedText(), u"not a site"_s);
+
+    // Typed over, the line is mended and Next goes on.
+    QTest::keyClicks(websites, u"games.example"_s);
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(step(sheet), 3);
+    EXPECT_TRUE(find<QLabel>(sheet, "summaryContent")->text().startsWith(u"3 "_s));
     sheet->close();
 }
 
