@@ -7,6 +7,7 @@
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMTitledButton.h"
 #include "DesignSystem/Typography/OneLineText.h"
+#include "Views/SettingsTabs/StatCard.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -75,8 +76,9 @@ inline bool wrappedLabelIsCut(const QLabel *label)
 
 // What is wrong with window as it is laid out now: every visible titled
 // button, chip or push button too narrow for its title, every visible
-// one-line label too narrow for its text, every visible wrapped label too
-// low for its lines, and every visible child that
+// one-line label too narrow for its text, every visible wrapped label or
+// statistic card too low for its lines (or a card's value cut with nothing
+// to tell it whole), and every visible child that
 // reaches past its window's edge (or past the sides of the scroll area that
 // shows it, where that area never scrolls sideways).
 inline QStringList layoutFaults(QWidget *window)
@@ -104,6 +106,10 @@ inline QStringList layoutFaults(QWidget *window)
             faults << QStringLiteral("cut text: ") + fit::nameOf(w);
         else if (label && fit::wrappedLabelIsCut(label))
             faults << QStringLiteral("cut lines: ") + fit::nameOf(w);
+        else if (auto *card = qobject_cast<StatCard *>(w); card && card->height() < card->heightForWidth(card->width()))
+            faults << QStringLiteral("cut caption: ") + fit::nameOf(w) + u' ' + card->title();
+        else if (card && card->isCut() && card->toolTip().isEmpty())
+            faults << QStringLiteral("cut value without its tooltip: ") + fit::nameOf(w) + u' ' + card->value();
 
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         if (const QAbstractScrollArea *area = fit::scrollingAncestor(w)) {

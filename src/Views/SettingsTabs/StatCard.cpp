@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,11 @@ StatCard::StatCard(const QString &title, const QString &value, const QString &ic
     , m_color(color)
 {
     setObjectName(QLatin1String(m_metrics.objectName));
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Its height follows its width (the caption's lines); in a row, a card
+    // takes the row's height, so that all of them match the tallest.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     refreshAccessibleName();
 }
 
@@ -98,21 +103,65 @@ int StatCard::valuePixelSize(int cardWidth) const
     return int(std::max(std::ceil(full * m_metrics.minimumValueScale), shrunk));
 }
 
+int StatCard::layOutCaption(QTextLayout &layout, int cardWidth) const
+{
+    const int room = std::max(1, cardWidth - 2 * m_metrics.padding);
+    layout.setText(m_title);
+    layout.setFont(titleFont());
+    // A word wider than the card is broken inside rather than cut.
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const int line = lineHeight(titleFont());
+    int height = 0;
+    layout.beginLayout();
+    for (QTextLine next = layout.createLine(); next.isValid(); next = layout.createLine()) {
+        next.setLineWidth(room);
+        next.setPosition(QPointF(0, height));
+        height += line;
+    }
+    layout.endLayout();
+    // An empty caption keeps its line, so that the cards of a row line up.
+    return std::max(height, line);
+}
+
+int StatCard::captionLineCount(int cardWidth) const
+{
+    QTextLayout layout;
+    layOutCaption(layout, cardWidth);
+    return std::max(1, layout.lineCount());
+}
+
+int StatCard::heightAboveCaption() const
+{
+    const Metrics &m = m_metrics;
+    return 2 * m.padding + m.iconSize + 2 * m.spacing + lineHeight(valueFont(m.valueSize));
+}
+
+bool StatCard::hasHeightForWidth() const
+{
+    return true;
+}
+
+int StatCard::heightForWidth(int width) const
+{
+    QTextLayout layout;
+    return heightAboveCaption() + layOutCaption(layout, width);
+}
+
 QSize StatCard::sizeHint() const
 {
     // One width whatever the texts say, so that cards sharing a row share it
-    // equally; a text wider than its card is cut.
-    return {kPreferredWidth, minimumSizeHint().height()};
+    // equally.
+    return {kPreferredWidth, heightForWidth(kPreferredWidth)};
 }
 
 QSize StatCard::minimumSizeHint() const
 {
     // Cards share a row equally however long their texts are: the width may
-    // shrink to the padding, the height is always the three lines'.
+    // shrink to the padding; the height is at least the three lines'.
     const Metrics &m = m_metrics;
-    const int height
-        = 2 * m.padding + m.iconSize + 2 * m.spacing + lineHeight(valueFont(m.valueSize)) + lineHeight(titleFont());
-    return {2 * m.padding + m.iconSize, height};
+    return {2 * m.padding + m.iconSize, heightAboveCaption() + lineHeight(titleFont())};
 }
 
 void StatCard::paintEvent(QPaintEvent *)
@@ -147,19 +196,17 @@ void StatCard::paintEvent(QPaintEvent *)
                QFontMetrics(value).elidedText(m_value, Qt::ElideRight, width));
     y += valueHeight + m.spacing;
 
-    const QFont title = titleFont();
-    p.setFont(title);
+    QTextLayout caption;
+    layOutCaption(caption, this->width());
     p.setPen(Color::qmTextSecondary());
-    p.drawText(QRect(left, y, width, lineHeight(title)), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetrics(title).elidedText(m_title, Qt::ElideRight, width));
+    caption.draw(&p, QPointF(left, y));
 }
 
 bool StatCard::isCut() const
 {
     const int room = std::max(0, width() - 2 * m_metrics.padding);
     const QFont value = valueFont(valuePixelSize(width()));
-    return QFontMetrics(value).horizontalAdvance(m_value) > room
-        || QFontMetrics(titleFont()).horizontalAdvance(m_title) > room;
+    return QFontMetrics(value).horizontalAdvance(m_value) > room;
 }
 
 void StatCard::resizeEvent(QResizeEvent *event)
@@ -170,8 +217,8 @@ void StatCard::resizeEvent(QResizeEvent *event)
 
 void StatCard::refreshToolTip()
 {
-    // A caption cut short in a narrow window or a longer language is still
-    // there to be read whole.
+    // A value cut short in a narrow window is still there to be read whole,
+    // with the caption that says what it counts.
     const QString whole = m_title.isEmpty() ? m_value : m_value + u'\n' + m_title;
     const QString tip = isCut() ? whole : QString();
     if (toolTip() != tip)

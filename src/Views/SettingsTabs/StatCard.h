@@ -4,14 +4,18 @@
 #include <QString>
 #include <QWidget>
 
+class QTextLayout;
+
 namespace qm {
 
 // One statistic on a small dark card with a hairline edge: the symbol in its
 // colour on the leading edge, the value under it in white on one line, and
 // the caption at 12 in the secondary text colour. Texts arrive already
-// looked up and are drawn as plain text; a value or caption wider than the
-// card is cut with an ellipsis, so that cards sharing a row keep equal
-// widths, and the card's tooltip then tells both whole. Two sizes:
+// looked up and are drawn as plain text. Cards sharing a row keep equal
+// widths whatever their texts: a caption too wide for its card wraps onto
+// more lines (the card grows to hold them, and the cards of a row take the
+// tallest one's height), while a value too wide is cut with an ellipsis and
+// the card's tooltip then tells it whole. Two sizes:
 // - regular, the dashboard's and the screen-time tab's figures: the symbol
 //   at 14 and the value at 22 light;
 // - compact, the streak tab's: the symbol at 16 and the value at 17 medium,
@@ -40,9 +44,13 @@ public:
 
     // The size the value is drawn at in a card of this width.
     int valuePixelSize(int cardWidth) const;
-    // Whether the value or the caption is cut short at the card's width.
+    // Whether the value is cut short at the card's width.
     bool isCut() const;
+    // How many lines the caption takes in a card of this width.
+    int captionLineCount(int cardWidth) const;
 
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -67,6 +75,11 @@ private:
     static const Metrics &metrics(Size size);
 
     QFont valueFont(int pixelSize) const;
+    // The caption laid out in lines as wide as a card of this width leaves
+    // it, at the layout's origin; returns the lines' height.
+    int layOutCaption(QTextLayout &layout, int cardWidth) const;
+    // The card's height without the caption's lines.
+    int heightAboveCaption() const;
     void refreshAccessibleName();
     void refreshToolTip();
 

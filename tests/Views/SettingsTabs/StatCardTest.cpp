@@ -5,9 +5,11 @@
 
 #include "support/RendersFolder.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -51,7 +53,7 @@ TEST(StatCard, SharesARowEquallyWhateverItsTextsAndDrawsThemAsGiven)
                                   Color::qmAccent());
     layout->addWidget(shortCard);
     layout->addWidget(longCard);
-    row.resize(560, 140);
+    row.resize(560, row.heightForWidth(560));
     row.show();
 
     EXPECT_EQ(shortCard->width(), longCard->width());
@@ -104,10 +106,10 @@ TEST(StatCard, OnlyTheCompactCardShrinksAWideValueAndNoFurtherThanItsFloor)
     }
 }
 
-// A caption or value cut short at the card's width is told whole in the
-// card's tooltip (the screen-time tab's "Toplam ekran süresi" in the smallest
-// window); a card that shows both whole has none.
-TEST(StatCard, TellsWhatItCutsShortInItsTooltip)
+// A value cut short at the card's width is told whole in the card's tooltip,
+// with its caption; a caption never is cut (it wraps), so a card whose value
+// shows whole has none.
+TEST(StatCard, TellsACutValueInItsTooltip)
 {
     const struct
     {
@@ -118,17 +120,74 @@ TEST(StatCard, TellsWhatItCutsShortInItsTooltip)
         bool cut;
     } cases[] = {
         {"fits", "Pickups", "7", 160, false},
-        {"long caption", "Toplam ekran s\xC3\xBCresi", "3h 20m", 120, true},
+        {"long caption", "Toplam ekran s\xC3\xBCresi", "3h 20m", 120, false},
         {"long value", "Pickups", "1234h 59m 59s and more", 120, true},
-        {"long caption widened", "Toplam ekran s\xC3\xBCresi", "3h 20m", 260, false},
+        {"long value widened", "Pickups", "1234h 59m 59s and more", 400, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         StatCard card(QString::fromUtf8(c.title), QString::fromUtf8(c.value), QStringLiteral("clock.fill"),
                       Color::qmAccent());
-        card.resize(c.width, card.sizeHint().height());
+        card.resize(c.width, card.heightForWidth(c.width));
         card.show();
         EXPECT_EQ(card.isCut(), c.cut);
         EXPECT_EQ(card.toolTip(), c.cut ? QString::fromUtf8(c.value) + u'\n' + QString::fromUtf8(c.title) : QString());
     }
+}
+
+// The screen-time tab's three cards in Turkish at the main window's smallest
+// size: the caption that no longer fits one line ("Toplam ekran süresi") takes
+// two, whole, and the row's cards all grow to that height; widened, the row
+// goes back to one line. A word wider than the card breaks inside it.
+TEST(StatCard, ACaptionTooWideWrapsAndTheRowTakesItsHeight)
+{
+    const struct
+    {
+        const char *name;
+        int rowWidth;
+        int lines;
+    } cases[] = {
+        {"smallest window", 436, 2},
+        {"roomy", 900, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget row;
+        row.setAutoFillBackground(true);
+        QPalette palette = row.palette();
+        palette.setColor(QPalette::Window, Color::qmBgPrimary());
+        row.setPalette(palette);
+        auto *column = new QVBoxLayout(&row);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *cards = new QHBoxLayout;
+        cards->setSpacing(16);
+        column->addLayout(cards);
+        column->addStretch(1);
+        const char *captions[] = {"Toplam ekran s\xC3\xBCresi", "G\xC3\xBCnl\xC3\xBCk ortalama", "Ele alma"};
+        QList<StatCard *> shown;
+        for (const char *caption : captions) {
+            shown << new StatCard(QString::fromUtf8(caption), QStringLiteral("3h 20m"), QStringLiteral("clock.fill"),
+                                  Color::qmAccent());
+            cards->addWidget(shown.last(), 1);
+        }
+        row.resize(c.rowWidth, 400);
+        row.show();
+        QCoreApplication::processEvents();
+
+        StatCard *wrapped = shown.front();
+        EXPECT_EQ(wrapped->captionLineCount(wrapped->width()), c.lines);
+        for (StatCard *card : std::as_const(shown)) {
+            EXPECT_FALSE(card->isCut()) << card->title().toStdString();
+            EXPECT_TRUE(card->toolTip().isEmpty());
+            EXPECT_GE(card->height(), card->heightForWidth(card->width())) << card->title().toStdString();
+            EXPECT_EQ(card->height(), wrapped->height());
+        }
+        EXPECT_EQ(wrapped->height() > wrapped->minimumSizeHint().height(), c.lines > 1);
+        ASSERT_TRUE(row.grab().save(test::rendersFolder() + QStringLiteral("/stat_cards_tr_%1.png").arg(c.rowWidth)));
+    }
+
+    // No blank to break at: the word itself is broken, never cut.
+    const StatCard word(QStringLiteral("Ekranzamanıtoplamıhaftalıkortalaması"), QStringLiteral("1"),
+                        QStringLiteral("clock.fill"), Color::qmAccent());
+    EXPECT_GE(word.captionLineCount(100), 3);
 }
