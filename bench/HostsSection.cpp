@@ -210,9 +210,13 @@ void compareWithFile(benchmark::State &state)
 {
     Fixture fixture(int(state.range(0)));
     const QByteArray wanted = HostsSection::generateHostsEntries(fixture.lists[0]);
-    HostsFileEditor::apply(fixture.path, wanted);
+    // Its markers name the user and profile, as every section the
+    // application writes does.
+    HostsFileEditor::Target target = HostsFileEditor::scratch(fixture.path);
+    target.owner = {uint(::getuid()), QByteArrayLiteral("0123456789abcdef")};
+    HostsFileEditor::apply(target, wanted);
     for (auto _ : state) {
-        if (!HostsFileCheck::holdsSameHosts(fixture.path, wanted))
+        if (!HostsFileCheck::holdsSameHosts(fixture.path, wanted, target.owner))
             state.SkipWithError("the file does not hold the list");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,15 +42,41 @@ qsizetype readAt(int fd, char *into, qsizetype size, off_t offset)
 // The longest marker line text a start position must see.
 constexpr qsizetype kMarkerReach = std::max(sizeof HostsSection::marker, sizeof HostsSection::markerEnd) - 1;
 
-// The usual case, decided while reading: the file is some text without any
-// marker, ending a line (or empty), then the section without its empty line,
-// and nothing after it.
-bool endsWithWrittenSection(int fd, qsizetype fileSize, QByteArrayView section)
+// Whether `size` bytes of the pieces laid end to end, from `at` on, equal
+// `bytes`: the section as its owner's markers name it, compared without
+// copying it together.
+bool piecesEqual(const std::vector<QByteArrayView> &pieces, qsizetype at, const char *bytes, qsizetype size)
 {
-    const QByteArrayView written = section.isEmpty() ? section : section.sliced(1); // without its empty line
-    if (written.isEmpty() || fileSize < written.size())
+    for (const QByteArrayView piece : pieces) {
+        if (size == 0)
+            break;
+        if (at >= piece.size()) {
+            at -= piece.size();
+            continue;
+        }
+        const qsizetype n = std::min(size, piece.size() - at);
+        if (std::memcmp(piece.data() + at, bytes, size_t(n)) != 0)
+            return false;
+        bytes += n;
+        size -= n;
+        at = 0;
+    }
+    return size == 0;
+}
+
+// The usual case, decided while reading: the file is some text without any
+// marker, ending a line (or empty), then the section (given in pieces)
+// without its empty line, and nothing after it.
+bool endsWithWrittenSection(int fd, qsizetype fileSize, const std::vector<QByteArrayView> &section)
+{
+    qsizetype sectionSize = 0;
+    for (const QByteArrayView piece : section)
+        sectionSize += piece.size();
+    // Without its empty line.
+    const qsizetype written = std::max<qsizetype>(0, sectionSize - 1);
+    if (written == 0 || fileSize < written)
         return false;
-    const qsizetype before = fileSize - written.size();
+    const qsizetype before = fileSize - written;
 
     // One pass of blocks over the whole file, as few reads as can be: each
     // read costs much more than copying a page. A block is read with the
@@ -75,8 +102,7 @@ bool endsWithWrittenSection(int fd, qsizetype fileSize, QByteArrayView section)
         }
         // The section, byte for byte.
         const qsizetype from = std::clamp<qsizetype>(before - offset, 0, inBlock);
-        if (from < inBlock
-            && std::memcmp(block + from, written.data() + (offset + from - before), size_t(inBlock - from)) != 0)
+        if (from < inBlock && !piecesEqual(section, 1 + offset + from - before, block + from, inBlock - from))
             return false;
     }
     return true;
@@ -115,8 +141,8 @@ bool HostsFileCheck::holdsSameHosts(const QString &path, QByteArrayView section,
     if (fd.get() < 0)
         return false;
     // Another owner's section in the file takes the way of the whole read.
-    const QByteArray owned = owner.isTagged() ? HostsSection::ownedSection(section, owner) : QByteArray();
-    if (endsWithWrittenSection(fd.get(), size, owner.isTagged() ? QByteArrayView(owned) : section))
+    const QByteArray tag = owner.tag();
+    if (endsWithWrittenSection(fd.get(), size, HostsSection::ownedPieces(section, tag)))
         return true;
     const std::optional<ReadBuffer> text = readWhole(fd.get(), size);
     return text && HostsSection::holdsSameHosts(text->view(), section, owner);

@@ -114,6 +114,9 @@ TEST(HostsFileCheck, OnlyTheOwnersPartCounts)
         bool same;
     } cases[] = {
         {"its own part last", ownLines(300) + own, true},
+        {"its own part's tag across the block edge", ownLines(kBlock - 40) + own.mid(1), true},
+        {"its own part ending the first block", ownLines(kBlock - own.size() + 1) + own.mid(1), true},
+        {"its end marker's tag cut short", ownLines(300) + own.chopped(3) + "\n", false},
         {"its own part before another's", ownLines(300) + own + otherList, true},
         {"its own part after another's", ownLines(300) + otherList + own.mid(1), true},
         {"only another's part, with the same list", ownLines(300) + other, false},
