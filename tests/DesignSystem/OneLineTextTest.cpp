@@ -1,8 +1,11 @@
 #include "DesignSystem/Typography/OneLineText.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -124,5 +127,47 @@ TEST(OneLineLabel, HintsFollowEveryChangeOfTextAndFont)
             label->minimumSizeHint().width(),
             std::min(width + m.left() + m.right(), 4 * label->fontMetrics().averageCharWidth() + m.left() + m.right()));
         EXPECT_EQ(label->isCut(), width > label->contentsRect().width());
+    }
+}
+
+// The tooltip of a name cut short shows the name as typed, however much it
+// looks like markup: no tag turns into bold, a picture or a link.
+TEST(OneLineLabel, ShowsOutsideTextInItsTooltipAsItIs)
+{
+    const QString texts[] = {
+        u"<b>Evenings</b> & <i>weekends</i> "_s + QString(300, u'w'),
+        u"<img src=\"file:///etc/hosts\"> <a href=\"https://example.com\">x</a> "_s + QString(300, u'w'),
+        u"plain & simple \"quotes\" "_s + QString(300, u'w'),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.left(30).toStdString());
+        QWidget host;
+        host.resize(300, 60);
+        auto *column = new QVBoxLayout(&host);
+        OneLineLabel *label = oneLineLabel(text, QFont(), Qt::white, "line");
+        column->addWidget(label);
+        host.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(label->isCut());
+        EXPECT_EQ(label->toolTip(), text);
+
+        const QPoint at = label->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, label->mapToGlobal(at));
+        QCoreApplication::sendEvent(label, &help);
+        ASSERT_TRUE(QToolTip::isVisible());
+        // What the tooltip draws, read back as a reader of its document.
+        const QLabel *shown = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == u"qtooltip_label"_s && w->isVisible())
+                shown = qobject_cast<QLabel *>(w);
+        }
+        ASSERT_NE(shown, nullptr);
+        QTextDocument drawn;
+        if (Qt::mightBeRichText(shown->text()))
+            drawn.setHtml(shown->text());
+        else
+            drawn.setPlainText(shown->text());
+        EXPECT_EQ(drawn.toPlainText().simplified(), text.simplified());
+        QToolTip::hideText();
     }
 }

@@ -4,8 +4,10 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 namespace qm {
 
@@ -15,7 +17,47 @@ namespace {
 // FIRST STRONG ISOLATE and POP DIRECTIONAL ISOLATE.
 constexpr char16_t kIsolate = 0x2068;
 constexpr char16_t kPopIsolate = 0x2069;
+
+// Shows the tooltip of the widget it watches as plain text. Qt takes a
+// tooltip that looks like markup for rich text, and outside text may look
+// like markup.
+class PlainToolTip final : public QObject
+{
+public:
+    static constexpr char16_t kName[] = u"plainToolTip";
+
+    explicit PlainToolTip(QWidget *watched)
+        : QObject(watched)
+    {
+        setObjectName(QString::fromUtf16(kName));
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        const QString tip = widget->toolTip();
+        // Without a tooltip the widget's own handling hides any shown.
+        if (tip.isEmpty())
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                           Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal), widget, {}, widget->toolTipDuration());
+        return true;
+    }
+};
+
 } // namespace
+
+void setToolTip(QWidget *w, const QString &text)
+{
+    if (!w->findChild<QObject *>(QString::fromUtf16(PlainToolTip::kName), Qt::FindDirectChildrenOnly))
+        new PlainToolTip(w);
+    if (w->toolTip() != text)
+        w->setToolTip(text);
+}
 
 QString isolated(const QString &text)
 {
@@ -130,9 +172,7 @@ void OneLineLabel::resizeEvent(QResizeEvent *event)
 
 void OneLineLabel::updateToolTip()
 {
-    const QString tip = isCut() ? text() : QString();
-    if (toolTip() != tip)
-        setToolTip(tip);
+    oneLine::setToolTip(this, isCut() ? text() : QString());
 }
 
 OneLineLabel *oneLineLabel(const QString &text, const QFont &font, const QColor &color, const char *objectName)

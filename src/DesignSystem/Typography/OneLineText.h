@@ -30,6 +30,11 @@ QString fitted(const QString &text, const QFontMetrics &metrics, int width);
 // had to be cut short.
 bool draw(QPainter &painter, const QRect &box, int flags, const QString &text);
 
+// Sets w's tooltip to outside text (empty: none), shown as the text it is: a
+// name that looks like markup ("<b>x</b>") shows its tags instead of being
+// read as rich text. toolTip() keeps the text itself.
+void setToolTip(QWidget *w, const QString &text);
+
 } // namespace oneLine
 
 // A label for one line of outside text, drawn as oneLine::draw does: it

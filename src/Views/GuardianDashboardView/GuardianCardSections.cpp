@@ -88,9 +88,7 @@ protected:
         p.setPen(m_color);
         const bool cut = oneLine::draw(p, rect(), Qt::AlignVCenter | Qt::AlignLeft, m_text);
         // The whole text where the line cuts it short.
-        const QString tip = cut ? m_text : QString();
-        if (toolTip() != tip)
-            setToolTip(tip);
+        oneLine::setToolTip(this, cut ? m_text : QString());
     }
 
 private:

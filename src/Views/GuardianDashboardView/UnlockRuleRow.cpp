@@ -71,9 +71,7 @@ void UnlockRuleRow::paintEvent(QPaintEvent *)
     p.setFont(nameFont());
     const bool cut = oneLine::draw(p, QRect(left, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     // The whole name where the row cuts it short.
-    const QString tip = cut ? text() : QString();
-    if (toolTip() != tip)
-        setToolTip(tip);
+    oneLine::setToolTip(this, cut ? text() : QString());
     p.drawFocusRing(shape, kRadius);
 }
 

@@ -78,9 +78,7 @@ protected:
         p.setPen(Color::qmTextPrimary());
         const bool cut = oneLine::draw(p, rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
         // The whole title where the row cuts it short.
-        const QString tip = cut ? m_text : QString();
-        if (toolTip() != tip)
-            setToolTip(tip);
+        oneLine::setToolTip(this, cut ? m_text : QString());
     }
 
 private:

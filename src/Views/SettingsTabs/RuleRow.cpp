@@ -141,9 +141,7 @@ protected:
         p.setPen(Color::qmTextSecondary());
         oneLine::draw(p, QRect(left, y, width, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, m_subtitle);
         // The whole name where the row cuts it short.
-        const QString tip = titleCut ? m_title : QString();
-        if (toolTip() != tip)
-            setToolTip(tip);
+        oneLine::setToolTip(this, titleCut ? m_title : QString());
 
         p.drawFocusRing(QRectF(rect()), kCorner);
     }
