@@ -34,15 +34,21 @@ int pixelsNear(const QImage &image, const QColor &color)
     return n;
 }
 
+// Draws w on the main window's background, as the cards stand there.
+void onWindowBackground(QWidget &w)
+{
+    w.setAutoFillBackground(true);
+    QPalette palette = w.palette();
+    palette.setColor(QPalette::Window, Color::qmBgPrimary());
+    w.setPalette(palette);
+}
+
 } // namespace
 
 TEST(StatCard, SharesARowEquallyWhateverItsTextsAndDrawsThemAsGiven)
 {
     QWidget row;
-    row.setAutoFillBackground(true);
-    QPalette palette = row.palette();
-    palette.setColor(QPalette::Window, Color::qmBgPrimary());
-    row.setPalette(palette);
+    onWindowBackground(row);
     auto *layout = new QHBoxLayout(&row);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
@@ -153,10 +159,7 @@ TEST(StatCard, ACaptionTooWideWrapsAndTheRowTakesItsHeight)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QWidget row;
-        row.setAutoFillBackground(true);
-        QPalette palette = row.palette();
-        palette.setColor(QPalette::Window, Color::qmBgPrimary());
-        row.setPalette(palette);
+        onWindowBackground(row);
         auto *column = new QVBoxLayout(&row);
         column->setContentsMargins(0, 0, 0, 0);
         auto *cards = new QHBoxLayout;
