@@ -474,6 +474,44 @@ TEST(MainWindowSidebar, EveryRowIsInReachAndNothingLiesUnderTheCard)
     }
 }
 
+// The user card's name stays on one line: a name longer than the sidebar is
+// cut short, and its whole text is then in the card's tooltip, at the
+// smallest size as at the default one.
+TEST(MainWindowSidebar, ALongNameCutShortIsWholeInItsTooltip)
+{
+    const QString longName = QStringLiteral("Bartholomew Fitzgerald-Worthington of Lower Wallop");
+    const struct
+    {
+        const char *name;
+        std::optional<QString> displayName;
+        QString email;
+        QString tooltip;
+    } cases[] = {
+        {"a short name", QStringLiteral("ada"), QStringLiteral("ada@example.com"), QString()},
+        {"a long name", longName, QStringLiteral("ada@example.com"), longName},
+        {"a long address without a name", std::nullopt, QStringLiteral("bartholomew.fitzgerald@example.com"),
+         QStringLiteral("bartholomew.fitzgerald@example.com")},
+    };
+    for (const auto &c : cases) {
+        for (const QSize size :
+             {QSize(SettingsWindow::kMinimumWidth, SettingsWindow::kMinimumHeight), QSize(900, 640)}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()));
+            const auto owned = windowOver(SettingsPages([](SettingsTab::Tag) -> QWidget * { return new QWidget; }), 0);
+            SettingsWindow &window = *owned;
+            window.model().setCurrentUser(signedIn(c.displayName, c.email));
+            window.resize(size);
+            window.show();
+            QCoreApplication::processEvents();
+            auto *name = window.findChild<QWidget *>(QStringLiteral("userName"));
+            ASSERT_NE(name, nullptr);
+            // Drawn (a cut label sets its tooltip as it is laid out and drawn).
+            name->repaint();
+            EXPECT_EQ(name->toolTip(), c.tooltip);
+            EXPECT_LE(name->mapTo(&window, QPoint(name->width(), 0)).x(), window.sidebar()->width());
+        }
+    }
+}
+
 // Draws the window into <build>/renders/ for people to look at.
 TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
 {
