@@ -9,12 +9,14 @@
 #include "DesignSystem/Typography/OneLineText.h"
 
 #include <QAbstractScrollArea>
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QStringList>
 #include <QWidget>
 
@@ -71,14 +73,71 @@ inline bool wrappedLabelIsCut(const QLabel *label)
     return label->heightForWidth(label->width()) > label->height();
 }
 
+// The room a layout leaves unused beside `target` (a widget or a layout
+// somewhere inside it) along a row: the width of the flexible spaces in the
+// rows around it, and the width an aligned item leaves free in its cell.
+// Negative when `target` is not inside `layout`.
+inline int spareWidthBeside(const QLayout *layout, const QObject *target)
+{
+    const auto *box = qobject_cast<const QBoxLayout *>(layout);
+    const bool row
+        = box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        int inner = -1;
+        if (item->widget() == target)
+            inner = 0;
+        else if (item->layout() == target)
+            inner = 0;
+        else if (item->layout())
+            inner = spareWidthBeside(item->layout(), target);
+        if (inner < 0)
+            continue;
+        int spare = inner;
+        if (item->alignment() & Qt::AlignHorizontal_Mask)
+            spare += std::max(0, layout->contentsRect().width() - item->geometry().width());
+        if (row) {
+            for (int j = 0; j < layout->count(); ++j) {
+                if (QSpacerItem *space = layout->itemAt(j)->spacerItem(); space && j != i)
+                    spare += std::max(0, space->geometry().width());
+            }
+        }
+        return spare;
+    }
+    return -1;
+}
+
+// A wrapped label broken into more lines than its text has, beside room in
+// its row that would hold it whole: a short text squeezed into a narrow
+// column while the space next to it stays empty.
+inline bool wrapsBesideRoom(const QLabel *label)
+{
+    if (!label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
+        return false;
+    const QWidget *parent = label->parentWidget();
+    if (!parent || !parent->layout())
+        return false;
+    const QFontMetrics fm(label->font());
+    int widest = 0;
+    for (const QString &line : label->text().split(u'\n'))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const int frame = label->width() - label->contentsRect().width() + 2 * label->margin() + label->indent();
+    const int room = label->width() - frame;
+    if (widest <= room || widest + frame > label->maximumWidth())
+        return false;
+    const int spare = spareWidthBeside(parent->layout(), label);
+    return spare > 0 && room + spare >= widest;
+}
+
 } // namespace fit
 
 // What is wrong with window as it is laid out now: every visible titled
 // button, chip or push button too narrow for its title, every visible
 // one-line label too narrow for its text, every visible wrapped label too
-// low for its lines, and every visible child that
-// reaches past its window's edge (or past the sides of the scroll area that
-// shows it, where that area never scrolls sideways).
+// low for its lines or wrapped beside room that would hold it whole, and
+// every visible child that reaches past its window's edge (or past the
+// sides of the scroll area that shows it, where that area never scrolls
+// sideways).
 inline QStringList layoutFaults(QWidget *window)
 {
     QCoreApplication::processEvents();
@@ -104,6 +163,8 @@ inline QStringList layoutFaults(QWidget *window)
             faults << QStringLiteral("cut text: ") + fit::nameOf(w);
         else if (label && fit::wrappedLabelIsCut(label))
             faults << QStringLiteral("cut lines: ") + fit::nameOf(w);
+        else if (label && fit::wrapsBesideRoom(label))
+            faults << QStringLiteral("wrapped beside room: ") + fit::nameOf(w);
 
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         if (const QAbstractScrollArea *area = fit::scrollingAncestor(w)) {
