@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace qm::test {
 
@@ -117,13 +120,16 @@ inline bool wrapsBesideRoom(const QLabel *label)
     const QWidget *parent = label->parentWidget();
     if (!parent || !parent->layout())
         return false;
-    const QFontMetrics fm(label->font());
-    int widest = 0;
-    for (const QString &line : label->text().split(u'\n'))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+    // Not broken into more lines than the text has.
+    if (label->heightForWidth(label->width()) <= label->heightForWidth(QWIDGETSIZE_MAX))
+        return false;
+    const QRectF lines = QFontMetricsF(label->font())
+                             .boundingRect(QRectF(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                           Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
+    const int widest = int(std::ceil(lines.width()));
     const int frame = label->width() - label->contentsRect().width() + 2 * label->margin() + label->indent();
     const int room = label->width() - frame;
-    if (widest <= room || widest + frame > label->maximumWidth())
+    if (widest + frame > label->maximumWidth())
         return false;
     const int spare = spareWidthBeside(parent->layout(), label);
     return spare > 0 && room + spare >= widest;

@@ -2,7 +2,9 @@
 
 #include "DesignSystem/Typography/PlainLabel.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
+
+#include <cmath>
 
 namespace qm {
 
@@ -15,10 +17,12 @@ NaturalWidthLabel::NaturalWidthLabel(QWidget *parent)
 
 QSize NaturalWidthLabel::sizeHint() const
 {
-    const QFontMetrics metrics(font());
-    int widest = 0;
-    for (const QString &line : text().split(u'\n'))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Measured as the label lays its text out, fractions of a pixel rounded
+    // up: a width rounded down would break the last word onto a line of its
+    // own.
+    const QRectF lines = QFontMetricsF(font()).boundingRect(QRectF(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                                            Qt::TextWordWrap | Qt::TextExpandTabs, text());
+    const int widest = int(std::ceil(lines.width()));
     const QMargins frame = contentsMargins();
     // Never narrower than the label can be made: its longest word.
     const int width = std::max(minimumSizeHint().width(),
