@@ -512,7 +512,8 @@ TEST(MainWindowSidebar, ALongNameCutShortIsWholeInItsTooltip)
     }
 }
 
-// Draws the window into <build>/renders/ for people to look at.
+// Draws the window's sidebar around stand-in tabs into <build>/renders/ for
+// people to look at (the real tabs are drawn by MainWindowRenders).
 TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
 {
     const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
@@ -529,26 +530,21 @@ TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
         QLocale casing;
         bool scrolledToEnd = false;
     } renders[] = {
-        {"main_window_dashboard", 0, {900, 640}, signedIn(QStringLiteral("ada")), english, QLocale(QLocale::English)},
-        {"main_window_tasks",
+        {"sidebar_signed_in", 0, {900, 640}, signedIn(QStringLiteral("ada")), english, QLocale(QLocale::English)},
+        {"sidebar_address_only",
          6,
          {900, 640},
          signedIn(std::nullopt, QStringLiteral("zoe@example.com")),
          english,
          QLocale(QLocale::English)},
-        {"main_window_too_low",
+        {"sidebar_too_low",
          10,
          {700, 500},
          signedIn(QStringLiteral("Bartholomew Fitzgerald-Worthington of Lower Wallop")),
          english,
          QLocale(QLocale::English),
          true},
-        {"main_window_tr",
-         5,
-         {900, 640},
-         signedIn(QString::fromUtf8("şule yılmaz")),
-         inTurkish,
-         QLocale(QLocale::Turkish)},
+        {"sidebar_tr", 5, {900, 640}, signedIn(QString::fromUtf8("şule yılmaz")), inTurkish, QLocale(QLocale::Turkish)},
     };
     for (const auto &r : renders) {
         SCOPED_TRACE(r.file);
