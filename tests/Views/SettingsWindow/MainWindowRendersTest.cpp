@@ -177,8 +177,9 @@ void fill(dev::DevBackend &backend)
         day.totalMinutes = 95 + (i * 53) % 260;
         day.pickupCount = 40 + i;
         if (i == 0) {
-            day.categoryTotals = QMap<QString, qint64>{
-                {u"social_media"_s, 95}, {u"streaming"_s, 80}, {u"gaming"_s, 45}, {u"news"_s, 20}, {u"shopping"_s, 12}};
+            day.categoryTotals = QMap<QString, qint64>{{u"social_media"_s, 95}, {u"streaming"_s, 80}, {u"gaming"_s, 45},
+                                                       {u"news"_s, 20},         {u"shopping"_s, 12},  {u"adult"_s, 8},
+                                                       {u"gambling"_s, 5}};
             QList<AppUsageEntry> apps;
             const char *const names[] = {"Firefox", "Code", "Terminal", "Slack", "Spotify"};
             for (int a = 0; a < 5; ++a) {
