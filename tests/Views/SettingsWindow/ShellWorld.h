@@ -49,8 +49,9 @@ public:
     ShellContext &context() { return m_context; }
 
 private:
-    // A client whose backend refuses every connection at once: a tab that
-    // loads when it is made fails fast instead of reaching the network.
+    // Without a backend of the test's own, a client whose backend refuses
+    // every connection at once: a tab that loads when it is made fails fast
+    // instead of reaching the network.
     APIService::Options apiOptions()
     {
         APIService::Options options;
