@@ -10,6 +10,7 @@
 #include "Views/BlockModal/BlockIllustration.h"
 #include "Views/BlockModal/BlockModalWindow.h"
 
+#include "Views/LayoutFit.h"
 #include "support/FolderFixture.h"
 #include "support/LoadedImagePlugins.h"
 #include "support/RendersFolder.h"
@@ -546,7 +547,10 @@ TEST(BlockModalRenders, EachVariantDraws)
         {"block_family", family, true, false, 19},
         {"block_budget", budget, false, true, 13},
         {"block_app_symbol_fallback", symbol, true, false, 9},
+        {"block_app_tr", app, true, false, 9, inTurkish},
         {"block_website_tr", website, true, false, 15, inTurkish},
+        {"block_sleep_tr", sleep, true, false, 23, inTurkish},
+        {"block_family_tr", family, true, false, 19, inTurkish},
         {"block_budget_tr", budget, false, true, 13, inTurkish},
     };
     for (const Render &r : renders) {
@@ -558,6 +562,7 @@ TEST(BlockModalRenders, EachVariantDraws)
         BlockModalView view(content, actions);
         view.show();
         QCoreApplication::processEvents();
+        test::expectEverythingFits(&view, QLatin1String(r.file));
         // On the dark desktop behind the floating card.
         QImage image(view.size() + QSize(48, 48), QImage::Format_ARGB32_Premultiplied);
         image.fill(Color::qmBgPrimary());

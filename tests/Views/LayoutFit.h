@@ -10,16 +10,21 @@
 #include "Views/SettingsTabs/StatCard.h"
 
 #include <QAbstractScrollArea>
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace qm::test {
 
@@ -72,15 +77,75 @@ inline bool wrappedLabelIsCut(const QLabel *label)
     return label->heightForWidth(label->width()) > label->height();
 }
 
+// The room a layout leaves unused beside `target` (a widget or a layout
+// somewhere inside it) along a row: the width of the flexible spaces in the
+// rows around it, and the width an aligned item leaves free in its cell.
+// Negative when `target` is not inside `layout`.
+inline int spareWidthBeside(const QLayout *layout, const QObject *target)
+{
+    const auto *box = qobject_cast<const QBoxLayout *>(layout);
+    const bool row
+        = box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        int inner = -1;
+        if (item->widget() == target)
+            inner = 0;
+        else if (item->layout() == target)
+            inner = 0;
+        else if (item->layout())
+            inner = spareWidthBeside(item->layout(), target);
+        if (inner < 0)
+            continue;
+        int spare = inner;
+        if (item->alignment() & Qt::AlignHorizontal_Mask)
+            spare += std::max(0, layout->contentsRect().width() - item->geometry().width());
+        if (row) {
+            for (int j = 0; j < layout->count(); ++j) {
+                if (QSpacerItem *space = layout->itemAt(j)->spacerItem(); space && j != i)
+                    spare += std::max(0, space->geometry().width());
+            }
+        }
+        return spare;
+    }
+    return -1;
+}
+
+// A wrapped label broken into more lines than its text has, beside room in
+// its row that would hold it whole: a short text squeezed into a narrow
+// column while the space next to it stays empty.
+inline bool wrapsBesideRoom(const QLabel *label)
+{
+    if (!label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
+        return false;
+    const QWidget *parent = label->parentWidget();
+    if (!parent || !parent->layout())
+        return false;
+    // Not broken into more lines than the text has.
+    if (label->heightForWidth(label->width()) <= label->heightForWidth(QWIDGETSIZE_MAX))
+        return false;
+    const QRectF lines = QFontMetricsF(label->font())
+                             .boundingRect(QRectF(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                           Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
+    const int widest = int(std::ceil(lines.width()));
+    const int frame = label->width() - label->contentsRect().width() + 2 * label->margin() + label->indent();
+    const int room = label->width() - frame;
+    if (widest + frame > label->maximumWidth())
+        return false;
+    const int spare = spareWidthBeside(parent->layout(), label);
+    return spare > 0 && room + spare >= widest;
+}
+
 } // namespace fit
 
 // What is wrong with window as it is laid out now: every visible titled
 // button, chip or push button too narrow for its title, every visible
 // one-line label too narrow for its text, every visible wrapped label or
 // statistic card too low for its lines (or a card's value cut with nothing
-// to tell it whole), and every visible child that
-// reaches past its window's edge (or past the sides of the scroll area that
-// shows it, where that area never scrolls sideways).
+// to tell it whole), every wrapped label wrapped beside room that would hold
+// it whole, and every visible child that reaches past its window's edge (or
+// past the sides of the scroll area that shows it, where that area never
+// scrolls sideways).
 inline QStringList layoutFaults(QWidget *window)
 {
     QCoreApplication::processEvents();
@@ -106,6 +171,8 @@ inline QStringList layoutFaults(QWidget *window)
             faults << QStringLiteral("cut text: ") + fit::nameOf(w);
         else if (label && fit::wrappedLabelIsCut(label))
             faults << QStringLiteral("cut lines: ") + fit::nameOf(w);
+        else if (label && fit::wrapsBesideRoom(label))
+            faults << QStringLiteral("wrapped beside room: ") + fit::nameOf(w);
         else if (auto *card = qobject_cast<StatCard *>(w); card && card->height() < card->heightForWidth(card->width()))
             faults << QStringLiteral("cut caption: ") + fit::nameOf(w) + u' ' + card->title();
         else if (card && card->isCut() && card->toolTip().isEmpty())

@@ -5,6 +5,7 @@
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
 
+#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
@@ -76,6 +77,7 @@ void settle(QWidget &w)
 
 void saveRender(QWidget &view, const char *name)
 {
+    test::expectEverythingFits(&view, QLatin1String(name));
     const QString file = rendersFolder() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     ASSERT_TRUE(view.grab().save(file)) << file.toStdString();
 }
@@ -220,6 +222,7 @@ TEST(MenuBarPopoverRenders, EachStateDraws)
     const Render renders[] = {
         {"popover_signed_out", signedOut, translated, false},
         {"popover_signed_in", plain, translated, false},
+        {"popover_signed_in_tr", plain, inTurkish, false},
         {"popover_every_child", everything(), translated, true},
         {"popover_budget_above_80", nearlySpent, translated, true},
         {"popover_every_child_tr", everything(), inTurkish, true},

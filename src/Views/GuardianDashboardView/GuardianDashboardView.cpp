@@ -7,6 +7,7 @@
 #include "DesignSystem/Components/QMGlassCard.h"
 #include "DesignSystem/Skeleton/GuardianSkeletonView.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/NaturalWidthLabel.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
@@ -212,9 +213,9 @@ GuardianDashboardView::GuardianDashboardView(GuardianDashboardModel &model, Guar
     auto *codeTexts = new QVBoxLayout;
     codeTexts->setSpacing(2);
     // Both wrap where the window is narrow, so that Generate keeps its title.
-    codeTexts->addWidget(wrappedPlainLabel(content.yourCodeLabel, SystemFont::font(11, QFont::Medium),
+    codeTexts->addWidget(naturalWidthLabel(content.yourCodeLabel, SystemFont::font(11, QFont::Medium),
                                            Color::qmTextMuted(), Qt::AlignLeft, "guardianYourCode"));
-    m_code = wrappedPlainLabel({}, SystemFont::font(12), Color::qmTextMuted(), Qt::AlignLeft, "guardianCode");
+    m_code = naturalWidthLabel({}, SystemFont::font(12), Color::qmTextMuted(), Qt::AlignLeft, "guardianCode");
     m_code->setTextInteractionFlags(Qt::TextSelectableByMouse);
     codeTexts->addWidget(m_code);
     codeRow->addLayout(codeTexts);

@@ -168,8 +168,10 @@ void GuardianCardHeader::paintEvent(QPaintEvent *)
     p.setFont(nameFont());
     p.setPen(Qt::white);
     const qreal nameW = std::min<qreal>(nameMetrics.horizontalAdvance(name), nameRoom);
-    oneLine::draw(p, QRectF(left, top, nameW + 1, nameMetrics.height()).toAlignedRect(),
-                  Qt::AlignVCenter | Qt::AlignLeft, m_content.name);
+    const bool nameCut = oneLine::draw(p, QRectF(left, top, nameW + 1, nameMetrics.height()).toAlignedRect(),
+                                       Qt::AlignVCenter | Qt::AlignLeft, m_content.name);
+    // The whole name where the row cuts it short.
+    oneLine::setToolTip(this, nameCut ? m_content.name : QString());
     const QColor badgeColor = tintColor(m_content.badgeTint);
     const qreal badgeH = badgeMetrics.height() + 4;
     const QRectF badge(left + nameW + 6, top + (nameMetrics.height() - badgeH) / 2, badgeW, badgeH);

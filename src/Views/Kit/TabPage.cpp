@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMTitledButton.h"
+#include "DesignSystem/Typography/NaturalWidthLabel.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/Kit/CachedScrollBar.h"
@@ -33,9 +34,10 @@ TabPage::TabPage(const QString &title, QWidget *parent)
     m_column->setAlignment(Qt::AlignTop);
 
     m_title = plainLabel(title, SystemFont::font(kTitleSize, QFont::Light), Color::qmTextPrimary(), "tabTitle");
-    // Wrapped where the header's buttons leave it too little room.
+    // On one line, wrapped only where the header's buttons leave it too
+    // little room.
     m_subtitle
-        = wrappedPlainLabel(QString(), SystemFont::font(14), Color::qmTextSecondary(), Qt::AlignLeft, "tabSubtitle");
+        = naturalWidthLabel(QString(), SystemFont::font(14), Color::qmTextSecondary(), Qt::AlignLeft, "tabSubtitle");
     m_subtitle->hide();
 
     auto *titles = new QVBoxLayout;

@@ -3,6 +3,7 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Motion/QMEasing.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/NaturalWidthLabel.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/BlockModal/BlockIllustration.h"
@@ -168,9 +169,10 @@ StreakIntroPage::StreakIntroPage(StreakIntroContent content, std::function<void(
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     titles->addWidget(plainLabel(content.title, SystemFont::font(18, QFont::Medium), Qt::white, "title"));
-    auto *subtitle = plainLabel(content.subtitle, SystemFont::font(12), Color::qmTextSecondary(), "subtitle");
-    subtitle->setWordWrap(true);
-    titles->addWidget(subtitle);
+    // On one line where the page has room for it, so the row stays centred
+    // as a group; wrapped only where a longer language needs it.
+    titles->addWidget(
+        naturalWidthLabel(content.subtitle, SystemFont::font(12), Color::qmTextSecondary(), Qt::AlignLeft, "subtitle"));
     header->addLayout(titles);
     header->addStretch(1);
     column->addLayout(header);

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
@@ -31,7 +32,7 @@ QColor sidebarFill()
 }
 
 // Outside text may carry line breaks; the card has room for one line.
-QString oneLine(QString text)
+QString withoutBreaks(QString text)
 {
     for (QChar &c : text) {
         if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
@@ -175,34 +176,6 @@ private:
     QString m_initial;
 };
 
-// A name on one line, cut with an ellipsis when longer than its room.
-class OneLineName : public QWidget
-{
-public:
-    explicit OneLineName(const QString &text)
-        : m_text(oneLine(text))
-    {
-        setFont(SystemFont::font(11, QFont::Medium));
-        setObjectName(QStringLiteral("userName"));
-        setAccessibleName(text);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setMinimumHeight(fontMetrics().height());
-    }
-
-    QSize sizeHint() const override { return QSize(fontMetrics().horizontalAdvance(m_text), fontMetrics().height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(Color::qmTextPrimary());
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_text;
-};
-
 QWidget *headerIconWidget(const SidebarContent::Header &header)
 {
     auto *icon = new QLabel;
@@ -335,7 +308,13 @@ void SettingsSidebar::showUserCard()
     layout->setContentsMargins(kEdge, 0, kEdge, 12);
     layout->setSpacing(8);
     layout->addWidget(new Avatar(card->initial), 0, Qt::AlignVCenter);
-    layout->addWidget(new OneLineName(card->name), 1, Qt::AlignVCenter);
+    // Cut with an ellipsis when longer than the sidebar's room, with the
+    // whole name in its tooltip.
+    OneLineLabel *name = oneLineLabel(withoutBreaks(card->name), SystemFont::font(11, QFont::Medium),
+                                      Color::qmTextPrimary(), "userName");
+    name->setAccessibleName(card->name);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    layout->addWidget(name, 1, Qt::AlignVCenter);
     m_layout->addWidget(m_card);
 }
 

@@ -9,6 +9,7 @@
 #include "Services/LocalizationManager.h"
 #include "Views/Auth/AuthView.h"
 
+#include "Views/LayoutFit.h"
 #include "support/RendersFolder.h"
 
 #include <QApplication>
@@ -194,6 +195,7 @@ TEST_P(AuthViewRenderTest, Draws)
     reach(QString::fromLatin1(c.state), view,
           c.turkish ? u"Bu cihaz yöneticiniz tarafından engellendi."_s : kBackendMessage);
     QTest::qWait(50);
+    expectEverythingFits(&view, QLatin1String(c.file));
     const QImage image = view.grab().toImage();
     const QString file = rendersFolder() + u'/' + QLatin1String(c.file) + u".png"_s;
     ASSERT_TRUE(image.save(file)) << file.toStdString();

@@ -62,6 +62,38 @@ protected:
 
 } // namespace
 
+// A name longer than the card's row leaves it is cut short, with the whole
+// name in the row's tooltip; a name that fits has none.
+TEST(GuardianCardHeader, ANameCutShortIsWholeInItsTooltip)
+{
+    const QString longName = u"Bartholomew Fitzgerald-Worthington of Lower Wallop"_s;
+    const struct
+    {
+        const char *name;
+        QString shown;
+        int width;
+        QString tooltip;
+    } cases[] = {
+        {"a short name in a narrow row", u"Kim"_s, 420, QString()},
+        {"a long name in a wide row", longName, 900, QString()},
+        {"a long name in a narrow row", longName, 420, longName},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GuardianUserCardContent content;
+        content.initial = c.shown.left(1);
+        content.name = c.shown;
+        content.badgeText = u"Flexible"_s;
+        content.statusLine = u"Online now"_s;
+        content.miniStats = {{u"clock"_s, u"1h 20m"_s}, {u"flame.fill"_s, u"12d"_s}, {u"checkmark.circle"_s, u"2"_s}};
+        GuardianCardHeader header;
+        header.setContent(content);
+        header.resize(c.width, header.sizeHint().height());
+        header.grab(); // drawn: the row measures the name as it draws it
+        EXPECT_EQ(header.toolTip(), c.tooltip);
+    }
+}
+
 TEST_F(GuardianCardFlow, TheControllerManagesTheKidFromTheCard)
 {
     const QString connection = link(*parent, *kid);

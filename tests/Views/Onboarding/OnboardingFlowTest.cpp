@@ -13,11 +13,13 @@
 #include "Platform/Defaults.h"
 #include "Services/DNSProxyManager.h"
 #include "State/AppState.h"
+#include "ViewModels/Onboarding/OnboardingPageContents.h"
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
 #include "Views/Onboarding/BlockModePage.h"
 #include "Views/Onboarding/CategorySelectionPage.h"
 #include "Views/Onboarding/CompletePage.h"
 #include "Views/Onboarding/DailyRoutinePage.h"
+#include "Views/Onboarding/InviteSomeonePage.h"
 #include "Views/Onboarding/MotivationGraphPage.h"
 #include "Views/Onboarding/OnboardingPageDots.h"
 #include "Views/Onboarding/OnboardingPageKit.h"
@@ -521,6 +523,16 @@ TEST(OnboardingPages, TurkishRenders)
         frame.render("01_profile");
     }
     {
+        DailyRoutineModel model(flow, tr);
+        TurkishPage frame(new DailyRoutinePage(model, {}, {}));
+        frame.render("02_routine");
+    }
+    {
+        CategorySelectionModel model(flow, tr);
+        TurkishPage frame(new CategorySelectionPage(model, {}, {}));
+        frame.render("03_categories");
+    }
+    {
         BlockModeModel model(flow, tr);
         TurkishPage frame(new BlockModePage(model, {}, {}));
         frame.render("04_blockmode");
@@ -529,6 +541,22 @@ TEST(OnboardingPages, TurkishRenders)
         ScheduleModel model(flow, tr);
         TurkishPage frame(new SchedulePage(model, {}, {}));
         frame.render("05_schedule");
+    }
+    const OnboardingPageContents contents(flow, tr);
+    {
+        TurkishPage frame(new TasksRoutinesPage(contents.tasksRoutines(), {}, {}, {}, {}));
+        frame.render("08_tasks");
+    }
+    {
+        auto *page = new MotivationGraphPage(contents.motivationGraph(), {}, {}, world.context().services.scheduler,
+                                             world.context().services.clock);
+        TurkishPage frame(page);
+        page->chart()->setProgress(1);
+        frame.render("09_graph");
+    }
+    {
+        TurkishPage frame(new InviteSomeonePage(contents.inviteSomeone(), {}, {}));
+        frame.render("10_invite");
     }
     {
         TurkishPage frame(new CompletePage(CompleteContent::make(flow.selection(), tr), {}));

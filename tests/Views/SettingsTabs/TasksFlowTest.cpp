@@ -42,6 +42,7 @@ void saveRender(QWidget &view, const QString &name)
 {
     // Layouts that a change asked for are done by the event loop.
     QCoreApplication::processEvents();
+    expectEverythingFits(&view, name);
     const QString file = rendersFolder() + u"/tasks_"_s + name + u".png"_s;
     ASSERT_TRUE(view.grab().save(file)) << file.toStdString();
 }

@@ -474,7 +474,46 @@ TEST(MainWindowSidebar, EveryRowIsInReachAndNothingLiesUnderTheCard)
     }
 }
 
-// Draws the window into <build>/renders/ for people to look at.
+// The user card's name stays on one line: a name longer than the sidebar is
+// cut short, and its whole text is then in the card's tooltip, at the
+// smallest size as at the default one.
+TEST(MainWindowSidebar, ALongNameCutShortIsWholeInItsTooltip)
+{
+    const QString longName = QStringLiteral("Bartholomew Fitzgerald-Worthington of Lower Wallop");
+    const struct
+    {
+        const char *name;
+        std::optional<QString> displayName;
+        QString email;
+        QString tooltip;
+    } cases[] = {
+        {"a short name", QStringLiteral("ada"), QStringLiteral("ada@example.com"), QString()},
+        {"a long name", longName, QStringLiteral("ada@example.com"), longName},
+        {"a long address without a name", std::nullopt, QStringLiteral("bartholomew.fitzgerald@example.com"),
+         QStringLiteral("bartholomew.fitzgerald@example.com")},
+    };
+    for (const auto &c : cases) {
+        for (const QSize size :
+             {QSize(SettingsWindow::kMinimumWidth, SettingsWindow::kMinimumHeight), QSize(900, 640)}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()));
+            const auto owned = windowOver(SettingsPages([](SettingsTab::Tag) -> QWidget * { return new QWidget; }), 0);
+            SettingsWindow &window = *owned;
+            window.model().setCurrentUser(signedIn(c.displayName, c.email));
+            window.resize(size);
+            window.show();
+            QCoreApplication::processEvents();
+            auto *name = window.findChild<QWidget *>(QStringLiteral("userName"));
+            ASSERT_NE(name, nullptr);
+            // Drawn (a cut label sets its tooltip as it is laid out and drawn).
+            name->repaint();
+            EXPECT_EQ(name->toolTip(), c.tooltip);
+            EXPECT_LE(name->mapTo(&window, QPoint(name->width(), 0)).x(), window.sidebar()->width());
+        }
+    }
+}
+
+// Draws the window's sidebar around stand-in tabs into <build>/renders/ for
+// people to look at (the real tabs are drawn by MainWindowRenders).
 TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
 {
     const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
@@ -491,26 +530,21 @@ TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
         QLocale casing;
         bool scrolledToEnd = false;
     } renders[] = {
-        {"main_window_dashboard", 0, {900, 640}, signedIn(QStringLiteral("ada")), english, QLocale(QLocale::English)},
-        {"main_window_tasks",
+        {"sidebar_signed_in", 0, {900, 640}, signedIn(QStringLiteral("ada")), english, QLocale(QLocale::English)},
+        {"sidebar_address_only",
          6,
          {900, 640},
          signedIn(std::nullopt, QStringLiteral("zoe@example.com")),
          english,
          QLocale(QLocale::English)},
-        {"main_window_too_low",
+        {"sidebar_too_low",
          10,
          {700, 500},
          signedIn(QStringLiteral("Bartholomew Fitzgerald-Worthington of Lower Wallop")),
          english,
          QLocale(QLocale::English),
          true},
-        {"main_window_tr",
-         5,
-         {900, 640},
-         signedIn(QString::fromUtf8("şule yılmaz")),
-         inTurkish,
-         QLocale(QLocale::Turkish)},
+        {"sidebar_tr", 5, {900, 640}, signedIn(QString::fromUtf8("şule yılmaz")), inTurkish, QLocale(QLocale::Turkish)},
     };
     for (const auto &r : renders) {
         SCOPED_TRACE(r.file);

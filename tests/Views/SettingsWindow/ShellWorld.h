@@ -23,22 +23,35 @@
 #include "support/ManualScheduler.h"
 #include "support/TempEnv.h"
 
+#include <functional>
+
 namespace qm::test {
 
 // A store and the engine services around it, built from fakes in a private
 // data folder, and the context the shell hands a window. Nothing here
-// reaches the network, the hosts file or the desktop.
+// reaches the hosts file or the desktop, nor the network unless a backend
+// is given: `backend` points the client's options at one (its address, pins
+// and trust anchor); without it the client meets one that refuses every
+// connection. Every screen built from the context speaks the language of
+// `text`.
 class ShellWorld
 {
 public:
-    ShellWorld() = default;
+    using Backend = std::function<void(APIService::Options &options)>;
+
+    explicit ShellWorld(TextLookup text = TextLookup::translated(), Backend backend = {})
+        : m_backend(std::move(backend))
+        , m_text(std::move(text))
+    {
+    }
 
     AppState &state() { return m_state; }
     ShellContext &context() { return m_context; }
 
 private:
-    // A client whose backend refuses every connection at once: a tab that
-    // loads when it is made fails fast instead of reaching the network.
+    // Without a backend of the test's own, a client whose backend refuses
+    // every connection at once: a tab that loads when it is made fails fast
+    // instead of reaching the network.
     APIService::Options apiOptions()
     {
         APIService::Options options;
@@ -47,9 +60,13 @@ private:
         };
         options.tokenStore = &m_tokens;
         options.events = &AppEvents::shared();
+        if (m_backend)
+            m_backend(options);
         return options;
     }
 
+    Backend m_backend;
+    TextLookup m_text;
     TempEnv m_env;
     ManualClock m_clock;
     ManualScheduler m_scheduler{m_clock};
@@ -74,7 +91,7 @@ private:
                               m_env.paths()};
     AppState m_state{AppState::Deps{m_services}};
     FakeDesktopActions m_desktop;
-    ShellContext m_context{m_state, m_services, m_desktop, [](SettingsTab::Tag) {}, TextLookup::translated()};
+    ShellContext m_context{m_state, m_services, m_desktop, [](SettingsTab::Tag) {}, m_text};
 };
 
 } // namespace qm::test

@@ -1,0 +1,309 @@
+// Every tab of the main window as the shell builds it, at the window's
+// smallest and its default size, in English and in Turkish: each is checked
+// to show its texts whole and drawn into <build>/renders/ for people to look
+// at. The store holds what the tabs read from it, and the development
+// backend what the tabs load, so that each tab shows its content.
+
+#include "App/Screens/SettingsScreens.h"
+#include "DesignSystem/Skeleton/SkeletonCircle.h"
+#include "DesignSystem/Skeleton/SkeletonDivider.h"
+#include "DesignSystem/Skeleton/SkeletonRect.h"
+#include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "Views/SettingsWindow/SettingsSidebar.h"
+#include "Views/SettingsWindow/SettingsWindow.h"
+
+#include "Services/BackendTestEnv.h"
+#include "ShellWorld.h"
+#include "Views/LayoutFit.h"
+#include "Views/TabRender.h"
+#include "support/AppStateAccess.h"
+#include "support/Eventually.h"
+#include "support/RendersFolder.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QScrollArea>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qm;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kMe = u"u1"_s;
+const QString kMyName = u"Alexandra Montgomery-Whitfield"_s;
+const QString kMyAddress = u"alexandra.montgomery@example.com"_s;
+
+// What the tabs read from the store: the user, the day's budget past its
+// limit, a streak, rules with a custom one, devices, tasks and schedules.
+void fill(AppState &state)
+{
+    QMUser user;
+    user.id = kMe;
+    user.email = kMyAddress;
+    user.displayName = kMyName;
+    state.setCurrentUser(user);
+    state.markBlockingActive();
+
+    ScreenTimeBudget budget;
+    budget.dailyLimitMinutes = 120;
+    budget.usedMinutesToday = 135;
+    test::AppStateAccess::setBudget(state, budget);
+    Streak streak;
+    streak.currentStreakDays = 12;
+    streak.longestStreakDays = 31;
+    streak.streakStartDate = u"2025-02-22"_s;
+    test::AppStateAccess::setStreak(state, streak);
+
+    QList<BlockRule> rules;
+    const char *const categories[] = {"social_media", "gaming", "custom", "news", "streaming", "shopping"};
+    for (int i = 0; i < 6; ++i) {
+        BlockRule r;
+        r.id = u"r%1"_s.arg(i);
+        r.category = QString::fromLatin1(categories[i]);
+        r.enabled = i < 4;
+        r.unblockPolicy = i % 2 ? u"permanent"_s : u"cooldown"_s;
+        r.cooldownHours = 12;
+        if (r.category == u"custom"_s) {
+            r.customName = u"Evening games and videos"_s;
+            r.customDomains = {u"example.com"_s, u"games.example"_s, u"videos.example.org"_s};
+        }
+        rules << r;
+    }
+    state.setBlockRules(rules);
+
+    QList<QMDevice> devices;
+    const char *const names[] = {"Alexandra's desktop computer", "Phone", "Work laptop"};
+    const char *const platforms[] = {"macos", "ios", "windows"};
+    for (int i = 0; i < 3; ++i) {
+        QMDevice d;
+        d.id = u"d%1"_s.arg(i);
+        d.deviceName = QString::fromLatin1(names[i]);
+        d.platform = QString::fromLatin1(platforms[i]);
+        d.isActive = i != 1;
+        devices << d;
+    }
+    test::AppStateAccess::setDevices(state, devices);
+    test::AppStateAccess::setCurrentDeviceId(state, u"d0"_s);
+
+    QList<QMTask> tasks;
+    const char *const titles[] = {"Finish the chapter on rivers and their deltas, with the exercises at its end",
+                                  "Tidy the desk", "Practise the piano"};
+    for (int i = 0; i < 3; ++i) {
+        QMTask t;
+        t.id = u"t%1"_s.arg(i);
+        t.title = QString::fromLatin1(titles[i]);
+        t.status = u"pending"_s;
+        t.rewardMinutes = 15 * (i + 1);
+        tasks << t;
+    }
+    test::AppStateAccess::setTasks(state, tasks);
+
+    QList<BlockSchedule> schedules;
+    for (int i = 0; i < 3; ++i) {
+        BlockSchedule s;
+        s.id = u"s%1"_s.arg(i);
+        s.name = i == 0 ? u"Always on"_s : u"School hours on weekdays %1"_s.arg(i);
+        s.scheduleType = i == 0 ? u"always"_s : u"recurring"_s;
+        if (i > 0) {
+            s.days = QStringList{u"mon"_s, u"tue"_s, u"wed"_s, u"thu"_s, u"fri"_s};
+            s.startTime = u"08:30"_s;
+            s.endTime = u"15:45"_s;
+        }
+        s.enabled = i != 2;
+        schedules << s;
+    }
+    state.setSchedules(schedules);
+}
+
+SharingConnection connection(const dev::DevState &state, const QString &id, const QString &controller,
+                             const QString &controlled)
+{
+    SharingConnection c;
+    c.id = id;
+    c.controllerUserId = controller;
+    c.controlledUserId = controlled;
+    c.dailyLimitMinutes = 150;
+    c.flexibilityMode = u"flexible"_s;
+    c.isActive = true;
+    c.createdAt = state.now().addDays(-20);
+    return c;
+}
+
+// What the tabs load: someone the user looks after and someone who looks
+// after them, linked both ways; tasks given to the user and by them; a
+// week of screen time with the day's categories and applications.
+void fill(dev::DevBackend &backend)
+{
+    dev::DevState &state = backend.state();
+    backend.signIn(QJsonObject{
+        {u"id"_s, u"kid"_s}, {u"email"_s, u"deniz@example.com"_s}, {u"displayName"_s, u"Deniz Yıldırım-Karaoğlan"_s}});
+    backend.signIn(QJsonObject{{u"id"_s, u"parent"_s},
+                               {u"email"_s, u"patricia@example.com"_s},
+                               {u"displayName"_s, u"Patricia Okonkwo-Lindqvist"_s}});
+    state.connections << connection(state, u"c1"_s, kMe, u"kid"_s) << connection(state, u"c2"_s, u"parent"_s, kMe);
+    state.markActive(u"kid"_s);
+    state.markActive(kMe);
+
+    const struct
+    {
+        const char *title;
+        const char *assigner;
+        const char *assignee;
+        qint64 reward;
+    } tasks[] = {
+        {"Finish the chapter on rivers and their deltas, with the exercises at its end", "parent", "u1", 30},
+        {"Tidy the desk", "parent", "u1", 15},
+        {"Practise the piano for half an hour", "u1", "kid", 20},
+    };
+    for (const auto &t : tasks) {
+        CreateTaskBody body;
+        body.title = QString::fromLatin1(t.title);
+        body.rewardMinutes = t.reward;
+        body.repeatType = u"once"_s;
+        state.addTask(body, QString::fromLatin1(t.assigner), QString::fromLatin1(t.assignee));
+    }
+
+    for (int i = 0; i < 7; ++i) {
+        DailyScreenTime day;
+        day.userId = kMe;
+        day.deviceId = u"d0"_s;
+        day.date = state.today().addDays(-i).toString(Qt::ISODate);
+        day.totalMinutes = 95 + (i * 53) % 260;
+        day.pickupCount = 40 + i;
+        if (i == 0) {
+            day.categoryTotals = QMap<QString, qint64>{{u"social_media"_s, 95}, {u"streaming"_s, 80}, {u"gaming"_s, 45},
+                                                       {u"news"_s, 20},         {u"shopping"_s, 12},  {u"adult"_s, 8},
+                                                       {u"gambling"_s, 5}};
+            QList<AppUsageEntry> apps;
+            const char *const names[] = {"Firefox", "Code", "Terminal", "Slack", "Spotify"};
+            for (int a = 0; a < 5; ++a) {
+                AppUsageEntry e;
+                e.identifier = u"org.example.app%1"_s.arg(a);
+                e.name = QString::fromLatin1(names[a]);
+                e.minutes = 80 - a * 12;
+                apps << e;
+            }
+            day.appUsage = apps;
+        }
+        state.screenTimeDays << day;
+    }
+}
+
+// A short plain name for each tab's pictures.
+const char *fileNameOf(SettingsTab::Tag tag)
+{
+    switch (tag) {
+    case SettingsTab::Tag::Dashboard:
+        return "dashboard";
+    case SettingsTab::Tag::Streak:
+        return "streak";
+    case SettingsTab::Tag::ScreenTime:
+        return "screen_time";
+    case SettingsTab::Tag::Protection:
+        return "protection";
+    case SettingsTab::Tag::Schedule:
+        return "schedule";
+    case SettingsTab::Tag::Guardian:
+        return "guardian";
+    case SettingsTab::Tag::Tasks:
+        return "tasks";
+    case SettingsTab::Tag::Groups:
+        return "groups";
+    case SettingsTab::Tag::Devices:
+        return "devices";
+    case SettingsTab::Tag::Notifications:
+        return "notifications";
+    case SettingsTab::Tag::Account:
+        return "account";
+    case SettingsTab::Tag::About:
+        return "about";
+    }
+    return "tab";
+}
+
+// Nothing on the window stands in for what is being loaded any more, and
+// what came in its place is laid out: a section added to a page is shown
+// and measured an event or two after it is made.
+bool settled(const QWidget &window)
+{
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
+        // Added to a shown parent, a widget is shown by a queued call.
+        if (w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->parentWidget()
+            && w->parentWidget()->isVisible())
+            return false;
+        if (!w->isVisibleTo(&window))
+            continue;
+        if (qobject_cast<const SkeletonRect *>(w) || qobject_cast<const SkeletonCircle *>(w)
+            || qobject_cast<const SkeletonDivider *>(w))
+            return false;
+        if (auto *area = qobject_cast<const QScrollArea *>(w);
+            area && area->widget() && area->widget()->height() < area->widget()->minimumSizeHint().height())
+            return false;
+    }
+    return true;
+}
+
+class MainWindowRenders : public test::BackendTest
+{
+protected:
+    // The client's options pointed at this test's backend.
+    test::ShellWorld::Backend toBackend()
+    {
+        return [this](APIService::Options &o) {
+            const APIService::Options here = options();
+            o.addressSources = here.addressSources;
+            o.pins = here.pins;
+            o.extraCaCertificates = here.extraCaCertificates;
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowRenders, EveryTabAtBothSizesInBothLanguages)
+{
+    const dev::DevBackend::Tokens mine
+        = backend.signIn(QJsonObject{{u"id"_s, kMe}, {u"email"_s, kMyAddress}, {u"displayName"_s, kMyName}});
+    fill(backend);
+    const struct
+    {
+        const char *name;
+        TextLookup text;
+    } languages[] = {
+        {"en", TextLookup::translated()},
+        {"tr", test::turkishTexts()},
+    };
+    const QSize sizes[] = {{SettingsWindow::kMinimumWidth, SettingsWindow::kMinimumHeight}, {900, 640}};
+    for (const auto &language : languages) {
+        test::ShellWorld world(language.text, toBackend());
+        world.context().services.api.setTokens(mine.accessToken, mine.refreshToken);
+        fill(world.state());
+        const std::unique_ptr<SettingsWindow> window(makeSettingsWindow(world.context(), SettingsTab::Tag::Dashboard));
+        for (const QSize size : sizes) {
+            window->resize(size);
+            window->show();
+            ASSERT_EQ(window->size(), size);
+            for (const SettingsTab &tab : SettingsTab::all()) {
+                const QString name
+                    = u"main_window_%1_%2_%3"_s.arg(QLatin1String(fileNameOf(tab.tag)), QLatin1String(language.name))
+                          .arg(size.width());
+                SCOPED_TRACE(name.toStdString());
+                QAbstractButton *row = window->sidebar()->row(int(tab.tag));
+                window->sidebar()->sectionList()->ensureWidgetVisible(row);
+                QTest::mouseClick(row, Qt::LeftButton);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ASSERT_EQ(window->selectedTab(), int(tab.tag));
+                QM_ASSERT_EVENTUALLY(settled(*window), 20000);
+                test::expectEverythingFits(window.get(), name);
+                const QString file = test::rendersFolder() + u'/' + name + u".png"_s;
+                ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
+            }
+        }
+    }
+}
