@@ -26,12 +26,34 @@ int lineHeight(const QFont &font)
     return int(std::ceil(QFontMetricsF(font).height()));
 }
 
+// Lays text out in lines `room` wide at the layout's origin, a word wider
+// than that broken inside rather than cut; returns the lines' height. An
+// empty text keeps its line, so that the cards of a row line up.
+int layOutLines(QTextLayout &layout, const QString &text, const QFont &font, int room)
+{
+    layout.setText(text);
+    layout.setFont(font);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const int line = lineHeight(font);
+    int height = 0;
+    layout.beginLayout();
+    for (QTextLine next = layout.createLine(); next.isValid(); next = layout.createLine()) {
+        next.setLineWidth(room);
+        next.setPosition(QPointF(0, height));
+        height += line;
+    }
+    layout.endLayout();
+    return std::max(height, line);
+}
+
 } // namespace
 
 const StatCard::Metrics &StatCard::metrics(Size size)
 {
-    static constexpr Metrics regular{"statCard", 16, 8, 14, 22, QFont::Light, 1};
-    static constexpr Metrics compact{"statMiniCard", 12, 6, 16, 17, QFont::Medium, 0.7};
+    static constexpr Metrics regular{"statCard", 16, 8, 14, 22, QFont::Light, 1, true};
+    static constexpr Metrics compact{"statMiniCard", 12, 6, 16, 17, QFont::Medium, 0.7, false};
     return size == Size::compact ? compact : regular;
 }
 
@@ -105,24 +127,17 @@ int StatCard::valuePixelSize(int cardWidth) const
 
 int StatCard::layOutCaption(QTextLayout &layout, int cardWidth) const
 {
-    const int room = std::max(1, cardWidth - 2 * m_metrics.padding);
-    layout.setText(m_title);
-    layout.setFont(titleFont());
-    // A word wider than the card is broken inside rather than cut.
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    const int line = lineHeight(titleFont());
-    int height = 0;
-    layout.beginLayout();
-    for (QTextLine next = layout.createLine(); next.isValid(); next = layout.createLine()) {
-        next.setLineWidth(room);
-        next.setPosition(QPointF(0, height));
-        height += line;
-    }
-    layout.endLayout();
-    // An empty caption keeps its line, so that the cards of a row line up.
-    return std::max(height, line);
+    return layOutLines(layout, m_title, titleFont(), roomIn(cardWidth));
+}
+
+int StatCard::layOutValue(QTextLayout &layout, int cardWidth) const
+{
+    return layOutLines(layout, m_value, valueFont(m_metrics.valueSize), roomIn(cardWidth));
+}
+
+int StatCard::roomIn(int cardWidth) const
+{
+    return std::max(1, cardWidth - 2 * m_metrics.padding);
 }
 
 int StatCard::captionLineCount(int cardWidth) const
@@ -132,10 +147,27 @@ int StatCard::captionLineCount(int cardWidth) const
     return std::max(1, layout.lineCount());
 }
 
-int StatCard::heightAboveCaption() const
+int StatCard::valueLineCount(int cardWidth) const
+{
+    if (!m_metrics.valueWraps)
+        return 1;
+    QTextLayout layout;
+    layOutValue(layout, cardWidth);
+    return std::max(1, layout.lineCount());
+}
+
+int StatCard::valueHeight(int cardWidth) const
+{
+    if (!m_metrics.valueWraps)
+        return lineHeight(valueFont(m_metrics.valueSize));
+    QTextLayout layout;
+    return layOutValue(layout, cardWidth);
+}
+
+int StatCard::heightBesideTexts() const
 {
     const Metrics &m = m_metrics;
-    return 2 * m.padding + m.iconSize + 2 * m.spacing + lineHeight(valueFont(m.valueSize));
+    return 2 * m.padding + m.iconSize + 2 * m.spacing;
 }
 
 bool StatCard::hasHeightForWidth() const
@@ -145,8 +177,8 @@ bool StatCard::hasHeightForWidth() const
 
 int StatCard::heightForWidth(int width) const
 {
-    QTextLayout layout;
-    return heightAboveCaption() + layOutCaption(layout, width);
+    QTextLayout caption;
+    return heightBesideTexts() + valueHeight(width) + layOutCaption(caption, width);
 }
 
 QSize StatCard::sizeHint() const
@@ -161,7 +193,8 @@ QSize StatCard::minimumSizeHint() const
     // Cards share a row equally however long their texts are: the width may
     // shrink to the padding; the height is at least the three lines'.
     const Metrics &m = m_metrics;
-    return {2 * m.padding + m.iconSize, heightAboveCaption() + lineHeight(titleFont())};
+    return {2 * m.padding + m.iconSize,
+            heightBesideTexts() + lineHeight(valueFont(m.valueSize)) + lineHeight(titleFont())};
 }
 
 void StatCard::paintEvent(QPaintEvent *)
@@ -186,15 +219,22 @@ void StatCard::paintEvent(QPaintEvent *)
     SystemSymbol::paint(p, QRectF(left, y, m.iconSize, m.iconSize), m_icon, m_color);
     y += m.iconSize + m.spacing;
 
-    // The value keeps the line of its full size, shrunk or not, so that the
-    // cards of a row line up.
-    const int valueHeight = lineHeight(valueFont(m.valueSize));
-    const QFont value = valueFont(valuePixelSize(this->width()));
-    p.setFont(value);
     p.setPen(Qt::white);
-    p.drawText(QRect(left, y, width, valueHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               QFontMetrics(value).elidedText(m_value, Qt::ElideRight, width));
-    y += valueHeight + m.spacing;
+    if (m.valueWraps) {
+        QTextLayout value;
+        const int valueHeight = layOutValue(value, this->width());
+        value.draw(&p, QPointF(left, y));
+        y += valueHeight + m.spacing;
+    } else {
+        // The value keeps the line of its full size, shrunk or not, so that
+        // the cards of a row line up.
+        const int valueHeight = lineHeight(valueFont(m.valueSize));
+        const QFont value = valueFont(valuePixelSize(this->width()));
+        p.setFont(value);
+        p.drawText(QRect(left, y, width, valueHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   QFontMetrics(value).elidedText(m_value, Qt::ElideRight, width));
+        y += valueHeight + m.spacing;
+    }
 
     QTextLayout caption;
     layOutCaption(caption, this->width());
@@ -204,6 +244,8 @@ void StatCard::paintEvent(QPaintEvent *)
 
 bool StatCard::isCut() const
 {
+    if (m_metrics.valueWraps)
+        return false;
     const int room = std::max(0, width() - 2 * m_metrics.padding);
     const QFont value = valueFont(valuePixelSize(width()));
     return QFontMetrics(value).horizontalAdvance(m_value) > room;

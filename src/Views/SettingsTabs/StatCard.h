@@ -12,14 +12,14 @@ namespace qm {
 // colour on the leading edge, the value under it in white on one line, and
 // the caption at 12 in the secondary text colour. Texts arrive already
 // looked up and are drawn as plain text. Cards sharing a row keep equal
-// widths whatever their texts: a caption too wide for its card wraps onto
-// more lines (the card grows to hold them, and the cards of a row take the
-// tallest one's height), while a value too wide is cut with an ellipsis and
-// the card's tooltip then tells it whole. Two sizes:
+// widths whatever their texts: a text too wide for its card wraps onto more
+// lines (the card grows to hold them, and the cards of a row take the
+// tallest one's height). Two sizes:
 // - regular, the dashboard's and the screen-time tab's figures: the symbol
-//   at 14 and the value at 22 light;
-// - compact, the streak tab's: the symbol at 16 and the value at 17 medium,
-//   shrinking to 70 % of its size before it is cut.
+//   at 14 and the value at 22 light, both texts wrapping;
+// - compact, the streak tab's: the symbol at 16 and the value at 17 medium
+//   on one line, shrinking to 70 % of its size before it is cut with an
+//   ellipsis; the card's tooltip then tells it whole.
 class StatCard : public QWidget
 {
     Q_OBJECT
@@ -46,8 +46,9 @@ public:
     int valuePixelSize(int cardWidth) const;
     // Whether the value is cut short at the card's width.
     bool isCut() const;
-    // How many lines the caption takes in a card of this width.
+    // How many lines the caption and the value take in a card of this width.
     int captionLineCount(int cardWidth) const;
+    int valueLineCount(int cardWidth) const;
 
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
@@ -68,18 +69,25 @@ private:
         int iconSize;
         int valueSize;
         QFont::Weight valueWeight;
-        // The smallest share of its size the value shrinks to before it is
-        // cut; 1 cuts it at once.
+        // The smallest share of its size a one-line value shrinks to before
+        // it is cut.
         qreal minimumValueScale;
+        // The value wraps as the caption does instead of keeping one line.
+        bool valueWraps;
     };
     static const Metrics &metrics(Size size);
 
     QFont valueFont(int pixelSize) const;
-    // The caption laid out in lines as wide as a card of this width leaves
-    // it, at the layout's origin; returns the lines' height.
+    // The caption or the value laid out in lines as wide as a card of this
+    // width leaves them, at the layout's origin; returns the lines' height.
     int layOutCaption(QTextLayout &layout, int cardWidth) const;
-    // The card's height without the caption's lines.
-    int heightAboveCaption() const;
+    int layOutValue(QTextLayout &layout, int cardWidth) const;
+    // The width a card of this width leaves its texts.
+    int roomIn(int cardWidth) const;
+    // The value's height in a card of this width.
+    int valueHeight(int cardWidth) const;
+    // The card's height without its texts' lines.
+    int heightBesideTexts() const;
     void refreshAccessibleName();
     void refreshToolTip();
 

@@ -8,6 +8,7 @@
 #include "DesignSystem/Components/QMProgressBar.h"
 #include "DesignSystem/Components/QMSectionLabel.h"
 #include "DesignSystem/Skeleton/ScreenTimeSkeletonView.h"
+#include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsWindow/ScreenTimeTabModel.h"
@@ -64,7 +65,9 @@ QWidget *listRow(const Content::Row &r, bool category, int labelWidth)
     row->setSpacing(12);
     if (category)
         row->addWidget(new CategoryIcon(r.id, 28), 0, Qt::AlignVCenter);
-    QLabel *label = plainLabel(r.label, SystemFont::font(13), Qt::white, "rowLabel");
+    // An application's name comes from outside: cut short in its frame,
+    // whole in its tooltip.
+    QLabel *label = oneLineLabel(r.label, SystemFont::font(13), Qt::white, "rowLabel");
     label->setFixedWidth(labelWidth);
     row->addWidget(label, 0, Qt::AlignVCenter);
     auto *bar = new QMProgressBar(r.fraction, barGradient(), 6, false);

@@ -112,49 +112,80 @@ TEST(StatCard, OnlyTheCompactCardShrinksAWideValueAndNoFurtherThanItsFloor)
     }
 }
 
-// A value cut short at the card's width is told whole in the card's tooltip,
-// with its caption; a caption never is cut (it wraps), so a card whose value
-// shows whole has none.
-TEST(StatCard, TellsACutValueInItsTooltip)
+// Only the compact card cuts its value (after shrinking it), and then tells
+// it whole in its tooltip, with its caption; the regular card wraps its
+// value as it wraps its caption, so nothing of it is cut. A card that shows
+// both whole has no tooltip.
+TEST(StatCard, OnlyTheCompactCardCutsItsValueAndTellsItInItsTooltip)
 {
     const struct
     {
         const char *name;
+        StatCard::Size size;
         const char *title;
         const char *value;
         int width;
         bool cut;
+        bool valueWraps;
     } cases[] = {
-        {"fits", "Pickups", "7", 160, false},
-        {"long caption", "Toplam ekran s\xC3\xBCresi", "3h 20m", 120, false},
-        {"long value", "Pickups", "1234h 59m 59s and more", 120, true},
-        {"long value widened", "Pickups", "1234h 59m 59s and more", 400, false},
+        {"fits", StatCard::Size::regular, "Pickups", "7", 160, false, false},
+        {"long caption", StatCard::Size::regular, "Toplam ekran s\xC3\xBCresi", "3h 20m", 120, false, false},
+        {"long value", StatCard::Size::regular, "Pickups", "1234h 59m 59s and more", 120, false, true},
+        {"long value widened", StatCard::Size::regular, "Pickups", "1234h 59m 59s and more", 400, false, false},
+        {"compact long value", StatCard::Size::compact, "Longest", "1234h 59m 59s and more", 120, true, false},
+        {"compact long value widened", StatCard::Size::compact, "Longest", "1234h 59m 59s and more", 400, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         StatCard card(QString::fromUtf8(c.title), QString::fromUtf8(c.value), QStringLiteral("clock.fill"),
-                      Color::qmAccent());
+                      Color::qmAccent(), c.size);
         card.resize(c.width, card.heightForWidth(c.width));
         card.show();
         EXPECT_EQ(card.isCut(), c.cut);
+        EXPECT_EQ(card.valueLineCount(c.width) > 1, c.valueWraps);
         EXPECT_EQ(card.toolTip(), c.cut ? QString::fromUtf8(c.value) + u'\n' + QString::fromUtf8(c.title) : QString());
     }
 }
 
-// The screen-time tab's three cards in Turkish at the main window's smallest
-// size: the caption that no longer fits one line ("Toplam ekran süresi") takes
-// two, whole, and the row's cards all grow to that height; widened, the row
-// goes back to one line. A word wider than the card breaks inside it.
-TEST(StatCard, ACaptionTooWideWrapsAndTheRowTakesItsHeight)
+// Cards in Turkish at the main window's smallest size: a caption or a value
+// that no longer fits one line ("Toplam ekran süresi", the dashboard's
+// "12 gün") takes two, whole, and the row's cards all grow to that height;
+// widened, the row goes back to one line. A word wider than the card breaks
+// inside it.
+TEST(StatCard, ATextTooWideWrapsAndTheRowTakesItsHeight)
 {
+    struct Card
+    {
+        const char *title;
+        const char *value;
+    };
     const struct
     {
         const char *name;
+        QList<Card> cards;
+        int spacing;
         int rowWidth;
-        int lines;
+        int captionLines;
+        int valueLines;
     } cases[] = {
-        {"smallest window", 436, 2},
-        {"roomy", 900, 1},
+        {"screen time, smallest window",
+         {{"Toplam ekran s\xC3\xBCresi", "3h 20m"}, {"G\xC3\xBCnl\xC3\xBCk ortalama", "29m"}, {"Ele alma", "412"}},
+         16,
+         436,
+         2,
+         1},
+        {"screen time, roomy",
+         {{"Toplam ekran s\xC3\xBCresi", "3h 20m"}, {"G\xC3\xBCnl\xC3\xBCk ortalama", "29m"}, {"Ele alma", "412"}},
+         16,
+         900,
+         1,
+         1},
+        {"dashboard, smallest window",
+         {{"Seri", "12 g\xC3\xBCn"}, {"Engelleme", "0"}, {"Koruma", "5"}, {"Cihazlar", "2"}},
+         6,
+         400,
+         1,
+         2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,14 +194,13 @@ TEST(StatCard, ACaptionTooWideWrapsAndTheRowTakesItsHeight)
         auto *column = new QVBoxLayout(&row);
         column->setContentsMargins(0, 0, 0, 0);
         auto *cards = new QHBoxLayout;
-        cards->setSpacing(16);
+        cards->setSpacing(c.spacing);
         column->addLayout(cards);
         column->addStretch(1);
-        const char *captions[] = {"Toplam ekran s\xC3\xBCresi", "G\xC3\xBCnl\xC3\xBCk ortalama", "Ele alma"};
         QList<StatCard *> shown;
-        for (const char *caption : captions) {
-            shown << new StatCard(QString::fromUtf8(caption), QStringLiteral("3h 20m"), QStringLiteral("clock.fill"),
-                                  Color::qmAccent());
+        for (const Card &card : c.cards) {
+            shown << new StatCard(QString::fromUtf8(card.title), QString::fromUtf8(card.value),
+                                  QStringLiteral("clock.fill"), Color::qmAccent());
             cards->addWidget(shown.last(), 1);
         }
         row.resize(c.rowWidth, 400);
@@ -178,15 +208,17 @@ TEST(StatCard, ACaptionTooWideWrapsAndTheRowTakesItsHeight)
         QCoreApplication::processEvents();
 
         StatCard *wrapped = shown.front();
-        EXPECT_EQ(wrapped->captionLineCount(wrapped->width()), c.lines);
+        EXPECT_EQ(wrapped->captionLineCount(wrapped->width()), c.captionLines);
+        EXPECT_EQ(wrapped->valueLineCount(wrapped->width()), c.valueLines);
         for (StatCard *card : std::as_const(shown)) {
             EXPECT_FALSE(card->isCut()) << card->title().toStdString();
             EXPECT_TRUE(card->toolTip().isEmpty());
             EXPECT_GE(card->height(), card->heightForWidth(card->width())) << card->title().toStdString();
             EXPECT_EQ(card->height(), wrapped->height());
         }
-        EXPECT_EQ(wrapped->height() > wrapped->minimumSizeHint().height(), c.lines > 1);
-        ASSERT_TRUE(row.grab().save(test::rendersFolder() + QStringLiteral("/stat_cards_tr_%1.png").arg(c.rowWidth)));
+        EXPECT_EQ(wrapped->height() > wrapped->minimumSizeHint().height(), c.captionLines + c.valueLines > 2);
+        ASSERT_TRUE(row.grab().save(test::rendersFolder()
+                                    + QStringLiteral("/stat_cards_tr_%1_%2.png").arg(c.cards.size()).arg(c.rowWidth)));
     }
 
     // No blank to break at: the word itself is broken, never cut.

@@ -181,7 +181,8 @@ void fill(dev::DevBackend &backend)
                                                        {u"news"_s, 20},         {u"shopping"_s, 12},  {u"adult"_s, 8},
                                                        {u"gambling"_s, 5}};
             QList<AppUsageEntry> apps;
-            const char *const names[] = {"Firefox", "Code", "Terminal", "Slack", "Spotify"};
+            const char *const names[]
+                = {"Firefox Developer Edition", "Visual Studio Code", "Terminal", "Slack", "Spotify"};
             for (int a = 0; a < 5; ++a) {
                 AppUsageEntry e;
                 e.identifier = u"org.example.app%1"_s.arg(a);
