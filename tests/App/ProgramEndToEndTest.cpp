@@ -35,6 +35,8 @@
 
 #include <csignal>
 
+#include <linux/capability.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +96,22 @@ void startAsUser(QProcess &process, const QString &program = QString::fromLatin1
         process.start(u"setpriv"_s, QStringList{u"--bounding-set"_s, u"-sys_ptrace"_s, program} + arguments);
     else
         process.start(program, arguments);
+}
+
+// Whether the process holds CAP_SYS_PTRACE among its permitted
+// capabilities. A process started through setpriv keeps all of root's until
+// it has become the program it runs, and while it does, a reader without
+// that capability is refused whatever the process allows.
+bool mayTrace(qint64 pid)
+{
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("CapPrm:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> CAP_SYS_PTRACE) & 1;
+    }
+    return false;
 }
 
 class ProgramEndToEnd : public ::testing::Test
@@ -587,6 +605,7 @@ TEST_F(ProgramEndToEnd, NoOtherProgramOfTheUserLooksIntoIt)
     QProcess other;
     startAsUser(other, u"sleep"_s, {u"60"_s});
     ASSERT_TRUE(other.waitForStarted(10000));
+    QM_ASSERT_EVENTUALLY(!mayTrace(other.processId()), 10000);
 
     struct Target
     {
