@@ -16,6 +16,7 @@
 #include "Views/SettingsTabs/ScheduleRow.h"
 #include "support/AppStateAccess.h"
 #include "support/RendersFolder.h"
+#include "support/SampleRules.h"
 #include "support/StoreFixture.h"
 
 #include <QCoreApplication>
@@ -61,22 +62,9 @@ void fill(AppState &state)
     streak.currentStreakDays = 12;
     AppStateAccess::setStreak(state, streak);
 
-    QList<BlockRule> rules;
-    const char *const categories[] = {"social_media", "gaming", "custom", "news", "streaming", "shopping", "custom"};
-    for (int i = 0; i < 7; ++i) {
-        BlockRule r;
-        r.id = u"r%1"_s.arg(i);
-        r.category = QString::fromLatin1(categories[i]);
-        r.enabled = i < 5;
-        r.unblockPolicy = i % 2 ? u"permanent"_s : u"cooldown"_s;
-        r.cooldownHours = 12;
-        if (r.category == u"custom"_s) {
-            r.customName = u"Evening <b>games</b>"_s;
-            r.customDomains = {u"example.com"_s, u"games.example"_s};
-        }
-        rules << r;
-    }
-    state.setBlockRules(rules);
+    state.setBlockRules(
+        test::sampleRules({"social_media", "gaming", "custom", "news", "streaming", "shopping", "custom"}, 5,
+                          u"Evening <b>games</b>"_s, {u"example.com"_s, u"games.example"_s}));
 
     QList<QMDevice> devices;
     for (int i = 0; i < 3; ++i)

@@ -19,6 +19,7 @@
 #include "support/AppStateAccess.h"
 #include "support/Eventually.h"
 #include "support/RendersFolder.h"
+#include "support/SampleRules.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -60,22 +61,9 @@ void fill(AppState &state)
     streak.streakStartDate = u"2025-02-22"_s;
     test::AppStateAccess::setStreak(state, streak);
 
-    QList<BlockRule> rules;
-    const char *const categories[] = {"social_media", "gaming", "custom", "news", "streaming", "shopping"};
-    for (int i = 0; i < 6; ++i) {
-        BlockRule r;
-        r.id = u"r%1"_s.arg(i);
-        r.category = QString::fromLatin1(categories[i]);
-        r.enabled = i < 4;
-        r.unblockPolicy = i % 2 ? u"permanent"_s : u"cooldown"_s;
-        r.cooldownHours = 12;
-        if (r.category == u"custom"_s) {
-            r.customName = u"Evening games and videos"_s;
-            r.customDomains = {u"example.com"_s, u"games.example"_s, u"videos.example.org"_s};
-        }
-        rules << r;
-    }
-    state.setBlockRules(rules);
+    state.setBlockRules(test::sampleRules({"social_media", "gaming", "custom", "news", "streaming", "shopping"}, 4,
+                                          u"Evening games and videos"_s,
+                                          {u"example.com"_s, u"games.example"_s, u"videos.example.org"_s}));
 
     QList<QMDevice> devices;
     const char *const names[] = {"Alexandra's desktop computer", "Phone", "Work laptop"};
