@@ -53,10 +53,13 @@ protected:
 
 void setToolTip(QWidget *w, const QString &text)
 {
-    if (!w->findChild<QObject *>(QString::fromUtf16(PlainToolTip::kName), Qt::FindDirectChildrenOnly))
+    // Called from paint events: an unchanged tooltip costs one comparison.
+    if (w->toolTip() == text)
+        return;
+    if (!text.isEmpty()
+        && !w->findChild<QObject *>(QString::fromUtf16(PlainToolTip::kName), Qt::FindDirectChildrenOnly))
         new PlainToolTip(w);
-    if (w->toolTip() != text)
-        w->setToolTip(text);
+    w->setToolTip(text);
 }
 
 QString isolated(const QString &text)
