@@ -74,8 +74,8 @@ QStringList AccessibilityBusCheck::busesQtMayDial(std::chrono::milliseconds answ
     QDBusConnection session = QDBusConnection::sessionBus();
     QDBusConnectionInterface *bus = session.isConnected() ? session.interface() : nullptr;
     if (bus && bus->isServiceRegistered(u"org.a11y.Bus"_s).value()) {
-        QDBusMessage request = QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s,
-                                                              u"org.a11y.Bus"_s, u"GetAddress"_s);
+        QDBusMessage request
+            = QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s, u"org.a11y.Bus"_s, u"GetAddress"_s);
         request.setAutoStartService(false);
         const QDBusMessage reply = session.call(request, QDBus::Block, int(answerTime.count()));
         const QString address = reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 1
