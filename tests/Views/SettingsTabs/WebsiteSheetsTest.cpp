@@ -194,8 +194,8 @@ protected:
             // counts it once it arrives.
             const bool sending = m_owner.findChild<GuardianRuleSheetModel *>()->input().isCreating;
             if (sending)
-                QM_EXPECT_EVENTUALLY(backend.requestCount("POST", u"/guardian/connections/"_s + kConnection + u"/rules"_s) == 1,
-                                     10000);
+                QM_EXPECT_EVENTUALLY(
+                    backend.requestCount("POST", u"/guardian/connections/"_s + kConnection + u"/rules"_s) == 1, 10000);
             return sending;
         }
         }
