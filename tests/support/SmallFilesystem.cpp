@@ -38,8 +38,9 @@ QString SmallFilesystem::path(const QString &relative) const
 bool SmallFilesystem::fill() const
 {
     QProcess writer;
-    writer.start(QStringLiteral("dd"), {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + path(QStringLiteral("filler")),
-                                        QStringLiteral("bs=4096")});
+    writer.start(QStringLiteral("dd"),
+                 {QStringLiteral("if=/dev/zero"), QStringLiteral("of=") + path(QStringLiteral("filler")),
+                  QStringLiteral("bs=4096")});
     if (!writer.waitForFinished(30000))
         return false;
     struct statvfs st
