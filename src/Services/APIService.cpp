@@ -315,12 +315,17 @@ QCoro::Task<void> APIService::renew()
     }
     // Once the backend answers, the refresh token held is spent: the new pair
     // must reach the store, or the next start is signed out. Room for it is
-    // taken before the old token goes out, and given back right before the
-    // pair is stored; the store outlives the client, which may go meanwhile.
+    // taken before the old token goes out, and the pair is stored into that
+    // room; what it did not use is given back at the end. The store outlives
+    // the client, which may go meanwhile. A disk that stays full is said
+    // once, not at every request that finds it so.
     if (!m_tokenStore.reserveSpace(kTokenStoreRoomBytes)) {
-        log(u"[Quillmoor] No room on the disk to store a renewed sign-in; not renewing now"_s);
+        if (!m_noRoomToRenewLogged)
+            log(u"[Quillmoor] No room on the disk to store a renewed sign-in; not renewing now"_s);
+        m_noRoomToRenewLogged = true;
         throw APIError::transport(u"No room on the disk to store the renewed sign-in"_s);
     }
+    m_noRoomToRenewLogged = false;
     struct ReleaseRoom
     {
         KeychainService &store;
@@ -372,7 +377,6 @@ QCoro::Task<void> APIService::renew()
         log(u"[Quillmoor] Token renewal answered with an unusable token; keeping the session"_s);
         throw APIError::invalidResponse();
     }
-    m_tokenStore.releaseSpace();
     setTokens(renewed->accessToken, renewed->refreshToken);
 }
 

@@ -300,6 +300,8 @@ private:
     quint64 m_tokenGeneration = 0;
     // The held tokens are not (all) in the store: its last save failed.
     bool m_tokensUnsaved = false;
+    // The last renewal found no room on the disk and said so.
+    bool m_noRoomToRenewLogged = false;
     SingleFlight<void> m_renewal;
 };
 

@@ -404,22 +404,25 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
     // Each heartbeat two seconds apart, instead of five minutes.
     extraEnvironment.insert(u"QM_TEST_HEARTBEAT_SECONDS"_s, u"2"_s);
 
+    // The user's settings, and the profile's own (the hosts list's hash).
     const QString settings = profile.settingsFile();
-    const auto putFifo = [&settings] {
-        QFile::remove(settings);
-        QDir().mkpath(QFileInfo(settings).absolutePath());
-        return ::mkfifo(QFile::encodeName(settings).constData(), 0600) == 0;
+    const QString profileSettings = Defaults::profileFileIn(DataPaths(profile.dataHome()));
+    const auto putFifo = [](const QString &file) {
+        QFile::remove(file);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0;
     };
     const auto hostsText = [this] {
         QFile file(hostsFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    const auto settingsHold = [&settings](const QByteArray &text) {
-        if (!QFileInfo(settings).isFile())
+    const auto fileHolds = [](const QString &path, const QByteArray &text) {
+        if (!QFileInfo(path).isFile())
             return false;
-        QFile file(settings);
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
     };
+    const auto settingsHold = [&](const QByteArray &text) { return fileHolds(settings, text); };
 
     struct Case
     {
@@ -435,8 +438,9 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
         SCOPED_TRACE(c.name);
         storeTokens();
         QFile::remove(settings);
+        QFile::remove(profileSettings);
         if (c.fifoAtStart) {
-            ASSERT_TRUE(putFifo());
+            ASSERT_TRUE(putFifo(settings));
         }
         output.clear();
         const int effectiveBefore = backend.requestCount("GET", u"/block-rules/effective"_s);
@@ -450,8 +454,9 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
         QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/block-rules/effective"_s) >= effectiveBefore + 2, 30000)
             << output.toStdString();
 
-        // Put there while it runs; the next settings write must not wait on it.
-        ASSERT_TRUE(putFifo());
+        // Put where the next settings write goes while it runs; that write
+        // must not wait on it.
+        ASSERT_TRUE(putFifo(profileSettings));
         GuardianBlockRule rule;
         rule.id = u"grule-"_s + c.domain;
         rule.connectionId = connection.id;
@@ -466,8 +471,8 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
         QM_ASSERT_EVENTUALLY(hostsText().contains("127.0.0.1 " + c.domain.toUtf8() + "\n"), 60000)
             << output.toStdString();
         EXPECT_TRUE(output.contains("[AppState] A guardian's settings changed")) << output.toStdString();
-        // The list written is stored, in a regular file again, with the rest.
-        QM_ASSERT_EVENTUALLY(settingsHold(c.domain.toUtf8()), 30000) << output.toStdString();
+        // The list written is stored, in a regular file again; the rest stays.
+        QM_ASSERT_EVENTUALLY(fileHolds(profileSettings, c.domain.toUtf8()), 30000) << output.toStdString();
         EXPECT_TRUE(settingsHold("qm_onboarding_complete=true"));
         endWithSigterm();
     }

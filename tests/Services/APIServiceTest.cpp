@@ -542,25 +542,38 @@ TEST_F(APIServiceTest, RenewalOvertakenByASessionChangeStoresNothing)
 // A renewal spends the refresh token held. On a full disk the new pair
 // would never reach the store, and the next start would be signed out with
 // the spent token: the renewal does not go out without room for its answer.
+// A disk that stays full is said once, not at every request.
 TEST_F(APIServiceTest, ARenewalWithoutRoomToStoreItsAnswerIsNotSent)
 {
     auto client = signedInClient();
     backend.expireAccessTokens();
+    const QString noRoom = u"[Quillmoor] No room on the disk to store a renewed sign-in"_s;
+    test::LogCapture logs;
     {
         test::FileSizeLimit full(8);
-        const std::optional<APIError> error = errorOf(client->getMe());
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind(), Kind::transport);
+        for (int request = 0; request < 3; ++request) {
+            const std::optional<APIError> error = errorOf(client->getMe());
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->kind(), Kind::transport);
+        }
     }
+    EXPECT_EQ(logs.countContaining(noRoom), 1);
     EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
     EXPECT_TRUE(client->isAuthenticated());
     EXPECT_EQ(storedRefreshToken(), tokens.refreshToken);
     EXPECT_EQ(forceLogout.count(), 0);
 
-    // With room again, the session renews as usual.
+    // With room again, the session renews as usual; a disk full again later
+    // is a new episode, said again.
     EXPECT_EQ(test::run(client->getMe()).id, u"user-1"_s);
     EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 1);
     EXPECT_NE(storedRefreshToken(), tokens.refreshToken);
+    backend.expireAccessTokens();
+    {
+        test::FileSizeLimit full(8);
+        EXPECT_TRUE(errorOf(client->getMe()));
+    }
+    EXPECT_EQ(logs.countContaining(noRoom), 2);
 }
 
 // The disk fills between the renewal's request and its answer: the new pair
