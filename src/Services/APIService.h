@@ -138,7 +138,11 @@ public:
     // the new pair can be stored: the renewal spends the refresh token held,
     // and a pair lost on a full disk would sign the user out at the next
     // start. Without room it fails at once (transport) and keeps the session
-    // for a later attempt. Runs once for every
+    // for a later attempt. When the answer is lost on its way (the
+    // connection drops, nothing comes in time), it asks once more at once
+    // with the same token, which the backend answers with the same pair for
+    // a short while; only the backend refusing the token ends the session,
+    // and a second loss keeps it for a later attempt. Runs once for every
     // caller that needs it at the same time; all of them get its outcome.
     // When the tokens change meanwhile (sign-out, another sign-in) the answer
     // is dropped and the callers get what is held then: unauthorized when

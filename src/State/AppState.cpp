@@ -77,6 +77,17 @@ void AppState::setSharingConnections(QList<SharingConnection> value)
 {
     QM_ASSIGN(m_sharingConnections, sharingConnectionsChanged);
 }
+quint64 AppState::askSharingConnections()
+{
+    return m_connectionsOrder.ask();
+}
+void AppState::takeSharingConnections(quint64 asked, QList<SharingConnection> value)
+{
+    if (!m_connectionsOrder.isNewer(asked))
+        return;
+    m_connectionsOrder.take(asked);
+    setSharingConnections(std::move(value));
+}
 void AppState::markBlockingActive()
 {
     setIsBlockingActive(true);
