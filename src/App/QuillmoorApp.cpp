@@ -74,7 +74,7 @@ int QuillmoorApp::run(int argc, char **argv)
         // as of a program that ends.
         if (instance.unverifiedHolder() && lastKnownGuardianMode() == vocab::kFlexibilityPermanent) {
             APIService &api = APIService::shared();
-            api.loadTokens();
+            api.loadAccessTokenOnly();
             AppDelegate::reportEndInPermanentMode(api);
         }
         return 0;

@@ -269,14 +269,19 @@ bool APIService::storeUnsavedTokens()
 
 void APIService::loadTokens()
 {
-    if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey));
-        access && isBearerToken(*access)) {
-        m_accessToken.emplace(access->toUtf8());
-        ++m_tokenGeneration;
-    }
+    loadAccessTokenOnly();
     if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey));
         refresh && isBearerToken(*refresh)) {
         m_refreshToken.emplace(refresh->toUtf8());
+        ++m_tokenGeneration;
+    }
+}
+
+void APIService::loadAccessTokenOnly()
+{
+    if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey));
+        access && isBearerToken(*access)) {
+        m_accessToken.emplace(access->toUtf8());
         ++m_tokenGeneration;
     }
 }
