@@ -19,6 +19,18 @@ constexpr bool has(quint64 states, AtSpiTree::State state)
 // dropped rather than kept for windows long closed.
 constexpr qsizetype kRememberedWindows = 64;
 
+// "<title> (<one word or a few>)": the title and a parenthesised suffix.
+bool isTitleWithSuffix(const QString &name, const QString &title)
+{
+    if (!name.startsWith(title) || !name.endsWith(u')'))
+        return false;
+    const QStringView rest = QStringView(name).sliced(title.size());
+    if (!rest.startsWith(" ("_L1))
+        return false;
+    const QStringView inside = rest.sliced(2).chopped(1);
+    return !inside.trimmed().isEmpty() && !inside.contains(u'(') && !inside.contains(u')');
+}
+
 } // namespace
 
 std::optional<QString> AtSpiAddressWalk::addressFromShownText(const QString &shown)
@@ -86,6 +98,10 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
     // desktop's active window, told by its title, which the browser gives
     // its window as accessible name too. Taken only when exactly one window
     // on screen has that title.
+    // Chromium names a private window "<title> (Incognito)" on the bus (the
+    // word in the browser's language) while the desktop's title lacks the
+    // suffix: such a name is that title too. A private and a normal window
+    // of the same page so share the title, and neither is taken.
     const QString title = frontWindowTitle.trimmed();
     if (which == Windows::front && candidates.isEmpty() && !title.isEmpty()) {
         for (const Window &window : std::as_const(windows)) {
@@ -94,7 +110,8 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
             const std::optional<QString> name = tree.name(window.object);
             if (!name)
                 return std::nullopt;
-            if (name->trimmed() == title)
+            const QString trimmed = name->trimmed();
+            if (trimmed == title || isTitleWithSuffix(trimmed, title))
                 candidates.append(window);
         }
         if (candidates.size() > 1)

@@ -247,6 +247,21 @@ TEST_F(AtSpiAddressWalkTest, WithoutAnActiveWindowTheDesktopsActiveTitleTellsThe
          {two[0], {"/w2", kBehind, "Home - Chromium", "b.example/"}},
          "Home - Chromium",
          std::nullopt},
+        // Chromium's private window: its name on the bus has a suffix that
+        // the desktop's title lacks.
+        {"a private window in front",
+         {two[0], {"/w2", kBehind, "Blocked page - Chromium (Incognito)", "blocked.example/"}},
+         "Blocked page - Chromium",
+         "blocked.example/"},
+        {"a private and a normal window of the same page",
+         {{"/w1", kBehind, "Blocked page - Chromium", "a.example/"},
+          {"/w2", kBehind, "Blocked page - Chromium (Incognito)", "blocked.example/"}},
+         "Blocked page - Chromium",
+         std::nullopt},
+        {"a name that only begins with the title",
+         {two[0], {"/w2", kBehind, "Blocked page - Chromium Beta", "blocked.example/"}},
+         "Blocked page - Chromium",
+         std::nullopt},
         // The bus's own mark, where it gives one, comes first.
         {"a window marked active",
          {two[0], {"/w2", kFront, "Blocked page - Chromium", "blocked.example/"}},
