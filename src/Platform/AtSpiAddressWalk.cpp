@@ -87,56 +87,85 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
             windows.append({child, *states});
     }
 
-    QList<Window> candidates;
-    if (which == Windows::front) {
-        for (const Window &window : std::as_const(windows))
-            if (has(window.states, AtSpiTree::active))
-                candidates.append(window);
-    }
-    // No window marked active (the bus has not caught up with the focus yet,
-    // or the browser marks none, as Chromium does with several windows): the
-    // desktop's active window, told by its title, which the browser gives
-    // its window as accessible name too. Taken only when exactly one window
-    // on screen has that title.
-    // Chromium names a private window "<title> (Incognito)" on the bus (the
-    // word in the browser's language) while the desktop's title lacks the
-    // suffix: such a name is that title too. A private and a normal window
-    // of the same page so share the title, and neither is taken.
-    const QString title = frontWindowTitle.trimmed();
-    if (which == Windows::front && candidates.isEmpty() && !title.isEmpty()) {
-        for (const Window &window : std::as_const(windows)) {
-            if (!has(window.states, AtSpiTree::showing) || has(window.states, AtSpiTree::iconified))
+    // The field of the one window among these that has one: nothing when
+    // none has, and `several` set when more than one has.
+    const auto onlyField = [&](const QList<Window> &among, bool &several) {
+        std::optional<AtSpiObject> only;
+        several = false;
+        for (const Window &window : among) {
+            std::optional<AtSpiObject> found = findAddressField(tree, window.object);
+            if (!found)
                 continue;
-            const std::optional<QString> name = tree.name(window.object);
-            if (!name)
-                return std::nullopt;
-            const QString trimmed = name->trimmed();
-            if (trimmed == title || isTitleWithSuffix(trimmed, title))
-                candidates.append(window);
+            if (only) {
+                several = true;
+                return std::optional<AtSpiObject>();
+            }
+            only = std::move(found);
         }
-        if (candidates.size() > 1)
-            candidates.clear();
-    }
-    // Else the front window can still be known when only one window on
-    // screen has an address field.
-    const bool guessing = which == Windows::front && candidates.isEmpty();
-    if (candidates.isEmpty()) {
-        for (const Window &window : std::as_const(windows))
-            if (which == Windows::any
-                || (has(window.states, AtSpiTree::showing) && !has(window.states, AtSpiTree::iconified)))
-                candidates.append(window);
-    }
+        return only;
+    };
+    const auto onScreen = [](const Window &window) {
+        return has(window.states, AtSpiTree::showing) && !has(window.states, AtSpiTree::iconified);
+    };
 
     std::optional<AtSpiObject> field;
-    for (const Window &window : std::as_const(candidates)) {
-        std::optional<AtSpiObject> found = findAddressField(tree, window.object);
-        if (!found)
-            continue;
-        if (field && guessing)
-            return std::nullopt; // two windows with addresses: which is in front is unknown
-        field = std::move(found);
-        if (!guessing)
-            break;
+    if (which == Windows::any) {
+        for (const Window &window : std::as_const(windows)) {
+            if ((field = findAddressField(tree, window.object)))
+                break;
+        }
+    } else {
+        QList<Window> active;
+        for (const Window &window : std::as_const(windows))
+            if (has(window.states, AtSpiTree::active))
+                active.append(window);
+        // The window the bus marks active. Two marked active, each with an
+        // address field, tell nothing (the mark of the window left behind
+        // may not have caught up yet).
+        bool decided = false;
+        if (!active.isEmpty()) {
+            bool several = false;
+            field = onlyField(active, several);
+            decided = !several;
+        }
+        // No window marked active (the bus has not caught up with the focus
+        // yet, or the browser marks none, as Chromium does with several
+        // windows): the desktop's active window, told by its title, which
+        // the browser gives its window as accessible name too. Taken only
+        // when exactly one window on screen has that title.
+        // Chromium names a private window "<title> (Incognito)" on the bus
+        // (the word in the browser's language) while the desktop's title
+        // lacks the suffix: such a name is that title too. A private and a
+        // normal window of the same page so share the title, and neither is
+        // taken.
+        const QString title = frontWindowTitle.trimmed();
+        if (!decided && !title.isEmpty()) {
+            QList<Window> titled;
+            for (const Window &window : std::as_const(windows)) {
+                if (!onScreen(window))
+                    continue;
+                const std::optional<QString> name = tree.name(window.object);
+                if (!name)
+                    return std::nullopt;
+                const QString trimmed = name->trimmed();
+                if (trimmed == title || isTitleWithSuffix(trimmed, title))
+                    titled.append(window);
+            }
+            if (titled.size() == 1) {
+                field = findAddressField(tree, titled.constFirst().object);
+                decided = true;
+            }
+        }
+        // Else the front window can still be known when only one window on
+        // screen has an address field; two leave it unknown.
+        if (!decided) {
+            QList<Window> shown;
+            for (const Window &window : std::as_const(windows))
+                if (onScreen(window))
+                    shown.append(window);
+            bool several = false;
+            field = onlyField(shown, several);
+        }
     }
     if (!field)
         return std::nullopt;

@@ -262,6 +262,13 @@ TEST_F(AtSpiAddressWalkTest, WithoutAnActiveWindowTheDesktopsActiveTitleTellsThe
          {two[0], {"/w2", kBehind, "Blocked page - Chromium Beta", "blocked.example/"}},
          "Blocked page - Chromium",
          std::nullopt},
+        // Two windows marked active (the mark of the window left behind not
+        // caught up yet) tell nothing by the mark: the title does.
+        {"two windows marked active",
+         {{"/w1", kFront, "Home - Chromium", "a.example/"},
+          {"/w2", kFront, "Blocked page - Chromium (Incognito)", "blocked.example/"}},
+         "Blocked page - Chromium",
+         "blocked.example/"},
         // The bus's own mark, where it gives one, comes first.
         {"a window marked active",
          {two[0], {"/w2", kFront, "Blocked page - Chromium", "blocked.example/"}},
