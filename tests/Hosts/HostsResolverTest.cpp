@@ -72,8 +72,8 @@ TEST(HostsSectionThroughTheResolver, EveryFormOfABlockedNameLeadsToTheLoopback)
         const char *name;
         const char *address;
     } cases[] = {
-        {"blocked.example", "127.0.0.1"},   {"BLOCKED.Example", "127.0.0.1"},  {"www.blocked.example", "127.0.0.1"},
-        {"blocked.example.", "127.0.0.1"},  {"BLOCKED.EXAMPLE.", "127.0.0.1"}, {"www.blocked.example.", "127.0.0.1"},
+        {"blocked.example", "127.0.0.1"},    {"BLOCKED.Example", "127.0.0.1"},  {"www.blocked.example", "127.0.0.1"},
+        {"blocked.example.", "127.0.0.1"},   {"BLOCKED.EXAMPLE.", "127.0.0.1"}, {"www.blocked.example.", "127.0.0.1"},
         {"m.blocked.example.", "127.0.0.1"}, {"open.example.", "none"},
     };
     QStringList names;
