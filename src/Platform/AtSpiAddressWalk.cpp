@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace qm {
@@ -119,50 +121,76 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
         for (const Window &window : std::as_const(windows))
             if (has(window.states, AtSpiTree::active))
                 active.append(window);
-        // The window the bus marks active. Two marked active, each with an
-        // address field, tell nothing (the mark of the window left behind
-        // may not have caught up yet).
-        bool decided = false;
-        if (!active.isEmpty()) {
-            bool several = false;
-            field = onlyField(active, several);
-            decided = !several;
-        }
-        // No window marked active (the bus has not caught up with the focus
-        // yet, or the browser marks none, as Chromium does with several
-        // windows): the desktop's active window, told by its title, which
-        // the browser gives its window as accessible name too. Taken only
-        // when exactly one window on screen has that title.
+        // The desktop's active window is told by its title, which the
+        // browser gives its window as accessible name too. The bus's mark
+        // lags behind the desktop (Chromium leaves it on the window that had
+        // the keyboard last until it is used again, while a window opened
+        // since is in front) and some browsers set none (Chromium with
+        // several windows): a window marked active counts when its name is
+        // the title, else the one window on screen that has the title, if
+        // exactly one has.
         // Chromium names a private window "<title> (Incognito)" on the bus
         // (the word in the browser's language) while the desktop's title
         // lacks the suffix: such a name is that title too. A private and a
         // normal window of the same page so share the title, and neither is
-        // taken.
+        // taken by it.
         const QString title = frontWindowTitle.trimmed();
+        const auto hasTitle = [&](const Window &window) -> std::optional<bool> {
+            const std::optional<QString> name = tree.name(window.object);
+            if (!name)
+                return std::nullopt;
+            const QString trimmed = name->trimmed();
+            return trimmed == title || isTitleWithSuffix(trimmed, title);
+        };
+        QList<Window> shown;
+        for (const Window &window : std::as_const(windows))
+            if (onScreen(window))
+                shown.append(window);
+        bool decided = false;
+        if (!title.isEmpty() && active.size() == 1) {
+            const std::optional<bool> titled = hasTitle(active.constFirst());
+            if (!titled)
+                return std::nullopt;
+            if (*titled) {
+                field = findAddressField(tree, active.constFirst().object);
+                decided = true;
+            }
+        }
         if (!decided && !title.isEmpty()) {
             QList<Window> titled;
-            for (const Window &window : std::as_const(windows)) {
-                if (!onScreen(window))
-                    continue;
-                const std::optional<QString> name = tree.name(window.object);
-                if (!name)
+            for (const Window &window : std::as_const(shown)) {
+                const std::optional<bool> match = hasTitle(window);
+                if (!match)
                     return std::nullopt;
-                const QString trimmed = name->trimmed();
-                if (trimmed == title || isTitleWithSuffix(trimmed, title))
+                if (*match)
                     titled.append(window);
             }
             if (titled.size() == 1) {
                 field = findAddressField(tree, titled.constFirst().object);
                 decided = true;
+            } else if (titled.size() > 1) {
+                // One of these is in front: a mark on another window is
+                // one left behind.
+                active.removeIf([&titled](const Window &window) {
+                    return std::none_of(titled.cbegin(), titled.cend(),
+                                        [&window](const Window &other) { return other.object == window.object; });
+                });
+                shown = titled;
             }
         }
+        // The bus's mark, where the title does not decide (a browser whose
+        // names are not its titles, a desktop that tells none, windows of
+        // the same title). Two marked active, each with an address field,
+        // tell nothing.
+        if (!decided && !active.isEmpty()) {
+            bool several = false;
+            field = onlyField(active, several);
+            decided = !several;
+        }
         // Else the front window can still be known when only one window on
-        // screen has an address field; two leave it unknown.
+        // screen (of those the title allows) has an address field; two leave
+        // it unknown.
         if (!decided) {
-            QList<Window> shown;
-            for (const Window &window : std::as_const(windows))
-                if (onScreen(window))
-                    shown.append(window);
             bool several = false;
             field = onlyField(shown, several);
         }
