@@ -468,7 +468,8 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
         rule.customDomains = QStringList{c.domain};
         backend.state().guardianRules.append(rule);
 
-        QM_ASSERT_EVENTUALLY(hostsText().contains("127.0.0.1 " + c.domain.toUtf8() + "\n"), 60000)
+        const QByteArray host = c.domain.toUtf8();
+        QM_ASSERT_EVENTUALLY(hostsText().contains("127.0.0.1 " + host + " " + host + ".\n"), 60000)
             << output.toStdString();
         EXPECT_TRUE(output.contains("[AppState] A guardian's settings changed")) << output.toStdString();
         // The list written is stored, in a regular file again; the rest stays.

@@ -97,7 +97,7 @@ TEST_F(GuardianHeartbeatTest, ModeLimitMessageAndRulesAreInForceAfterOneHeartbea
     EXPECT_EQ(monitor().domainCategories().value(u"guarded.example"_s), u"custom"_s);
     EXPECT_TRUE(kid->store.hosts.ruleDomains().contains(u"Guarded.example"_s));
     ASSERT_FALSE(kid->store.hostsRunner.sections.isEmpty());
-    EXPECT_TRUE(kid->store.hostsRunner.sections.constLast().contains("127.0.0.1 guarded.example\n"));
+    EXPECT_TRUE(kid->store.hostsRunner.sections.constLast().contains("127.0.0.1 guarded.example guarded.example.\n"));
     EXPECT_FALSE(kid->state().isOffline());
 
     // The guardian lets go: at the next heartbeat the user is free again.
