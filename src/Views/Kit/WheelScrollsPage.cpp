@@ -26,9 +26,11 @@ bool turnsValueByWheel(const QObject *object)
 
 bool insideScrollingPage(const QWidget *control)
 {
-    for (const QWidget *up = control->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+    for (const QWidget *up = control->parentWidget(); up; up = up->parentWidget()) {
         if (wheelScrollsPage(qobject_cast<const QAbstractScrollArea *>(up)))
             return true;
+        if (up->isWindow())
+            return false;
     }
     return false;
 }

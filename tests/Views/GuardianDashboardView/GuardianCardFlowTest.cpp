@@ -16,6 +16,7 @@
 #include "Models/Vocabulary.h"
 
 #include "Views/TabRender.h"
+#include "Views/WheelTurn.h"
 #include "support/FakeDesktopActions.h"
 #include "support/TwoUserFixture.h"
 
@@ -28,9 +29,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
-#include <QSpontaneKeyEvent>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -359,23 +358,6 @@ TEST_F(GuardianCardFlow, ARefusedSwitchStandsWhereTheRuleDoes)
         }(),
         5000);
 }
-
-namespace {
-
-// A turn of the mouse wheel over the middle of a widget, as the window system
-// brings it: to the window, which hands it to the widget under the pointer
-// and, while that one leaves it, on up to its parents.
-void turnWheel(QWidget *over, int delta)
-{
-    QWidget *window = over->window();
-    const QPoint centre = over->rect().center();
-    QWheelEvent wheel(QPointF(over->mapTo(window, centre)), QPointF(over->mapToGlobal(centre)), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&wheel);
-    qApp->notify(window->windowHandle(), &wheel);
-}
-
-} // namespace
 
 // Scrolling a page through its sliders: an unfocused slider under the
 // pointer lets the page scroll on and keeps its value (the card's daily
