@@ -30,6 +30,8 @@ struct ProtectionTabInput
     NativeWaylandLimit nativeWaylandLimit = NativeWaylandLimit::None;
     // Whether a running browser's tabs can be read now.
     BrowserAccess browserAccess = {};
+    // Whether rules (the user's or a guardian's) block websites now.
+    bool blocksWebsites = false;
 };
 
 // What the protection tab shows above and instead of its rule rows: the
@@ -60,6 +62,18 @@ struct ProtectionTabContent
         friend bool operator==(const QuickBlockCard &, const QuickBlockCard &) = default;
     };
 
+    // What the website screen needs from a browser it cannot read: one
+    // line, and the way to switch the browser's accessibility on behind a
+    // disclosure.
+    struct BrowserNote
+    {
+        QString text;
+        QString howToTitle;
+        QString howTo;
+
+        friend bool operator==(const BrowserNote &, const BrowserNote &) = default;
+    };
+
     struct EmptyState
     {
         QString symbol;
@@ -77,9 +91,9 @@ struct ProtectionTabContent
     // Under the status card: what this session keeps the monitor from
     // seeing; empty when nothing.
     QString limitation;
-    // Under that: whether the website screen can read the running browser,
-    // and what the browser needs when it cannot.
-    QString browserTabs;
+    // Under that, only while websites are blocked and the running browser
+    // cannot be read: their block screen would not appear.
+    std::optional<BrowserNote> browserNote;
     // While a session runs and its end lies ahead.
     std::optional<QuickBlockCard> quickBlock;
     // Only without rules.

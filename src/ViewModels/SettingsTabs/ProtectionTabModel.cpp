@@ -95,6 +95,7 @@ void ProtectionTabModel::reloadContent()
             .now = m_deps.clock.now(),
             .nativeWaylandLimit = monitor.workspace().nativeWaylandLimit(),
             .browserAccess = m_deps.monitor.browserAccess().status(),
+            .blocksWebsites = !monitor.blockedDomains().isEmpty(),
         },
         m_deps.text);
 
