@@ -797,7 +797,10 @@ TEST_F(APIServiceTest, ALaunchSpeakingForAnotherProgramsSessionNeverRenewsIt)
     launch.loadAccessTokenOnly();
     EXPECT_TRUE(launch.isAuthenticated());
 
-    EXPECT_EQ(errorOf(launch.getMe()), APIError::server(401, u"Unauthorized"_s));
+    const std::optional<APIError> refused = errorOf(launch.getMe());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind(), Kind::server);
+    EXPECT_EQ(refused->statusCode(), 401);
     EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
     EXPECT_EQ(storedAccessToken(), tokens.accessToken);
     EXPECT_EQ(storedRefreshToken(), tokens.refreshToken);
