@@ -64,6 +64,19 @@ public:
     // must never reach /etc/hosts. Always empty in a release build.
     static QString scratchHostsFile();
 
+    // What QM_TEST_HOSTS_FILE asks for (development builds; never set in a
+    // release build). Once it is set, the system file is out of reach
+    // whatever it holds: a relative path is taken from the working folder,
+    // and a value that names no file (empty, a folder) is a problem that
+    // every run reports as a failed write.
+    struct ScratchHosts
+    {
+        bool set = false;
+        QString path;    // absolute, when usable
+        QString problem; // why it cannot be used; empty when it can
+    };
+    static ScratchHosts scratchHosts();
+
 protected:
     // How the runner gets root: whether it has it already, and the pkexec
     // that asks for it. Only tests, which run as root, give other ones.
