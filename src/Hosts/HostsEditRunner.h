@@ -18,6 +18,10 @@ public:
     {
         bool ok = false;      // the file holds what was asked
         QStringList messages; // the helper's diagnostic lines, if any
+        // The administrator's password was not given (the prompt was
+        // dismissed or refused): the helper never ran. Any other failure
+        // (a busy lock, an I/O error) leaves it false.
+        bool refused = false;
     };
     using Completion = std::function<void(const Result &)>;
 

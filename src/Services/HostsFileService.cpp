@@ -145,11 +145,17 @@ void HostsFileService::compareAfterChange()
 
 bool HostsFileService::mayPutBack(const QString &key)
 {
-    // A refused write (a dismissed password prompt) is not asked for again
-    // on a change of the file: only a changed list or the next call asks.
-    if (key == m_failedKey)
-        return false;
     const QDateTime now = m_clock.now();
+    // A refused write (a dismissed password prompt) is asked for again on
+    // its own clock, never sooner because the file changed.
+    if (key == m_refusedKey) {
+        if (now < m_nextAsk) {
+            if (!m_look)
+                lookLater(std::chrono::milliseconds(now.msecsTo(m_nextAsk)));
+            return false;
+        }
+        return true;
+    }
     // Left alone for a minute past the back-off: the fight is over.
     if (m_lastPutBack.isValid()
         && m_lastPutBack.msecsTo(now) > (m_backOff + std::chrono::milliseconds(kPutBackWindow)).count()) {
@@ -262,6 +268,7 @@ void HostsFileService::update(Cause cause)
 
     const QStringList domains = requestedDomains();
     if (domains.isEmpty()) {
+        clearRefusal();
         // The next list is compared with the file again, never taken as written.
         m_defaults.setString(keys::kHostsHash, QString());
         const std::optional<ReadBuffer> text = HostsFileCheck::readText(m_hostsPath);
@@ -277,6 +284,7 @@ void HostsFileService::update(Cause cause)
     const QString key = keyFor(domains);
     const QByteArray section = HostsSection::generateHostsEntries(domains);
     if (HostsFileCheck::holdsSameHosts(m_hostsPath, section, m_owner)) {
+        clearRefusal();
         m_defaults.setString(keys::kHostsHash, key);
         publish(true, count);
         return;
@@ -315,13 +323,21 @@ void HostsFileService::startEdit(HostsEditRunner::Command command, const QByteAr
             if (removing) {
                 self->publish(false, 0);
             } else if (result.ok) {
-                self->m_failedKey.reset();
+                self->clearRefusal();
                 self->m_defaults.setString(keys::kHostsHash, key);
                 self->publish(true, count);
             } else {
-                self->m_failedKey = key;
                 self->m_defaults.setString(keys::kHostsHash, QString());
                 self->publish(false, 0);
+                if (result.refused) {
+                    self->refused(key);
+                } else {
+                    // The person said yes (or was not asked); the write
+                    // itself failed, and is tried again as a put-back is.
+                    self->m_refusedKey.reset();
+                    if (!self->m_look)
+                        self->lookLater(std::chrono::milliseconds(kWatchDelayMs));
+                }
             }
             if (!result.ok)
                 log(kTag + failure);
@@ -331,12 +347,47 @@ void HostsFileService::startEdit(HostsEditRunner::Command command, const QByteAr
             self->m_pending = false;
             // A newer request than the one that just ended is written now. The
             // same request again is not: a refused write (a dismissed password
-            // prompt) is tried again by the next call, not at once.
+            // prompt) is asked for again on its clock, not at once.
             const QStringList newest = self->requestedDomains();
             const bool sameAsAttempted = removing ? newest.isEmpty() : (!newest.isEmpty() && keyFor(newest) == key);
             if (!sameAsAttempted)
                 self->update();
         });
+}
+
+void HostsFileService::refused(const QString &key)
+{
+    // Each refusal in a row waits twice as long before the next ask, up to
+    // the longest wait; an approved write starts the clock anew.
+    m_refusedKey = key;
+    m_refusalBackOff = m_refusalBackOff.count() == 0
+        ? std::chrono::milliseconds(kFirstBackOff)
+        : std::min<std::chrono::milliseconds>(2 * m_refusalBackOff, kLongestRefusalBackOff);
+    m_nextAsk = m_clock.now().addMSecs(m_refusalBackOff.count());
+    m_look.reset();
+    lookLater(m_refusalBackOff);
+    if (!m_isRefused)
+        log(kTag
+            + QStringLiteral("Websites are not blocked on this computer: the administrator's password was not "
+                             "given; asking again in %1 s")
+                  .arg(std::chrono::duration_cast<std::chrono::seconds>(m_refusalBackOff).count()));
+    setIsRefused(true);
+}
+
+void HostsFileService::clearRefusal()
+{
+    m_refusedKey.reset();
+    m_refusalBackOff = std::chrono::milliseconds(0);
+    m_nextAsk = QDateTime();
+    setIsRefused(false);
+}
+
+void HostsFileService::setIsRefused(bool refused)
+{
+    if (m_isRefused == refused)
+        return;
+    m_isRefused = refused;
+    emit isRefusedChanged(refused);
 }
 
 void HostsFileService::publish(bool active, int count)

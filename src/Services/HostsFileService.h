@@ -43,16 +43,24 @@ class Defaults;
 // client) rewrites it and drops or changes the section, the section is
 // compared again within about a second and written back when it differs. Only
 // changes of the hosts file itself count, not of the other files beside it.
-// The watch never asks again for a write that was refused or failed (a
-// dismissed password prompt): a changed list or the next call does. A program
-// that keeps removing the section is answered more and more slowly: after
-// kPutBacksBeforeBackOff put-backs within a minute, the next waits
-// kFirstBackOff, each one after it twice as long, up to kLongestBackOff.
+// A program that keeps removing the section is answered more and more
+// slowly: after kPutBacksBeforeBackOff put-backs within a minute, the next
+// waits kFirstBackOff, each one after it twice as long, up to
+// kLongestBackOff. A write that failed (a busy lock, an I/O error) is tried
+// again the same way.
+//
+// A refused write (the password prompt dismissed) is not the guardian's
+// decision to lift the block: while the list stands and the section is
+// missing, the watch asks again kFirstBackOff later, each time twice as
+// late, but at least every kLongestRefusalBackOff; isRefused says so
+// meanwhile. Changes of the file do not ask sooner. A changed list, or the
+// next call, asks at once.
 class HostsFileService : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
     Q_PROPERTY(int blockedCount READ blockedCount WRITE setBlockedCount NOTIFY blockedCountChanged)
+    Q_PROPERTY(bool isRefused READ isRefused NOTIFY isRefusedChanged)
 
 public:
     struct Setup
@@ -116,6 +124,11 @@ public:
     // A privileged edit is running.
     bool isApplying() const { return m_isApplying; }
 
+    // The list asks for a section, and its last write was refused (the
+    // password prompt dismissed): the websites are not blocked on this
+    // computer until a later ask is approved.
+    bool isRefused() const { return m_isRefused; }
+
     // The pause between a change of the file by someone else and the look at
     // it; changes within it are looked at once.
     static constexpr int kWatchDelayMs = 1000;
@@ -123,10 +136,13 @@ public:
     static constexpr std::chrono::seconds kPutBackWindow{60};
     static constexpr std::chrono::seconds kFirstBackOff{5};
     static constexpr std::chrono::minutes kLongestBackOff{5};
+    // The longest wait between two asks after refusals.
+    static constexpr std::chrono::hours kLongestRefusalBackOff{1};
 
 signals:
     void isActiveChanged(bool isActive);
     void blockedCountChanged(int blockedCount);
+    void isRefusedChanged(bool isRefused);
 
 private:
     // What identifies one state of the hosts file under its name: a change
@@ -148,6 +164,9 @@ private:
     bool mayPutBack(const QString &key);
     void startEdit(HostsEditRunner::Command command, const QByteArray &section, const QString &key, int count);
     void publish(bool active, int count);
+    void refused(const QString &key);
+    void clearRefusal();
+    void setIsRefused(bool refused);
     void watchFile();
     void fileTouched();
     void folderTouched();
@@ -170,9 +189,12 @@ private:
     QFileSystemWatcher m_watcher;
     Scheduler::TimerPtr m_look;
     FileStamp m_stamp;
-    // The request whose write was refused or failed: the watch does not ask
-    // for it again.
-    std::optional<QString> m_failedKey;
+    // The request whose write was refused, when the watch may ask for it
+    // again, and how long it waited last.
+    std::optional<QString> m_refusedKey;
+    QDateTime m_nextAsk;
+    std::chrono::milliseconds m_refusalBackOff{0};
+    bool m_isRefused = false;
     // The watch's own put-backs of the last minute, and its back-off.
     std::deque<QDateTime> m_putBacks;
     std::chrono::milliseconds m_backOff{0};

@@ -3,6 +3,7 @@
 #include "Services/HostsFileService.h"
 #include "Services/HostsHelperRunner.h"
 #include "support/QtPrinters.h"
+#include "support/SavedEnvironmentVariable.h"
 #include "support/TempEnv.h"
 
 #include "Hosts/HostsFileEditor.h"
@@ -709,6 +710,63 @@ TEST_F(HostsHelperRunnerTest, OverrunningRunsAreEndedAndReportedAsFailed)
     }
 }
 
+// A development build handed a scratch file edits that file through the
+// helper's test build, or refuses with the reason; whatever the value, the
+// installed helper (which edits /etc/hosts) never runs. A relative name is a
+// file in the working folder.
+TEST_F(HostsHelperRunnerTest, AScratchFileSettingNeverFallsBackToTheSystemFile)
+{
+    test::SavedEnvironmentVariable savedScratch("QM_TEST_HOSTS_FILE");
+    const QString startFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("runs")));
+    const QString relativeFile = dir.filePath(QStringLiteral("runs/hosts"));
+    writeFile(relativeFile, kBase);
+    // Stands in for the installed helper: says so when it runs.
+    const QString ranMarker = dir.filePath(QStringLiteral("installed-helper-ran"));
+    const QString installed = wrapper(QStringLiteral("touch '%1'").arg(ranMarker));
+
+    qputenv("QM_TEST_HOSTS_FILE", QByteArrayLiteral("/scratch"));
+    if (!HostsHelperRunner::scratchHosts().set)
+        GTEST_SKIP() << "a release build reads no scratch file";
+
+    struct Case
+    {
+        const char *name;
+        QByteArray value;
+        QString editedFile; // empty: refused
+        const char *says;
+    };
+    const Case cases[] = {
+        {"absolute", QFile::encodeName(path), path, ""},
+        {"relative", "runs/hosts", relativeFile, ""},
+        {"empty", "", {}, "empty"},
+        {"a folder", QFile::encodeName(dir.filePath(QStringLiteral("runs"))), {}, "folder"},
+        {"a folder by its trailing slash", "runs/", {}, "folder"},
+    };
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ranMarker);
+        writeFile(path, kBase);
+        writeFile(relativeFile, kBase);
+        qputenv("QM_TEST_HOSTS_FILE", c.value);
+        HostsHelperRunner runner(installed);
+        EXPECT_EQ(runner.canRun(), !c.editedFile.isEmpty());
+        const HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
+        EXPECT_FALSE(QFile::exists(ranMarker)) << "the installed helper ran";
+        EXPECT_EQ(result.ok, !c.editedFile.isEmpty()) << result.messages.join(u'\n').toStdString();
+        if (c.editedFile.isEmpty()) {
+            EXPECT_TRUE(result.messages.join(u'\n').contains(QLatin1String(c.says)))
+                << result.messages.join(u'\n').toStdString();
+            EXPECT_EQ(readAll(path), kBase);
+            EXPECT_EQ(readAll(relativeFile), kBase);
+        } else {
+            EXPECT_EQ(readAll(c.editedFile), kBase + written);
+        }
+    }
+    ASSERT_TRUE(QDir::setCurrent(startFolder));
+}
+
 TEST_F(HostsHelperRunnerTest, MissingHelperFailsWithoutBlocking)
 {
     HostsHelperRunner runner(dir.filePath(QStringLiteral("not-there")));
@@ -828,6 +886,7 @@ TEST_F(HostsHelperRunnerPkexecTest, ADismissedAuthenticationIsAFailureAndThePubl
     UnprivilegedRunner runner(kTestHelper, standInPkexec(QStringLiteral("exit 126")));
     const HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
     EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.refused);
     EXPECT_TRUE(result.messages.contains(
         QStringLiteral("authorization to change the hosts file was not given (pkexec exit 126)")));
 }

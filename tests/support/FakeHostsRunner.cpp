@@ -28,14 +28,14 @@ void FakeHostsRunner::run(Command command, const QByteArray &profile, const QByt
         calls.append({command, profile, section, std::move(done)});
         return;
     }
-    const bool refused = started <= refusals;
+    const bool refused = refusing || started <= refusals;
     if (m_answer == Answer::AtOnce) {
-        done(Result{!refused && edit(m_hostsFile, command, profile, section), {}});
+        done(Result{!refused && edit(m_hostsFile, command, profile, section), {}, refused});
         return;
     }
     // Holds nothing of this runner: the answer may come after it is gone.
     QTimer::singleShot(0, [file = m_hostsFile, command, profile, section, refused, done = std::move(done)] {
-        done(Result{!refused && edit(file, command, profile, section), {}});
+        done(Result{!refused && edit(file, command, profile, section), {}, refused});
     });
 }
 
@@ -47,6 +47,13 @@ void FakeHostsRunner::finish(bool ok, const QStringList &messages)
         ASSERT_TRUE(edit(m_hostsFile, call.command, call.profile, call.section));
     }
     call.done(Result{ok, messages});
+}
+
+void FakeHostsRunner::refuse()
+{
+    ASSERT_FALSE(calls.isEmpty());
+    const Call call = calls.takeFirst();
+    call.done(Result{false, {}, true});
 }
 
 bool FakeHostsRunner::edit(const QString &hostsFile, Command command, const QByteArray &profile,

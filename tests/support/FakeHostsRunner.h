@@ -36,11 +36,15 @@ public:
     void run(Command command, const QByteArray &profile, const QByteArray &section, Completion done) override;
 
     // Answers the oldest open call (Answer::WhenFinished); a success edits the
-    // scratch file first.
+    // scratch file first. A failure is one of the write (a busy lock, an I/O
+    // error); refuse() answers as a dismissed password prompt does.
     void finish(bool ok, const QStringList &messages = {});
+    void refuse();
 
     // This many runs are refused before any succeeds.
     int refusals = 0;
+    // While set, every run is refused.
+    bool refusing = false;
     // Called as each run starts, to note its place among other fakes.
     std::function<void()> onRun;
 
