@@ -45,6 +45,9 @@ ProtectionTabContent ProtectionTabContent::make(const ProtectionTabInput &in, co
         break;
     }
 
+    if (in.websitesRefused)
+        c.websites = text(t, trKey("desktop.protection.websitesNotBlocked"));
+
     const BrowserAccessLines browser = BrowserAccessLines::make(in.browserAccess, t);
     QStringList browserLines{browser.status, browser.howTo};
     browserLines.removeAll(QString());

@@ -30,6 +30,9 @@ struct ProtectionTabInput
     NativeWaylandLimit nativeWaylandLimit = NativeWaylandLimit::None;
     // Whether a running browser's tabs can be read now.
     BrowserAccess browserAccess = {};
+    // The hosts section was refused (the administrator's password not
+    // given): websites are not blocked on this computer.
+    bool websitesRefused = false;
 };
 
 // What the protection tab shows above and instead of its rule rows: the
@@ -77,6 +80,9 @@ struct ProtectionTabContent
     // Under the status card: what this session keeps the monitor from
     // seeing; empty when nothing.
     QString limitation;
+    // Under that: that websites are not blocked on this computer, while the
+    // hosts section is refused; empty otherwise.
+    QString websites;
     // Under that: whether the website screen can read the running browser,
     // and what the browser needs when it cannot.
     QString browserTabs;

@@ -82,6 +82,9 @@ ProtectionTab::ProtectionTab(ProtectionTabModel &model, Sheets sheets, QWidget *
     m_limitation = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmWarning(), Qt::AlignLeft, "limitation");
     m_limitation->hide();
     addWidget(m_limitation);
+    m_websites = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "websites");
+    m_websites->hide();
+    addWidget(m_websites);
     m_browserTabs
         = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmTextSecondary(), Qt::AlignLeft, "browserTabs");
     m_browserTabs->hide();
@@ -143,6 +146,8 @@ void ProtectionTab::redraw()
     m_dot->setColor(tintColor(c.status.dot));
     m_limitation->setText(c.limitation);
     m_limitation->setVisible(!c.limitation.isEmpty());
+    m_websites->setText(c.websites);
+    m_websites->setVisible(!c.websites.isEmpty());
     m_browserTabs->setText(c.browserTabs);
     m_browserTabs->setVisible(!c.browserTabs.isEmpty());
     if (c.quickBlock) {

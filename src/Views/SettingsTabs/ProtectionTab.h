@@ -67,6 +67,7 @@ private:
     QLabel *m_statusTitle = nullptr;
     QLabel *m_countLine = nullptr;
     QLabel *m_limitation = nullptr;
+    QLabel *m_websites = nullptr;
     QLabel *m_browserTabs = nullptr;
     QMDot *m_dot = nullptr;
     QWidget *m_quickBlockCard = nullptr;
