@@ -43,6 +43,7 @@ struct HelperRun
 {
     int exitCode = -1;
     QByteArray errors;
+    QByteArray output;
 };
 
 QByteArray readAll(const QString &path)
@@ -88,7 +89,8 @@ protected:
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError()};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError(),
+                process.readAllStandardOutput()};
     }
 
     static void writeFile(const QString &file, const QByteArray &bytes)
@@ -325,6 +327,78 @@ TEST_F(HostsHelperTest, LeftoversAfterALoneStartMarkerGo)
     }
     const HelperRun run = helper({"remove", kProfile});
     EXPECT_TRUE(run.errors.contains("removed 2 block line(s)")) << run.errors.constData();
+}
+
+// Parts nobody's program removes any more: of a profile that is gone (a
+// data folder moved or thrown away), of another user (an account deleted),
+// the unmarked one of an earlier version. The administrator, running the
+// helper as root directly, lists them and takes out those of a profile, of
+// a user, or all; the users' own way in (pkexec, which names the user it
+// runs for) may not. A user's own write leaves the unmarked part alone
+// unless it says it wrote it.
+TEST_F(HostsHelperTest, TheAdministratorListsAndPurgesPartsNoProgramRemoves)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the administrator's commands need root";
+    const uint me = ::getuid();
+    const auto part = [](const char *domain, uint uid, const char *profile) {
+        return HostsSection::ownedSection(HostsSection::generateHostsEntries({QString::fromLatin1(domain)}),
+                                          {uid, profile});
+    };
+    const QByteArray untagged = HostsSection::generateHostsEntries({"old.example"});
+    const QByteArray gone = part("gone.example", me, "9999aaaa");
+    const QByteArray otherUser = part("other.example", 4242, "bbbb1111");
+    const QByteArray mine = HostsSection::ownedSection(section, {me, kProfile.toLatin1()});
+    const QByteArray full = kBase + untagged + gone + otherUser + mine;
+    writeFile(path, full);
+
+    HelperRun run = helper({"list"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_EQ(run.output,
+              QByteArray("unmarked (an earlier version's): 7 host line(s)\n"
+                         "user ")
+                  + QByteArray::number(me) + ", profile 9999aaaa: 7 host line(s)\n"
+                  + "user 4242, profile bbbb1111: 7 host line(s)\n" + "user " + QByteArray::number(me) + ", profile "
+                  + kProfile.toLatin1() + ": "
+                  + QByteArray::number(HostsSection::generateHosts({"example.com", "youtube.com"}).size())
+                  + " host line(s)\n");
+
+    // Never through pkexec, whoever asks.
+    QProcessEnvironment throughPkexec;
+    throughPkexec.insert(QStringLiteral("PKEXEC_UID"), QString::number(me));
+    for (const QStringList &arguments : {QStringList{"list"}, QStringList{"purge", "all"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        run = helper(arguments, {}, throughPkexec);
+        EXPECT_EQ(run.exitCode, 77);
+        EXPECT_TRUE(run.output.isEmpty());
+        EXPECT_EQ(readAll(path), full);
+    }
+    for (const QStringList &arguments :
+         {QStringList{"purge", "user", "abc"}, QStringList{"purge", "profile", "/etc"}, QStringList{"purge"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        EXPECT_EQ(helper(arguments).exitCode, 64);
+        EXPECT_EQ(readAll(path), full);
+    }
+
+    struct Step
+    {
+        QStringList arguments;
+        QByteArray input;
+        QByteArray fileAfter;
+    };
+    const Step steps[] = {
+        {{"purge", "profile", "9999aaaa"}, {}, kBase + untagged + otherUser + mine},
+        {{"purge", "user", "4242"}, {}, kBase + untagged + mine},
+        {{"apply", kProfile}, section, kBase + untagged + mine},
+        {{"apply", kProfile, "take-over-untagged"}, section, kBase + mine},
+        {{"purge", "all"}, {}, kBase},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.arguments.join(u' ').toStdString());
+        run = helper(step.arguments, step.input);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+        EXPECT_EQ(readAll(path), step.fileAfter);
+    }
 }
 
 TEST_F(HostsHelperTest, StaleTemporariesAreRemovedFirst)
@@ -650,7 +724,8 @@ protected:
                                        const QByteArray &input)
     {
         std::optional<HostsEditRunner::Result> result;
-        runner.run(command, kProfile.toLatin1(), input, [&result](const HostsEditRunner::Result &r) { result = r; });
+        runner.run(command, kProfile.toLatin1(), input, HostsEditRunner::Untagged::Leave,
+                   [&result](const HostsEditRunner::Result &r) { result = r; });
         EXPECT_FALSE(result.has_value()); // never answered before run() returns
         EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 60000));
         return result.value_or(HostsEditRunner::Result{});
@@ -814,7 +889,8 @@ protected:
                                        const QByteArray &input)
     {
         std::optional<HostsEditRunner::Result> result;
-        runner.run(command, kProfile.toLatin1(), input, [&result](const HostsEditRunner::Result &r) { result = r; });
+        runner.run(command, kProfile.toLatin1(), input, HostsEditRunner::Untagged::Leave,
+                   [&result](const HostsEditRunner::Result &r) { result = r; });
         EXPECT_FALSE(result.has_value());
         EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 60000));
         return result.value_or(HostsEditRunner::Result{});
