@@ -140,6 +140,7 @@ HostsFileService &HostsFileService::shared()
             dataFolder = paths.dataHome() + u'/' + QLatin1String(DataPaths::kAppFolderName);
         HostsFileService::Setup setup;
         setup.profile = HostsFileService::profileTag(dataFolder);
+        setup.dataFolder = dataFolder;
         return new HostsFileService(*runner, Defaults::shared(),
                                     scratch.set ? scratch.path : QString::fromLatin1(HostsSection::hostsPath), setup);
     }();

@@ -4,6 +4,7 @@
 #include "Hosts/HostsSection.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Platform/Files.h"
 #include "Platform/Log.h"
 #include "Services/HostsHelperRunner.h"
 
@@ -44,6 +45,35 @@ QString keyFor(const QStringList &domains)
     return sorted.join(u',');
 }
 
+// A record is a few lines; anything larger is not ours.
+constexpr qint64 kMaxRecordBytes = 64 * 1024;
+
+struct RecordedTag
+{
+    QByteArray tag;
+    QString folder;
+};
+
+QList<RecordedTag> readRecord(const QString &dataFolder)
+{
+    QList<RecordedTag> entries;
+    if (dataFolder.isEmpty())
+        return entries;
+    const std::optional<QByteArray> bytes
+        = readStoredFile(dataFolder + u'/' + QLatin1String(HostsFileService::kPartsRecord), kMaxRecordBytes, kTag);
+    if (!bytes)
+        return entries;
+    for (const QByteArray &line : bytes->split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0)
+            continue;
+        const QByteArray tag = line.left(tab);
+        if (HostsSection::isValidProfile(tag))
+            entries.append({tag, QFile::decodeName(line.mid(tab + 1))});
+    }
+    return entries;
+}
+
 } // namespace
 
 HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, QObject *parent)
@@ -55,9 +85,10 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
                                    QObject *parent)
     : QObject(parent)
     , m_runner(runner)
+    , m_dataFolder(setup.dataFolder)
     , m_defaults(defaults)
     , m_hostsPath(std::move(hostsPath))
-    , m_owner{uint(::getuid()), setup.profile}
+    , m_owner{uint(::getuid()), setup.profile, false}
     , m_clock(setup.clock ? *setup.clock : Clock::system())
     , m_scheduler(setup.scheduler ? *setup.scheduler : Scheduler::main())
 {
@@ -68,6 +99,70 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &HostsFileService::folderTouched);
     m_stamp = stampOfFile();
     watchFile();
+
+    const QList<RecordedTag> recorded = readRecord(m_dataFolder);
+    // The first write of the new form takes over the unmarked section only
+    // when this program wrote one: its list of the earlier form is stored.
+    m_owner.takesUntagged = recorded.isEmpty() && !m_defaults.string(keys::kHostsHash).value_or(QString()).isEmpty();
+    for (const RecordedTag &entry : recorded) {
+        if (entry.tag == m_owner.profile || m_staleTags.contains(entry.tag))
+            continue;
+        // Gone, or moved so that its path now names another folder.
+        if (!QFileInfo(entry.folder).isDir() || profileTag(entry.folder) != entry.tag)
+            m_staleTags.append(entry.tag);
+    }
+}
+
+bool HostsFileService::removeStalePart()
+{
+    if (m_staleFailed >= m_staleTags.size())
+        return false;
+    const QByteArray tag = m_staleTags[m_staleFailed];
+    m_isApplying = true;
+    QPointer<HostsFileService> self(this);
+    m_runner.run(
+        HostsEditRunner::Command::Remove, tag, {}, HostsEditRunner::Untagged::Leave,
+        [self, tag](const HostsEditRunner::Result &result) {
+            for (const QString &message : result.messages)
+                log(kTag + message);
+            if (!self)
+                return;
+            self->m_isApplying = false;
+            if (result.ok) {
+                log(kTag
+                    + QStringLiteral("Removed the part of a profile that is gone (%1)").arg(QString::fromLatin1(tag)));
+                self->m_staleTags.removeAll(tag);
+                self->recordWrittenTag();
+            } else {
+                ++self->m_staleFailed;
+                log(kTag
+                    + QStringLiteral("Could not remove the part of a profile that is gone (%1)")
+                          .arg(QString::fromLatin1(tag)));
+            }
+            self->m_pending = false;
+            self->update();
+        });
+    return true;
+}
+
+void HostsFileService::recordWrittenTag()
+{
+    if (m_dataFolder.isEmpty())
+        return;
+    // Kept: this profile's tag, and the tags of gone profiles whose parts
+    // are still to be removed.
+    const QString folder = QFileInfo(m_dataFolder).canonicalFilePath();
+    QByteArray text;
+    text += m_owner.profile + '\t' + QFile::encodeName(folder.isEmpty() ? m_dataFolder : folder) + '\n';
+    for (const RecordedTag &entry : readRecord(m_dataFolder)) {
+        if (m_staleTags.contains(entry.tag))
+            text += entry.tag + '\t' + QFile::encodeName(entry.folder) + '\n';
+    }
+    const QString path = m_dataFolder + u'/' + QLatin1String(kPartsRecord);
+    if (readStoredFile(path, kMaxRecordBytes, kTag) == text)
+        return;
+    if (!ensureFolder(m_dataFolder) || !writeFileAtomically(path, text))
+        log(kTag + QStringLiteral("Could not record the hosts file's part of this profile"));
 }
 
 HostsFileService::~HostsFileService() = default;
@@ -276,6 +371,8 @@ void HostsFileService::update(Cause cause)
             publish(false, 0);
             return;
         }
+        if (removeStalePart())
+            return;
         startEdit(HostsEditRunner::Command::Remove, {}, {}, 0);
         return;
     }
@@ -299,6 +396,8 @@ void HostsFileService::update(Cause cause)
     }
     if (cause == Cause::Watch && !mayPutBack(key))
         return;
+    if (removeStalePart())
+        return;
     startEdit(HostsEditRunner::Command::Apply, section, key, count);
 }
 
@@ -308,51 +407,60 @@ void HostsFileService::startEdit(HostsEditRunner::Command command, const QByteAr
     m_isApplying = true;
     const bool removing = command == HostsEditRunner::Command::Remove;
     QPointer<HostsFileService> self(this);
-    m_runner.run(
-        command, m_owner.profile, section, [self, removing, key, count](const HostsEditRunner::Result &result) {
-            for (const QString &message : result.messages)
-                log(kTag + message);
-            const QString failure
-                = removing ? QStringLiteral("Failed to remove blocks") : QStringLiteral("Failed to apply blocks");
-            if (!self) {
-                if (!result.ok)
-                    log(kTag + failure);
-                return;
-            }
-            self->m_isApplying = false;
-            if (removing) {
-                self->publish(false, 0);
-            } else if (result.ok) {
-                self->clearRefusal();
-                self->m_defaults.setString(keys::kHostsHash, key);
-                self->publish(true, count);
-            } else {
-                self->m_defaults.setString(keys::kHostsHash, QString());
-                self->publish(false, 0);
-                if (result.refused) {
-                    self->refused(key);
-                } else {
-                    // The person said yes (or was not asked); the write
-                    // itself failed, and is tried again as a put-back is.
-                    self->m_refusedKey.reset();
-                    if (!self->m_look)
-                        self->lookLater(std::chrono::milliseconds(kWatchDelayMs));
-                }
-            }
-            if (!result.ok)
-                log(kTag + failure);
+    const auto untagged
+        = m_owner.takesUntagged ? HostsEditRunner::Untagged::TakeOver : HostsEditRunner::Untagged::Leave;
+    m_runner.run(command, m_owner.profile, section, untagged,
+                 [self, removing, key, count](const HostsEditRunner::Result &result) {
+                     for (const QString &message : result.messages)
+                         log(kTag + message);
+                     const QString failure = removing ? QStringLiteral("Failed to remove blocks")
+                                                      : QStringLiteral("Failed to apply blocks");
+                     if (!self) {
+                         if (!result.ok)
+                             log(kTag + failure);
+                         return;
+                     }
+                     self->m_isApplying = false;
+                     if (result.ok) {
+                         // Any unmarked section of its own is gone with this edit.
+                         self->m_owner.takesUntagged = false;
+                         if (!removing)
+                             self->recordWrittenTag();
+                     }
+                     if (removing) {
+                         self->publish(false, 0);
+                     } else if (result.ok) {
+                         self->clearRefusal();
+                         self->m_defaults.setString(keys::kHostsHash, key);
+                         self->publish(true, count);
+                     } else {
+                         self->m_defaults.setString(keys::kHostsHash, QString());
+                         self->publish(false, 0);
+                         if (result.refused) {
+                             self->refused(key);
+                         } else {
+                             // The person said yes (or was not asked); the write
+                             // itself failed, and is tried again as a put-back is.
+                             self->m_refusedKey.reset();
+                             if (!self->m_look)
+                                 self->lookLater(std::chrono::milliseconds(kWatchDelayMs));
+                         }
+                     }
+                     if (!result.ok)
+                         log(kTag + failure);
 
-            if (!self->m_pending)
-                return;
-            self->m_pending = false;
-            // A newer request than the one that just ended is written now. The
-            // same request again is not: a refused write (a dismissed password
-            // prompt) is asked for again on its clock, not at once.
-            const QStringList newest = self->requestedDomains();
-            const bool sameAsAttempted = removing ? newest.isEmpty() : (!newest.isEmpty() && keyFor(newest) == key);
-            if (!sameAsAttempted)
-                self->update();
-        });
+                     if (!self->m_pending)
+                         return;
+                     self->m_pending = false;
+                     // A newer request than the one that just ended is written now. The
+                     // same request again is not: a refused write (a dismissed password
+                     // prompt) is asked for again on its clock, not at once.
+                     const QStringList newest = self->requestedDomains();
+                     const bool sameAsAttempted
+                         = removing ? newest.isEmpty() : (!newest.isEmpty() && keyFor(newest) == key);
+                     if (!sameAsAttempted)
+                         self->update();
+                 });
 }
 
 void HostsFileService::refused(const QString &key)

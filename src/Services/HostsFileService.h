@@ -39,6 +39,15 @@ class Defaults;
 // user's program keeps a part of its own beside it, and each reads, writes and
 // removes only its own.
 //
+// The profile's tags that were written are recorded in its data folder
+// (kPartsRecord), each with the folder it was the tag of. When it writes,
+// the service first removes this user's parts whose recorded folder is gone
+// or now has another tag (the home moved or renamed), so a part does not
+// outlive its profile. The unmarked section of earlier versions is taken
+// over only by the program that wrote it: on its first write of the new form
+// (nothing recorded yet) with a list of the earlier form stored; any other
+// program leaves it alone, as another account's.
+//
 // The file is watched: when another program (a network manager, a VPN
 // client) rewrites it and drops or changes the section, the section is
 // compared again within about a second and written back when it differs. Only
@@ -69,7 +78,14 @@ public:
         QByteArray profile = "default";
         const Clock *clock = nullptr;   // the wall clock when none
         Scheduler *scheduler = nullptr; // the main thread's timers when none
+        // The profile's data folder, which `profile` is the tag of and where
+        // the written tags are recorded; none: nothing is recorded.
+        QString dataFolder;
     };
+
+    // The record of written tags, in the data folder: one line per tag, the
+    // tag, a tab and the folder's canonical path.
+    static constexpr char kPartsRecord[] = "hosts-parts";
 
     // `hostsPath` is only read here; the runner writes.
     HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, QObject *parent = nullptr);
@@ -164,6 +180,8 @@ private:
     bool mayPutBack(const QString &key);
     void startEdit(HostsEditRunner::Command command, const QByteArray &section, const QString &key, int count);
     void publish(bool active, int count);
+    bool removeStalePart();
+    void recordWrittenTag();
     void refused(const QString &key);
     void clearRefusal();
     void setIsRefused(bool refused);
@@ -175,9 +193,14 @@ private:
     FileStamp stampOfFile() const;
 
     HostsEditRunner &m_runner;
+    const QString m_dataFolder;
+    // Recorded tags of this user's parts whose profile is gone, still to be
+    // removed, and how many of them failed this run (each is tried once).
+    QList<QByteArray> m_staleTags;
+    qsizetype m_staleFailed = 0;
     Defaults &m_defaults;
     const QString m_hostsPath;
-    const HostsSection::Owner m_owner;
+    HostsSection::Owner m_owner;
     const Clock &m_clock;
     Scheduler &m_scheduler;
     QStringList m_ruleDomains;

@@ -171,7 +171,8 @@ bool HostsHelperRunner::canRun() const
         && m_elevation.authorityReachable();
 }
 
-void HostsHelperRunner::run(Command command, const QByteArray &profile, const QByteArray &section, Completion done)
+void HostsHelperRunner::run(Command command, const QByteArray &profile, const QByteArray &section, Untagged untagged,
+                            Completion done)
 {
     QString helper = m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath;
     QProcessEnvironment environment;
@@ -198,6 +199,8 @@ void HostsHelperRunner::run(Command command, const QByteArray &profile, const QB
     const QString verb = command == Command::Apply ? QStringLiteral("apply") : QStringLiteral("remove");
     QString program = helper;
     QStringList arguments{verb, QString::fromLatin1(profile)};
+    if (untagged == Untagged::TakeOver)
+        arguments.append(QStringLiteral("take-over-untagged"));
     const bool elevating = privileged && !m_elevation.runsAsRoot();
     if (elevating) {
         program = m_elevation.pkexecPath;

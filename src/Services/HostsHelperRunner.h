@@ -37,7 +37,8 @@ public:
     explicit HostsHelperRunner(QString helperPath = {}, QObject *parent = nullptr);
     HostsHelperRunner(QString helperPath, Limits limits, QObject *parent = nullptr);
 
-    void run(Command command, const QByteArray &profile, const QByteArray &section, Completion done) override;
+    void run(Command command, const QByteArray &profile, const QByteArray &section, Untagged untagged,
+             Completion done) override;
 
     // The helper beside the application's executable (a build tree), else the
     // installed one; empty when neither is there.

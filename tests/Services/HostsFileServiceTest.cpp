@@ -735,3 +735,138 @@ TEST(HostsFileServiceProfile, TheProfileTagFollowsTheCanonicalDataFolder)
     EXPECT_EQ(HostsFileService::profileTag(folder + QStringLiteral("/../data/")), tag);
     EXPECT_NE(HostsFileService::profileTag(env.path(QStringLiteral("other"))), tag);
 }
+
+// A part whose profile is gone (its data folder moved, renamed or thrown
+// away) is removed by this user's program at its next write: the program
+// records the tags it writes in its data folder, with the folder each was
+// the tag of. A folder that still stands where it was keeps its part; so do
+// other users' parts.
+TEST_F(HostsFileServiceTest, APartOfAProfileThatIsGoneIsRemovedAtTheNextWrite)
+{
+    const QByteArray otherUser = HostsSection::ownedSection(HostsSection::generateHostsEntries({"other.example"}),
+                                                            {uint(::getuid()) + 4242, "bbbb1111"});
+    const auto movedAway = [](const QString &from, const QString &to) { ASSERT_TRUE(QDir().rename(from, to)); };
+    const auto copied = [](const QString &from, const QString &to) {
+        ASSERT_TRUE(QDir().mkpath(to));
+        ASSERT_TRUE(QFile::copy(from + u'/' + QLatin1String(HostsFileService::kPartsRecord),
+                                to + u'/' + QLatin1String(HostsFileService::kPartsRecord)));
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &, const QString &)> change;
+        bool oldPartGoes;
+    };
+    const Case cases[] = {
+        {"the data folder moved", movedAway, true},
+        {"the data folder copied, the old one still in use", copied, false},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        {
+            QFile file(hostsPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(kBase + otherUser);
+        }
+        const QString before = env.path(QStringLiteral("data-%1-before").arg(round));
+        const QString after = env.path(QStringLiteral("data-%1-after").arg(round));
+        ASSERT_TRUE(QDir().mkpath(before));
+        const QByteArray beforeTag = HostsFileService::profileTag(before);
+        test::TempEnv firstEnv;
+        test::FakeHostsRunner firstRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+        HostsFileService first{firstRunner, firstEnv.defaults(), hostsPath, {beforeTag, nullptr, nullptr, before}};
+        first.applyBlocks({"first.example"});
+        ASSERT_TRUE(first.isActive());
+        const QByteArray firstPart
+            = HostsSection::ownedSection(HostsSection::generateHostsEntries({"first.example"}), first.owner());
+
+        c.change(before, after);
+        test::TempEnv nextEnv;
+        test::FakeHostsRunner nextRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+        const QByteArray afterTag = HostsFileService::profileTag(after);
+        HostsFileService next{nextRunner, nextEnv.defaults(), hostsPath, {afterTag, nullptr, nullptr, after}};
+        // Nothing is asked for before the program writes anyway.
+        EXPECT_EQ(nextRunner.started, 0);
+        next.applyBlocks({"next.example"});
+        EXPECT_TRUE(next.isActive());
+        const QByteArray nextPart
+            = HostsSection::ownedSection(HostsSection::generateHostsEntries({"next.example"}), next.owner());
+        if (c.oldPartGoes) {
+            EXPECT_EQ(
+                nextRunner.commands,
+                (QList<HostsEditRunner::Command>{HostsEditRunner::Command::Remove, HostsEditRunner::Command::Apply}));
+            EXPECT_EQ(nextRunner.profiles, (QList<QByteArray>{beforeTag, afterTag}));
+            EXPECT_EQ(fileText(), kBase + otherUser + nextPart);
+        } else {
+            EXPECT_EQ(nextRunner.profiles, QList<QByteArray>{afterTag});
+            EXPECT_EQ(fileText(), kBase + otherUser + firstPart + nextPart);
+        }
+
+        // What is done stays done: the next start of the profile asks nothing more.
+        test::FakeHostsRunner lastRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+        HostsFileService last{lastRunner, nextEnv.defaults(), hostsPath, {afterTag, nullptr, nullptr, after}};
+        last.applyBlocks({"next.example", "more.example"});
+        EXPECT_EQ(lastRunner.profiles, QList<QByteArray>{afterTag});
+    }
+}
+
+// The unmarked section of an earlier version may be another account's list:
+// a program takes it over only on its first write of the new form, and only
+// when it stored a list of the earlier form (it wrote that section). A
+// program with no list removes nothing, and one without a list of the
+// earlier form writes its own part beside it.
+TEST_F(HostsFileServiceTest, TheUnmarkedSectionOfAnEarlierVersionIsTakenOverOnlyByItsWriter)
+{
+    const QByteArray unmarked = HostsSection::generateHostsEntries({"old.example"});
+    struct Case
+    {
+        const char *name;
+        QString storedList; // of the earlier version
+        bool recorded;      // a part of the new form written already
+        QStringList domains;
+        int runs;
+        bool takenOver;
+    };
+    const Case cases[] = {
+        {"no list: nothing to remove", {}, false, {}, 0, false},
+        {"another account's list beside a list of its own", {}, false, {"a.com"}, 1, false},
+        {"its own list of the earlier form", QStringLiteral("old.example"), false, {"a.com"}, 1, true},
+        {"already written in the new form", QStringLiteral("a.com"), true, {"b.com"}, 1, false},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(hostsPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(kBase + unmarked);
+        }
+        test::TempEnv programEnv;
+        programEnv.defaults().setString(keys::kHostsHash, c.storedList);
+        const QString folder = programEnv.path(QStringLiteral("data-%1").arg(++round));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QByteArray tag = HostsFileService::profileTag(folder);
+        if (c.recorded) {
+            QFile record(folder + u'/' + QLatin1String(HostsFileService::kPartsRecord));
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+            record.write(tag + '\t' + QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '\n');
+        }
+        test::FakeHostsRunner programRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+        HostsFileService program{programRunner, programEnv.defaults(), hostsPath, {tag, nullptr, nullptr, folder}};
+        program.applyBlocks(c.domains);
+        EXPECT_EQ(programRunner.started, c.runs);
+        const QByteArray own = c.domains.isEmpty()
+            ? QByteArray()
+            : HostsSection::ownedSection(HostsSection::generateHostsEntries(c.domains), program.owner());
+        EXPECT_EQ(fileText(), kBase + (c.takenOver ? QByteArray() : unmarked) + own);
+        if (!c.domains.isEmpty()) {
+            EXPECT_TRUE(program.isActive());
+            EXPECT_EQ(program.getBlockedDomains(), hostsFor(c.domains));
+        }
+        // Once written, the part stands: nothing more is asked for.
+        program.applyBlocks(c.domains);
+        EXPECT_EQ(programRunner.started, c.runs);
+    }
+}
