@@ -307,24 +307,8 @@ void AppDelegate::applicationWillTerminate()
     // Nothing moves windows or starts services while the process ends.
     m_tracking = false;
 
-    if (m_deps.services.monitor.guardianFlexibilityMode() == kPermanentMode) {
-        // The report needs the event loop, so the wait is one of its own,
-        // bounded all the same; the outcome does not matter.
-        QEventLoop wait;
-        bool done = false;
-        const auto finish = [&done, &wait] {
-            done = true;
-            wait.quit();
-        };
-        launch(
-            &wait,
-            m_deps.services.api.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s),
-            finish, [finish](const std::exception_ptr &) { finish(); });
-        if (!done) {
-            QTimer::singleShot(2000, &wait, &QEventLoop::quit);
-            wait.exec();
-        }
-    }
+    if (m_deps.services.monitor.guardianFlexibilityMode() == kPermanentMode)
+        reportEndInPermanentMode(m_deps.services.api);
     m_deps.services.monitor.stopMonitoring();
     m_deps.services.tracker.stopTracking();
     // A sign-in held only in memory (its store failed on a full disk) is
@@ -334,6 +318,24 @@ void AppDelegate::applicationWillTerminate()
     if (m_shortcuts) {
         qApp->removeEventFilter(m_shortcuts.get());
         m_shortcuts.reset();
+    }
+}
+
+void AppDelegate::reportEndInPermanentMode(APIService &api)
+{
+    // The report needs the event loop, so the wait is one of its own,
+    // bounded all the same; the outcome does not matter.
+    QEventLoop wait;
+    bool done = false;
+    const auto finish = [&done, &wait] {
+        done = true;
+        wait.quit();
+    };
+    launch(&wait, api.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s), finish,
+           [finish](const std::exception_ptr &) { finish(); });
+    if (!done) {
+        QTimer::singleShot(2000, &wait, &QEventLoop::quit);
+        wait.exec();
     }
 }
 

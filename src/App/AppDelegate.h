@@ -91,6 +91,9 @@ public:
     // then the monitor and the screen-time tracking stop. The hosts section
     // and the DNS proxy stay.
     void applicationWillTerminate();
+    // The tamper report of a program that ends in the guardian's permanent
+    // mode, waited for at most 2.0 s; its outcome does not matter.
+    static void reportEndInPermanentMode(APIService &api);
 
     void setupMenuBar();
     void togglePopover();

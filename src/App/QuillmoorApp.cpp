@@ -4,9 +4,12 @@
 #include "DesignSystem/Colors/DarkTheme.h"
 #include "DesignSystem/Motion/QMMotion.h"
 #include "DesignSystem/Typography/FontCaches.h"
+#include "Models/Vocabulary.h"
+#include "Platform/AccessibilityBusCheck.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
+#include "Platform/DataPaths.h"
 #include "Platform/FreedMemory.h"
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
@@ -17,6 +20,8 @@
 #include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
+#include "State/BlockingHandOver.h"
+#include "State/CachedState.h"
 #include "ViewModels/BlockModal/BlockModalWindowController.h"
 #include "Views/BlockModal/BlockModalWindow.h"
 
@@ -25,11 +30,29 @@
 
 namespace qm {
 
+namespace {
+
+// The guardian's mode in the snapshot the last run left: what a start
+// enforces before the backend has answered.
+QString lastKnownGuardianMode()
+{
+    const std::optional<CachedState> snapshot = CachedState::readStored(DataPaths::standard());
+    const SharingConnection *guardian = snapshot && snapshot->sharingConnections
+        ? BlockingHandOver::guardianConnection(*snapshot->sharingConnections)
+        : nullptr;
+    return guardian ? vocab::flexibilityModeOrDefault(guardian->flexibilityMode) : QString(vocab::kFlexibilityFlexible);
+}
+
+} // namespace
+
 int QuillmoorApp::run(int argc, char **argv)
 {
     // Our windows stay on XWayland where there is one: see WindowPlatform.
     WindowPlatform::applyToThisProcess();
     QApplication app(argc, argv);
+    // Before anything asks Qt about accessibility: its bridge must not dial
+    // a bus that does not answer (see AccessibilityBusCheck).
+    AccessibilityBusCheck::guardQtBridge();
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
     QApplication::setDesktopFileName(QStringLiteral("quillmoor"));
@@ -45,6 +68,15 @@ int QuillmoorApp::run(int argc, char **argv)
         log(QStringLiteral("[Quillmoor] Applications cannot be watched; running without the session name"));
     } else if (instance.claim() == SingleInstance::Claim::AlreadyRunning) {
         log(QStringLiteral("[Quillmoor] Already running"));
+        // Stepping aside for a holder that only looks like this program
+        // leaves nothing enforced when it is a stand-in: under a guardian's
+        // permanent mode, as the last run left it, the guardian hears of it
+        // as of a program that ends.
+        if (instance.unverifiedHolder() && lastKnownGuardianMode() == vocab::kFlexibilityPermanent) {
+            APIService &api = APIService::shared();
+            api.loadAccessTokenOnly();
+            AppDelegate::reportEndInPermanentMode(api);
+        }
         return 0;
     }
 

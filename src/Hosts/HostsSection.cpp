@@ -261,14 +261,30 @@ qsizetype withEmptyLineBefore(QByteArrayView text, qsizetype begin)
     return begin;
 }
 
+// What follows a host on its line, if anything: a space and the host's
+// fully qualified form (the host and a dot), which the resolver looks up
+// separately.
+bool isQualifiedFormOf(QByteArrayView rest, QByteArrayView host)
+{
+    return rest.size() == host.size() + 2 && rest[0] == ' ' && rest.sliced(1, host.size()) == host
+        && rest.back() == '.';
+}
+
 // A line the section is made of: "127.0.0.1 " and a host that passes the
-// host rule.
+// host rule, perhaps followed by its fully qualified form (earlier versions
+// wrote the host alone).
 bool isBlockLine(QByteArrayView line)
 {
     const QByteArrayView prefix = view(HostsSection::loopbackPrefix);
     if (!line.startsWith(prefix))
         return false;
-    const QByteArrayView host = line.sliced(prefix.size());
+    QByteArrayView host = line.sliced(prefix.size());
+    const qsizetype space = host.indexOf(' ');
+    if (space >= 0) {
+        if (!isQualifiedFormOf(host.sliced(space), host.first(space)))
+            return false;
+        host = host.first(space);
+    }
     return host.size() <= HostsSection::kMaxHostLength && HostsSection::matchesDomainPattern(host);
 }
 
@@ -278,11 +294,12 @@ bool isCutBlockLine(QByteArrayView line)
     const QByteArrayView prefix = view(HostsSection::loopbackPrefix);
     if (line.size() <= prefix.size())
         return prefix.startsWith(line);
-    if (!line.startsWith(prefix) || line.size() > prefix.size() + HostsSection::kMaxHostLength)
+    if (!line.startsWith(prefix) || line.size() > prefix.size() + 2 * HostsSection::kMaxHostLength + 2)
         return false;
     const QByteArrayView host = line.sliced(prefix.size());
-    return std::all_of(host.begin(), host.end(),
-                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'; });
+    return std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ' ';
+    });
 }
 
 // Where the block lines that follow a start marker without its end marker
@@ -746,7 +763,9 @@ QByteArray HostsSection::generateHostsEntries(const QStringList &domains)
         prefixBytes += view(prefix).size();
     qsizetype size = 1 + view(marker).size() + 1 + view(markerEnd).size() + 1;
     constexpr qsizetype runs = qsizetype(subdomainPrefixes.size() + 1);
-    size += qsizetype(base.count()) * (runs * (loopback.size() + 1) + prefixBytes) + runs * base.totalSize();
+    // Each line: the address, the host, a space, the host again and a dot,
+    // the line feed.
+    size += qsizetype(base.count()) * (runs * (loopback.size() + 3) + 2 * prefixBytes) + 2 * runs * base.totalSize();
 
     // Written through a cursor into a buffer of the largest size it can
     // take; the hundreds of thousands of lines of a large list add up. The
@@ -766,10 +785,16 @@ QByteArray HostsSection::generateHostsEntries(const QStringList &domains)
     forEachGeneratedHost(base, [&out, &paddedLoopback, loopback](QByteArrayView prefix, QByteArrayView rest) {
         std::memcpy(out, paddedLoopback.data(), paddedLoopback.size());
         out += loopback.size();
-        std::memcpy(out, prefix.data(), 8);
-        out += prefix.size();
-        copyInSteps(out, rest.data(), rest.size());
-        out += rest.size();
+        // The host, then its fully qualified form: the resolver finds
+        // "example.com." only under that name, so a site asked for with a
+        // trailing dot would go round the section otherwise.
+        for (int copy = 0; copy < 2; ++copy) {
+            std::memcpy(out, prefix.data(), 8);
+            out += prefix.size();
+            copyInSteps(out, rest.data(), rest.size());
+            out += rest.size();
+            *out++ = copy == 0 ? ' ' : '.';
+        }
         *out++ = '\n';
     });
     put(view(markerEnd));
@@ -823,8 +848,13 @@ QByteArray HostsSection::ownedSection(QByteArrayView section, const Owner &owner
 QStringList HostsSection::parseHosts(QByteArrayView fileText, const Owner &owner)
 {
     QStringList hosts;
-    forEachSectionHost(fileText, claimOf(owner),
-                       [&hosts](QByteArrayView host) { hosts.append(QString::fromUtf8(host)); });
+    forEachSectionHost(fileText, claimOf(owner), [&hosts](QByteArrayView host) {
+        // A host and its fully qualified form name one host.
+        const qsizetype space = host.indexOf(' ');
+        if (space > 0 && isQualifiedFormOf(host.sliced(space), host.first(space)))
+            host = host.first(space);
+        hosts.append(QString::fromUtf8(host));
+    });
     return hosts;
 }
 
@@ -1078,7 +1108,7 @@ bool HostsSection::isValidSectionInput(QByteArrayView input, QString *error)
         const char *at = host;
         HostRule rule;
         bool valid = true;
-        for (; at < end && *at != '\n'; ++at) {
+        for (; at < end && *at != '\n' && *at != ' '; ++at) {
             if (!rule.take(*at)) {
                 valid = false;
                 break;
@@ -1089,6 +1119,19 @@ bool HostsSection::isValidSectionInput(QByteArrayView input, QString *error)
         const qsizetype size = at - host;
         if (!valid || !rule.complete() || size > kMaxHostLength)
             return refuse(QStringLiteral("line %1 does not hold a valid host").arg(number));
+        if (*at == ' ') {
+            // Only the host's fully qualified form may follow it: the host
+            // again and a dot, then the line feed.
+            const char *const qualified = at + 1;
+            for (qsizetype i = 0; i <= size + 1; ++i) {
+                if (qualified + i == end)
+                    return refuse(QStringLiteral("line %1 has no line end").arg(number));
+                const char wanted = i < size ? host[i] : (i == size ? '.' : '\n');
+                if (qualified[i] != wanted)
+                    return refuse(QStringLiteral("line %1 does not hold a valid host").arg(number));
+            }
+            at = qualified + size + 1;
+        }
         if (previous && compareBytes(previous, previousSize, host, size) >= 0)
             return refuse(QStringLiteral("line %1 is out of order or repeated").arg(number));
         previous = host;

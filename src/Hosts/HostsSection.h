@@ -36,7 +36,8 @@ struct HostsOwner
 //
 //     (an empty line)
 //     # Quillmoor Protected Sites
-//     127.0.0.1 <host>            one line per host, sorted, no duplicates
+//     127.0.0.1 <host> <host>.    one line per host, sorted, no duplicates,
+//                                 the host and its fully qualified form
 //     # End Quillmoor
 //
 // Pure text logic, shared by the application (which generates and reads the
@@ -91,7 +92,7 @@ public:
     // helper accepts (a domain of that length with the longest prefix).
     static constexpr qsizetype kMaxDomainLength = 253;
     static constexpr qsizetype kMaxHostLength = kMaxDomainLength + 7;
-    // What the helper reads at most: the section it is given (about 25 bytes
+    // What the helper reads at most: the section it is given (about 40 bytes
     // per host, seven or more hosts per domain) and the hosts file itself.
     static constexpr qsizetype kMaxSectionBytes = qsizetype(64) << 20;
     static constexpr qsizetype kMaxHostsFileBytes = qsizetype(256) << 20;
@@ -122,7 +123,8 @@ public:
 
     // The hosts listed in the file's sections, in file order, duplicates kept:
     // inside a section, a line that begins with "127.0.0.1" gives what is left
-    // of it without every "127.0.0.1" and without surrounding spaces.
+    // of it without every "127.0.0.1" and without surrounding spaces (a host
+    // followed by its fully qualified form gives the host).
     // Only `owner`'s sections and untagged ones are read.
     static QStringList parseHosts(QByteArrayView fileText, const Owner &owner = {});
 
@@ -206,8 +208,9 @@ public:
 
     // The helper's check of the section it is given: exactly the form that
     // generateHostsEntries() produces, with hosts that pass the host rule, at
-    // most kMaxHostLength long, strictly ascending. When anything else is
-    // found, says why in `error`.
+    // most kMaxHostLength long, strictly ascending, each followed by its fully
+    // qualified form or (as earlier versions wrote) by nothing. When anything
+    // else is found, says why in `error`.
     static bool isValidSectionInput(QByteArrayView input, QString *error = nullptr);
 };
 

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace qm {
@@ -18,6 +20,18 @@ constexpr bool has(quint64 states, AtSpiTree::State state)
 // More windows than anyone keeps open: past this the remembered fields are
 // dropped rather than kept for windows long closed.
 constexpr qsizetype kRememberedWindows = 64;
+
+// "<title> (<one word or a few>)": the title and a parenthesised suffix.
+bool isTitleWithSuffix(const QString &name, const QString &title)
+{
+    if (!name.startsWith(title) || !name.endsWith(u')'))
+        return false;
+    const QStringView rest = QStringView(name).sliced(title.size());
+    if (!rest.startsWith(" ("_L1))
+        return false;
+    const QStringView inside = rest.sliced(2).chopped(1);
+    return !inside.trimmed().isEmpty() && !inside.contains(u'(') && !inside.contains(u')');
+}
 
 } // namespace
 
@@ -75,51 +89,111 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
             windows.append({child, *states});
     }
 
-    QList<Window> candidates;
-    if (which == Windows::front) {
+    // The field of the one window among these that has one: nothing when
+    // none has, and `several` set when more than one has.
+    const auto onlyField = [&](const QList<Window> &among, bool &several) {
+        std::optional<AtSpiObject> only;
+        several = false;
+        for (const Window &window : among) {
+            std::optional<AtSpiObject> found = findAddressField(tree, window.object);
+            if (!found)
+                continue;
+            if (only) {
+                several = true;
+                return std::optional<AtSpiObject>();
+            }
+            only = std::move(found);
+        }
+        return only;
+    };
+    const auto onScreen = [](const Window &window) {
+        return has(window.states, AtSpiTree::showing) && !has(window.states, AtSpiTree::iconified);
+    };
+
+    std::optional<AtSpiObject> field;
+    if (which == Windows::any) {
+        for (const Window &window : std::as_const(windows)) {
+            if ((field = findAddressField(tree, window.object)))
+                break;
+        }
+    } else {
+        QList<Window> active;
         for (const Window &window : std::as_const(windows))
             if (has(window.states, AtSpiTree::active))
-                candidates.append(window);
-    }
-    // No window marked active (the bus has not caught up with the focus yet,
-    // or the browser marks none, as Chromium does with several windows): the
-    // desktop's active window, told by its title, which the browser gives
-    // its window as accessible name too. Taken only when exactly one window
-    // on screen has that title.
-    const QString title = frontWindowTitle.trimmed();
-    if (which == Windows::front && candidates.isEmpty() && !title.isEmpty()) {
-        for (const Window &window : std::as_const(windows)) {
-            if (!has(window.states, AtSpiTree::showing) || has(window.states, AtSpiTree::iconified))
-                continue;
+                active.append(window);
+        // The desktop's active window is told by its title, which the
+        // browser gives its window as accessible name too. The bus's mark
+        // lags behind the desktop (Chromium leaves it on the window that had
+        // the keyboard last until it is used again, while a window opened
+        // since is in front) and some browsers set none (Chromium with
+        // several windows): a window marked active counts when its name is
+        // the title, else the one window on screen that has the title, if
+        // exactly one has.
+        // Chromium names a private window "<title> (Incognito)" on the bus
+        // (the word in the browser's language) while the desktop's title
+        // lacks the suffix: such a name is that title too. A private and a
+        // normal window of the same page so share the title, and neither is
+        // taken by it.
+        const QString title = frontWindowTitle.trimmed();
+        const auto hasTitle = [&](const Window &window) -> std::optional<bool> {
             const std::optional<QString> name = tree.name(window.object);
             if (!name)
                 return std::nullopt;
-            if (name->trimmed() == title)
-                candidates.append(window);
-        }
-        if (candidates.size() > 1)
-            candidates.clear();
-    }
-    // Else the front window can still be known when only one window on
-    // screen has an address field.
-    const bool guessing = which == Windows::front && candidates.isEmpty();
-    if (candidates.isEmpty()) {
+            const QString trimmed = name->trimmed();
+            return trimmed == title || isTitleWithSuffix(trimmed, title);
+        };
+        QList<Window> shown;
         for (const Window &window : std::as_const(windows))
-            if (which == Windows::any
-                || (has(window.states, AtSpiTree::showing) && !has(window.states, AtSpiTree::iconified)))
-                candidates.append(window);
-    }
-
-    std::optional<AtSpiObject> field;
-    for (const Window &window : std::as_const(candidates)) {
-        std::optional<AtSpiObject> found = findAddressField(tree, window.object);
-        if (!found)
-            continue;
-        if (field && guessing)
-            return std::nullopt; // two windows with addresses: which is in front is unknown
-        field = std::move(found);
-        if (!guessing)
-            break;
+            if (onScreen(window))
+                shown.append(window);
+        bool decided = false;
+        if (!title.isEmpty() && active.size() == 1) {
+            const std::optional<bool> titled = hasTitle(active.constFirst());
+            if (!titled)
+                return std::nullopt;
+            if (*titled) {
+                field = findAddressField(tree, active.constFirst().object);
+                decided = true;
+            }
+        }
+        if (!decided && !title.isEmpty()) {
+            QList<Window> titled;
+            for (const Window &window : std::as_const(shown)) {
+                const std::optional<bool> match = hasTitle(window);
+                if (!match)
+                    return std::nullopt;
+                if (*match)
+                    titled.append(window);
+            }
+            if (titled.size() == 1) {
+                field = findAddressField(tree, titled.constFirst().object);
+                decided = true;
+            } else if (titled.size() > 1) {
+                // One of these is in front: a mark on another window is
+                // one left behind.
+                active.removeIf([&titled](const Window &window) {
+                    return std::none_of(titled.cbegin(), titled.cend(),
+                                        [&window](const Window &other) { return other.object == window.object; });
+                });
+                shown = titled;
+            }
+        }
+        // The bus's mark, where the title does not decide (a browser whose
+        // names are not its titles, a desktop that tells none, windows of
+        // the same title). Two marked active, each with an address field,
+        // tell nothing.
+        if (!decided && !active.isEmpty()) {
+            bool several = false;
+            field = onlyField(active, several);
+            decided = !several;
+        }
+        // Else the front window can still be known when only one window on
+        // screen (of those the title allows) has an address field; two leave
+        // it unknown.
+        if (!decided) {
+            bool several = false;
+            field = onlyField(shown, several);
+        }
     }
     if (!field)
         return std::nullopt;

@@ -27,6 +27,7 @@ public:
         }
         AtSpiBusTree tree(m_client);
         tree.setDeadline(deadline);
+        tree.setByteBudget(kByteLimit);
         const std::optional<QString> shown = m_walk.read(
             tree, pid, anyWindow ? AtSpiAddressWalk::Windows::any : AtSpiAddressWalk::Windows::front, frontWindowTitle);
         if (!shown)

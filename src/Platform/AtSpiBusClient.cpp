@@ -358,7 +358,8 @@ bool AtSpiBusClient::fill(qsizetype size, QDeadlineTimer deadline)
 
 std::optional<AtSpiBusClient::Body> AtSpiBusClient::call(const QString &service, const QString &path,
                                                          const QString &interface, const QString &method,
-                                                         const QList<Argument> &arguments, QDeadlineTimer deadline)
+                                                         const QList<Argument> &arguments, QDeadlineTimer deadline,
+                                                         qsizetype *bytesLeft)
 {
     if (!isOpen() || deadline.hasExpired())
         return std::nullopt;
@@ -388,8 +389,15 @@ std::optional<AtSpiBusClient::Body> AtSpiBusClient::call(const QString &service,
             close();
             return std::nullopt;
         }
-        if (!fill(bodyStart + bodyLength, deadline))
+        const qsizetype size = bodyStart + bodyLength;
+        if (bytesLeft && size > *bytesLeft) {
+            close();
             return std::nullopt;
+        }
+        if (!fill(size, deadline))
+            return std::nullopt;
+        if (bytesLeft)
+            *bytesLeft -= size;
 
         Body header(m_buffer.left(kFixedHeader + fieldsLength), {}, order == 'B', kFixedHeader);
         std::optional<quint32> replySerial;
@@ -419,7 +427,7 @@ std::optional<AtSpiBusClient::Body> AtSpiBusClient::call(const QString &service,
         }
         const char type = m_buffer[1];
         QByteArray body = m_buffer.mid(bodyStart, bodyLength);
-        m_buffer.remove(0, bodyStart + bodyLength);
+        m_buffer.remove(0, size);
         if (replySerial == serial && type == methodReturn)
             return Body(std::move(body), std::move(signature), order == 'B');
         if (replySerial == serial && type == error)

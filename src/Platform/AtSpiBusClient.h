@@ -75,8 +75,14 @@ public:
     // for an error reply, no reply in time or a broken connection; the
     // connection is closed when it can no longer be trusted to be in step
     // (a message cut off, too large or malformed).
+    //
+    // With bytesLeft, every message taken in while waiting (the reply and
+    // whatever comes before it) is paid for from it, each before it is read:
+    // a message larger than what is left is not read, and the connection is
+    // closed, since the message cannot be passed over unread.
     std::optional<Body> call(const QString &service, const QString &path, const QString &interface,
-                             const QString &method, const QList<Argument> &arguments, QDeadlineTimer deadline);
+                             const QString &method, const QList<Argument> &arguments, QDeadlineTimer deadline,
+                             qsizetype *bytesLeft = nullptr);
 
 private:
     bool connectTo(const QString &address, QDeadlineTimer deadline);
@@ -84,7 +90,6 @@ private:
     bool writeAll(const QByteArray &bytes, QDeadlineTimer deadline);
     // Waits until at least `size` bytes are buffered.
     bool fill(qsizetype size, QDeadlineTimer deadline);
-    std::optional<Body> send(const QByteArray &message, quint32 serial, QDeadlineTimer deadline);
 
     int m_socket = -1;
     QByteArray m_buffer;

@@ -47,7 +47,7 @@ std::optional<AtSpiBusClient::Body> AtSpiBusTree::call(const QString &service, c
         return std::nullopt;
     // Without a deadline, the wait any D-Bus client gives a call by default.
     const QDeadlineTimer deadline = m_deadline.isForever() ? QDeadlineTimer(kDefaultCallTimeout) : m_deadline;
-    return m_client.call(service, path, interface, method, arguments, deadline);
+    return m_client.call(service, path, interface, method, arguments, deadline, m_bytesLeft ? &*m_bytesLeft : nullptr);
 }
 
 std::optional<QList<AtSpiObject>> AtSpiBusTree::objectList(const QString &service, const QString &path)

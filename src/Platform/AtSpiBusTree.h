@@ -5,6 +5,8 @@
 
 #include <QDeadlineTimer>
 
+#include <optional>
+
 namespace qm {
 
 // The address walk's questions asked over a connection to the accessibility
@@ -27,6 +29,12 @@ public:
 
     // Every answer after this moment is given up on.
     void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+    // What all answers together may bring in, in bytes; past it nothing more
+    // is taken in. A peer may answer every question with a message at the
+    // size limit whose first bytes are a valid answer: the deadline and the
+    // number of objects alone would let each read decode some hundred
+    // megabytes.
+    void setByteBudget(qsizetype bytes) { m_bytesLeft = bytes; }
 
     std::optional<QList<AtSpiObject>> applications() override;
     std::optional<qint64> processIdOf(const QString &service) override;
@@ -44,6 +52,7 @@ private:
 
     AtSpiBusClient &m_client;
     QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
+    std::optional<qsizetype> m_bytesLeft;
 };
 
 } // namespace qm

@@ -28,47 +28,115 @@ QVariantMap Defaults::decode(const QByteArray &text)
     return IniCodec::decode(text);
 }
 
-Defaults::Defaults(const QString &file)
-    : m_file(file)
+Defaults::Defaults(const QString &file, Scheduler &scheduler)
+    : m_scheduler(scheduler)
 {
-    // Anything but a regular file of sensible size is moved aside, and the
-    // settings start empty. A file that cannot be read starts them empty too,
-    // but stays: the first write reads it again and keeps what it holds.
-    const StoredBytes stored = readStoredFileState(m_file, kMaxSettingsFileBytes, kLogTag);
-    if (stored.state == StoredFile::Readable)
-        m_values = decode(stored.bytes);
-    else if (stored.state == StoredFile::Unreadable)
-        log(u"[Defaults] Could not read "_s + QFileInfo(m_file).fileName() + u"; it is left as it is"_s);
+    m_shared.file = file;
+    read(m_shared);
 }
 
-Defaults::~Defaults() = default;
+Defaults::Defaults(const QString &file, const QString &profileFile, Scheduler &scheduler)
+    : m_scheduler(scheduler)
+{
+    m_shared.file = file;
+    read(m_shared);
+    m_profile.emplace();
+    m_profile->file = profileFile;
+    // The data folder holds the tokens: it stays private when made here.
+    m_profile->folderPermissions = kPrivateFolder;
+    if (read(*m_profile) == StoredFile::Missing)
+        takeProfileKeysFromSharedFile();
+}
+
+Defaults::~Defaults()
+{
+    // The program ends: what waits for the lock goes out now, waiting for
+    // the lock as long as a write of ours takes at most, then without it.
+    if (m_retry)
+        flush(std::chrono::milliseconds(500), true);
+    m_retry.reset();
+}
 
 Defaults &Defaults::shared()
 {
     static Defaults defaults(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                                 .filePath(QStringLiteral("quillmoor/quillmoor.ini")));
+                                 .filePath(QStringLiteral("quillmoor/quillmoor.ini")),
+                             profileFileIn(DataPaths::standard()));
     return defaults;
+}
+
+QString Defaults::profileFileIn(const DataPaths &paths)
+{
+    return QDir(paths.dataHome()).filePath(QLatin1StringView(DataPaths::kAppFolderName) + u"/settings.ini"_s);
+}
+
+bool Defaults::isProfileKey(QStringView key)
+{
+    return key == QLatin1StringView(keys::kCurrentDeviceId) || key == QLatin1StringView(keys::kHostsHash);
+}
+
+StoredFile Defaults::read(Store &store)
+{
+    // Anything but a regular file of sensible size is moved aside, and the
+    // settings start empty. A file that cannot be read starts them empty too,
+    // but stays: the first write reads it again and keeps what it holds.
+    const StoredBytes stored = readStoredFileState(store.file, kMaxSettingsFileBytes, kLogTag);
+    if (stored.state == StoredFile::Readable)
+        store.values = decode(stored.bytes);
+    else if (stored.state == StoredFile::Unreadable)
+        log(u"[Defaults] Could not read "_s + QFileInfo(store.file).fileName() + u"; it is left as it is"_s);
+    return stored.state;
+}
+
+void Defaults::takeProfileKeysFromSharedFile()
+{
+    // Settings stored before the profile had a file of its own: the values
+    // found in the shared file become this profile's, and leave the shared
+    // file, so that a profile made later never takes them for its own.
+    const QStringList names = m_shared.values.keys();
+    for (const QString &name : names) {
+        if (!isProfileKey(name))
+            continue;
+        m_profile->values.insert(name, m_shared.values.take(name));
+        m_profile->changed.insert(name);
+        m_shared.changed.insert(name);
+    }
+    if (m_profile->pending())
+        write();
+}
+
+Defaults::Store &Defaults::storeOf(const QString &key)
+{
+    return m_profile && isProfileKey(key) ? *m_profile : m_shared;
+}
+
+const Defaults::Store &Defaults::storeOf(const QString &key) const
+{
+    return m_profile && isProfileKey(key) ? *m_profile : m_shared;
 }
 
 bool Defaults::contains(const char *key) const
 {
-    return m_values.contains(QLatin1StringView(key));
+    const QString name = QLatin1StringView(key);
+    return storeOf(name).values.contains(name);
 }
 
 void Defaults::remove(const char *key)
 {
     const QString name = QLatin1StringView(key);
-    if (m_values.remove(name) > 0) {
-        m_changed.insert(name);
+    Store &store = storeOf(name);
+    if (store.values.remove(name) > 0) {
+        store.changed.insert(name);
         write();
-    } else if (m_unsaved) {
+    } else if (store.unsaved) {
         write();
     }
 }
 
 bool Defaults::boolValue(const char *key) const
 {
-    const QVariant value = m_values.value(QLatin1StringView(key));
+    const QString name = QLatin1StringView(key);
+    const QVariant value = storeOf(name).values.value(name);
     // The INI format gives back text; only a stored Boolean counts.
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
@@ -84,7 +152,8 @@ void Defaults::setBool(const char *key, bool value)
 
 std::optional<QString> Defaults::string(const char *key) const
 {
-    const QVariant value = m_values.value(QLatin1StringView(key));
+    const QString name = QLatin1StringView(key);
+    const QVariant value = storeOf(name).values.value(name);
     if (value.typeId() != QMetaType::QString)
         return std::nullopt;
     return value.toString();
@@ -97,7 +166,8 @@ void Defaults::setString(const char *key, const QString &value)
 
 std::optional<QByteArray> Defaults::data(const char *key) const
 {
-    const QVariant value = m_values.value(QLatin1StringView(key));
+    const QString name = QLatin1StringView(key);
+    const QVariant value = storeOf(name).values.value(name);
     if (value.typeId() != QMetaType::QByteArray)
         return std::nullopt;
     return value.toByteArray();
@@ -111,65 +181,97 @@ void Defaults::setData(const char *key, const QByteArray &value)
 void Defaults::set(const char *key, QVariant value)
 {
     const QString name = QLatin1StringView(key);
-    const auto it = m_values.constFind(name);
+    Store &store = storeOf(name);
+    const auto it = store.values.constFind(name);
     // An equal value is not written again: the hand-over stores its list
     // after every look at the hosts file.
-    if (it != m_values.cend() && it->typeId() == value.typeId() && *it == value && !m_unsaved)
+    if (it != store.values.cend() && it->typeId() == value.typeId() && *it == value && !store.unsaved)
         return;
-    m_values.insert(name, std::move(value));
-    m_changed.insert(name);
+    store.values.insert(name, std::move(value));
+    store.changed.insert(name);
     write();
 }
 
 void Defaults::sync()
 {
-    if (m_unsaved)
-        write();
+    if (m_shared.unsaved || (m_profile && m_profile->unsaved) || m_retry)
+        flush();
 }
 
 void Defaults::write()
 {
-    const auto fail = [this](const QString &why) {
-        if (!m_unsaved)
-            log(u"[Defaults] Could not write "_s + QFileInfo(m_file).fileName() + u": "_s + why
-                + u"; kept in memory"_s);
-        m_unsaved = true;
-    };
-    if (!ensureFolder(QFileInfo(m_file).absolutePath())) {
-        fail(u"no folder"_s);
+    // A write waiting for the lock takes this change along when it goes.
+    if (!m_retry)
+        flush();
+}
+
+void Defaults::flush(std::chrono::milliseconds patience, bool lastChance)
+{
+    QString busyLock;
+    for (Store *store : {&m_shared, m_profile ? &*m_profile : nullptr}) {
+        if (store && store->pending() && writeStore(*store, patience, lastChance) == Written::LockBusy
+            && busyLock.isEmpty())
+            busyLock = QFileInfo(store->file).fileName() + u".lock"_s;
+    }
+    if (busyLock.isEmpty()) {
+        m_retry.reset();
+        m_lockBusyLogged = false;
         return;
     }
+    // Said once for as long as the lock stays busy, not at every change.
+    if (!m_lockBusyLogged)
+        log(u"[Defaults] Could not lock "_s + busyLock
+            + u": another program holds it; the settings are written once it is free"_s);
+    m_lockBusyLogged = true;
+    // Another program holds the lock for a moment only, as a rule.
+    if (!m_retry)
+        m_retry = m_scheduler.every(std::chrono::milliseconds(200), [this] { flush(); });
+}
+
+Defaults::Written Defaults::writeStore(Store &store, std::chrono::milliseconds patience, bool lastChance)
+{
+    const auto fail = [&store](const QString &why) {
+        if (!store.unsaved)
+            log(u"[Defaults] Could not write "_s + QFileInfo(store.file).fileName() + u": "_s + why
+                + u"; kept in memory"_s);
+        store.unsaved = true;
+        return Written::Failed;
+    };
+    if (!ensureFolder(QFileInfo(store.file).absolutePath(), store.folderPermissions))
+        return fail(u"no folder"_s);
     // From the read to the rename, no other writer of the file comes between.
-    const FileLock lock(m_file + u".lock"_s, kLogTag);
+    const QString lockFile = store.file + u".lock"_s;
+    const FileLock lock(lockFile, patience);
+    if (lock.state() == FileLock::State::Busy && !lastChance)
+        return Written::LockBusy;
+    if (!lock.isLocked())
+        log(u"[Defaults] Could not lock "_s + QFileInfo(lockFile).fileName() + u"; going on without it"_s);
     // What the file holds now, with whatever another program wrote there
     // since. Anything at the place that is no regular file (a FIFO, a folder,
     // a huge file) is moved aside, so that the rename below replaces nothing
     // but a file; then, as when the file went missing, the settings held
     // here are written whole.
-    const StoredBytes stored = readStoredFileState(m_file, kMaxSettingsFileBytes, kLogTag);
-    if (stored.state == StoredFile::Unreadable) {
-        fail(u"the file there could not be read"_s);
-        return;
-    }
-    QVariantMap merged = stored.state == StoredFile::Readable ? decode(stored.bytes) : m_values;
-    for (const QString &key : std::as_const(m_changed)) {
-        if (const auto it = m_values.constFind(key); it != m_values.cend())
+    const StoredBytes stored = readStoredFileState(store.file, kMaxSettingsFileBytes, kLogTag);
+    if (stored.state == StoredFile::Unreadable)
+        return fail(u"the file there could not be read"_s);
+    QVariantMap merged = stored.state == StoredFile::Readable ? decode(stored.bytes) : store.values;
+    for (const QString &key : std::as_const(store.changed)) {
+        if (const auto it = store.values.constFind(key); it != store.values.cend())
             merged.insert(key, *it);
         else
             merged.remove(key);
     }
-    if (!writeFileAtomically(m_file, encode(merged))) {
-        fail(u"the write failed"_s);
-        return;
-    }
-    m_values = std::move(merged);
-    m_changed.clear();
-    m_unsaved = false;
+    if (!writeFileAtomically(store.file, encode(merged)))
+        return fail(u"the write failed"_s);
+    store.values = std::move(merged);
+    store.changed.clear();
+    store.unsaved = false;
+    return Written::Done;
 }
 
 QString Defaults::fileName() const
 {
-    return m_file;
+    return m_shared.file;
 }
 
 } // namespace qm

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "Platform/DataPaths.h"
+#include "Platform/Files.h"
+#include "Platform/Scheduler.h"
+
 #include <QByteArray>
+#include <QFileDevice>
 #include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
 
+#include <chrono>
 #include <optional>
 
 namespace qm {
@@ -24,28 +30,44 @@ inline constexpr const char *kApiBaseUrl = "qm_api_base_url";
 // The user's stored settings: an INI file under $XDG_CONFIG_HOME/quillmoor/,
 // read and written by key. A value stored with another type reads as absent.
 //
-// The file is read when the settings are made, and only when it is a
-// regular file within its size limit; from then on the settings live in
+// The files are read when the settings are made, and only when they are
+// regular files within their size limit; from then on the settings live in
 // memory and every change is written out at once, whole and atomically. So
 // a file deleted, or replaced by a FIFO, while the program runs neither
 // loses a setting nor stalls the program: the next write puts a regular file
 // back.
 //
-// Another program of the user's (a second instance, a tool) may share the
-// file. A write therefore reads the file again under a lock and lays only
-// the keys changed here over what it holds, so that neither undoes the
-// other's keys; and a file that is there but cannot be read is never
-// written over.
+// Another program of the user's (a second instance, a tool, another
+// profile) may share the file. A write therefore reads the file again under
+// a lock and lays only the keys changed here over what it holds, so that
+// neither undoes the other's keys; and a file that is there but cannot be
+// read is never written over. The lock is tried once: while another program
+// holds it, the changes wait in memory (where reads see them) and a timer
+// tries again, so that the window never waits on another program.
+//
+// Profiles whose data folders differ share the settings folder, but each is
+// signed in to its own account: the keys of the account and of the profile
+// (its device id, the hashed list of its hosts-file part) are kept in the
+// profile's own file in its data folder, beside the tokens, so that no
+// profile ever takes another's. A profile that has no such file yet takes
+// them from the shared file once, which then no longer holds them.
 class Defaults
 {
 public:
-    // Backed by the given INI file; tests pass a temporary one.
-    explicit Defaults(const QString &file);
+    // Every key in the one file given; tests pass a temporary one.
+    explicit Defaults(const QString &file, Scheduler &scheduler = Scheduler::main());
+    // The profile's keys in profileFile, the others in the shared file.
+    Defaults(const QString &file, const QString &profileFile, Scheduler &scheduler = Scheduler::main());
+    // Writes what is still waiting for the lock, waiting for it a little.
     ~Defaults();
     Defaults(const Defaults &) = delete;
     Defaults &operator=(const Defaults &) = delete;
 
     static Defaults &shared();
+    // The profile's own settings file in its data folder.
+    static QString profileFileIn(const DataPaths &paths);
+    // The keys kept in the profile's own file.
+    static bool isProfileKey(QStringView key);
 
     bool contains(const char *key) const;
     void remove(const char *key);
@@ -60,8 +82,10 @@ public:
     std::optional<QByteArray> data(const char *key) const;
     void setData(const char *key, const QByteArray &value);
 
-    // Writes the settings out now when an earlier write failed.
+    // Writes the settings out now when an earlier write failed or waits for
+    // the lock (trying the lock once).
     void sync();
+    // The shared file.
     QString fileName() const;
 
     // The INI text of a set of settings, and the settings of an INI text, in
@@ -70,15 +94,40 @@ public:
     static QVariantMap decode(const QByteArray &text);
 
 private:
-    void set(const char *key, QVariant value);
-    void write();
+    // One file and what this program holds of it.
+    struct Store
+    {
+        QString file;
+        // The folder's own permissions when it is made; none: as it comes.
+        QFileDevice::Permissions folderPermissions;
+        QVariantMap values;
+        // Keys set or removed here since the last write that went through.
+        QSet<QString> changed;
+        // The last write failed: the next change or sync() tries again.
+        bool unsaved = false;
 
-    QString m_file;
-    QVariantMap m_values;
-    // Keys set or removed here since the last write that went through.
-    QSet<QString> m_changed;
-    // The last write failed: the next change or sync() tries again.
-    bool m_unsaved = false;
+        bool pending() const { return unsaved || !changed.isEmpty(); }
+    };
+    enum class Written { Done, Failed, LockBusy };
+
+    Store &storeOf(const QString &key);
+    const Store &storeOf(const QString &key) const;
+    StoredFile read(Store &store);
+    void takeProfileKeysFromSharedFile();
+    void set(const char *key, QVariant value);
+    // After a change: unless a retry waits for the lock already.
+    void write();
+    // Writes every store with changes. Patience: how long to wait for a busy
+    // lock; lastChance: then write without it rather than keep waiting.
+    void flush(std::chrono::milliseconds patience = {}, bool lastChance = false);
+    Written writeStore(Store &store, std::chrono::milliseconds patience, bool lastChance);
+
+    Store m_shared;
+    std::optional<Store> m_profile;
+    Scheduler &m_scheduler;
+    // Tries the writes again while another program holds a lock.
+    Scheduler::TimerPtr m_retry;
+    bool m_lockBusyLogged = false;
 };
 
 } // namespace qm

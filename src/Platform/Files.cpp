@@ -77,6 +77,33 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QFileDevi
     return file.commit() && syncFolderOf(path);
 }
 
+bool writeFileIntoRoom(const QString &room, const QString &path, const QByteArray &bytes)
+{
+    const QByteArray roomName = QFile::encodeName(room);
+    const int fd = ::open(roomName.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= bytes.size()
+        && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    for (qsizetype done = 0; written && done < bytes.size();) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            written = false;
+        else
+            done += n;
+    }
+    // Cutting the file short only gives blocks back.
+    written = written && ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    return written && closed && ::rename(roomName.constData(), QFile::encodeName(path).constData()) == 0
+        && syncFolderOf(path);
+}
+
 namespace {
 
 // Closes the descriptor when it goes out of scope.
@@ -202,30 +229,31 @@ StoredFile checkStoredFile(const QString &path, qint64 maxBytes, QStringView log
     return StoredFile::Readable;
 }
 
-FileLock::FileLock(const QString &lockPath, QStringView logTag)
+FileLock::FileLock(const QString &lockPath, std::chrono::milliseconds patience)
 {
-    // Our own writes hold the lock for a few milliseconds; anyone holding
-    // it longer is not waited for.
-    constexpr auto kPatience = std::chrono::milliseconds(500);
     constexpr auto kPause = std::chrono::milliseconds(5);
     const int fd = ::open(QFile::encodeName(lockPath).constData(),
                           O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        for (auto waited = std::chrono::milliseconds(0); waited <= kPatience;) {
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                m_fd = fd;
-                return;
-            }
-            if (errno == EINTR)
-                continue;
-            if (errno != EWOULDBLOCK)
-                break;
-            std::this_thread::sleep_for(kPause);
-            waited += kPause;
+    if (fd < 0)
+        return;
+    for (auto waited = std::chrono::milliseconds(0);;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_fd = fd;
+            m_state = State::Locked;
+            return;
         }
-        ::close(fd);
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            break;
+        if (waited >= patience) {
+            m_state = State::Busy;
+            break;
+        }
+        std::this_thread::sleep_for(kPause);
+        waited += kPause;
     }
-    log(QStringLiteral("%1 Could not lock %2; going on without it").arg(logTag, QFileInfo(lockPath).fileName()));
+    ::close(fd);
 }
 
 FileLock::~FileLock()

@@ -4,6 +4,7 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace qm {
@@ -72,23 +73,41 @@ StoredBytes readStoredFileState(const QString &path, qint64 maxBytes, QStringVie
 // (the settings file, read by QSettings). A refused file is moved aside.
 StoredFile checkStoredFile(const QString &path, qint64 maxBytes, QStringView logTag);
 
+// Writes the whole file or nothing, into room taken on the disk earlier:
+// `room` is a regular file at least as long as the bytes, written out in
+// full when the room was taken, so its blocks are its own. The bytes go over
+// its start, it is cut to their length, synced and renamed to `path`, and
+// the folder synced, so that a disk filled since the room was taken cannot
+// stop the write. False when any step failed (the room is then of no use).
+bool writeFileIntoRoom(const QString &room, const QString &path, const QByteArray &bytes);
+
 // An exclusive advisory lock (flock) on a lock file, held while it exists,
 // for programs of the same user that rewrite one shared file. The lock file
-// is opened without waiting and the lock is waited for only briefly: a
-// process that holds it for good must not stall the program, which then goes
-// on without it (and says so in the log).
+// is opened without waiting, and the lock is tried once unless some patience
+// is given: the main thread must never sit waiting on a program that holds
+// it for long.
 class FileLock
 {
 public:
-    FileLock(const QString &lockPath, QStringView logTag);
+    enum class State {
+        Locked,
+        // Another holder has it.
+        Busy,
+        // The lock file could not be opened or locked at all.
+        Unavailable,
+    };
+
+    explicit FileLock(const QString &lockPath, std::chrono::milliseconds patience = {});
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
-    bool isLocked() const { return m_fd >= 0; }
+    State state() const { return m_state; }
+    bool isLocked() const { return m_state == State::Locked; }
 
 private:
     int m_fd = -1;
+    State m_state = State::Unavailable;
 };
 
 } // namespace qm

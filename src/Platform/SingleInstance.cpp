@@ -185,11 +185,12 @@ SingleInstance::Claim SingleInstance::claim()
     // as this program does, only the name it was started under is known.
     const QDBusReply<uint> owner = bus->servicePid(m_serviceName);
     const QString ownerExecutable = owner.isValid() ? executableOf(owner.value()) : QString();
-    const bool ours = !m_ownExecutable.isEmpty()
-        && (ownerExecutable == m_ownExecutable
-            || (ownerExecutable.isEmpty() && owner.isValid()
-                && withheldNameOf(owner.value()) == processNameOf(m_ownExecutable)));
-    if (!ours) {
+    const bool verified = !m_ownExecutable.isEmpty() && ownerExecutable == m_ownExecutable;
+    const QString withheldName
+        = ownerExecutable.isEmpty() && owner.isValid() ? withheldNameOf(owner.value()) : QString();
+    const bool byName = !verified && !m_ownExecutable.isEmpty() && !withheldName.isEmpty()
+        && withheldName == processNameOf(m_ownExecutable);
+    if (!verified && !byName) {
         log(u"[Quillmoor] The session name is held by another program (process %1, %2); running without it"_s.arg(
             owner.isValid() ? QString::number(owner.value()) : u"unknown"_s,
             ownerExecutable.isEmpty() ? u"executable unknown"_s : ownerExecutable));
@@ -221,6 +222,11 @@ SingleInstance::Claim SingleInstance::claim()
     const QDBusReply<uint> answerer = bus->servicePid(answer.reply().service());
     log(u"[Quillmoor] The running instance (process %1) answered"_s.arg(
         answerer.isValid() ? QString::number(answerer.value()) : u"unknown"_s));
+    if (byName) {
+        m_unverifiedHolder = Holder{owner.value(), withheldName};
+        log(u"[Quillmoor] Stepping aside for process %1 named \"%2\", which could not be verified as this program: "
+            u"its executable is withheld"_s.arg(QString::number(owner.value()), withheldName));
+    }
     return Claim::AlreadyRunning;
 }
 

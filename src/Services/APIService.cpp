@@ -103,6 +103,7 @@ T &required(T *collaborator)
 const QString kTimedOut = u"The request timed out."_s;
 const QString kCancelled = u"Operation canceled"_s;
 const QString kTooLarge = u"The reply is too large."_s;
+const QString kRedirectRefused = u"Redirect to another server refused"_s;
 
 // Room for a renewed pair of tokens: each token's file at its largest.
 constexpr qint64 kTokenStoreRoomBytes = 2 * kMaxTokenFileBytes;
@@ -116,6 +117,22 @@ void stopIfGone(const Alive &alive)
 {
     if (!alive)
         throw APIError::transport(kCancelled);
+}
+
+// A request that failed this way may have reached the backend while its
+// answer never came back: the connection dropped, or nothing came in time.
+// A refusal of our own (a key not pinned, a redirect elsewhere, a reply too
+// large) is not such a loss.
+bool answerMayBeLost(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError &error) {
+        return error.kind() == APIError::Kind::transport && error.message() != kCancelled
+            && error.message() != kRedirectRefused && error.message() != kTooLarge;
+    } catch (...) {
+        return false;
+    }
 }
 
 // A redirect keeps the token and the body with the server they were meant for.
@@ -252,14 +269,19 @@ bool APIService::storeUnsavedTokens()
 
 void APIService::loadTokens()
 {
-    if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey));
-        access && isBearerToken(*access)) {
-        m_accessToken.emplace(access->toUtf8());
-        ++m_tokenGeneration;
-    }
+    loadAccessTokenOnly();
     if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey));
         refresh && isBearerToken(*refresh)) {
         m_refreshToken.emplace(refresh->toUtf8());
+        ++m_tokenGeneration;
+    }
+}
+
+void APIService::loadAccessTokenOnly()
+{
+    if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey));
+        access && isBearerToken(*access)) {
+        m_accessToken.emplace(access->toUtf8());
         ++m_tokenGeneration;
     }
 }
@@ -315,12 +337,17 @@ QCoro::Task<void> APIService::renew()
     }
     // Once the backend answers, the refresh token held is spent: the new pair
     // must reach the store, or the next start is signed out. Room for it is
-    // taken before the old token goes out, and given back right before the
-    // pair is stored; the store outlives the client, which may go meanwhile.
+    // taken before the old token goes out, and the pair is stored into that
+    // room; what it did not use is given back at the end. The store outlives
+    // the client, which may go meanwhile. A disk that stays full is said
+    // once, not at every request that finds it so.
     if (!m_tokenStore.reserveSpace(kTokenStoreRoomBytes)) {
-        log(u"[Quillmoor] No room on the disk to store a renewed sign-in; not renewing now"_s);
+        if (!m_noRoomToRenewLogged)
+            log(u"[Quillmoor] No room on the disk to store a renewed sign-in; not renewing now"_s);
+        m_noRoomToRenewLogged = true;
         throw APIError::transport(u"No room on the disk to store the renewed sign-in"_s);
     }
+    m_noRoomToRenewLogged = false;
     struct ReleaseRoom
     {
         KeychainService &store;
@@ -330,18 +357,31 @@ QCoro::Task<void> APIService::renew()
     // it is on its way outranks it.
     const quint64 generation = m_tokenGeneration;
     const Alive alive(this);
+    QJsonObject body;
+    body.insert("refreshToken"_L1, *refreshToken);
     std::optional<TokenRefreshResponse> renewed;
     std::exception_ptr failure;
-    try {
-        QJsonObject body;
-        body.insert("refreshToken"_L1, *refreshToken);
-        QCoro::Task<TokenRefreshResponse> reply
-            = request<TokenRefreshResponse>(u"POST"_s, u"/auth/refresh"_s, QJsonValue(body), false);
-        renewed = co_await std::move(reply);
-    } catch (...) {
-        failure = std::current_exception();
+    // The backend spends the refresh token when it answers. When the answer
+    // is lost on its way, the token may be spent already, and a refusal of it
+    // later would be no proof that the session ended: the renewal is asked
+    // for again at once with the same token, which the backend answers with
+    // the same pair for a short while. Only a refusal of that second request
+    // ends the session.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        failure = nullptr;
+        try {
+            QCoro::Task<TokenRefreshResponse> reply
+                = request<TokenRefreshResponse>(u"POST"_s, u"/auth/refresh"_s, QJsonValue(body), false);
+            renewed = co_await std::move(reply);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        stopIfGone(alive);
+        if (!failure || generation != m_tokenGeneration || !answerMayBeLost(failure))
+            break;
+        if (attempt == 1)
+            log(u"[Quillmoor] The token renewal's answer was lost; asking again with the same token"_s);
     }
-    stopIfGone(alive);
 
     if (generation != m_tokenGeneration) {
         // The answer belongs to a session that is gone: storing it would bring
@@ -372,7 +412,6 @@ QCoro::Task<void> APIService::renew()
         log(u"[Quillmoor] Token renewal answered with an unusable token; keeping the session"_s);
         throw APIError::invalidResponse();
     }
-    m_tokenStore.releaseSpace();
     setTokens(renewed->accessToken, renewed->refreshToken);
 }
 
@@ -505,7 +544,7 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
     if (state->pinRefused)
         throw APIError::transport(kCancelled);
     if (state->redirectRefused)
-        throw APIError::transport(u"Redirect to another server refused"_s);
+        throw APIError::transport(kRedirectRefused);
     if (state->timedOut)
         throw APIError::transport(kTimedOut);
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);

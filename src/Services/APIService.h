@@ -132,13 +132,22 @@ public:
     // Reads the stored tokens; a missing or unreadable one, or one that is no
     // bearer token, leaves what is held.
     void loadTokens();
+    // Reads only the stored access token: for a launch that speaks once for
+    // the session another running program holds. Without a refresh token a
+    // 401 stays an error; nothing is renewed and nothing is wiped, since a
+    // renewal would spend the token the running program still needs.
+    void loadAccessTokenOnly();
     // Wipes the held tokens and deletes their files (sign-out).
     void clearTokens();
     // Renews the access token with the refresh token. First it makes sure
     // the new pair can be stored: the renewal spends the refresh token held,
     // and a pair lost on a full disk would sign the user out at the next
     // start. Without room it fails at once (transport) and keeps the session
-    // for a later attempt. Runs once for every
+    // for a later attempt. When the answer is lost on its way (the
+    // connection drops, nothing comes in time), it asks once more at once
+    // with the same token, which the backend answers with the same pair for
+    // a short while; only the backend refusing the token ends the session,
+    // and a second loss keeps it for a later attempt. Runs once for every
     // caller that needs it at the same time; all of them get its outcome.
     // When the tokens change meanwhile (sign-out, another sign-in) the answer
     // is dropped and the callers get what is held then: unauthorized when
@@ -300,6 +309,8 @@ private:
     quint64 m_tokenGeneration = 0;
     // The held tokens are not (all) in the store: its last save failed.
     bool m_tokensUnsaved = false;
+    // The last renewal found no room on the disk and said so.
+    bool m_noRoomToRenewLogged = false;
     SingleFlight<void> m_renewal;
 };
 

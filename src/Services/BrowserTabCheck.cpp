@@ -91,7 +91,9 @@ QString BrowserTabCheck::commandFor(const WatchedBrowser &browser)
 std::optional<QString> BrowserTabCheck::hostOfAddress(const QString &address)
 {
     const QUrl url(address.toLower());
-    if (!url.isValid())
+    // The browser's own pages have a "host" of their own ("chrome://newtab"),
+    // which is no site.
+    if (!url.isValid() || (url.scheme() != "https"_L1 && url.scheme() != "http"_L1))
         return std::nullopt;
     QString host = url.host().toLower();
     // "example.com." names the same site as "example.com".
@@ -186,7 +188,7 @@ void BrowserTabCheck::finishRead(quint64 id, const std::optional<QString> &addre
         return;
     const std::optional<QString> domain = matchBlockedDomain(*host, read.blockedDomains);
     if (!domain) {
-        emit noBlockedDomainFound();
+        emit noBlockedDomainFound(read.app);
         return;
     }
     std::optional<QString> category;

@@ -54,8 +54,9 @@ public:
     // for a browser that is not asked.
     static QString commandFor(const WatchedBrowser &browser);
 
-    // The host of an address, lower-cased and without a trailing dot; nothing
-    // when the text is no URL or has no host.
+    // The web host of an address (http or https), lower-cased and without a
+    // trailing dot; nothing when the text is no URL or names no web host
+    // (the browser's own pages, "chrome://newtab", "about:blank", files).
     static std::optional<QString> hostOfAddress(const QString &address);
     // The blocked domain that the host is, or lies below; when several match,
     // the longest (most specific) one. "notexample.com" never matches
@@ -82,9 +83,11 @@ signals:
     // listed, and the host the tab shows (the domain or a name below it).
     void blockedDomainFound(const QString &domain, const QString &host, const std::optional<QString> &category,
                             const qm::RunningApplicationPtr &browser);
-    // The front tab shows no blocked domain (another site, or a page without
-    // host). A check that could not read the tab reports nothing.
-    void noBlockedDomainFound();
+    // The front tab of this browser shows another site. A check that could
+    // not read the tab, or read a page without a web host (a new tab, the
+    // browser's own pages), reports nothing: such a page says nothing of
+    // the sites the user goes to.
+    void noBlockedDomainFound(const qm::RunningApplicationPtr &browser);
 
 private:
     struct Read

@@ -3,6 +3,7 @@
 #include "Platform/DataPaths.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -12,6 +13,7 @@ namespace qm {
 // the application's data folder. A file holds the value's UTF-8 bytes, each
 // combined with a one-byte constant, so the plain token is never on disk.
 // A save that fails (a full disk) says so; the file then keeps what it held.
+// A save while room is reserved writes into that room.
 class KeychainService
 {
 public:
@@ -29,9 +31,11 @@ public:
     void remove(const QString &key);
 
     // Room on the disk for saves to come, taken before what they will store
-    // exists (a renewal spends the old refresh token): a file of `bytes`
-    // bytes, written out and synced in the folder. False when there is no
-    // room for it. releaseSpace() gives the room back right before the saves.
+    // exists (a renewal spends the old refresh token): files of a key's
+    // largest size, as many as cover `bytes`, written out and synced in the
+    // folder. A save takes one and renames it into place, so a disk filled
+    // meanwhile by anyone else cannot take the room. False when there is no
+    // room for them all. releaseSpace() gives back what no save took.
     [[nodiscard]] bool reserveSpace(qint64 bytes);
     void releaseSpace();
 
@@ -51,6 +55,8 @@ private:
     DataPaths m_paths;
     unsigned char m_scrambleByte;
     std::optional<QString> m_storageDir;
+    // The room files reserveSpace() took that no save has used yet.
+    QStringList m_rooms;
 };
 
 } // namespace qm

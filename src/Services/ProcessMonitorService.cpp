@@ -529,12 +529,19 @@ void ProcessMonitorService::blockWebsite(const QString &domain, const QString &h
     });
 }
 
-void ProcessMonitorService::noBlockedDomainInFront()
+void ProcessMonitorService::noBlockedDomainInFront(const RunningApplicationPtr &browser)
 {
     // The front tab shows no blocked site: the next blocked one gets its
     // screen again, also the one the user went on to before.
     m_lastBlockedDomain.reset();
     m_continuedHost.reset();
+    // The website screen stands for a tab of this browser that shows another
+    // site now: the user left the page, or closed its window and another
+    // window of the browser came to the front. The screen would cover an
+    // allowed page. Its dismiss action clears the marker.
+    if (m_websiteScreenBrowser && browser && m_websiteScreenBrowser->pid() == browser->pid()
+        && m_websiteScreenBrowser->identity().compare(browser->identity(), Qt::CaseInsensitive) == 0)
+        m_presenter->dismiss();
 }
 
 void ProcessMonitorService::closeWebsiteScreenOfEndedBrowser()

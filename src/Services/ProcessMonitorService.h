@@ -154,7 +154,7 @@ private:
     void checkBrowserURL(const RunningApplicationPtr &app);
     void blockWebsite(const QString &domain, const QString &host, const std::optional<QString> &category,
                       const RunningApplicationPtr &browser);
-    void noBlockedDomainInFront();
+    void noBlockedDomainInFront(const RunningApplicationPtr &browser);
     // Takes the website screen down once the browser it stands in front of
     // has ended.
     void closeWebsiteScreenOfEndedBrowser();

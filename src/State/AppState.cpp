@@ -8,6 +8,7 @@
 #include "Services/APIError.h"
 #include "Services/APIService.h"
 #include "Services/ThisComputer.h"
+#include "State/CachedState.h"
 
 #include <QPointer>
 
@@ -19,7 +20,7 @@ AppState::AppState(Deps deps, QObject *parent)
     : QObject(parent)
     , m_deps(std::move(deps))
 {
-    m_cacheFolder = m_deps.services.paths.appSupportSubfolder(QStringLiteral("cache"));
+    m_cacheFolder = m_deps.services.paths.appSupportSubfolder(QString::fromLatin1(CachedState::kFolderName));
     m_isOnboarding = !m_deps.services.defaults.boolValue(keys::kOnboardingComplete);
     if (m_isOnboarding) {
         // Tokens are stored only by a sign-in, which comes after the wizard:
@@ -46,7 +47,8 @@ AppState::~AppState() = default;
 
 QString AppState::cacheFilePath() const
 {
-    return m_cacheFolder.isEmpty() ? QString() : QDir(m_cacheFolder).filePath(QStringLiteral("state.dat"));
+    return m_cacheFolder.isEmpty() ? QString()
+                                   : QDir(m_cacheFolder).filePath(QString::fromLatin1(CachedState::kFileName));
 }
 
 // Every assignment announces itself, also of an equal value: screens that
@@ -74,6 +76,17 @@ void AppState::setSchedules(QList<BlockSchedule> value)
 void AppState::setSharingConnections(QList<SharingConnection> value)
 {
     QM_ASSIGN(m_sharingConnections, sharingConnectionsChanged);
+}
+quint64 AppState::askSharingConnections()
+{
+    return m_connectionsOrder.ask();
+}
+void AppState::takeSharingConnections(quint64 asked, QList<SharingConnection> value)
+{
+    if (!m_connectionsOrder.isNewer(asked))
+        return;
+    m_connectionsOrder.take(asked);
+    setSharingConnections(std::move(value));
 }
 void AppState::markBlockingActive()
 {

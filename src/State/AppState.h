@@ -139,13 +139,19 @@ public:
 
     // The values that screens change themselves: the wizard ends onboarding,
     // the sign-in sets the user, the rule and schedule editors add and remove
-    // entries (a rule change is followed by syncBlockingState()), and the
-    // guardian dashboard stores the connections it loaded.
+    // entries (a rule change is followed by syncBlockingState()).
     void setIsOnboarding(bool value);
     void setCurrentUser(std::optional<QMUser> value);
     void setBlockRules(QList<BlockRule> value);
     void setSchedules(QList<BlockSchedule> value);
     void setSharingConnections(QList<SharingConnection> value);
+    // The guardian dashboard loads the connections itself. It numbers its
+    // request as it goes out, in one order with the heartbeat's and the
+    // loads' requests for them, and hands the list it loaded back with that
+    // number: a list asked for before the one the store holds is older news
+    // and is dropped, so that it cannot put an older mode back in force.
+    quint64 askSharingConnections();
+    void takeSharingConnections(quint64 asked, QList<SharingConnection> value);
 
     // The services were started (the shell's start of services): protection
     // is on.
@@ -314,7 +320,11 @@ private:
     QCoro::Task<> checkConfigAndResume();
 
     // The loads that both the start-up and a refresh make after the first
-    // three, one request each; a failure empties only the value it fills.
+    // three, one request each. A failed schedules load empties the schedules;
+    // a failed load of what a guardian holds (the budget, the connections,
+    // the guardian's rules) keeps what is in force and counts as no answer,
+    // so one failed request neither lifts a guardian's hold nor outranks a
+    // heartbeat's answer still on its way.
     // False when the session was overtaken while the reply was awaited
     // (signed out, or the store gone): nothing is written, and the caller
     // stops there.

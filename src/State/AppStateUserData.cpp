@@ -40,6 +40,11 @@ QCoro::Task<bool> AppState::loadBudget()
 {
     return publishWhenLoaded(m_deps.services.api.getScreenTimeBudget(), &m_budgetOrder,
                              [this](std::optional<ScreenTimeBudget> budget) {
+                                 // A failed request says nothing about the limit: the
+                                 // one in force stays, and a heartbeat's answer asked
+                                 // for earlier may still bring a newer one.
+                                 if (!budget)
+                                     return false;
                                  setBudget(std::move(budget));
                                  return true;
                              });
@@ -49,7 +54,12 @@ QCoro::Task<bool> AppState::loadConnections()
 {
     return publishWhenLoaded(m_deps.services.api.getSharingConnections(), &m_connectionsOrder,
                              [this](std::optional<QList<SharingConnection>> connections) {
-                                 setConnections(connections.value_or(QList<SharingConnection>()));
+                                 // A failed request is no list without a guardian: the
+                                 // mode and message in force stay, and it counts as no
+                                 // answer.
+                                 if (!connections)
+                                     return false;
+                                 setConnections(std::move(*connections));
                                  // A guardian's rules, message and mode hold from the
                                  // launch on, not only after the user's first refresh.
                                  setSharingConnections(m_connections);

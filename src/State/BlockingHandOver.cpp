@@ -118,17 +118,23 @@ BlockingHandOver BlockingHandOver::make(const Input &input)
     }
 
     out.guardianFlexibilityMode = QString(vocab::kFlexibilityFlexible);
-    for (const SharingConnection &connection : input.sharingConnections) {
-        if (connection.role == vocab::kRoleControlled) {
-            out.guardianMessage = connection.customBlockMessage;
-            out.guardianIllustrationKey = connection.blockIllustrationKey;
-            out.guardianFlexibilityMode = vocab::flexibilityModeOrDefault(connection.flexibilityMode);
-            break;
-        }
+    if (const SharingConnection *connection = guardianConnection(input.sharingConnections)) {
+        out.guardianMessage = connection->customBlockMessage;
+        out.guardianIllustrationKey = connection->blockIllustrationKey;
+        out.guardianFlexibilityMode = vocab::flexibilityModeOrDefault(connection->flexibilityMode);
     }
 
     out.budget = input.budget;
     return out;
+}
+
+const SharingConnection *BlockingHandOver::guardianConnection(const QList<SharingConnection> &sharingConnections)
+{
+    for (const SharingConnection &connection : sharingConnections) {
+        if (connection.role == vocab::kRoleControlled)
+            return &connection;
+    }
+    return nullptr;
 }
 
 namespace {

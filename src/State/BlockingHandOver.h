@@ -59,6 +59,10 @@ struct BlockingHandOver
 
     static BlockingHandOver make(const Input &input);
 
+    // The first connection in which this user is the controlled side: the
+    // guardian's whose block screen and mode are in force. None without one.
+    static const SharingConnection *guardianConnection(const QList<SharingConnection> &sharingConnections);
+
     // {"domains": [...], "categories": [...]}, compact.
     QByteArray configFileBytes() const;
 };

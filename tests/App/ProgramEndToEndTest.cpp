@@ -8,7 +8,10 @@
 #include "Models/SharingConnection.h"
 #include "Platform/DataPaths.h"
 #include "Platform/Defaults.h"
+#include "Platform/Files.h"
+#include "Platform/SingleInstance.h"
 #include "Services/KeychainService.h"
+#include "State/CachedState.h"
 
 #include "DevBackend.h"
 #include "support/Eventually.h"
@@ -18,13 +21,17 @@
 #include "support/TempEnv.h"
 #include "support/X11Session.h"
 
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -212,10 +219,10 @@ protected:
     }
 
     // SIGTERM, as a logout sends it: the program ends in order, status 0.
-    void endWithSigterm()
+    void endWithSigterm(int timeoutMs = 30000)
     {
         program.terminate();
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(timeoutMs);
         while (program.state() != QProcess::NotRunning && !deadline.hasExpired())
             QTest::qWait(20);
         ASSERT_EQ(program.state(), QProcess::NotRunning) << output.toStdString();
@@ -397,22 +404,25 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
     // Each heartbeat two seconds apart, instead of five minutes.
     extraEnvironment.insert(u"QM_TEST_HEARTBEAT_SECONDS"_s, u"2"_s);
 
+    // The user's settings, and the profile's own (the hosts list's hash).
     const QString settings = profile.settingsFile();
-    const auto putFifo = [&settings] {
-        QFile::remove(settings);
-        QDir().mkpath(QFileInfo(settings).absolutePath());
-        return ::mkfifo(QFile::encodeName(settings).constData(), 0600) == 0;
+    const QString profileSettings = Defaults::profileFileIn(DataPaths(profile.dataHome()));
+    const auto putFifo = [](const QString &file) {
+        QFile::remove(file);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0;
     };
     const auto hostsText = [this] {
         QFile file(hostsFile());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    const auto settingsHold = [&settings](const QByteArray &text) {
-        if (!QFileInfo(settings).isFile())
+    const auto fileHolds = [](const QString &path, const QByteArray &text) {
+        if (!QFileInfo(path).isFile())
             return false;
-        QFile file(settings);
+        QFile file(path);
         return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
     };
+    const auto settingsHold = [&](const QByteArray &text) { return fileHolds(settings, text); };
 
     struct Case
     {
@@ -428,8 +438,9 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
         SCOPED_TRACE(c.name);
         storeTokens();
         QFile::remove(settings);
+        QFile::remove(profileSettings);
         if (c.fifoAtStart) {
-            ASSERT_TRUE(putFifo());
+            ASSERT_TRUE(putFifo(settings));
         }
         output.clear();
         const int effectiveBefore = backend.requestCount("GET", u"/block-rules/effective"_s);
@@ -443,8 +454,9 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
         QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/block-rules/effective"_s) >= effectiveBefore + 2, 30000)
             << output.toStdString();
 
-        // Put there while it runs; the next settings write must not wait on it.
-        ASSERT_TRUE(putFifo());
+        // Put where the next settings write goes while it runs; that write
+        // must not wait on it.
+        ASSERT_TRUE(putFifo(profileSettings));
         GuardianBlockRule rule;
         rule.id = u"grule-"_s + c.domain;
         rule.connectionId = connection.id;
@@ -456,11 +468,12 @@ TEST_F(ProgramEndToEnd, AGuardiansRuleArrivesBySelfAndALostSettingsFileUndoesNot
         rule.customDomains = QStringList{c.domain};
         backend.state().guardianRules.append(rule);
 
-        QM_ASSERT_EVENTUALLY(hostsText().contains("127.0.0.1 " + c.domain.toUtf8() + "\n"), 60000)
+        const QByteArray host = c.domain.toUtf8();
+        QM_ASSERT_EVENTUALLY(hostsText().contains("127.0.0.1 " + host + " " + host + ".\n"), 60000)
             << output.toStdString();
         EXPECT_TRUE(output.contains("[AppState] A guardian's settings changed")) << output.toStdString();
-        // The list written is stored, in a regular file again, with the rest.
-        QM_ASSERT_EVENTUALLY(settingsHold(c.domain.toUtf8()), 30000) << output.toStdString();
+        // The list written is stored, in a regular file again; the rest stays.
+        QM_ASSERT_EVENTUALLY(fileHolds(profileSettings, c.domain.toUtf8()), 30000) << output.toStdString();
         EXPECT_TRUE(settingsHold("qm_onboarding_complete=true"));
         endWithSigterm();
     }
@@ -640,4 +653,152 @@ TEST_F(ProgramEndToEnd, AFirstStartDuringMaintenanceShowsTheGateBeforeTheWizard)
     endWithSigterm();
     EXPECT_FALSE(output.contains("Window opened: onboarding")) << output.toStdString();
     EXPECT_FALSE(output.contains("Window opened: auth")) << output.toStdString();
+}
+
+// Qt's accessibility bridge dials the bus named by AT_SPI_BUS_ADDRESS from
+// the main thread. A bus that takes the connection and never answers, or a
+// stopped one, must not hold anything up: the services start, the tray item
+// is registered, a later launch's Show is answered and SIGTERM ends the
+// program at once. A bus that answers is still dialled by the bridge.
+TEST_F(ProgramEndToEnd, AnAccessibilityBusThatDoesNotAnswerHoldsNothingUp)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    storeTokens();
+    asUser = true;
+
+    enum class Bus { Silent, NoListener, Stopped, Answering };
+    struct Case
+    {
+        const char *name;
+        Bus bus;
+    };
+    const Case cases[] = {
+        {"a socket that never answers", Bus::Silent},
+        {"a path with no listener", Bus::NoListener},
+        {"a stopped bus", Bus::Stopped},
+        {"a bus that answers", Bus::Answering},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        // Takes every connection into its backlog and never reads a byte.
+        QLocalServer silent;
+        PrivateSessionBus accessibility;
+        QString address;
+        switch (c.bus) {
+        case Bus::Silent:
+            ASSERT_TRUE(silent.listen(folder.filePath(u"bus"_s)));
+            address = u"unix:path="_s + silent.fullServerName();
+            break;
+        case Bus::NoListener:
+            address = u"unix:path="_s + folder.filePath(u"bus"_s);
+            break;
+        case Bus::Stopped:
+        case Bus::Answering:
+            ASSERT_TRUE(accessibility.isRunning()) << accessibility.error().toStdString();
+            address = accessibility.address();
+            break;
+        }
+        const pid_t daemon = pid_t(accessibility.processId());
+        if (c.bus == Bus::Stopped) {
+            ASSERT_EQ(::kill(daemon, SIGSTOP), 0);
+            QM_ASSERT_EVENTUALLY(processState(daemon) == 'T', 10000);
+        }
+        extraEnvironment = QProcessEnvironment();
+        extraEnvironment.insert(u"AT_SPI_BUS_ADDRESS"_s, address);
+        QSignalSpy registered(watcher.get(), &StatusNotifierWatcher::StatusNotifierItemRegistered);
+        output.clear();
+        start();
+        ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+        QM_ASSERT_EVENTUALLY(!registered.isEmpty(), 30000) << output.toStdString();
+        expectALaunchToLeave();
+
+        if (c.bus == Bus::Answering) {
+            // Qt's bridge is connected to the bus, as without the check: a
+            // screen reader that turns accessibility on finds the program.
+            QDBusConnection reader = QDBusConnection::connectToBus(address, u"screen-reader"_s);
+            ASSERT_TRUE(reader.isConnected());
+            const auto programIsOnTheBus = [&] {
+                for (const QString &name : reader.interface()->registeredServiceNames().value()) {
+                    if (name.startsWith(u':') && reader.interface()->servicePid(name).value() == program.processId())
+                        return true;
+                }
+                return false;
+            };
+            EXPECT_TRUE(programIsOnTheBus()) << output.toStdString();
+            QDBusConnection::disconnectFromBus(u"screen-reader"_s);
+        }
+        endWithSigterm(10000);
+        if (c.bus == Bus::Stopped)
+            ::kill(daemon, SIGCONT);
+    }
+}
+
+// Any program of the user can name itself like the program, withhold its
+// executable as the program does and answer Show. A launch cannot tell it
+// from the program, and steps aside for it; it says so in the log, with the
+// holder's process and name, and under a guardian's permanent mode (as the
+// last run left it) tells the guardian as a program that ends does.
+TEST_F(ProgramEndToEnd, ALaunchThatStepsAsideForAHolderItCannotVerifySaysSo)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    storeTokens();
+    asUser = true;
+    backend.recordRequests();
+    const QProcessEnvironment environment = profile.environment(x11, bus, backend.baseUrl());
+    const QString name
+        = SingleInstance::serviceNameFor(SingleInstance::profileOf(profile.configHome(), profile.dataHome()),
+                                         SingleInstance::displayOf(u"xcb"_s, environment));
+
+    struct Case
+    {
+        const char *name;
+        QString mode;
+        int reports;
+    };
+    const Case cases[] = {
+        {"flexible mode", u"flexible"_s, 0},
+        {"permanent mode", u"permanent"_s, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CachedState snapshot;
+        SharingConnection guardian;
+        guardian.id = u"conn-e2e"_s;
+        guardian.controllerUserId = u"guardian-1"_s;
+        guardian.controlledUserId = dev::DevBackend::sampleUser().value(u"id"_s).toString();
+        guardian.role = u"controlled"_s;
+        guardian.flexibilityMode = c.mode;
+        guardian.isActive = true;
+        snapshot.sharingConnections = QList<SharingConnection>{guardian};
+        const QString cacheFolder
+            = DataPaths(dataHome()).appSupportSubfolder(QString::fromLatin1(CachedState::kFolderName));
+        ASSERT_TRUE(writeFileAtomically(QDir(cacheFolder).filePath(QString::fromLatin1(CachedState::kFileName)),
+                                        encodeJsonBytes(snapshot, DateCoding::Reference)));
+
+        QProcess standIn;
+        QByteArray standInOutput;
+        standIn.setProcessEnvironment(environment);
+        standIn.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&standIn, &QProcess::readyRead, [&] { standInOutput += standIn.readAll(); });
+        startAsUser(standIn, QString::fromUtf8(QM_STAND_IN), {name});
+        ASSERT_TRUE(standIn.waitForStarted(10000));
+        QM_ASSERT_EVENTUALLY(standInOutput.contains("ready"), 10000) << standInOutput.toStdString();
+        QM_ASSERT_EVENTUALLY(!mayTrace(standIn.processId()), 10000);
+
+        const int reportsBefore = backend.requestCount("POST", u"/guardian/tampering"_s);
+        output.clear();
+        start();
+        QM_ASSERT_EVENTUALLY(program.state() == QProcess::NotRunning, 30000) << output.toStdString();
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_TRUE(output.contains("[Quillmoor] Already running")) << output.toStdString();
+        EXPECT_TRUE(
+            output.contains(u"Stepping aside for process %1 named \"quillmoor\""_s.arg(standIn.processId()).toUtf8()))
+            << output.toStdString();
+        EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s) - reportsBefore, c.reports)
+            << output.toStdString();
+
+        standIn.kill();
+        standIn.waitForFinished(5000);
+    }
 }

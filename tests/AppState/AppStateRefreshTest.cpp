@@ -191,13 +191,21 @@ TEST_F(RefreshTest, RulesFailingAfterStreakKeepsTheRestAndWritesNothing)
     EXPECT_EQ(hostsRunner.started, 0) << "no hand-over";
 }
 
-TEST_F(RefreshTest, LaterFailuresEmptyTheirValuesButGuardianRulesStay)
+// What a guardian holds (the budget, the connections' mode and message, the
+// guardian's rules) stays when its request fails; the user's own lists empty.
+TEST_F(RefreshTest, LaterFailuresEmptyTheUsersListsButTheGuardiansHoldStays)
 {
     signedInWith({});
     GuardianBlockRule kept;
     kept.id = u"G-kept"_s;
     AppStateAccess::setGuardianRulesForMe(state(), {kept});
     AppStateAccess::setBudget(state(), ScreenTimeBudget{.dailyLimitMinutes = 5});
+    SharingConnection controlled;
+    controlled.id = u"C1"_s;
+    controlled.role = u"controlled"_s;
+    controlled.flexibilityMode = u"permanent"_s;
+    AppStateAccess::setConnections(state(), {controlled});
+    state().setSharingConnections({controlled});
     for (const QString &path : {u"/schedules"_s, u"/sharing/budget"_s, u"/sharing/connections"_s, u"/tasks"_s,
                                 u"/tasks"_s, u"/block-rules/effective"_s})
         backend.script("GET", path, DevReply::error(503, u"Later"_s));
@@ -206,9 +214,12 @@ TEST_F(RefreshTest, LaterFailuresEmptyTheirValuesButGuardianRulesStay)
     run(state().refreshData());
 
     EXPECT_TRUE(state().schedules().isEmpty());
-    EXPECT_FALSE(state().budget());
-    EXPECT_TRUE(state().connections().isEmpty());
     EXPECT_TRUE(state().tasks().isEmpty());
+    ASSERT_TRUE(state().budget());
+    EXPECT_EQ(state().budget()->dailyLimitMinutes, 5);
+    ASSERT_EQ(state().connections().size(), 1);
+    ASSERT_EQ(state().sharingConnections().size(), 1);
+    EXPECT_EQ(monitor.guardianFlexibilityMode(), u"permanent"_s);
     ASSERT_EQ(state().guardianRulesForMe().size(), 1);
     EXPECT_FALSE(state().isOffline());
     EXPECT_FALSE(logs.contains(u"[AppState]"_s));

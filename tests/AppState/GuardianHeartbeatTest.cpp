@@ -8,12 +8,15 @@
 #include "Models/SharingCode.h"
 
 #include "State/CachedState.h"
+#include "ViewModels/GuardianDashboardView/GuardianDashboardModel.h"
 
 #include "support/AppStateAccess.h"
+#include "support/FakeDesktopActions.h"
 #include "support/TwoUserFixture.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QSignalSpy>
 
 using namespace qm;
 using namespace qm::test;
@@ -61,6 +64,14 @@ protected:
         return run(parent->api().createGuardianRule(connectionId, body));
     }
 
+    std::optional<CachedState> snapshot()
+    {
+        QFile file(kid->state().cacheFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return decodeJsonBytes<CachedState>(file.readAll(), DateCoding::Reference);
+    }
+
     QString connectionId;
 };
 
@@ -86,7 +97,7 @@ TEST_F(GuardianHeartbeatTest, ModeLimitMessageAndRulesAreInForceAfterOneHeartbea
     EXPECT_EQ(monitor().domainCategories().value(u"guarded.example"_s), u"custom"_s);
     EXPECT_TRUE(kid->store.hosts.ruleDomains().contains(u"Guarded.example"_s));
     ASSERT_FALSE(kid->store.hostsRunner.sections.isEmpty());
-    EXPECT_TRUE(kid->store.hostsRunner.sections.constLast().contains("127.0.0.1 guarded.example\n"));
+    EXPECT_TRUE(kid->store.hostsRunner.sections.constLast().contains("127.0.0.1 guarded.example guarded.example.\n"));
     EXPECT_FALSE(kid->state().isOffline());
 
     // The guardian lets go: at the next heartbeat the user is free again.
@@ -176,14 +187,6 @@ protected:
         if (!spinUntil([&] { return backend.requestCount("GET", GetParam().path) > before; }))
             ADD_FAILURE() << "the heartbeat never asked for " << GetParam().path.toStdString();
         return outcome;
-    }
-
-    std::optional<CachedState> snapshot()
-    {
-        QFile file(kid->state().cacheFilePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return decodeJsonBytes<CachedState>(file.readAll(), DateCoding::Reference);
     }
 
     bool tightened(const AppState &state)
@@ -298,6 +301,133 @@ TEST_F(GuardianHeartbeatTest, GuardianCheckDoesNotWaitForTheBudget)
 
     backend.releaseHeld();
     ASSERT_TRUE(spinUntil([&] { return outcome->done(); }));
+}
+
+// --- a refresh whose request fails beside a heartbeat ---------------------------
+
+// The guardian's hold is in force (permanent mode, a message, a daily limit)
+// when a refresh's request for part of it fails. The heartbeat asked for the
+// same part just before; its answer comes after the refresh has ended, and
+// is either the guardian's newer word or a failure too.
+struct FailedRefreshFetch
+{
+    const char *name;
+    const HeldFetch *fetch;
+    bool heartbeatAnswers;
+};
+
+void PrintTo(const FailedRefreshFetch &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RefreshFailingBesideAHeartbeat : public GuardianHeartbeatTest,
+                                       public ::testing::WithParamInterface<FailedRefreshFetch>
+{
+protected:
+    static constexpr qint64 kFirstLimit = 30;
+    static constexpr qint64 kNewerLimit = 45;
+    static inline const QString kFirstMessage = u"Homework first"_s;
+    static inline const QString kNewerMessage = u"Reading first"_s;
+
+    bool isBudget() const { return GetParam().fetch == &kBudget; }
+    // What the heartbeat's answer brings, or, when it fails too, what was in
+    // force before.
+    qint64 expectedLimit() const { return isBudget() && GetParam().heartbeatAnswers ? kNewerLimit : kFirstLimit; }
+    QString expectedMessage() const
+    {
+        return !isBudget() && GetParam().heartbeatAnswers ? kNewerMessage : kFirstMessage;
+    }
+    // The guardian's word changes where this case's request asks.
+    void guardianChangesTheirWord()
+    {
+        if (isBudget())
+            run(parent->api().setDailyLimit(connectionId, kNewerLimit));
+        else
+            run(parent->api().updateConnectionSettings(connectionId,
+                                                       GuardianConnectionSettings{u"permanent"_s, kNewerMessage, {}}));
+    }
+};
+
+TEST_P(RefreshFailingBesideAHeartbeat, LiftsNothingAndDoesNotOutrankTheHeartbeat)
+{
+    run(parent->api().updateConnectionSettings(connectionId,
+                                               GuardianConnectionSettings{u"permanent"_s, kFirstMessage, {}}));
+    run(parent->api().setDailyLimit(connectionId, kFirstLimit));
+    run(kid->state().refreshData());
+    ASSERT_EQ(monitor().guardianFlexibilityMode(), u"permanent"_s);
+    ASSERT_EQ(monitor().guardianMessage(), kFirstMessage);
+    ASSERT_TRUE(kid->state().budget());
+    ASSERT_EQ(kid->state().budget()->dailyLimitMinutes, kFirstLimit);
+
+    guardianChangesTheirWord();
+    const QString path = GetParam().fetch->path;
+    const QJsonValue newer = GetParam().fetch->answerNow(kid->api());
+    backend.script(
+        "GET", path,
+        (GetParam().heartbeatAnswers ? DevReply::json(newer) : DevReply::error(502, u"Bad gateway"_s)).heldBack());
+    const int before = backend.requestCount("GET", path);
+    auto outcome = start(kid->state().sendHeartbeat());
+    ASSERT_TRUE(spinUntil([&] { return backend.requestCount("GET", path) > before; }));
+
+    backend.script("GET", path, DevReply::error(502, u"Bad gateway"_s));
+    run(kid->state().refreshData());
+    EXPECT_EQ(backend.requestCount("GET", path), before + 2);
+    backend.releaseHeld();
+    ASSERT_TRUE(spinUntil([&] { return outcome->done(); }));
+
+    const AppState &state = kid->state();
+    ASSERT_EQ(state.sharingConnections().size(), 1) << "the store";
+    EXPECT_EQ(state.sharingConnections()[0].flexibilityMode, u"permanent"_s);
+    EXPECT_EQ(state.sharingConnections()[0].customBlockMessage, expectedMessage());
+    ASSERT_TRUE(state.budget()) << "the store";
+    EXPECT_EQ(state.budget()->dailyLimitMinutes, expectedLimit());
+
+    EXPECT_EQ(monitor().guardianFlexibilityMode(), u"permanent"_s) << "blocking";
+    EXPECT_EQ(monitor().guardianMessage(), expectedMessage());
+    const ScreenTimeBudget &budget = *state.budget();
+    EXPECT_EQ(monitor().budgetRemainingMinutes(),
+              budget.dailyLimitMinutes + budget.earnedMinutesToday - budget.usedMinutesToday);
+
+    const std::optional<CachedState> saved = snapshot();
+    ASSERT_TRUE(saved && saved->sharingConnections && saved->sharingConnections->size() == 1) << "the snapshot";
+    EXPECT_EQ((*saved->sharingConnections)[0].flexibilityMode, u"permanent"_s);
+    EXPECT_TRUE((*saved->sharingConnections)[0].customBlockMessage.has_value());
+    ASSERT_TRUE(saved->budget) << "the snapshot";
+    EXPECT_GT(saved->budget->dailyLimitMinutes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refresh, RefreshFailingBesideAHeartbeat,
+                         ::testing::Values(FailedRefreshFetch{"BudgetHeartbeatAnswersLater", &kBudget, true},
+                                           FailedRefreshFetch{"BudgetHeartbeatFailsToo", &kBudget, false},
+                                           FailedRefreshFetch{"ConnectionsHeartbeatAnswersLater", &kConnections, true},
+                                           FailedRefreshFetch{"ConnectionsHeartbeatFailsToo", &kConnections, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The guardian dashboard asked for the connections before a heartbeat that
+// brought the guardian's newer mode: its older list, coming last, must not
+// put the older mode back, neither in the store nor at the next hand-over.
+TEST_F(GuardianHeartbeatTest, AnOlderDashboardAnswerDoesNotPutTheOlderModeBack)
+{
+    FakeDesktopActions desktop;
+    backend.script("GET", u"/sharing/connections"_s, DevReply::json(kConnections.answerNow(kid->api())).heldBack());
+    const int before = backend.requestCount("GET", u"/sharing/connections"_s);
+    GuardianDashboardModel dashboard(
+        {kid->state(), kid->api(), kid->store.clock, kid->store.scheduler, desktop, TextLookup::keys()});
+    ASSERT_TRUE(spinUntil([&] { return backend.requestCount("GET", u"/sharing/connections"_s) > before; }));
+
+    run(parent->api().updateConnectionSettings(connectionId, GuardianConnectionSettings{u"permanent"_s, {}, {}}));
+    heartbeat();
+    QM_ASSERT_EVENTUALLY(monitor().guardianFlexibilityMode() == u"permanent"_s, 30000);
+
+    QSignalSpy refreshed(&dashboard, &GuardianDashboardModel::refreshed);
+    backend.releaseHeld();
+    QM_ASSERT_EVENTUALLY(refreshed.count() == 1, 30000);
+
+    ASSERT_EQ(kid->state().sharingConnections().size(), 1);
+    EXPECT_EQ(kid->state().sharingConnections()[0].flexibilityMode, u"permanent"_s);
+    kid->state().syncBlockingState();
+    EXPECT_EQ(monitor().guardianFlexibilityMode(), u"permanent"_s);
 }
 
 } // namespace

@@ -55,9 +55,12 @@ private:
 class ChromiumFrontTabTest : public ::testing::Test
 {
 protected:
+    // The page the browser's first window opens.
+    virtual QString firstAddress() const { return ChromiumSession::address(); }
+
     void SetUp() override
     {
-        session = std::make_unique<ChromiumSession>();
+        session = std::make_unique<ChromiumSession>(firstAddress());
         if (!session->skipReason().isEmpty())
             GTEST_SKIP() << session->skipReason().toStdString();
         ASSERT_TRUE(session->isRunning()) << session->error().toStdString();
@@ -179,5 +182,50 @@ TEST_F(ChromiumFrontTabTest, TheWebsiteScreenGoesWhenTheBrowserEnds)
     QM_EXPECT_EVENTUALLY(!presenter.isUp, 10000);
     EXPECT_EQ(monitor.lastBlockedDomain(), std::nullopt);
     EXPECT_EQ(presenter.shown.size(), 1);
+    monitor.stopMonitoring();
+}
+
+namespace {
+
+// The browser's first window shows an open site; then its first private
+// window of the run comes to the front with a page of a blocked site.
+class ChromiumIncognitoTest : public ChromiumFrontTabTest
+{
+protected:
+    QString firstAddress() const override { return ChromiumSession::openAddress(); }
+};
+
+} // namespace
+
+// Chromium marks none of its windows active here, and names its private
+// window "<title> - Chromium (Incognito)" on the accessibility bus while the
+// window's title lacks the suffix: the window is told by its title all the
+// same, and screened within two polls of its coming to the front.
+TEST_F(ChromiumIncognitoTest, TheFirstPrivateWindowIsScreenedWithinTwoPolls)
+{
+    AtSpiBrowserTabReader reader;
+    FakeBlockScreenPresenter presenter;
+    FakeNotifier notifier;
+    CountingReader counting(reader);
+    ProcessMonitorService monitor(
+        *workspace, presenter, notifier, [](const QStringList &) {}, Clock::system(), Scheduler::main(), counting);
+    monitor.configure({.blockedDomains = {u"blocked.test"_s}});
+    monitor.startMonitoring();
+    // The open page is read: the browser's tree is on the bus.
+    QM_ASSERT_EVENTUALLY(counting.addresses >= 1, 60000);
+    ASSERT_TRUE(presenter.shown.isEmpty());
+
+    ASSERT_TRUE(session->openIncognitoWindow(ChromiumSession::address()));
+    // The private window is in front once the desktop's active window is a
+    // new one of the browser's, titled with the blocked page.
+    const auto blockedPageInFront
+        = [this] { return isChromiumInFront() && workspace->frontWindowTitle().startsWith("Blocked page"_L1); };
+    QM_ASSERT_EVENTUALLY(blockedPageInFront(), 60000);
+    const int askedBefore = counting.asked;
+    QM_ASSERT_EVENTUALLY(!presenter.shown.isEmpty() || counting.answered >= askedBefore + 3, 60000);
+    ASSERT_EQ(presenter.shown.size(), 1) << "reads since the private window came to the front: "
+                                         << counting.answered - askedBefore;
+    EXPECT_EQ(presenter.shown[0].domain, u"blocked.test"_s);
+    EXPECT_LE(counting.asked - askedBefore, 2);
     monitor.stopMonitoring();
 }

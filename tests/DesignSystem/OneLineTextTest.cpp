@@ -4,6 +4,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -25,6 +26,28 @@ QString stackedMarks()
     for (int i = 0; i < 40; ++i)
         text += QChar(i % 2 ? 0x0316 : 0x030D);
     return text + u" name"_s;
+}
+
+// The tooltip on screen, if one is.
+const QLabel *shownToolTip()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == u"qtooltip_label"_s && w->isVisible())
+            return qobject_cast<QLabel *>(w);
+    }
+    return nullptr;
+}
+
+// What a tooltip draws, read back as a reader of its document: its words,
+// blanks simplified, without the invisible breaks a long word may be given.
+QString readBack(const QLabel *shown)
+{
+    QTextDocument drawn;
+    if (Qt::mightBeRichText(shown->text()))
+        drawn.setHtml(shown->text());
+    else
+        drawn.setPlainText(shown->text());
+    return drawn.toPlainText().remove(QChar(0x200B)).simplified();
 }
 
 } // namespace
@@ -155,19 +178,44 @@ TEST(OneLineLabel, ShowsOutsideTextInItsTooltipAsItIs)
         QHelpEvent help(QEvent::ToolTip, at, label->mapToGlobal(at));
         QCoreApplication::sendEvent(label, &help);
         ASSERT_TRUE(QToolTip::isVisible());
-        // What the tooltip draws, read back as a reader of its document.
-        const QLabel *shown = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == u"qtooltip_label"_s && w->isVisible())
-                shown = qobject_cast<QLabel *>(w);
-        }
+        const QLabel *shown = shownToolTip();
         ASSERT_NE(shown, nullptr);
-        QTextDocument drawn;
-        if (Qt::mightBeRichText(shown->text()))
-            drawn.setHtml(shown->text());
-        else
-            drawn.setPlainText(shown->text());
-        EXPECT_EQ(drawn.toPlainText().simplified(), text.simplified());
+        EXPECT_EQ(readBack(shown), text.simplified());
+        QToolTip::hideText();
+    }
+}
+
+// A tooltip holding a long line (the websites a sheet cannot take, typed
+// without a blank) wraps within the screen, breaking inside a word longer
+// than the screen, and still reads as the text.
+TEST(OneLineLabel, ItsTooltipWrapsWithinTheScreen)
+{
+    const QString texts[] = {
+        u"These lines are no website: "_s + QString(324, u'w'),
+        u"These lines are no website: "_s + QString(162, u'x') + u", "_s + QString(162, u'y') + u" and more words"_s,
+        u"short words only, "_s.repeated(30),
+        u"\u05D0\u05D1 "_s + QString(200, QChar(0x05D2)),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        QWidget host;
+        host.resize(300, 60);
+        auto *column = new QVBoxLayout(&host);
+        OneLineLabel *label = oneLineLabel(text, QFont(), Qt::white, "line");
+        column->addWidget(label);
+        host.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(label->isCut());
+
+        const QPoint at = label->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, label->mapToGlobal(at));
+        QCoreApplication::sendEvent(label, &help);
+        const QLabel *shown = shownToolTip();
+        ASSERT_NE(shown, nullptr);
+        const QRect screen = label->screen()->availableGeometry();
+        EXPECT_LE(shown->width(), screen.width());
+        EXPECT_TRUE(screen.contains(shown->geometry())) << shown->geometry().x() << " " << shown->width();
+        EXPECT_EQ(readBack(shown), text.simplified());
         QToolTip::hideText();
     }
 }

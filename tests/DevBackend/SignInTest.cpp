@@ -179,13 +179,59 @@ TEST_F(SignInTest, AccessTokensRunOutAndAreRenewedOnce)
     const QString access = renewed.object().value(u"accessToken"_s).toString();
     EXPECT_EQ(get(u"/auth/me"_s, access).status, 200);
 
-    // The refresh token was used up.
+    // The refresh token was used up: once its grace time is over, it renews
+    // no more.
+    clock.advance(qint64(backend.options().refreshGrace.count()) * 1000);
     const HttpReply again
         = call("POST", u"/auth/refresh"_s, QJsonObject{{u"refreshToken"_s, tokens.refreshToken}}, QString());
     EXPECT_EQ(again.status, 401);
 
     backend.expireAccessTokens();
     EXPECT_EQ(get(u"/auth/me"_s, access).status, 401);
+}
+
+// A client whose renewal answer was lost asks again with the spent token: for
+// a short while it gets the very pair it missed, unless that pair has already
+// been used to renew, or the session has ended.
+TEST_F(SignInTest, ASpentRefreshTokenGetsTheSamePairAgainForAWhile)
+{
+    const qint64 graceMs = qint64(backend.options().refreshGrace.count()) * 1000;
+    const struct
+    {
+        const char *name;
+        std::function<void(SignInTest &, const QString &renewedRefresh)> meanwhile;
+        bool answered;
+    } cases[] = {
+        {"asked again at once", [](SignInTest &, const QString &) {}, true},
+        {"asked again as the grace ends", [&](SignInTest &t, const QString &) { t.clock.advance(graceMs - 1000); },
+         true},
+        {"asked again after the grace", [&](SignInTest &t, const QString &) { t.clock.advance(graceMs); }, false},
+        {"the new pair renewed already",
+         [](SignInTest &t, const QString &renewedRefresh) {
+             EXPECT_EQ(
+                 t.call("POST", u"/auth/refresh"_s, QJsonObject{{u"refreshToken"_s, renewedRefresh}}, QString()).status,
+                 200);
+         },
+         false},
+        {"the sessions ended", [](SignInTest &t, const QString &) { t.backend.revokeSessions(); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const dev::DevBackend::Tokens tokens = backend.signIn(dev::DevBackend::sampleUser());
+        const QJsonObject spent{{u"refreshToken"_s, tokens.refreshToken}};
+        const HttpReply renewed = call("POST", u"/auth/refresh"_s, spent, QString());
+        ASSERT_EQ(renewed.status, 200);
+        c.meanwhile(*this, renewed.object().value(u"refreshToken"_s).toString());
+
+        const HttpReply again = call("POST", u"/auth/refresh"_s, spent, QString());
+        if (c.answered) {
+            EXPECT_EQ(again.status, 200);
+            EXPECT_EQ(again.object(), renewed.object());
+        } else {
+            EXPECT_EQ(again.status, 401);
+            EXPECT_EQ(again.error(), u"Invalid refresh token"_s);
+        }
+    }
 }
 
 TEST_F(SignInTest, DeletedAccountTakesItsSessionsAndDataAlong)

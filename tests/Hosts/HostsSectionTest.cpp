@@ -20,11 +20,17 @@ const QByteArray kBase = "127.0.0.1 localhost\n"
                          "# The following lines are desirable for IPv6 capable hosts\n"
                          "10.0.0.2 nas.local nas\n";
 
+// The section's line of a host: the host and its fully qualified form.
+QByteArray lineOf(const QByteArray &host)
+{
+    return "127.0.0.1 " + host + " " + host + ".\n";
+}
+
 QByteArray sectionOf(const QByteArrayList &hosts)
 {
     QByteArray text = "\n" + kStart + "\n";
     for (const QByteArray &host : hosts)
-        text += "127.0.0.1 " + host + "\n";
+        text += lineOf(host);
     return text + kEnd + "\n";
 }
 
@@ -312,8 +318,12 @@ TEST(HostsSection, ReadsHostsOfCompleteSectionsOnly)
 TEST(HostsSection, FileHoldsTheSameHostsAsASection)
 {
     const QByteArray wanted = HostsSection::generateHostsEntries({"a.com", "b.com"});
-    const QByteArray hostsOfA = "127.0.0.1 a.com\n127.0.0.1 api.a.com\n127.0.0.1 cdn.a.com\n127.0.0.1 m.a.com\n"
-                                "127.0.0.1 mobile.a.com\n127.0.0.1 static.a.com\n127.0.0.1 www.a.com\n";
+    const QByteArray earlierHostsOfA = "127.0.0.1 a.com\n127.0.0.1 api.a.com\n127.0.0.1 cdn.a.com\n127.0.0.1 m.a.com\n"
+                                       "127.0.0.1 mobile.a.com\n127.0.0.1 static.a.com\n127.0.0.1 www.a.com\n";
+    QByteArray hostsOfA;
+    for (const QByteArray &host :
+         {"a.com", "api.a.com", "cdn.a.com", "m.a.com", "mobile.a.com", "static.a.com", "www.a.com"})
+        hostsOfA += lineOf(host);
     const QByteArray hostsOfB = QByteArray(hostsOfA).replace("a.com", "b.com");
     struct Case
     {
@@ -326,16 +336,17 @@ TEST(HostsSection, FileHoldsTheSameHostsAsASection)
         {"the same section and another one", kBase + wanted + sectionOf({"c.com"}), false},
         {"the same section after another one", kBase + sectionOf({"c.com"}) + wanted, false},
         {"another order, repetitions, spaces",
-         kStart + "\n" + hostsOfB + "127.0.0.1\ta.com \n" + hostsOfA + kEnd + "\n", true},
+         kStart + "\n" + hostsOfB + "127.0.0.1\ta.com a.com. \n" + hostsOfA + kEnd + "\n", true},
+        // What earlier versions wrote lacks the fully qualified names: it is
+        // written again.
+        {"the hosts without their fully qualified forms",
+         kBase + kStart + "\n" + earlierHostsOfA + QByteArray(earlierHostsOfA).replace("a.com", "b.com") + kEnd + "\n",
+         false},
         {"split over two sections",
          kBase + kStart + "\n" + hostsOfA + kEnd + "\n# x\n" + kStart + "\n" + hostsOfB + kEnd + "\n", true},
-        {"one host fewer", kBase + QByteArray(wanted).replace("127.0.0.1 www.b.com\n", ""), false},
+        {"one host fewer", kBase + QByteArray(wanted).replace(lineOf("www.b.com"), ""), false},
         {"one host more",
-         kBase
-             + QByteArray(wanted).replace("127.0.0.1 www.b.com\n",
-                                          "127.0.0.1 www.b.com\n"
-                                          "127.0.0.1 c.com\n"),
-         false},
+         kBase + QByteArray(wanted).replace(lineOf("www.b.com"), lineOf("www.b.com") + lineOf("c.com")), false},
         {"hosts outside a section do not count", kBase + hostsOfA + hostsOfB, false},
         {"the same section and a lone start marker", kBase + wanted + kStart + "\n", false},
         {"the same section and a lone end marker", kBase + kEnd + "\n" + wanted, false},
@@ -406,6 +417,18 @@ TEST(HostsSection, RemovingSections)
          0,
          {6},
          2},
+        {"a cut-short section of hosts with their fully qualified forms",
+         kBase + "\n" + kStart + "\n" + lineOf("a.com") + lineOf("b.com") + "127.0.0.1 c.com c.c",
+         kBase,
+         0,
+         {6},
+         3},
+        {"a line with another host's fully qualified form stays",
+         kBase + kStart + "\n" + lineOf("a.com") + "127.0.0.1 a.com b.com.\n",
+         kBase + "127.0.0.1 a.com b.com.\n",
+         0,
+         {5},
+         1},
         {"start marker and the start of a line's address",
          kBase + kStart + "\n127.0.0.1 a.com\n127.0.",
          kBase,
@@ -458,6 +481,9 @@ TEST(HostsSection, HelperAcceptsGeneratedSections)
     // The longest host: the longest domain with the longest prefix.
     const QByteArray longest = "mobile." + longDomain(61);
     EXPECT_TRUE(HostsSection::isValidSectionInput(sectionOf({longest})));
+    // Hosts without their fully qualified forms, as earlier versions wrote.
+    EXPECT_TRUE(HostsSection::isValidSectionInput("\n" + kStart + "\n127.0.0.1 a.com\n127.0.0.1 " + longest + "\n"
+                                                  + kEnd + "\n"));
     EXPECT_TRUE(HostsSection::generateHosts({QString::fromLatin1(longDomain(61))}).contains(longest));
 }
 
@@ -484,6 +510,10 @@ TEST(HostsSection, HelperRefusesAnythingElse)
         {"capitals", head + "127.0.0.1 A.com\n" + tail},
         {"underscore", head + "127.0.0.1 a_b.com\n" + tail},
         {"two hosts on a line", head + "127.0.0.1 a.com b.com\n" + tail},
+        {"another host's fully qualified form", head + "127.0.0.1 a.com b.com.\n" + tail},
+        {"the fully qualified form without its dot", head + "127.0.0.1 a.com a.com\n" + tail},
+        {"the fully qualified form and more", head + "127.0.0.1 a.com a.com. a.com.\n" + tail},
+        {"the fully qualified form alone", head + "127.0.0.1 a.com.\n" + tail},
         {"trailing space", head + "127.0.0.1 a.com \n" + tail},
         {"carriage return", head + "127.0.0.1 a.com\r\n" + tail},
         {"comment", head + "# a comment\n" + tail},
@@ -532,8 +562,12 @@ QString plainSectionCheck(const QByteArray &input)
             return ended ? QStringLiteral("line %1 is not a \"127.0.0.1 host\" line").arg(number)
                          : QStringLiteral("line %1 has no line end").arg(number);
         }
-        const QByteArray host = line.mid(prefix.size());
-        if (!ended) {
+        const QByteArray rest = line.mid(prefix.size());
+        // The host, and what follows it after a space: its fully qualified
+        // form, or (as earlier versions wrote) nothing.
+        const qsizetype space = rest.indexOf(' ');
+        const QByteArray host = space < 0 ? rest : rest.left(space);
+        if (!ended && space < 0) {
             // Every character so far passes the rule when one more letter
             // could complete the host.
             return HostsSection::matchesDomainPattern(host + "a")
@@ -542,6 +576,16 @@ QString plainSectionCheck(const QByteArray &input)
         }
         if (!HostsSection::matchesDomainPattern(host) || host.size() > HostsSection::kMaxHostLength)
             return QStringLiteral("line %1 does not hold a valid host").arg(number);
+        if (space >= 0) {
+            const QByteArray qualified = rest.mid(space + 1);
+            if (!ended) {
+                return (host + ".").startsWith(qualified)
+                    ? QStringLiteral("line %1 has no line end").arg(number)
+                    : QStringLiteral("line %1 does not hold a valid host").arg(number);
+            }
+            if (qualified != host + ".")
+                return QStringLiteral("line %1 does not hold a valid host").arg(number);
+        }
         if (!previous.isNull() && !(previous < host))
             return QStringLiteral("line %1 is out of order or repeated").arg(number);
         previous = host;
@@ -645,7 +689,7 @@ QByteArray ownedSectionOf(const QByteArrayList &hosts, const HostsSection::Owner
 TEST(HostsSection, OwnedMarkersNameTheUserAndTheProfile)
 {
     EXPECT_EQ(ownedSectionOf({"a.example"}, kAlice),
-              "\n# Quillmoor Protected Sites (user 1000, profile aaaa1111)\n127.0.0.1 a.example\n"
+              "\n# Quillmoor Protected Sites (user 1000, profile aaaa1111)\n127.0.0.1 a.example a.example.\n"
               "# End Quillmoor (user 1000, profile aaaa1111)\n");
     // Without a profile: the untagged form earlier versions wrote.
     EXPECT_EQ(ownedSectionOf({"a.example"}, {}), sectionOf({"a.example"}));

@@ -247,10 +247,54 @@ TEST_F(AtSpiAddressWalkTest, WithoutAnActiveWindowTheDesktopsActiveTitleTellsThe
          {two[0], {"/w2", kBehind, "Home - Chromium", "b.example/"}},
          "Home - Chromium",
          std::nullopt},
-        // The bus's own mark, where it gives one, comes first.
-        {"a window marked active",
+        // Chromium's private window: its name on the bus has a suffix that
+        // the desktop's title lacks.
+        {"a private window in front",
+         {two[0], {"/w2", kBehind, "Blocked page - Chromium (Incognito)", "blocked.example/"}},
+         "Blocked page - Chromium",
+         "blocked.example/"},
+        {"a private and a normal window of the same page",
+         {{"/w1", kBehind, "Blocked page - Chromium", "a.example/"},
+          {"/w2", kBehind, "Blocked page - Chromium (Incognito)", "blocked.example/"}},
+         "Blocked page - Chromium",
+         std::nullopt},
+        {"a name that only begins with the title",
+         {two[0], {"/w2", kBehind, "Blocked page - Chromium Beta", "blocked.example/"}},
+         "Blocked page - Chromium",
+         std::nullopt},
+        // Two windows marked active (the mark of the window left behind not
+        // caught up yet) tell nothing by the mark: the title does.
+        {"two windows marked active",
+         {{"/w1", kFront, "Home - Chromium", "a.example/"},
+          {"/w2", kFront, "Blocked page - Chromium (Incognito)", "blocked.example/"}},
+         "Blocked page - Chromium",
+         "blocked.example/"},
+        // The bus's mark lags behind the desktop: a window opened since
+        // the marked one had the keyboard is in front unmarked.
+        {"a window marked active that the title does not name",
          {two[0], {"/w2", kFront, "Blocked page - Chromium", "blocked.example/"}},
          "Home - Chromium",
+         "a.example/"},
+        {"a private window in front, the normal one still marked active",
+         {{"/w1", kFront, "Home - Chromium", "a.example/"},
+          {"/w2", kBehind, "Blocked page - Chromium (Incognito)", "blocked.example/"}},
+         "Blocked page - Chromium",
+         "blocked.example/"},
+        {"a private window of the normal window's page in front, a third still marked active",
+         {{"/w1", kBehind, "Home - Chromium", "a.example/"},
+          {"/w2", kBehind, "Home - Chromium (Incognito)", "b.example/"},
+          {"/w3", kFront, "Blocked page - Chromium (Incognito)", "blocked.example/"}},
+         "Home - Chromium",
+         std::nullopt},
+        // The bus's own mark counts where the title names it, or names no
+        // window at all.
+        {"a window marked active and titled so",
+         {two[0], {"/w2", kFront, "Blocked page - Chromium", "blocked.example/"}},
+         "Blocked page - Chromium",
+         "blocked.example/"},
+        {"a window marked active, the title naming none",
+         {two[0], {"/w2", kFront, "Blocked page - Chromium", "blocked.example/"}},
+         "Blocked page",
          "blocked.example/"},
     };
     for (const Case &c : cases) {

@@ -1,5 +1,6 @@
 #include "Platform/AtSpiBrowserTabReader.h"
 #include "Platform/AtSpiAddressWalk.h"
+#include "Platform/AtSpiBusClient.h"
 
 #include "support/AtSpiObjectRef.h"
 #include "support/Eventually.h"
@@ -22,9 +23,16 @@
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace qm;
@@ -151,6 +159,183 @@ private:
     QLocalServer m_server;
     QHash<QLocalSocket *, QByteArray> m_received;
     QSet<QLocalSocket *> m_greeted;
+};
+
+// A peer that lies in the way the message format allows: it stands in for
+// the bus and a browser at once, and answers every question with a message
+// whose body begins with a valid answer and is padded with zeros to a size
+// of its choosing. The tree it describes never ends: every object has one
+// more below it, and no tool bar anywhere.
+class PaddingPeer
+{
+public:
+    explicit PaddingPeer(qsizetype bodySize)
+        : m_bodySize(bodySize)
+    {
+        m_path = m_folder.filePath(u"bus"_s).toUtf8();
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, m_path.constData(), sizeof(address.sun_path) - 1);
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+        ::listen(m_listener, 4);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~PaddingPeer()
+    {
+        // Wakes the accept() of a peer whose client never came.
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+    }
+
+    QByteArray address() const { return "unix:path=" + m_path; }
+
+    // Questions answered, the greeting left out.
+    std::atomic<int> answered{0};
+
+private:
+    static void put32(QByteArray &bytes, quint32 value)
+    {
+        bytes.append((4 - bytes.size() % 4) % 4, '\0');
+        char word[4];
+        qToLittleEndian(value, word);
+        bytes.append(word, 4);
+    }
+    static void putString(QByteArray &bytes, const QByteArray &text)
+    {
+        put32(bytes, quint32(text.size()));
+        bytes += text + '\0';
+    }
+
+    // The member a call names, from its header fields.
+    static QByteArray memberOf(const QByteArray &message)
+    {
+        const qsizetype end = 16 + qFromLittleEndian<quint32>(message.constData() + 12);
+        qsizetype at = 16;
+        while (at < end) {
+            at = (at + 7) & ~qsizetype(7);
+            const char code = message[at];
+            const char type = message[at + 2];
+            at += 4;
+            if (type == 'g') {
+                at += 1 + quint8(message[at]) + 1;
+                continue;
+            }
+            at = (at + 3) & ~qsizetype(3);
+            const quint32 length = qFromLittleEndian<quint32>(message.constData() + at);
+            if (type == 'u') {
+                at += 4;
+                continue;
+            }
+            if (code == 3)
+                return message.mid(at + 4, length);
+            at += 4 + length + 1;
+        }
+        return {};
+    }
+
+    // A valid answer to the call, then the padding.
+    QByteArray answerTo(const QByteArray &call, quint32 serial)
+    {
+        const QByteArray member = memberOf(call);
+        QByteArray signature;
+        QByteArray body;
+        if (member == "Hello") {
+            signature = "s";
+            putString(body, ":1.42");
+        } else if (member == "GetChildren") {
+            signature = "a(so)";
+            QByteArray element;
+            putString(element, ":1.7");
+            putString(element, "/o/" + QByteArray::number(++m_objects));
+            put32(body, quint32(element.size()));
+            body.append(4, '\0'); // the array's elements align to eight
+            body += element;
+        } else if (member == "GetConnectionUnixProcessID") {
+            signature = "u";
+            put32(body, quint32(getpid()));
+        } else if (member == "GetRole") {
+            // The application's one child is a window; everything below it
+            // a panel.
+            signature = "u";
+            put32(body, m_objects <= 2 ? quint32(AtSpiTree::frame) : 39U);
+        } else if (member == "GetState") {
+            signature = "au";
+            put32(body, 4);
+            put32(body, (1U << AtSpiTree::active) | (1U << AtSpiTree::showing));
+        } else {
+            signature = "s";
+            putString(body, "");
+        }
+        if (body.size() < m_bodySize)
+            body.append(m_bodySize - body.size(), '\0');
+
+        QByteArray fields;
+        fields += QByteArray("\x05\x01u\x00", 4);
+        put32(fields, serial);
+        fields += QByteArray("\x08\x01g\x00", 4) + char(signature.size()) + signature + '\0';
+        QByteArray message("l\x02\x00\x01", 4);
+        put32(message, quint32(body.size()));
+        put32(message, serial + 1000);
+        put32(message, quint32(fields.size()));
+        message += fields;
+        message.append((8 - message.size() % 8) % 8, '\0');
+        return message + body;
+    }
+
+    void serve()
+    {
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        if (client < 0)
+            return;
+        QByteArray received;
+        const auto readUntil = [&](qsizetype size) {
+            char chunk[4096];
+            while (received.size() < size) {
+                const ssize_t got = ::read(client, chunk, sizeof(chunk));
+                if (got <= 0)
+                    return false;
+                received.append(chunk, got);
+            }
+            return true;
+        };
+        while (!received.contains("\r\n") && readUntil(received.size() + 1)) { }
+        ::send(client, "OK 0123456789abcdef0123456789abcdef\r\n", 37, MSG_NOSIGNAL);
+        while (!received.contains("BEGIN\r\n") && readUntil(received.size() + 1)) { }
+        received.remove(0, received.indexOf("BEGIN\r\n") + 7);
+        bool greeted = false;
+        while (readUntil(16)) {
+            const qsizetype fields = qFromLittleEndian<quint32>(received.constData() + 12);
+            const qsizetype size = ((16 + fields + 7) & ~7) + qFromLittleEndian<quint32>(received.constData() + 4);
+            if (!readUntil(size))
+                break;
+            const QByteArray call = received.left(size);
+            received.remove(0, size);
+            const QByteArray answer = answerTo(call, qFromLittleEndian<quint32>(call.constData() + 8));
+            if (std::exchange(greeted, true))
+                ++answered;
+            // Written whole or not at all: a client that left ends the loop.
+            qsizetype written = 0;
+            while (written < answer.size()) {
+                const ssize_t sent
+                    = ::send(client, answer.constData() + written, size_t(answer.size() - written), MSG_NOSIGNAL);
+                if (sent <= 0)
+                    break;
+                written += sent;
+            }
+            if (written < answer.size())
+                break;
+        }
+        ::close(client);
+    }
+
+    QTemporaryDir m_folder;
+    QByteArray m_path;
+    int m_listener = -1;
+    const qsizetype m_bodySize;
+    int m_objects = 0;
+    std::thread m_thread;
 };
 
 std::shared_ptr<test::FakeApplication> browserWithPid(qint64 pid)
@@ -316,4 +501,35 @@ TEST_F(AtSpiBrowserTabReaderTest, AReaderGoneDuringAReadNeverAnswers)
     reader.reset();
     QTest::qWait(100);
     EXPECT_FALSE(answer->answered);
+}
+
+// Every answer of a lying peer is as large as it likes, up to the message
+// size limit, and begins with a valid answer: a read takes in no more than
+// its byte budget all together, then ends without an address.
+TEST_F(AtSpiBrowserTabReaderTest, AReadTakesInNoMoreThanItsByteBudget)
+{
+    const struct
+    {
+        const char *name;
+        qsizetype bodySize;
+    } cases[] = {
+        {"answers at the message size limit", AtSpiBusClient::kMaxMessageBytes - 64},
+        {"answers of 64 KiB", 64 * 1024},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaddingPeer peer(c.bodySize);
+        reader.reset();
+        qputenv("AT_SPI_BUS_ADDRESS", peer.address());
+        reader = std::make_unique<AtSpiBrowserTabReader>();
+
+        const auto answer = ask();
+        QM_ASSERT_EVENTUALLY(answer->answered, kLimitMs + 5000);
+        EXPECT_EQ(answer->address, std::nullopt);
+        // The peer was read from: its answers parse.
+        EXPECT_GE(peer.answered, 1);
+        // The answer that would pass the budget is the last one asked for.
+        EXPECT_LE(qsizetype(peer.answered) * c.bodySize, AtSpiBrowserTabReader::kByteLimit + c.bodySize);
+        reader.reset();
+    }
 }

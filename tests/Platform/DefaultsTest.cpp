@@ -2,6 +2,7 @@
 #include "Platform/DataPaths.h"
 #include "Platform/Files.h"
 #include "Platform/Text.h"
+#include "support/Eventually.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/SavedEnvironmentVariable.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -17,6 +19,10 @@
 #include <memory>
 #include <optional>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,6 +344,160 @@ TEST(Defaults, TwoProgramsSharingTheFileKeepEachOthersChanges)
     // Each also sees what the other wrote before its own last write.
     EXPECT_EQ(first.string(keys::kCurrentDeviceId), QStringLiteral("D-1"));
     EXPECT_FALSE(first.contains(keys::kLanguage));
+}
+
+// Two profiles (data folders of their own) share the settings folder, each
+// signed in to its own account. Neither takes the other's device id or the
+// hash of its hosts list, through the other's writes and sign-out, nor at
+// its next start; the settings of the user stay shared.
+TEST(Defaults, TwoProfilesSharingTheSettingsFileEachKeepTheirOwnAccountsKeys)
+{
+    test::TempEnv env;
+    const QString file = env.path(QStringLiteral("config/quillmoor.ini"));
+    const QString fileA = Defaults::profileFileIn(DataPaths(env.path(QStringLiteral("a"))));
+    const QString fileB = Defaults::profileFileIn(DataPaths(env.path(QStringLiteral("b"))));
+    Defaults a(file, fileA);
+    Defaults b(file, fileB);
+
+    a.setString(keys::kCurrentDeviceId, QStringLiteral("D-A"));
+    a.setString(keys::kHostsHash, QStringLiteral("a.example"));
+    b.setString(keys::kCurrentDeviceId, QStringLiteral("D-B"));
+    b.setString(keys::kHostsHash, QStringLiteral("b.example"));
+    a.setString(keys::kLanguage, QStringLiteral("tr"));
+    b.setBool(keys::kOnboardingComplete, true);
+    EXPECT_EQ(a.string(keys::kCurrentDeviceId), QStringLiteral("D-A"));
+    EXPECT_EQ(a.string(keys::kHostsHash), QStringLiteral("a.example"));
+    EXPECT_EQ(b.string(keys::kCurrentDeviceId), QStringLiteral("D-B"));
+    EXPECT_EQ(b.string(keys::kHostsHash), QStringLiteral("b.example"));
+
+    // B signs out; A writes again.
+    b.remove(keys::kCurrentDeviceId);
+    a.setBool(keys::kWantsNotifications, true);
+    EXPECT_EQ(a.string(keys::kCurrentDeviceId), QStringLiteral("D-A"));
+    EXPECT_FALSE(b.contains(keys::kCurrentDeviceId));
+    EXPECT_TRUE(a.boolValue(keys::kOnboardingComplete));
+
+    const Defaults nextA(file, fileA);
+    const Defaults nextB(file, fileB);
+    EXPECT_EQ(nextA.string(keys::kCurrentDeviceId), QStringLiteral("D-A"));
+    EXPECT_EQ(nextA.string(keys::kHostsHash), QStringLiteral("a.example"));
+    EXPECT_FALSE(nextB.contains(keys::kCurrentDeviceId));
+    EXPECT_EQ(nextB.string(keys::kHostsHash), QStringLiteral("b.example"));
+    for (const Defaults *next : {&nextA, &nextB}) {
+        EXPECT_EQ(next->string(keys::kLanguage), QStringLiteral("tr"));
+        EXPECT_TRUE(next->boolValue(keys::kOnboardingComplete));
+        EXPECT_TRUE(next->boolValue(keys::kWantsNotifications));
+    }
+    // The profile's own file is private, as the tokens beside it.
+    EXPECT_EQ(test::fileMode(fileA), 0600);
+    EXPECT_EQ(test::fileMode(QFileInfo(fileA).absolutePath()), 0700);
+}
+
+// Settings stored before each profile had a file of its own: the first
+// profile to start takes the account's keys from the shared file once, and
+// the shared file no longer holds them, so that no profile made later, and
+// no later start after a sign-out, takes them again.
+TEST(Defaults, AProfileTakesItsKeysFromTheSharedFileOnce)
+{
+    test::TempEnv env;
+    const QString file = env.path(QStringLiteral("config/quillmoor.ini"));
+    const QString fileA = Defaults::profileFileIn(DataPaths(env.path(QStringLiteral("a"))));
+    const QString fileB = Defaults::profileFileIn(DataPaths(env.path(QStringLiteral("b"))));
+    {
+        QSettings earlier(file, QSettings::IniFormat);
+        earlier.setValue(QLatin1String(keys::kCurrentDeviceId), QStringLiteral("D-1"));
+        earlier.setValue(QLatin1String(keys::kHostsHash), QStringLiteral("a.example"));
+        earlier.setValue(QLatin1String(keys::kLanguage), QStringLiteral("tr"));
+    }
+    {
+        const Defaults a(file, fileA);
+        EXPECT_EQ(a.string(keys::kCurrentDeviceId), QStringLiteral("D-1"));
+        EXPECT_EQ(a.string(keys::kHostsHash), QStringLiteral("a.example"));
+        EXPECT_EQ(a.string(keys::kLanguage), QStringLiteral("tr"));
+    }
+    {
+        const QSettings shared(file, QSettings::IniFormat);
+        EXPECT_FALSE(shared.contains(QLatin1String(keys::kCurrentDeviceId)));
+        EXPECT_FALSE(shared.contains(QLatin1String(keys::kHostsHash)));
+        EXPECT_EQ(shared.value(QLatin1String(keys::kLanguage)).toString(), QStringLiteral("tr"));
+    }
+    const Defaults b(file, fileB);
+    EXPECT_FALSE(b.contains(keys::kCurrentDeviceId));
+    EXPECT_FALSE(b.contains(keys::kHostsHash));
+    EXPECT_EQ(b.string(keys::kLanguage), QStringLiteral("tr"));
+
+    {
+        Defaults a(file, fileA);
+        EXPECT_EQ(a.string(keys::kCurrentDeviceId), QStringLiteral("D-1"));
+        a.remove(keys::kCurrentDeviceId);
+    }
+    // An earlier version of the program, still running, writes the key there.
+    QVariantMap shared
+        = Defaults::decode(readStoredFile(file, kMaxSettingsFileBytes, u"[Test]").value_or(QByteArray()));
+    shared.insert(QLatin1String(keys::kCurrentDeviceId), QStringLiteral("D-other"));
+    ASSERT_TRUE(writeFileAtomically(file, Defaults::encode(shared)));
+    EXPECT_FALSE(Defaults(file, fileA).contains(keys::kCurrentDeviceId));
+}
+
+namespace {
+
+// True while some other open file description holds the lock.
+bool lockIsHeldElsewhere(const QString &lockFile)
+{
+    const int fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+std::optional<QString> languageInFile(const QString &file)
+{
+    const QSettings settings(file, QSettings::IniFormat);
+    if (!settings.contains(QLatin1String(keys::kLanguage)))
+        return std::nullopt;
+    return settings.value(QLatin1String(keys::kLanguage)).toString();
+}
+
+} // namespace
+
+// Another program holding the settings lock for long must not hold up the
+// window: a write tries the lock once and returns. The change waits in
+// memory, where reads see it, and reaches the file once the lock is free;
+// the condition is said once.
+TEST(Defaults, AWriteWhileAnotherProgramHoldsTheLockWaitsInMemoryAndLandsOnceItIsFree)
+{
+    test::TempEnv env;
+    const QString file = env.path(QStringLiteral("config/quillmoor.ini"));
+    const QString lockFile = file + QStringLiteral(".lock");
+    Defaults defaults(file);
+    defaults.setString(keys::kLanguage, QStringLiteral("en"));
+
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {lockFile, QStringLiteral("cat")});
+    QM_ASSERT_EVENTUALLY(lockIsHeldElsewhere(lockFile), 10000);
+    test::LogCapture logs;
+    defaults.setString(keys::kLanguage, QStringLiteral("tr"));
+    defaults.setBool(keys::kOnboardingComplete, true);
+    defaults.sync();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(defaults.string(keys::kLanguage), QStringLiteral("tr"));
+    EXPECT_TRUE(defaults.boolValue(keys::kOnboardingComplete));
+    // Nothing was written past the lock.
+    EXPECT_EQ(languageInFile(file), QStringLiteral("en"));
+    EXPECT_EQ(logs.countContaining(QStringLiteral("[Defaults] Could not lock quillmoor.ini.lock")), 1);
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    QM_ASSERT_EVENTUALLY(languageInFile(file) == QStringLiteral("tr"), 10000);
+    EXPECT_TRUE(Defaults(file).boolValue(keys::kOnboardingComplete));
+    EXPECT_EQ(logs.countContaining(QStringLiteral("[Defaults] Could not lock")), 1);
+
+    // Once written, a later change goes out at once again.
+    defaults.setString(keys::kLanguage, QStringLiteral("en"));
+    EXPECT_EQ(languageInFile(file), QStringLiteral("en"));
 }
 
 TEST(Text, StrictUtf8AndUpperCaseUuids)

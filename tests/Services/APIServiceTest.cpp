@@ -8,6 +8,7 @@
 #include "BackendTestEnv.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/QtPrinters.h"
 #include "support/RunTask.h"
 
 #include "BuildConfig.h"
@@ -411,6 +412,8 @@ TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
         DevReply refreshReply;
         APIError error;
         bool sessionEnds;
+        // A renewal whose answer never comes is asked for once more.
+        int renewalRequests = 1;
     } cases[] = {
         {"refused 400", DevReply::error(400, u"Malformed"_s).heldBack(), APIError::unauthorized(), true},
         {"refused 401", DevReply::error(401, u"Invalid refresh token"_s).heldBack(), APIError::unauthorized(), true},
@@ -419,7 +422,7 @@ TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
          false},
         {"not JSON", DevReply::raw(502, "<html>", "text/html").heldBack(), APIError::invalidResponse(), false},
         {"network failure", DevReply::json(QJsonObject{}).after(10s), APIError::transport(u"The request timed out."_s),
-         false},
+         false, 2},
         // Tokens travel in a header: anything but visible ASCII is no token.
         {"renewed access token with a line break", renewedTokens(u"abc\r\nX-Injected: 1"_s, u"fresh"_s),
          APIError::invalidResponse(), false},
@@ -439,7 +442,8 @@ TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
         o.requestTimeout = 2s;
         auto client = signedInClient(std::move(o));
         backend.expireAccessTokens();
-        backend.script("POST", u"/auth/refresh"_s, c.refreshReply);
+        for (int i = 0; i < c.renewalRequests; ++i)
+            backend.script("POST", u"/auth/refresh"_s, c.refreshReply);
 
         std::vector<std::shared_ptr<test::TaskOutcome<QMUser>>> calls;
         for (int i = 0; i < 3; ++i)
@@ -458,13 +462,74 @@ TEST_F(APIServiceTest, RenewalOutcomeReachesEveryWaitingCaller)
                 EXPECT_EQ(error, c.error);
             }
         }
-        EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 1);
+        EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), c.renewalRequests);
         // Nobody sends the call again with the old token.
         EXPECT_EQ(backend.requestCount("GET", u"/auth/me"_s), 3);
         EXPECT_EQ(client->isAuthenticated(), !c.sessionEnds);
         EXPECT_EQ(storedAccessToken().has_value(), !c.sessionEnds);
         EXPECT_EQ(storedRefreshToken(), c.sessionEnds ? std::nullopt : std::optional(tokens.refreshToken));
         EXPECT_EQ(forceLogout.count(), c.sessionEnds ? 1 : 0);
+    }
+}
+
+// The backend takes the refresh token, and spends it, but its answer is lost
+// with the connection. The renewal is asked for again at once with the same
+// token: a backend that renews idempotently answers with the same pair, and
+// the user stays signed in with it; one that refuses the spent token ends
+// the session, as any refused renewal does.
+TEST_F(APIServiceTest, ARenewalWhoseAnswerWasLostIsAskedForAgainWithTheSameToken)
+{
+    const struct
+    {
+        const char *name;
+        std::chrono::seconds grace;
+        bool sessionEnds;
+    } cases[] = {
+        {"answered again with the same pair", 5min, false},
+        {"refused the second time", 0s, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        forceLogout.clear();
+        DevBackend::Options serverOptions;
+        serverOptions.refreshGrace = c.grace;
+        DevBackend server(DevBackend::developmentIdentity(), serverOptions);
+        server.recordRequests();
+        ASSERT_TRUE(server.listen());
+        APIService client(options(server));
+        const DevBackend::Tokens issued = server.signIn(DevBackend::sampleUser());
+        client.setTokens(issued.accessToken, issued.refreshToken);
+        server.expireAccessTokens();
+        server.loseAnswer("POST", u"/auth/refresh"_s);
+
+        const std::optional<APIError> error = errorOf(client.getMe());
+
+        QStringList renewalTokens;
+        for (const dev::DevRequest &request : server.requests()) {
+            if (request.path == u"/auth/refresh"_s)
+                renewalTokens.append(request.jsonObject().value(u"refreshToken"_s).toString());
+        }
+        EXPECT_EQ(renewalTokens, (QStringList{issued.refreshToken, issued.refreshToken}));
+        EXPECT_EQ(client.isAuthenticated(), !c.sessionEnds);
+        EXPECT_EQ(forceLogout.count(), c.sessionEnds ? 1 : 0);
+        if (c.sessionEnds) {
+            EXPECT_EQ(error, APIError::unauthorized());
+            EXPECT_FALSE(storedAccessToken());
+            EXPECT_FALSE(storedRefreshToken());
+            continue;
+        }
+        EXPECT_EQ(error, std::nullopt);
+        const std::optional<QString> access = storedAccessToken();
+        const std::optional<QString> refresh = storedRefreshToken();
+        ASSERT_TRUE(access && refresh);
+        EXPECT_NE(*refresh, issued.refreshToken);
+        EXPECT_EQ(server.userForAuthorization("Bearer " + access->toUtf8()), u"user-1"_s);
+        EXPECT_EQ(server.requests().last().header("Authorization"), "Bearer " + access->toUtf8());
+        // The new pair renews in turn.
+        server.expireAccessTokens();
+        EXPECT_EQ(test::run(client.getMe()).id, u"user-1"_s);
+        const dev::DevRequest &renewal = server.requests()[server.requests().size() - 2];
+        EXPECT_EQ(renewal.jsonObject().value(u"refreshToken"_s).toString(), *refresh);
     }
 }
 
@@ -542,25 +607,38 @@ TEST_F(APIServiceTest, RenewalOvertakenByASessionChangeStoresNothing)
 // A renewal spends the refresh token held. On a full disk the new pair
 // would never reach the store, and the next start would be signed out with
 // the spent token: the renewal does not go out without room for its answer.
+// A disk that stays full is said once, not at every request.
 TEST_F(APIServiceTest, ARenewalWithoutRoomToStoreItsAnswerIsNotSent)
 {
     auto client = signedInClient();
     backend.expireAccessTokens();
+    const QString noRoom = u"[Quillmoor] No room on the disk to store a renewed sign-in"_s;
+    test::LogCapture logs;
     {
         test::FileSizeLimit full(8);
-        const std::optional<APIError> error = errorOf(client->getMe());
-        ASSERT_TRUE(error);
-        EXPECT_EQ(error->kind(), Kind::transport);
+        for (int request = 0; request < 3; ++request) {
+            const std::optional<APIError> error = errorOf(client->getMe());
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->kind(), Kind::transport);
+        }
     }
+    EXPECT_EQ(logs.countContaining(noRoom), 1);
     EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
     EXPECT_TRUE(client->isAuthenticated());
     EXPECT_EQ(storedRefreshToken(), tokens.refreshToken);
     EXPECT_EQ(forceLogout.count(), 0);
 
-    // With room again, the session renews as usual.
+    // With room again, the session renews as usual; a disk full again later
+    // is a new episode, said again.
     EXPECT_EQ(test::run(client->getMe()).id, u"user-1"_s);
     EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 1);
     EXPECT_NE(storedRefreshToken(), tokens.refreshToken);
+    backend.expireAccessTokens();
+    {
+        test::FileSizeLimit full(8);
+        EXPECT_TRUE(errorOf(client->getMe()));
+    }
+    EXPECT_EQ(logs.countContaining(noRoom), 2);
 }
 
 // The disk fills between the renewal's request and its answer: the new pair
@@ -707,6 +785,26 @@ TEST_F(APIServiceTest, UnauthorizedWithoutRefreshTokenIsAServerError)
     EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
     EXPECT_TRUE(client.isAuthenticated());
     EXPECT_EQ(storedAccessToken(), u"stale"_s);
+}
+
+TEST_F(APIServiceTest, ALaunchSpeakingForAnotherProgramsSessionNeverRenewsIt)
+{
+    // The running program holds this session; a second launch reports with
+    // its access token alone.
+    auto running = signedInClient();
+    backend.expireAccessTokens();
+    APIService launch(options());
+    launch.loadAccessTokenOnly();
+    EXPECT_TRUE(launch.isAuthenticated());
+
+    EXPECT_EQ(errorOf(launch.getMe()), APIError::server(401, u"Unauthorized"_s));
+    EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
+    EXPECT_EQ(storedAccessToken(), tokens.accessToken);
+    EXPECT_EQ(storedRefreshToken(), tokens.refreshToken);
+    EXPECT_EQ(forceLogout.count(), 0);
+    // The running program's own renewal still finds its refresh token unspent.
+    EXPECT_EQ(test::run(running->getMe()).id, u"user-1"_s);
+    EXPECT_EQ(forceLogout.count(), 0);
 }
 
 // --- pinning -------------------------------------------------------------------

@@ -63,6 +63,9 @@ TEST(BrowserHostMatch, HostOfAddress)
         {"https://example.com./", "example.com"},
         {"http://[::1]:8080/", "::1"},
         {"about:blank", std::nullopt},
+        // The browser's own pages name a "host" that is no site.
+        {"chrome://new-tab-page/", std::nullopt},
+        {"chrome://settings/privacy", std::nullopt},
         {"file:///home/user/page.html", std::nullopt},
         {"example.com", std::nullopt},
         {"", std::nullopt},
@@ -213,6 +216,7 @@ TEST_F(BrowserTabCheckTest, WhatEachAnswerLeadsTo)
         // The tab could not be read: nothing is known, nothing is said.
         {"no address", std::nullopt, 0, 0},
         {"no host", "about:blank", 0, 0},
+        {"the browser's own page", "chrome://new-tab-page/", 0, 0},
         {"no URL", "not a url", 0, 0},
     };
     for (const Case &c : cases) {

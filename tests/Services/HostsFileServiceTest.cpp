@@ -418,7 +418,7 @@ TEST_F(HostsFileServiceTest, ASectionDroppedByAnotherProgramIsPutBackOnItsOwn)
     runner.finish(true);
     const QByteArray written = fileText();
     QByteArray edited = written;
-    edited.replace("127.0.0.1 a.com\n", "");
+    edited.replace("127.0.0.1 a.com a.com.\n", "");
 
     const auto inPlace = [this](const QByteArray &text) {
         QFile file(hostsPath);

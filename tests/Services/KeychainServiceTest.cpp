@@ -1,11 +1,14 @@
 #include "Services/KeychainService.h"
 
+#include "Platform/Files.h"
 #include "support/FileSizeLimit.h"
+#include "support/SmallFilesystem.h"
 #include "support/TempEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -184,15 +187,68 @@ TEST_F(KeychainServiceTest, AFailedSaveSaysSoAndKeepsWhatWasStored)
 
     ASSERT_TRUE(store.reserveSpace(16 * 1024));
     const QStringList reserved = QDir(store.storageDir()).entryList(QDir::Files | QDir::Hidden);
-    ASSERT_EQ(reserved.size(), 2);
+    // A room for each of the pair's tokens at its largest.
+    ASSERT_EQ(reserved.size(), 3);
     for (const QString &name : reserved) {
         if (name != u"qm%5Frefresh%5Ftoken"_s) {
-            EXPECT_EQ(QFileInfo(QDir(store.storageDir()).filePath(name)).size(), 16 * 1024);
+            EXPECT_EQ(QFileInfo(QDir(store.storageDir()).filePath(name)).size(), 8 * 1024);
         }
     }
     store.releaseSpace();
     EXPECT_EQ(QDir(store.storageDir()).entryList(QDir::Files | QDir::Hidden), QStringList{u"qm%5Frefresh%5Ftoken"_s});
     EXPECT_EQ(store.load(u"qm_refresh_token"_s), u"earlier"_s);
+}
+
+// The room for a renewed pair is taken before the old refresh token is
+// spent. Another program that fills the disk meanwhile cannot take it: the
+// pair is saved into that room, and nothing of the room is left.
+TEST(KeychainServiceFullDiskTest, ThePairIsSavedIntoTheRoomReservedForIt)
+{
+    test::SmallFilesystem disk(256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const DataPaths paths(disk.path(u"data"_s));
+    KeychainService store(paths, 0x5A);
+    ASSERT_TRUE(store.save(u"qm_refresh_token"_s, u"earlier-refresh"_s));
+    ASSERT_TRUE(store.save(u"qm_access_token"_s, u"earlier-access"_s));
+    ASSERT_TRUE(store.reserveSpace(16 * 1024));
+
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(writeFileAtomically(disk.path(u"data/probe"_s), QByteArray(4096, 'x')));
+
+    const QString refresh = u"r."_s + QString(700, u'r');
+    const QString access = u"a."_s + QString(900, u'a');
+    EXPECT_TRUE(store.save(u"qm_refresh_token"_s, refresh));
+    EXPECT_TRUE(store.save(u"qm_access_token"_s, access));
+    store.releaseSpace();
+
+    KeychainService nextStart(paths, 0x5A);
+    EXPECT_EQ(nextStart.load(u"qm_refresh_token"_s), refresh);
+    EXPECT_EQ(nextStart.load(u"qm_access_token"_s), access);
+    EXPECT_EQ(QDir(store.storageDir()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{u"qm%5Faccess%5Ftoken"_s, u"qm%5Frefresh%5Ftoken"_s}));
+    EXPECT_EQ(test::fileMode(QDir(store.storageDir()).filePath(u"qm%5Frefresh%5Ftoken"_s)), 0600);
+}
+
+// Room left by a program that ended in the middle of a renewal, or by an
+// earlier version, is given back when room is taken next; a running
+// program's room is left alone.
+TEST_F(KeychainServiceTest, RoomNoRunningProgramHoldsIsGivenBack)
+{
+    const QDir dir(store.storageDir());
+    QProcess gone;
+    gone.start(u"sh"_s, {u"-c"_s, u"echo $$"_s});
+    ASSERT_TRUE(gone.waitForFinished(10000));
+    const QString gonePid = QString::fromLatin1(gone.readAllStandardOutput().trimmed());
+    const QString left[] = {u"reserved-space"_s, u"reserved-space-%1-1"_s.arg(gonePid)};
+    const QString held = u"reserved-space-1-1"_s;
+    for (const QString &name : left)
+        ASSERT_TRUE(writeFileAtomically(dir.filePath(name), QByteArray(16, '\0')));
+    ASSERT_TRUE(writeFileAtomically(dir.filePath(held), QByteArray(16, '\0')));
+
+    ASSERT_TRUE(store.reserveSpace(16 * 1024));
+    store.releaseSpace();
+    EXPECT_EQ(dir.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{held});
 }
 
 TEST(KeychainServiceBuildTest, TheBuildConstantIsNotZero)

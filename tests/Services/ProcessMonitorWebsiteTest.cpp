@@ -199,6 +199,70 @@ TEST_F(ProcessMonitorWebsiteTest, TheScreenGoesWithItsBrowser)
     }
 }
 
+// The website screen stands in front of one tab: it goes once that tab no
+// longer shows a blocked host, whatever took it away. Pages without a web
+// host say nothing of the sites the user goes to: past them, "Continue
+// anyway" still holds for the page the user went on to.
+TEST_F(ProcessMonitorWebsiteTest, TheScreenLivesAsLongAsItsTabAndTheContinueOutlivesPagesWithoutHost)
+{
+    const auto poll = [this](const std::optional<QString> &tab) {
+        scheduler.advance(2000);
+        reader.answer(tab);
+    };
+    const struct
+    {
+        const char *name;
+        // "Continue anyway" before the steps.
+        bool continued;
+        std::function<void()> meanwhile;
+        bool screenUp;
+        // Screens put up when the blocked page is in front again afterwards.
+        int newScreensBack;
+    } cases[] = {
+        {"its window closed, the browser's other window in front", false,
+         [&] {
+             workspace.frontTitle = "News - Chromium";
+             poll("https://news.example.net/");
+         },
+         false, 1},
+        {"another host in front in its tab", false, [&] { poll("https://news.example.net/today"); }, false, 1},
+        {"the browser ended", false,
+         [&] {
+             chrome->terminated = true;
+             workspace.quit(chrome);
+             scheduler.advance(2000);
+         },
+         false, 0},
+        {"a new tab", true, [&] { poll("chrome://new-tab-page/"); }, false, 0},
+        {"a chrome: page", true, [&] { poll("chrome://settings/"); }, false, 0},
+        {"an about: page", true, [&] { poll("about:blank"); }, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        chrome->terminated = false;
+        workspace.frontTitle = "Feed - Chromium";
+        workspace.setRunning({chrome});
+        workspace.setFrontmost(chrome);
+        monitor.startMonitoring();
+        reader.answer("https://m.example.com/feed");
+        ASSERT_TRUE(presenter.isUp);
+        if (c.continued)
+            presenter.continueAnyway();
+
+        c.meanwhile();
+        EXPECT_EQ(presenter.isUp, c.screenUp);
+        EXPECT_EQ(monitor.lastBlockedDomain().has_value(), c.screenUp);
+
+        const qsizetype shown = presenter.shown.size();
+        if (!chrome->terminated) {
+            workspace.frontTitle = "Feed - Chromium";
+            poll("https://m.example.com/feed");
+        }
+        EXPECT_EQ(presenter.shown.size() - shown, c.newScreensBack);
+        monitor.stopMonitoring();
+    }
+}
+
 TEST_F(ProcessMonitorWebsiteTest, AnEndedBrowserLeavesTheScreenThatReplacedItsOwn)
 {
     auto terminal = FakeApplication::make("org.gnome.terminal", "Terminal", "gnome-terminal-server");

@@ -62,7 +62,8 @@ TEST(ScreenErrorTexts, AScreenInTurkishStartsItsErrorsInTurkish)
         const std::optional<QString> line = c.errorLine();
         ASSERT_TRUE(line.has_value());
         EXPECT_TRUE(line->startsWith(turkishGeneric)) << line->toStdString();
-        // What the failure says of itself follows, as it was said.
-        EXPECT_EQ(line->toStdString(), (turkishGeneric + u" Store offline"_s).toStdString());
+        // The backend's own words, which the texts do not know, are English:
+        // they are left out rather than end a Turkish line.
+        EXPECT_EQ(line->toStdString(), turkishGeneric.toStdString());
     }
 }

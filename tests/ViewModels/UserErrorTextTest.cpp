@@ -1,6 +1,7 @@
 #include "ViewModels/UserErrorText.h"
 
 #include "Models/Json.h"
+#include "Platform/ResourceBundle.h"
 #include "Services/APIError.h"
 #include "Services/LocalizationManager.h"
 
@@ -35,5 +36,44 @@ TEST(UserErrorText, IsTheGenericSentenceAndWhatTheFailureSays)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(userErrorText(c.error, text), generic + u' ' + c.said);
+    }
+}
+
+// A server message the texts know is said in the screen's language; one
+// they do not know is left out of a screen in another language than the
+// backend's (English), never shown half in one and half in the other. The
+// client's own texts stay as they are.
+TEST(UserErrorText, SaysAKnownServerMessageInTheScreensLanguageAndLeavesOutAnUnknownOne)
+{
+    const QString folder = ResourceBundle::module().resourcePath(u"i18n"_s);
+    const TextLookup english = TextLookup::of(LocalizationManager(folder, u"en"_s, QLocale::c()));
+    const TextLookup turkish = TextLookup::of(LocalizationManager(folder, u"tr"_s, QLocale::c()));
+    const QString en = english(u"errors.generic"_s);
+    const QString tr = turkish(u"errors.generic"_s);
+    ASSERT_NE(en, tr);
+    const auto server = [](int status, const char16_t *message) {
+        return std::make_exception_ptr(APIError::server(status, QString::fromUtf16(message)));
+    };
+    const struct
+    {
+        const char *name;
+        std::exception_ptr error;
+        QString inEnglish;
+        QString inTurkish;
+    } cases[] = {
+        {"sharing code unknown", server(404, u"This code is unknown or has expired"),
+         en + u" This code is unknown or has expired"_s, tr + u" Bu kod bilinmiyor ya da süresi dolmuş"_s},
+        {"own sharing code", server(400, u"This is your own code"), en + u" This is your own code"_s,
+         tr + u" Bu sizin kendi kodunuz"_s},
+        {"linked already", server(409, u"You are already linked with this person"),
+         en + u" You are already linked with this person"_s, tr + u" Bu kişiyle zaten bağlısınız"_s},
+        {"unknown server message", server(500, u"Rule store is down"), en + u" Rule store is down"_s, tr},
+        {"session expired", std::make_exception_ptr(APIError::unauthorized()), en + u" Session expired"_s,
+         tr + u" Session expired"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(userErrorText(c.error, english), c.inEnglish);
+        EXPECT_EQ(userErrorText(c.error, turkish), c.inTurkish);
     }
 }

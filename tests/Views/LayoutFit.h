@@ -136,13 +136,21 @@ inline bool wrapsBesideRoom(const QLabel *label)
     return spare > 0 && room + spare >= widest;
 }
 
+// A widget that draws its own wrapped text (a card of a title and a
+// description) lower than its lines need at its width: the last are cut.
+inline bool drawnLinesAreCut(const QWidget *w)
+{
+    return !w->layout() && w->hasHeightForWidth() && w->height() < w->heightForWidth(w->width());
+}
+
 } // namespace fit
 
 // What is wrong with window as it is laid out now: every visible titled
 // button, chip or push button too narrow for its title, every visible
 // one-line label too narrow for its text, every visible wrapped label or
 // statistic card too low for its lines (or a card's value cut with nothing
-// to tell it whole), every wrapped label wrapped beside room that would hold
+// to tell it whole), every other widget that draws wrapped lines too low for
+// them, every wrapped label wrapped beside room that would hold
 // it whole, and every visible child that reaches past its window's edge (or
 // past the sides of the scroll area that shows it, where that area never
 // scrolls sideways).
@@ -177,6 +185,8 @@ inline QStringList layoutFaults(QWidget *window)
             faults << QStringLiteral("cut caption: ") + fit::nameOf(w) + u' ' + card->title();
         else if (card && card->isCut() && card->toolTip().isEmpty())
             faults << QStringLiteral("cut value without its tooltip: ") + fit::nameOf(w) + u' ' + card->value();
+        else if (!label && !card && fit::drawnLinesAreCut(w))
+            faults << QStringLiteral("cut lines: ") + fit::nameOf(w);
 
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
         if (const QAbstractScrollArea *area = fit::scrollingAncestor(w)) {

@@ -28,7 +28,12 @@ QString ChromiumSession::address()
     return u"http://"_s + QString::fromLatin1(kHost) + u"/some/Path?q=1"_s;
 }
 
-ChromiumSession::ChromiumSession()
+QString ChromiumSession::openAddress()
+{
+    return u"http://"_s + QString::fromLatin1(kOpenHost) + u"/news"_s;
+}
+
+ChromiumSession::ChromiumSession(const QString &firstAddress)
 {
     if (!QFile::exists(kChromium)) {
         m_skipReason = u"Chromium is not installed ("_s + kChromium + u")"_s;
@@ -52,7 +57,7 @@ ChromiumSession::ChromiumSession()
     startPageServer();
     if (!m_error.isEmpty())
         return;
-    startBrowser();
+    startBrowser(firstAddress);
 }
 
 ChromiumSession::~ChromiumSession()
@@ -135,10 +140,15 @@ void ChromiumSession::startPageServer()
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                 if (!socket->peek(8192).contains("\r\n\r\n"))
                     return;
-                socket->readAll();
+                const QByteArray request = socket->readAll().toLower();
                 ++m_pagesServed;
-                const QByteArray body = "<!doctype html><html><head><title>Blocked page</title></head>"
-                                        "<body><p>A page of a blocked site.</p></body></html>";
+                // Each site's pages have a title of their own, as the windows
+                // showing them do.
+                const bool open = request.contains("\r\nhost: " + QByteArray(kOpenHost));
+                const QByteArray body = open ? "<!doctype html><html><head><title>Open page</title></head>"
+                                               "<body><p>A page of an open site.</p></body></html>"
+                                             : "<!doctype html><html><head><title>Blocked page</title></head>"
+                                               "<body><p>A page of a blocked site.</p></body></html>";
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
                               + QByteArray::number(body.size()) + "\r\n\r\n" + body);
                 socket->disconnectFromHost();
@@ -149,7 +159,7 @@ void ChromiumSession::startPageServer()
         m_error = u"the page server cannot listen: "_s + m_pages.errorString();
 }
 
-void ChromiumSession::startBrowser()
+QProcessEnvironment ChromiumSession::browserEnvironment() const
 {
     QProcessEnvironment environment = m_x11->environment();
     environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_bus->address());
@@ -161,7 +171,12 @@ void ChromiumSession::startBrowser()
     // it registers an empty tree.
     environment.insert(u"ACCESSIBILITY_ENABLED"_s, u"1"_s);
     environment.remove(u"NO_AT_BRIDGE"_s);
+    return environment;
+}
 
+QStringList ChromiumSession::browserArguments() const
+{
+    const QString port = QString::number(m_pages.serverPort());
     QStringList arguments{
         u"--force-renderer-accessibility"_s,
         u"--disable-gpu"_s,
@@ -172,15 +187,41 @@ void ChromiumSession::startBrowser()
         u"--disable-sync"_s,
         u"--password-store=basic"_s,
         u"--user-data-dir="_s + m_dir.filePath(u"profile"_s),
-        // The blocked host is the local page; every other name resolves to
+        // The two hosts are the local pages; every other name resolves to
         // nothing.
-        u"--host-resolver-rules=MAP "_s + QString::fromLatin1(kHost) + u" 127.0.0.1:"_s
-            + QString::number(m_pages.serverPort()) + u", MAP * ~NOTFOUND"_s,
-        address(),
+        u"--host-resolver-rules=MAP "_s + QString::fromLatin1(kHost) + u" 127.0.0.1:"_s + port + u", MAP "_s
+            + QString::fromLatin1(kOpenHost) + u" 127.0.0.1:"_s + port + u", MAP * ~NOTFOUND"_s,
     };
     // Chromium refuses to run as root with its sandbox.
     if (geteuid() == 0)
         arguments.prepend(u"--no-sandbox"_s);
+    return arguments;
+}
+
+bool ChromiumSession::openIncognitoWindow(const QString &address)
+{
+    if (!isRunning())
+        return false;
+    QProcess launcher;
+    launcher.setProcessEnvironment(browserEnvironment());
+    launcher.setProgram(kChromium);
+    launcher.setArguments(browserArguments() + QStringList{u"--incognito"_s, address});
+    launcher.setStandardOutputFile(m_dir.filePath(u"chromium-launcher.log"_s));
+    launcher.setStandardErrorFile(m_dir.filePath(u"chromium-launcher.log"_s), QIODevice::Append);
+    launcher.start();
+    // It hands the request over and ends; one that keeps running became a
+    // browser of its own.
+    if (!launcher.waitForFinished(30000)) {
+        stopProcess(launcher);
+        return false;
+    }
+    return launcher.exitStatus() == QProcess::NormalExit && launcher.exitCode() == 0;
+}
+
+void ChromiumSession::startBrowser(const QString &firstAddress)
+{
+    const QProcessEnvironment environment = browserEnvironment();
+    const QStringList arguments = browserArguments() + QStringList{firstAddress};
     m_browser.setProcessEnvironment(environment);
     m_browser.setProgram(kChromium);
     m_browser.setArguments(arguments);

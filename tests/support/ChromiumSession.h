@@ -27,10 +27,15 @@ class ChromiumSession
 {
 public:
     static constexpr const char *kHost = "www.blocked.test";
-    // What Chromium opens.
+    // A host of an open site, served by the same local server under a page
+    // title of its own.
+    static constexpr const char *kOpenHost = "www.open.test";
+    // What Chromium opens unless told otherwise: a page of kHost.
     static QString address();
+    // A page of kOpenHost.
+    static QString openAddress();
 
-    ChromiumSession();
+    explicit ChromiumSession(const QString &firstAddress = address());
     ~ChromiumSession();
     ChromiumSession(const ChromiumSession &) = delete;
     ChromiumSession &operator=(const ChromiumSession &) = delete;
@@ -49,13 +54,20 @@ public:
     bool browserRuns() const { return m_browser.state() == QProcess::Running; }
     // Ends the browser as the user quitting it does (asked, then forced).
     void endBrowser();
+    // Has the running browser open a private (incognito) window showing the
+    // address, as the browser's launcher started again with --incognito
+    // does: the new process hands the request to the running one and ends.
+    // False when that did not happen.
+    bool openIncognitoWindow(const QString &address);
     // How many pages the local server has served.
     int pagesServed() const { return m_pagesServed; }
 
 private:
     bool startAccessibilityBus();
     void startPageServer();
-    void startBrowser();
+    void startBrowser(const QString &firstAddress);
+    QProcessEnvironment browserEnvironment() const;
+    QStringList browserArguments() const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<X11Session> m_x11;

@@ -22,6 +22,8 @@ public:
     const QString &error() const { return m_error; }
     // For DBUS_SESSION_BUS_ADDRESS.
     const QString &address() const { return m_address; }
+    // The daemon's process (to stop it, say).
+    qint64 processId() const { return m_daemon.processId(); }
 
     // A connection of this process to the bus, under a name of its own.
     QDBusConnection connect(const QString &name) const;

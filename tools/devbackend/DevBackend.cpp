@@ -187,6 +187,11 @@ void DevBackend::releaseHeld()
     }
 }
 
+void DevBackend::loseAnswer(const QByteArray &method, const QString &path)
+{
+    m_losing.append({method.toUpper(), path});
+}
+
 void DevBackend::recordRequests(qsizetype limit)
 {
     m_requestLimit = qMax<qsizetype>(limit, 1);
@@ -213,7 +218,19 @@ void DevBackend::dispatch(DevConnection &connection, DevRequest received)
             m_requests.remove(0, m_requests.size() - m_requestLimit + 1);
         m_requests.append(received);
     }
-    const DevReply reply = answer(received, page);
+    DevReply reply = answer(received, page);
+    const qsizetype losing = m_losing.indexOf(qMakePair(received.method, received.path));
+    if (losing >= 0) {
+        // The head announces the whole body, and the connection ends before
+        // any of it: the client cannot take this for an answer, nor for a
+        // connection that closed before its request was read (which an HTTP
+        // client may send again by itself).
+        m_losing.removeAt(losing);
+        reply.announcedLength = reply.body.size();
+        reply.body.clear();
+        connection.respond(reply, true);
+        return;
+    }
 
     if (reply.delay.count() <= 0 && !reply.held) {
         connection.respond(reply);
@@ -336,6 +353,7 @@ void DevBackend::revokeSessions()
 {
     m_state.accessTokens.clear();
     m_state.refreshTokens.clear();
+    m_state.spentRefreshTokens.clear();
 }
 
 std::optional<QString> DevBackend::userForAuthorization(const std::optional<QByteArray> &authorization,

@@ -43,6 +43,9 @@ public:
         // made: for tests and unattended runs.
         bool approveAtOnce = false;
         std::chrono::seconds accessTokenLifetime{15 * 60};
+        // How long a refresh token, once answered, is answered again with the
+        // same pair (while the new refresh token is unused). Zero: never.
+        std::chrono::seconds refreshGrace{5 * 60};
         std::chrono::seconds deviceCodeLifetime{10 * 60};
         // Seconds between polls that the sign-in is told to keep.
         qint64 pollInterval = 5;
@@ -108,6 +111,11 @@ public:
     void script(const QByteArray &method, const QString &path, DevReply reply);
     // Writes every reply held back so far (DevReply::heldBack).
     void releaseHeld();
+    // The next request for `method` and `path` is served as usual (its
+    // route does its work, a refresh token is spent), but its answer is lost
+    // on its way: the connection closes after the answer's head, before its
+    // body.
+    void loseAnswer(const QByteArray &method, const QString &path);
 
     // --- the request log ---------------------------------------------------
     // Nothing is kept unless asked for: from now on the last `limit`
@@ -210,6 +218,7 @@ private:
     quint16 m_port = 0;
     QList<Route> m_routes;
     QList<Scripted> m_scripted;
+    QList<QPair<QByteArray, QString>> m_losing;
     QList<DevRequest> m_requests;
     qsizetype m_requestLimit = 0;
     QList<Held> m_held;

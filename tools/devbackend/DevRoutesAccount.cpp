@@ -141,17 +141,37 @@ void DevBackend::installAccountRoutes()
 {
     addRoute("GET", u"/app-config"_s, Access::open, [this](const DevRequest &) { return DevReply::json(m_appConfig); });
 
-    // Refresh tokens are used once: each renewal hands out a new pair.
+    // Refresh tokens are used once: each renewal hands out a new pair. A
+    // renewal is idempotent for a short while, though: a client whose answer
+    // was lost on its way (a dropped connection, a program killed before the
+    // pair was on disk) asks again with the same token, and gets the same
+    // pair again, as long as the grace time lasts and the new refresh token
+    // has not been used (once it has, the pair had arrived).
     addRoute("POST", u"/auth/refresh"_s, Access::open, [this](const DevRequest &request) {
         const auto body = bodyAs<RefreshBody>(request);
+        const auto pairReply = [](const QString &access, const QString &refresh) {
+            return DevReply::json(QJsonObject{{u"accessToken"_s, access}, {u"refreshToken"_s, refresh}});
+        };
+        const QDateTime now = m_state.now();
+        const qint64 graceMs = qint64(m_options.refreshGrace.count()) * 1000;
+        m_state.spentRefreshTokens.removeIf(
+            [&](QHash<QString, DevState::SpentRefresh>::iterator it) { return now >= it->spentAt.addMSecs(graceMs); });
+        const auto spent = m_state.spentRefreshTokens.constFind(body.refreshToken);
+        if (spent != m_state.spentRefreshTokens.constEnd()) {
+            if (!m_state.refreshTokens.contains(spent->refreshToken))
+                return DevReply::error(401, u"Invalid refresh token"_s);
+            return pairReply(spent->accessToken, spent->refreshToken);
+        }
         const auto it = m_state.refreshTokens.constFind(body.refreshToken);
         if (it == m_state.refreshTokens.constEnd())
             return DevReply::error(401, u"Invalid refresh token"_s);
         const QString userId = it.value();
         m_state.refreshTokens.erase(it);
         const Tokens tokens = openSession(userId);
-        return DevReply::json(
-            QJsonObject{{u"accessToken"_s, tokens.accessToken}, {u"refreshToken"_s, tokens.refreshToken}});
+        if (graceMs > 0)
+            m_state.spentRefreshTokens.insert(body.refreshToken,
+                                              {userId, tokens.accessToken, tokens.refreshToken, now});
+        return pairReply(tokens.accessToken, tokens.refreshToken);
     });
 
     // --- device-code sign-in ------------------------------------------------

@@ -379,6 +379,7 @@ void DevState::removeUser(const QString &userId)
     users.remove(userId);
     accessTokens.removeIf([&](QHash<QString, AccessGrant>::iterator it) { return it->userId == userId; });
     refreshTokens.removeIf([&](QHash<QString, QString>::iterator it) { return *it == userId; });
+    spentRefreshTokens.removeIf([&](QHash<QString, SpentRefresh>::iterator it) { return it->userId == userId; });
     deviceAuthorizations.removeIf([&](const DeviceAuthorization &a) { return a.userId == userId; });
     devices.removeIf([&](const QMDevice &d) { return d.userId == userId; });
     pushRegistrations.removeIf([&](const PushRegistration &p) { return p.userId == userId; });

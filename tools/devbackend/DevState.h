@@ -78,6 +78,15 @@ public:
     QMap<QString, QMUser> users; // by id
     QHash<QString, AccessGrant> accessTokens;
     QHash<QString, QString> refreshTokens; // token -> user id
+    // A refresh token already used, with the pair it was answered with.
+    struct SpentRefresh
+    {
+        QString userId;
+        QString accessToken;
+        QString refreshToken;
+        QDateTime spentAt;
+    };
+    QHash<QString, SpentRefresh> spentRefreshTokens; // by the spent token
     QList<DeviceAuthorization> deviceAuthorizations;
     QList<QMDevice> devices;
     QList<PushRegistration> pushRegistrations;

@@ -4,10 +4,15 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -18,9 +23,54 @@ namespace {
 constexpr char16_t kIsolate = 0x2068;
 constexpr char16_t kPopIsolate = 0x2069;
 
-// Shows the tooltip of the widget it watches as plain text. Qt takes a
-// tooltip that looks like markup for rich text, and outside text may look
-// like markup.
+// text with a break allowed between any two characters of each word wider
+// than room. A tooltip wraps at blanks only: one word longer than the screen
+// (a line of websites typed without a blank) would run past its edge. The
+// break is a ZERO WIDTH SPACE, which nobody sees.
+QString breakableWithin(const QString &text, const QFontMetrics &metrics, int room)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text.at(i).isSpace())
+            continue;
+        const QString word = text.mid(start, i - start);
+        if (metrics.horizontalAdvance(word) > room) {
+            // Between whole letters: a base letter keeps its marks.
+            QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, word);
+            qsizetype from = 0;
+            for (qsizetype at = letters.toNextBoundary(); at > 0; at = letters.toNextBoundary()) {
+                if (from > 0)
+                    out += QChar(0x200B);
+                out += QStringView(word).mid(from, at - from);
+                from = at;
+            }
+        } else {
+            out += word;
+        }
+        if (i < text.size())
+            out += text.at(i);
+        start = i + 1;
+    }
+    return out;
+}
+
+// The widest line a tooltip may hold near at: the screen's width there,
+// less the tooltip's frame and margins.
+int toolTipRoom(const QWidget *widget, const QPoint &at)
+{
+    const QScreen *screen = QGuiApplication::screenAt(at);
+    if (!screen)
+        screen = widget->screen();
+    const int frame = 1 + widget->style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, widget);
+    // One pixel more than the frame on each side: Qt widens a tooltip by one.
+    return std::max(1, screen->availableGeometry().width() - 2 * (frame + 1));
+}
+
+// Shows the tooltip of the widget it watches as plain text, wrapped within
+// the screen. Qt takes a tooltip that looks like markup for rich text, and
+// outside text may look like markup.
 class PlainToolTip final : public QObject
 {
 public:
@@ -43,8 +93,10 @@ protected:
         // Without a tooltip the widget's own handling hides any shown.
         if (tip.isEmpty())
             return false;
-        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
-                           Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal), widget, {}, widget->toolTipDuration());
+        const QPoint at = static_cast<QHelpEvent *>(event)->globalPos();
+        const QString lines = breakableWithin(tip, QFontMetrics(QToolTip::font()), toolTipRoom(widget, at));
+        QToolTip::showText(at, Qt::convertFromPlainText(lines, Qt::WhiteSpaceNormal), widget, {},
+                           widget->toolTipDuration());
         return true;
     }
 };

@@ -16,6 +16,8 @@ namespace qm {
 struct GuardianDashboardModel::RefreshRun
 {
     quint64 number = 0;
+    // The store's number for the connections' request.
+    quint64 connectionsAsked = 0;
     int applied = 0; // of users, code, connections, in this order
     bool usersArrived = false;
     bool codeArrived = false;
@@ -50,6 +52,7 @@ void GuardianDashboardModel::refresh()
     auto users = m_deps.api.getControlledUsers();
     auto code = m_deps.api.getMySharingCode();
     auto connections = m_deps.api.getSharingConnections();
+    run->connectionsAsked = m_deps.state.askSharingConnections();
     launch(
         this, std::move(users),
         [this, run](QList<ControlledUserSummary> loaded) {
@@ -105,11 +108,11 @@ void GuardianDashboardModel::drain(const std::shared_ptr<RefreshRun> &run)
     }
     if (run->applied == 2 && run->connectionsArrived) {
         // Only a loaded list reaches the store: an empty one after a network
-        // blip would read as "no links" at the next hand-over.
-        if (run->connections && run->number >= m_connectionsSetBy) {
-            m_connectionsSetBy = run->number;
-            m_deps.state.setSharingConnections(std::move(*run->connections));
-        }
+        // blip would read as "no links" at the next hand-over. The store
+        // drops it when a list asked for later (a heartbeat's, a refresh's,
+        // another of these refreshes') is in it already.
+        if (run->connections)
+            m_deps.state.takeSharingConnections(run->connectionsAsked, std::move(*run->connections));
         run->applied = 3;
         if (run->number >= m_loadingSetBy)
             m_isLoading = false;

@@ -105,11 +105,11 @@ private:
     std::optional<QString> m_expandedUserId;
 
     // Numbers refreshes and generations in the order they start; each field
-    // remembers the number of the one that last set it.
+    // remembers the number of the one that last set it. The connections live
+    // in the store, which numbers their requests itself.
     quint64 m_sequence = 0;
     quint64 m_usersSetBy = 0;
     quint64 m_codeSetBy = 0;
-    quint64 m_connectionsSetBy = 0;
     quint64 m_loadingSetBy = 0;
 
     QHash<QString, GuardianUserCardModel *> m_cards;

@@ -79,11 +79,18 @@ GuardianRuleSheetContent GuardianRuleSheetContent::make(const GuardianRuleSheetI
     c.backTitle = t(u"common.back"_s);
     c.createTitle = in.isCreating ? t(u"common.creating"_s) : t(u"desktop.protection.addRule"_s);
     c.createSymbol = in.isCreating ? QString() : u"checkmark"_s;
-    c.createEnabled = !in.isCreating && websites.isValid();
+    // Never held off by a line that is no website: Create pressed over it
+    // leads back to the line.
+    c.createEnabled = !in.isCreating;
     c.failure = in.failure;
     if (c.failure)
         c.failureText = userErrorText(c.failure, t);
     return c;
+}
+
+bool GuardianRuleSheetContent::maySend(const GuardianRuleSheetInput &in)
+{
+    return in.blockMode != GuardianRuleSheetInput::kModeDomains || WebsiteList::parse(in.customDomains).isValid();
 }
 
 QStringList GuardianRuleSheetContent::domainList(const QString &text)

@@ -87,7 +87,7 @@ struct GuardianRuleSheetContent
     QString createTitle;
     // Empty while creating.
     QString createSymbol;
-    // Off while creating, and in the websites mode while a line is no website.
+    // Off only while creating; whether Create sends is maySend's to say.
     bool createEnabled = true;
 
     // Shown above the buttons: the failure, and its words.
@@ -97,6 +97,11 @@ struct GuardianRuleSheetContent
     friend bool operator==(const GuardianRuleSheetContent &, const GuardianRuleSheetContent &) = default;
 
     static GuardianRuleSheetContent make(const GuardianRuleSheetInput &input, const TextLookup &t);
+
+    // Whether Create may send the rule: in the websites mode every line is a
+    // website (a line that is no website is marked and named instead). The
+    // applications mode sends no website, so its lines play no part.
+    static bool maySend(const GuardianRuleSheetInput &input);
 
     // The websites text as a list: split at every line break (a CR LF pair
     // leaves an empty piece between), blanks trimmed from each piece, empty

@@ -88,7 +88,7 @@ void GuardianRuleSheetModel::create()
 {
     // A line that is no website is never sent, whoever asks: the rule would
     // block nothing of it.
-    if (m_input.isCreating || !m_content.createEnabled)
+    if (m_input.isCreating || !m_content.createEnabled || !GuardianRuleSheetContent::maySend(m_input))
         return;
     auto request = m_deps.api.createGuardianRule(m_deps.connectionId, GuardianRuleSheetContent::body(m_input));
     send(std::move(request), m_input.isCreating, m_input.failure, m_deps.onCreated);

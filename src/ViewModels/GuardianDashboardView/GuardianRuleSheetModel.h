@@ -46,7 +46,8 @@ public:
     void setAppSearchText(const QString &text);
     void setCustomDomains(const QString &text);
     // Sends the rule once; a second press while it is in flight does nothing,
-    // nor a press while the content holds Create off.
+    // nor a press while a websites line is no website (the line is what to
+    // mend).
     void create();
 
 private:

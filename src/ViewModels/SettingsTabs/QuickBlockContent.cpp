@@ -52,9 +52,15 @@ QuickBlockContent QuickBlockContent::make(const QuickBlockInput &input, const Te
     c.cancelTitle = t(u"common.cancel"_s);
     c.startTitle = c.title + u' ' + startLabel;
     c.startSymbol = u"lock.fill"_s;
-    const bool chosen = c.showsPicker ? !input.selectedApps.isEmpty() : !websites.domains.isEmpty();
-    c.startEnabled = chosen && websites.isValid();
+    // Only the tab shown decides, and a line that is no website counts as
+    // something typed: Start pressed over it leads to the line.
+    c.startEnabled = c.showsPicker ? !input.selectedApps.isEmpty() : !websites.isEmpty();
     return c;
+}
+
+bool QuickBlockContent::mayStart(const QuickBlockInput &input)
+{
+    return WebsiteList::parse(input.domainInput).isValid();
 }
 
 int QuickBlockContent::endOfDayMinutes(const QDateTime &now, const QTimeZone &zone)

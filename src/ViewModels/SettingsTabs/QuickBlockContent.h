@@ -82,13 +82,15 @@ struct QuickBlockContent
     AppPickerContent picker;
     QString websitesLabel;
     QString websitesHint;
-    // Lines of the website editor that are no website, by index.
+    // Lines of the website editor that are no website, by index, and why,
+    // under the editor.
     QList<int> invalidWebsiteLines;
-    // Shown on both tabs: the websites go with the session whichever shows.
     std::optional<QString> websitesError;
     QString cancelTitle;
     QString startTitle;
     QString startSymbol;
+    // Held off only while the tab shown has nothing chosen; whether Start
+    // starts is mayStart's to say.
     bool startEnabled = false;
 
     friend bool operator==(const QuickBlockContent &, const QuickBlockContent &) = default;
@@ -100,6 +102,12 @@ struct QuickBlockContent
 
     // Whole minutes from now to the next local midnight in zone, at least 1.
     static int endOfDayMinutes(const QDateTime &now, const QTimeZone &zone);
+
+    // Whether Start may start the session: every line typed is a website.
+    // The websites go with the session whichever tab shows, so a line that
+    // is no website holds Start on either tab (it is shown to be mended,
+    // not dropped).
+    static bool mayStart(const QuickBlockInput &input);
 
     // The session Start begins: both sets, whichever tab shows.
     static Start start(const QuickBlockInput &input, const QDateTime &now, const QTimeZone &zone);

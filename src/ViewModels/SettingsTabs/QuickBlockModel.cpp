@@ -62,6 +62,13 @@ void QuickBlockModel::start()
 {
     if (!m_content.startEnabled)
         return;
+    if (!QuickBlockContent::mayStart(m_input)) {
+        if (m_input.selectedTab != QuickBlockInput::kWebsitesTab) {
+            m_input.selectedTab = QuickBlockInput::kWebsitesTab;
+            changed();
+        }
+        return;
+    }
     const QuickBlockContent::Start session = QuickBlockContent::start(m_input, m_deps.clock.now(), m_deps.zone);
     m_deps.monitor.startQuickBlock(session.bundleIds, session.domains, session.minutes);
     emit finished();

@@ -41,7 +41,9 @@ public:
     void toggleApp(const QString &bundleId);
     void setAppSearchText(const QString &text);
     void setDomainInput(const QString &text);
-    // Starts the session (only while Start is enabled) and finishes.
+    // Starts the session (only while Start is enabled) and finishes. Over a
+    // line that is no website nothing starts: the websites tab is shown,
+    // with the line marked and named.
     void start();
 
 signals:

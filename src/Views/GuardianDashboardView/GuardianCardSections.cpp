@@ -178,6 +178,9 @@ protected:
 };
 
 // One choice of the mode section: symbol, title and description, stacked.
+// The description wraps at the card's width and the card is as high as its
+// lines need (two at least, so the pair keeps its look in a short language):
+// in a narrow window a longer language takes a third line.
 class ModeButton : public QAbstractButton
 {
 public:
@@ -186,7 +189,7 @@ public:
         setObjectName(u"guardianMode_"_s + mode);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     }
     void set(const Sections::ModeButton &button)
     {
@@ -198,12 +201,13 @@ public:
         update();
     }
     const Sections::ModeButton &button() const { return m_button; }
-    QSize sizeHint() const override
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
     {
-        const QFontMetrics desc(SystemFont::font(9));
-        return {160,
-                14 + 18 + 6 + QFontMetrics(SystemFont::font(12, QFont::Medium)).height() + 6 + desc.height() * 2 + 14};
+        const int lines = std::max(descriptionRect(width).height(), 2 * QFontMetrics(descriptionFont()).height());
+        return descriptionTop() + lines + kBottom;
     }
+    QSize sizeHint() const override { return {kPreferredWidth, heightForWidth(kPreferredWidth)}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -224,11 +228,10 @@ protected:
         p.setPen(on ? QColor(Qt::white) : Color::qmTextSecondary());
         const int titleH = QFontMetrics(title).height();
         p.drawText(QRectF(8, y, shape.width() - 16, titleH), Qt::AlignCenter, m_button.title);
-        y += titleH + 6;
-        p.setFont(SystemFont::font(9));
+        p.setFont(descriptionFont());
         p.setPen(on ? Color::withOpacity(Qt::white, 0.7) : Color::qmTextMuted());
-        p.drawText(QRectF(8, y, shape.width() - 16, shape.height() - y - 8), Qt::AlignHCenter | Qt::TextWordWrap,
-                   m_button.description);
+        p.drawText(QRectF(kSide, descriptionTop(), shape.width() - 2 * kSide, shape.height() - descriptionTop()),
+                   kDescriptionFlags, m_button.description);
         p.drawFocusRing(shape, 10);
     }
     void mousePressEvent(QMouseEvent *event) override
@@ -238,6 +241,20 @@ protected:
     }
 
 private:
+    static constexpr int kPreferredWidth = 160;
+    static constexpr int kSide = 8;
+    static constexpr int kBottom = 14;
+    static constexpr int kDescriptionFlags = Qt::AlignHCenter | Qt::TextWordWrap;
+
+    static QFont descriptionFont() { return SystemFont::font(9); }
+    static int descriptionTop() { return 14 + 18 + 6 + QFontMetrics(SystemFont::font(12, QFont::Medium)).height() + 6; }
+    // Where the description's lines stand at a card width.
+    QRect descriptionRect(int width) const
+    {
+        const QRect room(kSide, descriptionTop(), std::max(1, width - 2 * kSide), QWIDGETSIZE_MAX);
+        return QFontMetrics(descriptionFont()).boundingRect(room, kDescriptionFlags, m_button.description);
+    }
+
     Sections::ModeButton m_button;
 };
 

@@ -253,6 +253,9 @@ GuardianDashboardView::GuardianDashboardView(GuardianDashboardModel &model, Guar
                                "QLineEdit:focus { border: 2px solid %2; padding: 8px; }"_s.arg(
                                    Color::qmGlass().name(QColor::HexArgb), Color::qmAccent().name()));
     connect(m_linkField, &QLineEdit::textEdited, this, [this](const QString &text) { m_model.setLinkCode(text); });
+    // Return connects as the button does (the model holds off an empty code
+    // and a link already running).
+    connect(m_linkField, &QLineEdit::returnPressed, this, [this] { m_model.linkWithCode(); });
     linkRow->addWidget(m_linkField, 1);
     m_connect = new QMButton(content.connectText, u"link"_s, QMButton::Style::secondary);
     m_connect->setObjectName(u"guardianConnect"_s);

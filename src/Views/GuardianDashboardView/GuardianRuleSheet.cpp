@@ -132,7 +132,7 @@ QWidget *GuardianRuleSheet::buildContentStep()
         if (m_model)
             m_model->back();
     });
-    connect(m_create, &QAbstractButton::clicked, this, [this] {
+    sheet::onMainButton(m_create, m_domains, [this] {
         if (m_model)
             m_model->create();
     });

@@ -10,11 +10,13 @@
 #include "Views/Kit/MainButton.h"
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/StepIndicator.h"
+#include "Views/Kit/WebsiteEditor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -111,6 +113,17 @@ QHBoxLayout *buttonBar(QWidget *leading, QWidget *trailing)
     bar->addStretch();
     bar->addWidget(trailing);
     return bar;
+}
+
+void onMainButton(QAbstractButton *button, WebsiteEditor *editor, std::function<void()> press)
+{
+    QObject::connect(button, &QAbstractButton::clicked, editor, [editor = QPointer(editor), press = std::move(press)] {
+        press();
+        // A press that went on leaves no line marked, or the editor gone
+        // from view with its sheet or step.
+        if (editor && editor->isVisible())
+            editor->showFirstInvalidLine();
+    });
 }
 
 void clearField(QWidget *field)

@@ -11,8 +11,10 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -29,6 +31,7 @@ class QMButton;
 class QMGradientButton;
 class RoundedPanel;
 class StepIndicator;
+class WebsiteEditor;
 
 namespace sheet {
 
@@ -62,6 +65,15 @@ QMButton *ghostButton(const char *name);
 QMGradientButton *gradientButton(const QString &symbol, int width, const char *name);
 // leading at the start of a row, trailing at its end.
 QHBoxLayout *buttonBar(QWidget *leading, QWidget *trailing);
+
+// The main button of a sheet that takes websites (the rule editor's Next,
+// the quick block's Start, the guardian rule sheet's Create): a click runs
+// press, the model's operation. The button is never held off for a line
+// that is no website; the model goes on only once every line that goes is
+// one, and a press it refused over such a line leaves the line marked in
+// the editor shown: the line is then selected and the editor takes the
+// keyboard, so that what holds the sheet is typed over at once.
+void onMainButton(QAbstractButton *button, WebsiteEditor *editor, std::function<void()> press);
 
 // A text field drawn on the glass behind it: no fill of its own, white
 // text, muted placeholder.

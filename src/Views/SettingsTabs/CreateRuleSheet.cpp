@@ -137,12 +137,7 @@ QWidget *CreateRuleSheet::buildContentStep()
     m_contentBack = sheet::ghostButton("contentBack");
     m_contentNext = sheet::gradientButton(QStringLiteral("arrow.right"), 140, "contentNext");
     connect(m_contentBack, &QAbstractButton::clicked, this, [this] { m_model.back(); });
-    connect(m_contentNext, &QAbstractButton::clicked, this, [this] {
-        m_model.next();
-        // Refused over a line that is no website: the line is what to mend.
-        if (m_model.content().step == 2)
-            m_websites->showFirstInvalidLine();
-    });
+    sheet::onMainButton(m_contentNext, m_websites, [this] { m_model.next(); });
     column->addLayout(sheet::buttonBar(m_contentBack, m_contentNext));
     return page;
 }

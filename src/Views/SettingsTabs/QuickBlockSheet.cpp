@@ -128,9 +128,11 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
             [this] { m_model.setDomainInput(m_websites->toPlainText()); });
     m_websitesHint = plainLabel({}, SystemFont::font(11), Color::qmTextMuted(), "websitesHint");
     m_panes->websitesColumn()->addWidget(m_websitesHint);
-    paneHolder->addWidget(m_panes, 1);
+    // Under the websites it names, on their tab only: the applications'
+    // list keeps its height whatever is typed on the other tab.
     m_websitesError = sheet::websitesProblemLine("websitesError");
-    paneHolder->addWidget(m_websitesError);
+    m_panes->websitesColumn()->addWidget(m_websitesError);
+    paneHolder->addWidget(m_panes, 1);
     root->addLayout(paneHolder, 1);
 
     // 6. Divider
@@ -149,7 +151,7 @@ QuickBlockSheet::QuickBlockSheet(QuickBlockModel &model, QWidget *parent)
     // names the length and must not be cut short.
     m_start->setMinimumWidth(200);
     connect(m_cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(m_start, &QAbstractButton::clicked, this, [this] { m_model.start(); });
+    sheet::onMainButton(m_start, m_websites, [this] { m_model.start(); });
     QHBoxLayout *footer = sheet::buttonBar(m_cancel, m_start);
     footer->setContentsMargins(24, 24, 24, 24);
     root->addLayout(footer);

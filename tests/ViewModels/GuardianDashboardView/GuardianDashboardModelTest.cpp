@@ -268,7 +268,8 @@ TEST_F(GuardianDashboardModelTest, AFailedLinkKeepsTheCodeAndShowsTheServersMess
     model->linkWithCode();
     QM_ASSERT_EVENTUALLY(model->linkError() != nullptr, 20000);
     EXPECT_TRUE(model->content().showsLinkError);
-    EXPECT_EQ(model->content().linkErrorText, u"errors.generic This code is unknown or has expired"_s);
+    // The server's message is one the texts know: it is said in their words.
+    EXPECT_EQ(model->content().linkErrorText, u"errors.generic errors.sharingCodeUnknown"_s);
     EXPECT_EQ(model->linkCode(), u"ZZZZZZ"_s);
     EXPECT_TRUE(model->content().canConnect);
     // The next try clears the message at once.

@@ -62,24 +62,28 @@ struct StartCase
     int apps;
     const char *websites;
     bool enabled;
+    // Start, pressed, starts the session.
+    bool starts;
 };
 
 const StartCase kStartCases[] = {
-    {"apps tab nothing", 0, 0, "", false},
-    {"apps tab one app", 0, 1, "", true},
-    {"apps tab websites only", 0, 0, "a.example", false},
-    {"websites tab blank lines with apps", 1, 2, " \n\t\n", false},
-    {"websites tab one line no apps", 1, 0, "a.example", true},
-    // The websites go with the session from either tab: a bad one stops both.
-    {"websites tab bad line", 1, 0, "a.example\nnot a site", false},
-    {"apps tab bad website elsewhere", 0, 1, "not a site", false},
+    {"apps tab nothing", 0, 0, "", false, false},
+    {"apps tab one app", 0, 1, "", true, true},
+    {"apps tab websites only", 0, 0, "a.example", false, false},
+    {"websites tab blank lines with apps", 1, 2, " \n\t\n", false, false},
+    {"websites tab one line no apps", 1, 0, "a.example", true, true},
+    // Only the tab shown holds Start off; the websites go with the session
+    // from either tab, so a bad one stops the start from both.
+    {"websites tab bad line", 1, 0, "a.example\nnot a site", true, false},
+    {"websites tab only a bad line", 1, 0, "not a site", true, false},
+    {"apps tab bad website elsewhere", 0, 1, "not a site", true, false},
 };
 
 class QuickBlockContentStart : public testing::TestWithParam<StartCase>
 {
 };
 
-TEST_P(QuickBlockContentStart, NeedsTheCurrentTabsChoiceAndNoBadWebsite)
+TEST_P(QuickBlockContentStart, NeedsTheCurrentTabsChoiceAndStartsWithNoBadWebsite)
 {
     const StartCase &c = GetParam();
     QuickBlockInput in = fresh();
@@ -89,6 +93,7 @@ TEST_P(QuickBlockContentStart, NeedsTheCurrentTabsChoiceAndNoBadWebsite)
     in.domainInput = QString::fromUtf8(c.websites);
     const Content content = make(in);
     EXPECT_EQ(content.startEnabled, c.enabled);
+    EXPECT_EQ(content.startEnabled && Content::mayStart(in), c.starts);
     EXPECT_EQ(content.websitesError.has_value(), content.invalidWebsiteLines.size() > 0);
 }
 

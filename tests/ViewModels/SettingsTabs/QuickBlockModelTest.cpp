@@ -60,4 +60,29 @@ TEST_F(QuickBlockModelTest, StartDoesNothingWhileTheCurrentTabHasNothing)
     EXPECT_EQ(model->content().startTitle, u"desktop.quickBlock.title desktop.quickBlock.min30"_s);
 }
 
+// The websites go with the session from either tab: a line that is no
+// website starts nothing and brings the websites tab up to be mended.
+TEST_F(QuickBlockModelTest, StartOverALineThatIsNoWebsiteStartsNothingAndShowsTheWebsites)
+{
+    auto model = makeModel();
+    QSignalSpy finished(model.get(), &QuickBlockModel::finished);
+    model->chooseTab(QuickBlockInput::kWebsitesTab);
+    model->setDomainInput(u"a.example\nnot a site"_s);
+    model->chooseTab(QuickBlockInput::kAppsTab);
+    model->toggleApp(u"org.mozilla.firefox"_s);
+    ASSERT_TRUE(model->content().startEnabled);
+
+    model->start();
+    EXPECT_EQ(finished.size(), 0);
+    EXPECT_FALSE(monitor.activeQuickBlock().has_value());
+    EXPECT_EQ(model->input().selectedTab, QuickBlockInput::kWebsitesTab);
+    EXPECT_EQ(model->content().invalidWebsiteLines, QList<int>{1});
+
+    model->setDomainInput(u"a.example\nb.example"_s);
+    model->start();
+    EXPECT_EQ(finished.size(), 1);
+    ASSERT_TRUE(monitor.activeQuickBlock().has_value());
+    EXPECT_EQ(monitor.activeQuickBlock()->bundleIds, QSet<QString>{u"org.mozilla.firefox"_s});
+}
+
 } // namespace

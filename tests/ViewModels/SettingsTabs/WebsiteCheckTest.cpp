@@ -1,8 +1,8 @@
 // Every sheet that takes websites one per line judges them alike: the same
 // lines marked, the same words under the editor, and no going on past its
 // main button while a line is no website (a rule with such a line looks in
-// force and blocks nothing of it). The rule editor's Next stays pressable
-// and leads back to the line; the other sheets hold their button off.
+// force and blocks nothing of it). The button itself stays pressable and
+// leads back to the line.
 
 #include "ViewModels/GuardianDashboardView/GuardianRuleSheetContent.h"
 #include "ViewModels/SettingsTabs/CreateRuleContent.h"
@@ -55,7 +55,7 @@ const Sheet kSheets[] = {
          in.selectedTab = QuickBlockInput::kWebsitesTab;
          in.domainInput = typed;
          const QuickBlockContent c = QuickBlockContent::make(in, TextLookup::keys());
-         return Judged{c.invalidWebsiteLines, c.websitesError, c.startEnabled};
+         return Judged{c.invalidWebsiteLines, c.websitesError, c.startEnabled && QuickBlockContent::mayStart(in)};
      }},
     {"guardian rule sheet",
      [](const QString &typed) {
@@ -64,7 +64,8 @@ const Sheet kSheets[] = {
          in.blockMode = GuardianRuleSheetInput::kModeDomains;
          in.customDomains = typed;
          const GuardianRuleSheetContent c = GuardianRuleSheetContent::make(in, TextLookup::keys());
-         return Judged{c.invalidWebsiteLines, c.websitesError, c.createEnabled};
+         return Judged{c.invalidWebsiteLines, c.websitesError,
+                       c.createEnabled && GuardianRuleSheetContent::maySend(in)};
      }},
 };
 
@@ -143,6 +144,7 @@ TEST(WebsiteCheck, TheGuardiansAppsModeIgnoresTheWebsitesTyped)
     EXPECT_TRUE(c.invalidWebsiteLines.isEmpty());
     EXPECT_EQ(c.websitesError, std::nullopt);
     EXPECT_TRUE(c.createEnabled);
+    EXPECT_TRUE(GuardianRuleSheetContent::maySend(in));
 }
 
 } // namespace

@@ -103,8 +103,8 @@ TEST_F(GuardianDialogsRenders, RuleSheet)
 }
 
 // The guardian's lines are judged as the rule editor's are: a line that is no
-// website is marked, said under the editor (cut short inside the sheet, whole
-// in its tooltip) and holds Create until mended.
+// website is marked and said under the editor (cut short inside the sheet,
+// whole in its tooltip); Create stays pressable and leads back to it.
 TEST_F(GuardianDialogsRenders, RuleSheetMarksWhatIsNoWebsite)
 {
     const QString longLine = QString(150, u'w') + u'!' + QString(149, u'w');
@@ -126,7 +126,7 @@ TEST_F(GuardianDialogsRenders, RuleSheetMarksWhatIsNoWebsite)
         EXPECT_TRUE(sheet.rect().contains(QRect(line->mapTo(&sheet, QPoint(0, 0)), line->size())));
         EXPECT_TRUE(line->toolTip().contains(u"http://, "_s + longLine)) << line->toolTip().toStdString();
         auto *create = sheet.findChild<QAbstractButton *>(u"create"_s);
-        EXPECT_FALSE(create->isEnabled());
+        EXPECT_TRUE(create->isEnabled());
 
         model.setCustomDomains(u"casino.example\nhttp://poker.example"_s);
         QCoreApplication::processEvents();

@@ -149,6 +149,32 @@ TEST_F(GuardianTwoUserFlow, AFailedLinkShowsTheMessageUnderTheField)
     EXPECT_EQ(tab.view->linkField()->text(), u"<b>nope</b>"_s);
 }
 
+// Return in the code field connects as the button does, and a code the
+// backend refuses is told in the tab's language from the first word to the
+// last.
+TEST_F(GuardianTwoUserFlow, ReturnInTheCodeFieldConnectsAndARefusalIsToldInTheTabsLanguage)
+{
+    Tab tab(*parent, desktop, turkishTexts());
+    QM_ASSERT_EVENTUALLY(tab.loaded(), 20000);
+    QLineEdit *field = tab.view->linkField();
+    field->setFocus();
+    QTest::keyClicks(field, u"NOPE42"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    QM_ASSERT_EVENTUALLY(tab.view->linkErrorLabel()->isVisible(), 20000);
+    const TextLookup turkish = turkishTexts();
+    EXPECT_EQ(tab.view->linkErrorLabel()->text(),
+              turkish(u"errors.generic"_s) + u' ' + turkish(u"errors.sharingCodeUnknown"_s));
+    EXPECT_EQ(backend.requestCount("POST", u"/sharing/link"_s), 1);
+
+    const SharingCode code = run(kid->api().generateSharingCode());
+    field->clear();
+    QTest::keyClicks(field, code.code);
+    QTest::keyClick(field, Qt::Key_Return);
+    QM_ASSERT_EVENTUALLY(tab.loaded() && tab.view->cards().size() == 1, 20000);
+    EXPECT_FALSE(tab.view->linkErrorLabel()->isVisible());
+    EXPECT_EQ(backend.requestCount("POST", u"/sharing/link"_s), 2);
+}
+
 // Renders for review: the empty tab, two cards with one expanded and the
 // controllers below, and the same in Turkish.
 TEST_F(GuardianTwoUserFlow, Renders)

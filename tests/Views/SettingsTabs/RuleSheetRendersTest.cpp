@@ -100,6 +100,10 @@ TEST_F(RuleSheetRenders, QuickBlockTabs)
         model.chooseTab(1);
         model.setDomainInput(u"news.example\nExample.org/path\nbad site\n"_s);
         save(sheet, u"quick_block_websites"_s + suffix);
+        // Back on the applications: the list keeps its height, the other
+        // tab's bad line says nothing here.
+        model.chooseTab(0);
+        save(sheet, u"quick_block_apps_beside_a_bad_website"_s + suffix);
     }
 }
 

@@ -9,6 +9,9 @@
 #include "DesignSystem/Skeleton/SkeletonDivider.h"
 #include "DesignSystem/Skeleton/SkeletonRect.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
+#include "Views/GuardianDashboardView/GuardianCardSections.h"
+#include "Views/GuardianDashboardView/GuardianDashboardView.h"
+#include "Views/GuardianDashboardView/GuardianUserCard.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 
@@ -239,6 +242,27 @@ bool settled(const QWidget &window)
     return true;
 }
 
+// The guardian tab with its guarded person's card expanded, scrolled to the
+// card's last sections (the mode's pair of cards): every section's texts
+// whole in the tab's width.
+void expectTheExpandedCardFits(SettingsWindow &window, const QString &name)
+{
+    SCOPED_TRACE(name.toStdString());
+    GuardianUserCard *card = window.findChild<GuardianUserCard *>();
+    ASSERT_NE(card, nullptr);
+    if (!card->expandedContent()->isVisible())
+        QTest::mouseClick(card->header(), Qt::LeftButton);
+    QM_ASSERT_EVENTUALLY(card->sections() && card->sections()->isVisible() && settled(window), 20000);
+    const QList<QAbstractButton *> modes = card->sections()->modeButtons();
+    ASSERT_FALSE(modes.isEmpty());
+    if (auto *area = window.findChild<GuardianDashboardView *>())
+        area->ensureWidgetVisible(modes.last(), 0, 24);
+    QCoreApplication::processEvents();
+    test::expectEverythingFits(&window, name);
+    const QString file = test::rendersFolder() + u'/' + name + u".png"_s;
+    ASSERT_TRUE(window.grab().save(file)) << file.toStdString();
+}
+
 class MainWindowRenders : public test::BackendTest
 {
 protected:
@@ -293,6 +317,10 @@ TEST_F(MainWindowRenders, EveryTabAtBothSizesInBothLanguages)
                 test::expectEverythingFits(window.get(), name);
                 const QString file = test::rendersFolder() + u'/' + name + u".png"_s;
                 ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
+                if (tab.tag == SettingsTab::Tag::Guardian)
+                    expectTheExpandedCardFits(
+                        *window,
+                        u"main_window_guardian_card_%1_%2"_s.arg(QLatin1String(language.name)).arg(size.width()));
             }
         }
     }
