@@ -1,6 +1,5 @@
 #include "ViewModels/SettingsTabs/ProtectionTabContent.h"
 
-#include "ViewModels/Shared/BrowserAccessLines.h"
 #include "ViewModels/Shared/TimeLeft.h"
 
 namespace qm {
@@ -48,10 +47,16 @@ ProtectionTabContent ProtectionTabContent::make(const ProtectionTabInput &in, co
     if (in.websitesRefused)
         c.websites = text(t, trKey("desktop.protection.websitesNotBlocked"));
 
-    const BrowserAccessLines browser = BrowserAccessLines::make(in.browserAccess, t);
-    QStringList browserLines{browser.status, browser.howTo};
-    browserLines.removeAll(QString());
-    c.browserTabs = browserLines.join(u' ');
+    // The tab is where every visit goes: what no rule needs, or a browser
+    // that reads already has, would only push the rules down.
+    if (in.blocksWebsites && in.browserAccess.state == BrowserAccess::State::unreadable) {
+        c.browserNote = BrowserNote{
+            t(QString::fromLatin1(trKey("desktop.browserTabs.note")),
+              {{QStringLiteral("browser"), in.browserAccess.browserName}}),
+            text(t, trKey("desktop.browserTabs.showHow")),
+            text(t, trKey("desktop.browserTabs.howTo")),
+        };
+    }
 
     // A session past its end that the monitor has not cleared yet is over.
     if (in.quickBlock && in.now < in.quickBlock->expiresAt) {

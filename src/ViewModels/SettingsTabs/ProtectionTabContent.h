@@ -30,6 +30,8 @@ struct ProtectionTabInput
     NativeWaylandLimit nativeWaylandLimit = NativeWaylandLimit::None;
     // Whether a running browser's tabs can be read now.
     BrowserAccess browserAccess = {};
+    // Whether rules (the user's or a guardian's) block websites now.
+    bool blocksWebsites = false;
     // The hosts section was refused (the administrator's password not
     // given): websites are not blocked on this computer.
     bool websitesRefused = false;
@@ -63,6 +65,18 @@ struct ProtectionTabContent
         friend bool operator==(const QuickBlockCard &, const QuickBlockCard &) = default;
     };
 
+    // What the website screen needs from a browser it cannot read: one
+    // line, and the way to switch the browser's accessibility on behind a
+    // disclosure.
+    struct BrowserNote
+    {
+        QString text;
+        QString howToTitle;
+        QString howTo;
+
+        friend bool operator==(const BrowserNote &, const BrowserNote &) = default;
+    };
+
     struct EmptyState
     {
         QString symbol;
@@ -83,9 +97,9 @@ struct ProtectionTabContent
     // Under that: that websites are not blocked on this computer, while the
     // hosts section is refused; empty otherwise.
     QString websites;
-    // Under that: whether the website screen can read the running browser,
-    // and what the browser needs when it cannot.
-    QString browserTabs;
+    // Under that, only while websites are blocked and the running browser
+    // cannot be read: their block screen would not appear.
+    std::optional<BrowserNote> browserNote;
     // While a session runs and its end lies ahead.
     std::optional<QuickBlockCard> quickBlock;
     // Only without rules.

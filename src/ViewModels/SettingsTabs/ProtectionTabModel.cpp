@@ -98,6 +98,7 @@ void ProtectionTabModel::reloadContent()
             .now = m_deps.clock.now(),
             .nativeWaylandLimit = monitor.workspace().nativeWaylandLimit(),
             .browserAccess = m_deps.monitor.browserAccess().status(),
+            .blocksWebsites = !monitor.blockedDomains().isEmpty(),
             .websitesRefused = m_deps.hosts && m_deps.hosts->isRefused(),
         },
         m_deps.text);

@@ -11,6 +11,7 @@
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/StepIndicator.h"
 #include "Views/Kit/WebsiteEditor.h"
+#include "Views/Kit/WheelScrollsPage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -157,6 +158,7 @@ QScrollArea *scrollArea(QWidget *body, const char *name, Qt::ScrollBarPolicy ver
     scroll->setVerticalScrollBarPolicy(vertical);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(body);
+    letWheelScrollPage(scroll);
     return scroll;
 }
 

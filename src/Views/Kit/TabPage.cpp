@@ -6,6 +6,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Views/Kit/CachedScrollBar.h"
+#include "Views/Kit/WheelScrollsPage.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -25,6 +26,7 @@ TabPage::TabPage(const QString &title, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));
     setWidgetResizable(true);
+    letWheelScrollPage(this);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("tabContent"));

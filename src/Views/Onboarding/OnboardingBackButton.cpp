@@ -3,9 +3,11 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "Views/Kit/MainButton.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainterPath>
 
 namespace qm {
@@ -42,6 +44,17 @@ protected:
     {
         ControlPainter::pointerPressed(this);
         QAbstractButton::mousePressEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Return presses the focused button, as in a dialog: the user who
+        // tabbed to Back means back, not the page's main button.
+        if (isReturnKey(event)) {
+            click();
+            event->accept();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
     }
     bool hitButton(const QPoint &pos) const override
     {

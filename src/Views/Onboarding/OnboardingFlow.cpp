@@ -114,6 +114,10 @@ void OnboardingFlow::showPage(int page, bool animated)
     finishTransition();
     QPointer<QWidget> leaving = m_page;
     m_page = makePage(page);
+    // The leaving page is hidden now and retired later: a control of it
+    // left holding the focus would take the keys of the page to come, and
+    // with it gone nothing would hold them.
+    takeUnclaimedKeys();
     if (m_page) {
         m_page->stackUnder(m_transitionLayer);
         if (QLayout *layout = m_page->layout())
@@ -171,9 +175,10 @@ void OnboardingFlow::takeUnclaimedKeys()
 {
     // Keys go to the focused widget and up through its parents; with none
     // focused they would go to the window alone and Return would never
-    // reach the page. A page that focused a field of its own keeps it.
+    // reach the page. A page that focused a field of its own keeps it; a
+    // control of another page (the one leaving) holds nothing.
     const QWidget *focused = QApplication::focusWidget();
-    if (!focused || !isAncestorOf(focused))
+    if (!focused || !m_page || !m_page->isAncestorOf(focused))
         setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,7 +1,6 @@
 #include "Views/SettingsTabs/DashboardTab.h"
 
 #include "DesignSystem/Colors/Color.h"
-#include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/QMDot.h"
 #include "DesignSystem/Components/QMGlassCard.h"
 #include "DesignSystem/Components/QMProgressBar.h"
@@ -9,6 +8,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/DashboardModel.h"
+#include "Views/Kit/LinkButton.h"
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/SymbolIcon.h"
 #include "Views/Kit/TintColor.h"
@@ -19,12 +19,10 @@
 
 #include <QAbstractButton>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -46,37 +44,6 @@ QLabel *heading(const char *name)
     label->setContentsMargins(0, 4, 0, 0);
     return label;
 }
-
-// A text button without border or background, in the accent colour.
-class LinkButton : public QAbstractButton
-{
-public:
-    LinkButton()
-    {
-        setFont(SystemFont::font(12));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(text()) + 4, metrics.height() + 4};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        ControlPainter p(this);
-        p.setPen(isDown() ? Color::withOpacity(Color::qmAccent(), 0.6) : Color::qmAccent());
-        p.drawText(rect(), Qt::AlignCenter, text());
-        p.drawFocusRing(QRectF(rect()), 4);
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        ControlPainter::pointerPressed(this);
-        QAbstractButton::mousePressEvent(event);
-    }
-};
 
 // Rows of a short list kept by id: a row whose item stays is updated in
 // place, new ones are made, and one whose item went is retired after the

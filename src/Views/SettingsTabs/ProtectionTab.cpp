@@ -9,6 +9,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
+#include "Views/Kit/LinkButton.h"
 #include "Views/Kit/TintColor.h"
 #include "Views/SettingsTabs/RuleList.h"
 
@@ -85,10 +86,30 @@ ProtectionTab::ProtectionTab(ProtectionTabModel &model, Sheets sheets, QWidget *
     m_websites = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "websites");
     m_websites->hide();
     addWidget(m_websites);
-    m_browserTabs
-        = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmTextSecondary(), Qt::AlignLeft, "browserTabs");
-    m_browserTabs->hide();
-    addWidget(m_browserTabs);
+    // One line, the link beside it; what to switch on where comes under it
+    // only when asked for.
+    m_browserNote = new QWidget;
+    m_browserNote->setObjectName(QStringLiteral("browserNote"));
+    auto *note = new QVBoxLayout(m_browserNote);
+    note->setContentsMargins(0, 0, 0, 0);
+    note->setSpacing(6);
+    auto *noteLine = new QHBoxLayout;
+    noteLine->setSpacing(8);
+    m_browserNoteText
+        = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmWarning(), Qt::AlignLeft, "browserNoteText");
+    m_browserHowToggle = new LinkButton;
+    m_browserHowToggle->setObjectName(QStringLiteral("browserHowToggle"));
+    m_browserHowToggle->setCheckable(true);
+    noteLine->addWidget(m_browserNoteText, 1);
+    noteLine->addWidget(m_browserHowToggle, 0, Qt::AlignTop);
+    note->addLayout(noteLine);
+    m_browserHowTo
+        = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmTextSecondary(), Qt::AlignLeft, "browserHowTo");
+    m_browserHowTo->hide();
+    note->addWidget(m_browserHowTo);
+    connect(m_browserHowToggle, &QAbstractButton::toggled, m_browserHowTo, &QWidget::setVisible);
+    m_browserNote->hide();
+    addWidget(m_browserNote);
 
     m_quickBlockTitle
         = plainLabel(QString(), SystemFont::font(14, QFont::Medium), Color::qmTextPrimary(), "quickBlockTitle");
@@ -148,8 +169,12 @@ void ProtectionTab::redraw()
     m_limitation->setVisible(!c.limitation.isEmpty());
     m_websites->setText(c.websites);
     m_websites->setVisible(!c.websites.isEmpty());
-    m_browserTabs->setText(c.browserTabs);
-    m_browserTabs->setVisible(!c.browserTabs.isEmpty());
+    if (c.browserNote) {
+        m_browserNoteText->setText(c.browserNote->text);
+        m_browserHowToggle->setText(c.browserNote->howToTitle);
+        m_browserHowTo->setText(c.browserNote->howTo);
+    }
+    m_browserNote->setVisible(c.browserNote.has_value());
     if (c.quickBlock) {
         m_quickBlockTitle->setText(c.quickBlock->title);
         m_remainingLine->setText(c.quickBlock->remainingLine);

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QWidget;
 
@@ -68,7 +69,10 @@ private:
     QLabel *m_countLine = nullptr;
     QLabel *m_limitation = nullptr;
     QLabel *m_websites = nullptr;
-    QLabel *m_browserTabs = nullptr;
+    QWidget *m_browserNote = nullptr;
+    QLabel *m_browserNoteText = nullptr;
+    QAbstractButton *m_browserHowToggle = nullptr;
+    QLabel *m_browserHowTo = nullptr;
     QMDot *m_dot = nullptr;
     QWidget *m_quickBlockCard = nullptr;
     QLabel *m_quickBlockTitle = nullptr;

@@ -143,3 +143,30 @@ TEST(ProtectionTabContent, SaysPlainlyWhenTheSessionHidesNativeWaylandApplicatio
         EXPECT_EQ(make({.nativeWaylandLimit = c.limit}).limitation, QLatin1String(c.expected));
     }
 }
+
+// The website screen's need is told only where it bites: websites blocked
+// and the running browser shut to us. Elsewhere the tab says nothing of it.
+TEST(ProtectionTabContent, TheBrowserNoteOnlyWhileBlockedWebsitesMeetABrowserThatCannotBeRead)
+{
+    using State = BrowserAccess::State;
+    const Content::BrowserNote note{"desktop.browserTabs.note", "desktop.browserTabs.showHow",
+                                    "desktop.browserTabs.howTo"};
+    const struct
+    {
+        const char *name;
+        bool blocksWebsites;
+        BrowserAccess access;
+        std::optional<Content::BrowserNote> expected;
+    } cases[] = {
+        {"no website rule, a browser that cannot be read", false, {State::unreadable, "Chromium"}, std::nullopt},
+        {"a website rule, not looked yet", true, {}, std::nullopt},
+        {"a website rule, no browser", true, {State::noBrowser, {}}, std::nullopt},
+        {"a website rule, the browser being asked", true, {State::checking, "Chromium"}, std::nullopt},
+        {"a website rule and a browser that reads", true, {State::readable, "Chromium"}, std::nullopt},
+        {"a website rule and a browser that cannot be read", true, {State::unreadable, "Chromium"}, note},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(make({.browserAccess = c.access, .blocksWebsites = c.blocksWebsites}).browserNote, c.expected);
+    }
+}

@@ -72,11 +72,15 @@ TEST(BrowserAccessLines, EachScreenSaysWhetherTheBrowserIsReadableAndWhatItNeeds
         PermissionsPageContent::Input without;
         EXPECT_EQ(page.showsContinue, PermissionsPageContent::make(without, kText).showsContinue);
 
-        // The protection tab: one line under the status card.
+        // The protection tab, while websites are blocked: a note for a
+        // browser started without accessibility alone, the steps behind it.
         ProtectionTabInput tab;
         tab.browserAccess = c.access;
-        QStringList tabLines{c.status, c.howTo ? howTo : QString()};
-        tabLines.removeAll(QString());
-        EXPECT_EQ(ProtectionTabContent::make(tab, kText).browserTabs, tabLines.join(u' '));
+        tab.blocksWebsites = true;
+        const std::optional<ProtectionTabContent::BrowserNote> note
+            = ProtectionTabContent::make(tab, kText).browserNote;
+        ASSERT_EQ(note.has_value(), c.access.state == State::unreadable);
+        if (note)
+            EXPECT_EQ(note->howTo, howTo);
     }
 }

@@ -16,6 +16,7 @@
 #include "Models/Vocabulary.h"
 
 #include "Views/TabRender.h"
+#include "Views/WheelTurn.h"
 #include "support/FakeDesktopActions.h"
 #include "support/TwoUserFixture.h"
 
@@ -25,6 +26,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -353,4 +357,84 @@ TEST_F(GuardianCardFlow, ARefusedSwitchStandsWhereTheRuleDoes)
             return now && now->isChecked() == wasOn && now->knobPosition() == (wasOn ? 1.0 : 0.0);
         }(),
         5000);
+}
+
+// Scrolling a page through its sliders: an unfocused slider under the
+// pointer lets the page scroll on and keeps its value (the card's daily
+// limit is sent when it changes); one the user has given the focus turns.
+TEST_F(GuardianCardFlow, TheWheelScrollsThePagePastAnUnfocusedSlider)
+{
+    const QString connection = link(*parent, *kid);
+    run(parent->api().setDailyLimit(connection, 120));
+    struct Shown
+    {
+        std::unique_ptr<QWidget> window;
+        QScrollArea *page = nullptr;
+        QSlider *slider = nullptr;
+    };
+    QObject owner;
+    const struct
+    {
+        const char *control;
+        std::function<void(Shown &)> show;
+    } controls[] = {
+        {"the card's daily limit in the guardian tab",
+         [&](Shown &s) {
+             auto *model = new GuardianDashboardModel({parent->state(), parent->api(), parent->store.clock,
+                                                       parent->store.scheduler, desktop, TextLookup::translated()});
+             auto *view = new GuardianDashboardView(*model);
+             model->setParent(view);
+             s.window = std::make_unique<TabFrame>(view, QSize(700, 500));
+             QM_ASSERT_EVENTUALLY(!model->isLoading() && view->cards().size() == 1, 20000);
+             click(view->cards().first()->header());
+             ASSERT_TRUE(view->cards().first()->sections());
+             s.page = view;
+             s.slider = view->cards().first()->sections()->limitSlider();
+         }},
+        {"the task sheet's reward",
+         [&](Shown &s) {
+             s.window = std::make_unique<QWidget>();
+             s.window->show();
+             GuardianTaskSheet *sheet = GuardianDialogs::openTaskSheet(
+                 s.window.get(), &owner, parent->api(), connection, {}, [] {}, TextLookup::translated());
+             s.page = sheet->findChild<QScrollArea *>(u"taskScroll"_s);
+             s.slider = sheet->findChild<QSlider *>(u"rewardSlider"_s);
+             // The templates open above the slider: the sheet scrolls.
+             QM_ASSERT_EVENTUALLY(sheet->findChild<QAbstractButton *>(u"template_0"_s), 10000);
+             click(sheet->findChild<QWidget *>(u"templatesButton"_s));
+             QM_ASSERT_EVENTUALLY(sheet->findChild<QAbstractButton *>(u"template_0"_s)->isVisible(), 2000);
+         }},
+    };
+    for (const auto &c : controls) {
+        SCOPED_TRACE(c.control);
+        Shown s;
+        c.show(s);
+        ASSERT_TRUE(s.page && s.slider);
+        QWidget *window = s.slider->window();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QScrollBar *bar = s.page->verticalScrollBar();
+        // The card's lists and the sheet's templates come over a moment, and
+        // the page is laid out again after each.
+        const auto inView = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            s.page->ensureWidgetVisible(s.slider);
+            const QRect at(s.slider->mapTo(s.page->viewport(), QPoint()), s.slider->size());
+            return s.page->viewport()->rect().contains(at);
+        };
+        QM_ASSERT_EVENTUALLY(bar->maximum() > 0 && inView(), 5000);
+        ASSERT_FALSE(s.slider->hasFocus());
+        const int value = s.slider->value();
+        const int scrolled = bar->value();
+        turnWheel(s.slider, scrolled < bar->maximum() ? -120 : 120);
+        EXPECT_NE(bar->value(), scrolled) << "the page scrolls";
+        EXPECT_EQ(s.slider->value(), value) << "the slider keeps its value";
+
+        s.slider->setFocus(Qt::TabFocusReason);
+        QM_ASSERT_EVENTUALLY(inView(), 5000);
+        const int focusedAt = bar->value();
+        turnWheel(s.slider, value > s.slider->minimum() ? -120 : 120);
+        EXPECT_NE(s.slider->value(), value) << "the focused slider turns";
+        EXPECT_EQ(bar->value(), focusedAt) << "and the page stays";
+    }
 }

@@ -2,20 +2,27 @@
 #include "Views/Kit/DeleteConfirmation.h"
 #include "Views/Kit/TabPage.h"
 
+#include "Views/WheelTurn.h"
 #include "support/Eventually.h"
 #include "support/RendersFolder.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 using namespace qm;
+using namespace Qt::Literals::StringLiterals;
 
 TEST(TabPage, KeepsItsChildrenInOrderBelowTheHeader)
 {
@@ -235,4 +242,75 @@ TEST(CachedScrollBar, ABarThatLooksTheSameIsNotDrawnAgain)
     EXPECT_EQ(drawn(100), 1);
     EXPECT_EQ(drawn(100), 1);
     EXPECT_EQ(drawn(200), 2);
+}
+
+// Every kind of control that turns a value by the wheel, inside a tab that
+// scrolls: unfocused, the wheel scrolls the tab past it and its value stays;
+// given the focus (a click or a Tab, never the wheel itself), it turns.
+TEST(TabPage, TheWheelTurnsOnlyAFocusedValueControl)
+{
+    const struct
+    {
+        const char *kind;
+        std::function<QWidget *()> make;
+        std::function<QString(QWidget *)> value;
+    } kinds[] = {
+        {"slider",
+         [] {
+             auto *slider = new QSlider(Qt::Horizontal);
+             slider->setRange(0, 100);
+             slider->setValue(50);
+             return slider;
+         },
+         [](QWidget *w) { return QString::number(static_cast<QSlider *>(w)->value()); }},
+        {"spin box",
+         [] {
+             auto *box = new QSpinBox;
+             box->setRange(0, 100);
+             box->setValue(50);
+             return box;
+         },
+         [](QWidget *w) { return QString::number(static_cast<QSpinBox *>(w)->value()); }},
+        {"combo box",
+         [] {
+             auto *box = new QComboBox;
+             box->addItems({u"one"_s, u"two"_s, u"three"_s});
+             box->setCurrentIndex(1);
+             return box;
+         },
+         [](QWidget *w) { return static_cast<QComboBox *>(w)->currentText(); }},
+        {"time field", [] { return new QTimeEdit(QTime(12, 30)); },
+         [](QWidget *w) { return static_cast<QTimeEdit *>(w)->time().toString(); }},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.kind);
+        TabPage page(u"Tab"_s);
+        QWidget *control = k.make();
+        page.addWidget(control);
+        // Taller than the tab: it scrolls.
+        auto *below = new QWidget;
+        below->setFixedHeight(2000);
+        page.addWidget(below);
+        page.resize(700, 500);
+        page.show();
+        page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+        // The window gave it the focus as its first control.
+        control->clearFocus();
+        QScrollBar *bar = page.verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        EXPECT_EQ(control->focusPolicy(), Qt::StrongFocus) << "the wheel gives it no focus";
+
+        const QString value = k.value(control);
+        test::turnWheel(control, -120);
+        EXPECT_GT(bar->value(), 0) << "the tab scrolls";
+        EXPECT_EQ(k.value(control), value);
+        EXPECT_FALSE(control->hasFocus());
+
+        bar->setValue(0);
+        control->setFocus(Qt::TabFocusReason);
+        test::turnWheel(control, -120);
+        EXPECT_NE(k.value(control), value) << "focused, it turns";
+        EXPECT_EQ(bar->value(), 0) << "and the tab stays";
+    }
 }

@@ -41,10 +41,12 @@
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,102 @@ TEST_F(OnboardingFlowTest, ReturnPressesThePagesMainButton)
     ASSERT_EQ(page()->objectName(), u"completePage"_s);
     pressReturn();
     EXPECT_FALSE(world.state().isOnboarding());
+}
+
+// The keys as the program routes them, in the window the wizard lives in:
+// whatever page a change brought, by Return, by a click or after a card was
+// chosen, Return presses its main button; on a focused Back it goes back.
+TEST_F(OnboardingFlowTest, ReturnAfterEveryKindOfPageChangePressesTheNewPagesButton)
+{
+    // A window of its own around the wizard, as the shell's gate window is:
+    // keys nobody holds go to it, not to the wizard.
+    struct Host
+    {
+        explicit Host(OnboardingFlow &flow)
+            : flow(flow)
+        {
+            auto *layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(&flow);
+        }
+        ~Host() { flow.setParent(nullptr); }
+        QWidget window;
+        OnboardingFlow &flow;
+    } host(flow);
+    QWidget &window = host.window;
+    // Pages slide, as they do for the user.
+    QMMotionOverride moving(false);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto key = [&window](Qt::Key k) { QTest::keyClick(window.windowHandle(), k); };
+
+    enum class Way {
+        Return,
+        // Tab to the first card, Space to choose it, then Return.
+        KeysOnACard,
+        // A click on the control named, then Return when it is a card.
+        ClickCard,
+        Click,
+        ReturnOnBack,
+    };
+    const struct
+    {
+        const char *page;
+        Way way;
+        const char *control;
+        const char *next;
+    } steps[] = {
+        {"welcomePage", Way::Return, "", "userProfilePage"},
+        {"userProfilePage", Way::KeysOnACard, "", "dailyRoutinePage"},
+        {"dailyRoutinePage", Way::Return, "", "categorySelectionPage"},
+        {"categorySelectionPage", Way::ClickCard, "category_news", "blockModePage"},
+        {"blockModePage", Way::ClickCard, "mode_timed", "schedulePage"},
+        {"schedulePage", Way::ReturnOnBack, "", "blockModePage"},
+        {"blockModePage", Way::Return, "", "schedulePage"},
+        {"schedulePage", Way::Click, "onboardingContinue", "permissionsPage"},
+        {"permissionsPage", Way::Click, "skipForNow", "streakIntroPage"},
+        {"streakIntroPage", Way::Return, "", "tasksRoutinesPage"},
+        {"tasksRoutinesPage", Way::Click, "onboardingContinue", "motivationGraphPage"},
+        {"motivationGraphPage", Way::Click, "onboardingContinue", "inviteSomeonePage"},
+        {"inviteSomeonePage", Way::ReturnOnBack, "", "motivationGraphPage"},
+        {"motivationGraphPage", Way::Return, "", "inviteSomeonePage"},
+        {"inviteSomeonePage", Way::Return, "", "earnProgramPage"},
+        {"earnProgramPage", Way::Click, "skipForNow", "notificationPermissionPage"},
+        {"notificationPermissionPage", Way::Click, "skipForNow", "completePage"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.page);
+        ASSERT_EQ(page()->objectName(), QLatin1String(step.page));
+        QPointer<QWidget> leaving = page();
+        switch (step.way) {
+        case Way::Return:
+            break;
+        case Way::KeysOnACard:
+            for (int tabs = 0; tabs < 8 && !qobject_cast<OnboardingSelectableCard *>(QApplication::focusWidget());
+                 ++tabs)
+                key(Qt::Key_Tab);
+            ASSERT_TRUE(qobject_cast<OnboardingSelectableCard *>(QApplication::focusWidget()));
+            key(Qt::Key_Space);
+            break;
+        case Way::ClickCard:
+        case Way::Click:
+            QTest::mouseClick(find(QLatin1String(step.control)), Qt::LeftButton, {},
+                              find(QLatin1String(step.control))->rect().center());
+            break;
+        case Way::ReturnOnBack:
+            find(u"onboardingBack"_s)->setFocus(Qt::TabFocusReason);
+            break;
+        }
+        if (step.way != Way::Click)
+            key(Qt::Key_Return);
+        flow.finishTransition();
+        ASSERT_EQ(page()->objectName(), QLatin1String(step.next));
+        // The page left is retired: whatever it held goes with it.
+        QM_ASSERT_EVENTUALLY(leaving.isNull(), 5000);
+    }
+    key(Qt::Key_Return);
+    EXPECT_FALSE(world.state().isOnboarding()) << "the last page's Finish";
 }
 
 TEST_F(OnboardingFlowTest, PermissionsRunGoesOnAfterBackAndThePageShownAgainShowsIt)

@@ -9,7 +9,9 @@
 #include "Views/SettingsTabs/RuleRow.h"
 
 #include "Views/LayoutFit.h"
+#include "Views/TabRender.h"
 #include "support/Eventually.h"
+#include "support/FakeBrowserTabReader.h"
 #include "support/RendersFolder.h"
 #include "support/StoreFixture.h"
 
@@ -273,6 +275,67 @@ TEST(ProtectionTabRenders, EachStateDraws)
             world.store.monitor.startMonitoring();
             world.tab->resize(760, 720);
             world.save(qPrintable(u"protection_limit_kde"_s + QLatin1String(suffix)));
+        }
+    }
+}
+
+// The tab over the store's rules and a running browser: the note on the
+// website screen stands only where websites are blocked and the browser
+// cannot be read, in at most two lines at the main window's narrowest, and
+// what to switch on comes under it when asked for.
+TEST(ProtectionTabBrowserNote, OnlyWhileBlockedWebsitesMeetABrowserThatCannotBeRead)
+{
+    const struct
+    {
+        const char *name;
+        bool websites;
+        // What the browser shows us: an address, or nothing.
+        std::optional<QString> answer;
+        bool note;
+    } cases[] = {
+        {"no website rule", false, std::nullopt, false},
+        {"a website rule and a browser that reads", true, u"https://example.org/"_s, false},
+        {"a website rule and a browser that cannot be read", true, std::nullopt, true},
+    };
+    for (const auto &[suffix, text] :
+         {std::pair{"", TextLookup::translated()}, std::pair{"_tr", test::turkishTexts()}}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + suffix);
+            TabWorld world(text);
+            test::FakeBrowserTabReader reader;
+            world.store.monitor.setBrowserTabReader(reader);
+            world.store.workspace.setRunning(
+                {test::FakeApplication::make(u"chromium"_s, u"Chromium Web Browser"_s, u"chromium"_s, 41)});
+            world.store.state.setBlockRules({c.websites ? rule(u"sites"_s, u"custom"_s, u"Sites"_s, 0, 3)
+                                                        : rule(u"apps"_s, u"custom"_s, u"Apps"_s, 2, 0)});
+            world.store.state.syncBlockingState();
+            world.store.monitor.browserAccess().probe();
+            reader.answer(c.answer);
+            world.tab->resize(700, 500);
+            QCoreApplication::processEvents();
+
+            auto *note = world.tab->findChild<QWidget *>(u"browserNote"_s);
+            ASSERT_NE(note, nullptr);
+            EXPECT_EQ(note->isVisible(), c.note);
+            if (!c.note)
+                continue;
+            auto *line = note->findChild<QLabel *>(u"browserNoteText"_s);
+            auto *how = note->findChild<QLabel *>(u"browserHowTo"_s);
+            auto *toggle = note->findChild<QAbstractButton *>(u"browserHowToggle"_s);
+            ASSERT_TRUE(line && how && toggle);
+            EXPECT_TRUE(line->text().contains(u"Chromium Web Browser"_s)) << line->text().toStdString();
+            EXPECT_LE(note->height(), 2 * QFontMetrics(line->font()).lineSpacing() + 4) << "two lines at most";
+            EXPECT_FALSE(how->isVisible()) << "the details wait to be asked for";
+            world.save(qPrintable(u"protection_browser_note_700"_s + QLatin1String(suffix)));
+
+            QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+            EXPECT_TRUE(how->isVisible());
+            EXPECT_TRUE(how->text().contains(u"/etc/chromium.d/"_s));
+            world.tab->resize(900, 640);
+            world.save(qPrintable(u"protection_browser_note_open_900"_s + QLatin1String(suffix)));
+            QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
+            EXPECT_FALSE(how->isVisible());
+            world.save(qPrintable(u"protection_browser_note_900"_s + QLatin1String(suffix)));
         }
     }
 }
