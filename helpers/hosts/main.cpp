@@ -4,10 +4,27 @@
 // directly by an application that is already root, with one fixed command and
 // the caller's profile tag:
 //
-//     apply <profile>    the new section arrives on standard input; every line
+//     apply <profile> [take-over-untagged]
+//                        the new section arrives on standard input; every line
 //                        of it is checked here again, then it replaces the
 //                        caller's marked section of /etc/hosts in one step
-//     remove <profile>   the caller's marked section is taken out of /etc/hosts
+//     remove <profile> [take-over-untagged]
+//                        the caller's marked section is taken out of /etc/hosts
+//
+// The unmarked section of earlier versions is left alone unless the caller
+// says it wrote it (take-over-untagged): it may be another account's list.
+//
+// An administrator, running the helper as root directly (never through
+// pkexec, so never through the users' polkit action), looks after the parts
+// that no program will remove any more (an account deleted, a data folder
+// moved or thrown away, the program uninstalled while signed in):
+//
+//     list                   every part of /etc/hosts: its user, its profile
+//                            and how many host lines it holds
+//     purge user <uid>       takes out every part of that user
+//     purge profile <profile>
+//                            takes out the parts of that profile tag
+//     purge all              takes out every part, the unmarked one too
 //
 // Each user and profile has a section of its own, its marker lines naming
 // both. The user is the one polkit authenticated (PKEXEC_UID), or the user
@@ -18,7 +35,8 @@
 //
 // No argument carries data, no shell runs, and the file's path is built in.
 // Exit status: 0 when the file holds what was asked, 1 when it could not be
-// written, 2 when the input was refused, 64 on a wrong command line. A cache
+// written, 2 when the input was refused, 64 on a wrong command line, 77 when
+// an administrator's command was run other than by root directly. A cache
 // flush afterwards is best effort and never changes the status.
 //
 // Once running (after any password prompt), it says so on standard output,
@@ -27,6 +45,7 @@
 // are serialised on a lock file under /run that only root can open, waited
 // for a bounded time.
 
+#include "Hosts/HostsFileCheck.h"
 #include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
 #include "Hosts/ReadBuffer.h"
@@ -51,7 +70,7 @@
 
 namespace {
 
-enum Exit { kOk = 0, kWriteFailed = 1, kRefused = 2, kUsage = 64 };
+enum Exit { kOk = 0, kWriteFailed = 1, kRefused = 2, kUsage = 64, kNotPermitted = 77 };
 
 void say(const QString &line)
 {
@@ -207,19 +226,122 @@ void flushResolverCaches()
 
 } // namespace
 
+namespace {
+
+const char kTakeOverUntagged[] = "take-over-untagged";
+
+void sayUsage()
+{
+    say(QStringLiteral("usage: quillmoor-hosts-helper apply|remove PROFILE [%1] (the section on standard input for "
+                       "apply; PROFILE: 1 to %2 lower-case letters and digits)\n"
+                       "       quillmoor-hosts-helper list\n"
+                       "       quillmoor-hosts-helper purge user UID | purge profile PROFILE | purge all")
+            .arg(QLatin1String(kTakeOverUntagged))
+            .arg(qm::HostsSection::kMaxProfileLength));
+}
+
+// The administrator's commands: root running the helper itself. pkexec
+// (and so the users' own polkit action) says whom it runs for in PKEXEC_UID.
+bool runByTheAdministrator()
+{
+    return ::getuid() == 0 && ::geteuid() == 0 && !qEnvironmentVariableIsSet("PKEXEC_UID");
+}
+
+void print(const QString &line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+}
+
+int listParts(const qm::HostsFileEditor::Target &files)
+{
+    const std::optional<qm::ReadBuffer> text = qm::HostsFileCheck::readText(files.hosts);
+    if (!text) {
+        say(QStringLiteral("cannot read %1").arg(files.hosts));
+        return kWriteFailed;
+    }
+    const QList<qm::HostsSection::Part> parts = qm::HostsSection::listParts(text->view());
+    if (parts.isEmpty())
+        print(QStringLiteral("no parts"));
+    for (const qm::HostsSection::Part &part : parts) {
+        const QString whose = part.tagged
+            ? QStringLiteral("user %1, profile %2").arg(part.uid).arg(QString::fromLatin1(part.profile))
+            : QStringLiteral("unmarked (an earlier version's)");
+        print(part.lone ? whose + QStringLiteral(": a marker line without its partner")
+                        : whose + QStringLiteral(": %1 host line(s)").arg(part.hostLines));
+    }
+    return kOk;
+}
+
+// Which parts `purge` takes out, from its arguments; none on a wrong one.
+std::optional<qm::HostsSection::PartFilter> purgeFilter(const QByteArray &kind, const QByteArray &value)
+{
+    using Part = qm::HostsSection::Part;
+    if (kind == "all" && value.isNull())
+        return [](const Part &) { return true; };
+    if (kind == "user" && !value.isEmpty() && value.size() <= 10
+        && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        bool ok = false;
+        const uint uid = value.toUInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        return [uid](const Part &part) { return part.tagged && part.uid == uid; };
+    }
+    if (kind == "profile" && qm::HostsSection::isValidProfile(value))
+        return [value](const Part &part) { return part.tagged && part.profile == value; };
+    return std::nullopt;
+}
+
+int administer(const QByteArray &command, int argc, char **argv)
+{
+    if (!runByTheAdministrator()) {
+        say(QStringLiteral("%1 is an administrator's command: run it as root directly, not through pkexec")
+                .arg(QString::fromLatin1(command)));
+        return kNotPermitted;
+    }
+    qm::HostsFileEditor::Target files = target();
+    if (!files.hosts.startsWith(u'/') || !files.lock.startsWith(u'/')) {
+        say(QStringLiteral("no hosts file to edit"));
+        return kUsage;
+    }
+    if (command == "list")
+        return listParts(files);
+
+    const std::optional<qm::HostsSection::PartFilter> which
+        = purgeFilter(QByteArray(argv[2]), argc == 4 ? QByteArray(argv[3]) : QByteArray());
+    if (!which) {
+        sayUsage();
+        return kUsage;
+    }
+    const qm::HostsFileEditor::Outcome outcome = qm::HostsFileEditor::removeParts(files, *which);
+    if (!outcome.ok) {
+        say(outcome.error);
+        return kWriteFailed;
+    }
+    print(QStringLiteral("removed %1 part(s) and %2 lone marker line(s)")
+              .arg(outcome.sectionsRemoved)
+              .arg(outcome.loneMarkerLines.size()));
+    if (outcome.changed)
+        flushResolverCaches();
+    return kOk;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     ::umask(022);
     // A runner that stopped reading must not end the helper mid-write.
     ::signal(SIGPIPE, SIG_IGN);
     limitRun(runLimit());
+    const QByteArray command = argc >= 2 ? QByteArray(argv[1]) : QByteArray();
+    if ((command == "list" && argc == 2) || (command == "purge" && (argc == 3 || argc == 4)))
+        return administer(command, argc, argv);
+
     announceStart();
-    const QByteArray command = argc == 3 ? QByteArray(argv[1]) : QByteArray();
-    const QByteArray profile = argc == 3 ? QByteArray(argv[2]) : QByteArray();
+    const bool takeOverUntagged = argc == 4 && QByteArray(argv[3]) == kTakeOverUntagged;
+    const QByteArray profile = argc == 3 || takeOverUntagged ? QByteArray(argv[2]) : QByteArray();
     if ((command != "apply" && command != "remove") || !qm::HostsSection::isValidProfile(profile)) {
-        say(QStringLiteral("usage: quillmoor-hosts-helper apply|remove PROFILE (the section on standard input for "
-                           "apply; PROFILE: 1 to %1 lower-case letters and digits)")
-                .arg(qm::HostsSection::kMaxProfileLength));
+        sayUsage();
         return kUsage;
     }
     const std::optional<uint> uid = callerUid();
@@ -232,7 +354,7 @@ int main(int argc, char **argv)
         say(QStringLiteral("no hosts file to edit"));
         return kUsage;
     }
-    files.owner = {*uid, profile};
+    files.owner = {*uid, profile, takeOverUntagged};
 
     qm::HostsFileEditor::Outcome outcome;
     if (command == "apply") {

@@ -66,10 +66,10 @@ AppDelegate::Screens AppDelegate::Screens::standard()
 {
     Screens screens;
     screens.popover = [](ShellContext &context) {
-        return hostScreen<MenuBarPopoverView>(
-            new MenuBarPopoverModel({context.state, context.services.monitor, context.services.events,
-                                     context.openSettingsToTab, context.services.clock, context.services.scheduler,
-                                     QString::fromLatin1(build::kWebAppUrl), context.desktop, context.text}));
+        return hostScreen<MenuBarPopoverView>(new MenuBarPopoverModel(
+            {context.state, context.services.monitor, context.services.events, context.openSettingsToTab,
+             context.services.clock, context.services.scheduler, QString::fromLatin1(build::kWebAppUrl),
+             context.desktop, context.text, &context.services.hosts}));
     };
     screens.onboarding = [](ShellContext &context, OnboardingFlowModel &model) {
         return new OnboardingFlow(model, standardOnboardingPages(context), context.text);
@@ -96,6 +96,17 @@ AppDelegate::AppDelegate(Deps deps, QObject *parent)
             [](const QString &id) { log(u"[Quillmoor] Window opened: "_s + id); });
     connect(m_windows.get(), &ManagedWindows::closed, this,
             [](const QString &id) { log(u"[Quillmoor] Window closed: "_s + id); });
+    // A refused hosts section leaves the websites unblocked; in permanent
+    // mode the guardian hears of it once, as the refusal begins (the asks
+    // that follow it are the same refusal).
+    connect(&m_deps.services.hosts, &HostsFileService::isRefusedChanged, this, [this](bool refused) {
+        if (!refused || m_deps.services.monitor.guardianFlexibilityMode() != kPermanentMode)
+            return;
+        auto report = m_deps.services.api.reportTampering(
+            u"tampering_detected"_s,
+            u"Website blocking was refused on this computer: the administrator's password was not given"_s);
+        detach(std::move(report), u"[Quillmoor] Tamper report failed: "_s);
+    });
 }
 
 AppDelegate::~AppDelegate()

@@ -129,7 +129,9 @@ HostsFileService &HostsFileService::shared()
     static HostsFileService *service = [] {
         auto *runner = new HostsHelperRunner();
         // Development builds' end-to-end tests point it at a scratch file.
-        const QString scratch = HostsHelperRunner::scratchHostsFile();
+        // A set but unusable value reads nothing of /etc/hosts either; the
+        // runner refuses every write with the reason.
+        const HostsHelperRunner::ScratchHosts scratch = HostsHelperRunner::scratchHosts();
         // The profile is its data folder: another HOME or data home keeps a
         // part of the hosts file of its own.
         const DataPaths &paths = DataPaths::standard();
@@ -138,8 +140,9 @@ HostsFileService &HostsFileService::shared()
             dataFolder = paths.dataHome() + u'/' + QLatin1String(DataPaths::kAppFolderName);
         HostsFileService::Setup setup;
         setup.profile = HostsFileService::profileTag(dataFolder);
+        setup.dataFolder = dataFolder;
         return new HostsFileService(*runner, Defaults::shared(),
-                                    scratch.isEmpty() ? QString::fromLatin1(HostsSection::hostsPath) : scratch, setup);
+                                    scratch.set ? scratch.path : QString::fromLatin1(HostsSection::hostsPath), setup);
     }();
     return *service;
 }

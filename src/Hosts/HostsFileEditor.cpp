@@ -721,6 +721,18 @@ HostsFileEditor::Outcome HostsFileEditor::remove(const Target &target)
         target, [&owner = target.owner](QByteArrayView text) { return keptOf(text, owner); }, false);
 }
 
+HostsFileEditor::Outcome HostsFileEditor::removeParts(const Target &target, const HostsSection::PartFilter &which)
+{
+    return edit(
+        target,
+        [&which](QByteArrayView text) {
+            NewContent content{{}, HostsSection::cutParts(text, which)};
+            content.pieces = content.cut.kept;
+            return content;
+        },
+        false);
+}
+
 QByteArray HostsFileEditor::journalOf(QByteArrayView before, QByteArrayView after)
 {
     return journalHeader(after.size(), before.size()) + after.toByteArray() + before.toByteArray();

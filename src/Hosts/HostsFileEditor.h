@@ -83,6 +83,10 @@ public:
     static Outcome remove(const Target &target);
     static Outcome remove(const QString &scratchFile) { return remove(scratch(scratchFile)); }
 
+    // Takes out the parts `which` picks, whoever they belong to: the
+    // administrator's clean-up. A missing file needs nothing.
+    static Outcome removeParts(const Target &target, const HostsSection::PartFilter &which);
+
     // What every edit does first: removes stale temporary files and finishes
     // an interrupted rewrite in place.
     static Outcome recover(const Target &target);

@@ -118,11 +118,47 @@ bool isWellFormedTag(QByteArrayView rest)
     return HostsSection::isValidProfile(rest.sliced(digits + profile.size()));
 }
 
-// Whether an edit by `owner` takes the line's section: its own, or an
-// untagged one.
-bool isOwnedBy(const MarkerLine &line, const QByteArray &ownTag)
+// What an owner counts as its own: its tag, and untagged sections when it
+// takes them (an untagged owner always does).
+struct Claim
 {
-    return line.key.isEmpty() || line.key == QByteArrayView(ownTag);
+    QByteArray tag;
+    bool untagged;
+};
+
+Claim claimOf(const HostsOwner &owner)
+{
+    return {owner.tag(), owner.takesUntagged || !owner.isTagged()};
+}
+
+// Whether an edit by the owner takes the line's section: its own, or an
+// untagged one it takes.
+bool isOwnedBy(const MarkerLine &line, const Claim &claim)
+{
+    return line.key.isEmpty() ? claim.untagged : line.key == QByteArrayView(claim.tag);
+}
+
+// Whether an edit by the owner takes a marker line without its partner: its
+// own, and every untagged one, which is what a write cut short by an earlier
+// version left (the list it began is broken either way).
+bool isOwnedLone(const MarkerLine &line, const Claim &claim)
+{
+    return line.key.isEmpty() || line.key == QByteArrayView(claim.tag);
+}
+
+// The user and profile a well-formed tag names.
+HostsSection::Part partOf(const MarkerLine &line)
+{
+    HostsSection::Part part;
+    if (line.key.isEmpty())
+        return part;
+    part.tagged = true;
+    // " (user <digits>, profile <profile>)"
+    const QByteArrayView rest = line.key.sliced(7).chopped(1);
+    const qsizetype comma = rest.indexOf(',');
+    part.uid = rest.first(comma).toByteArray().toUInt();
+    part.profile = rest.sliced(comma + 10).toByteArray();
+    return part;
 }
 
 struct Scan
@@ -293,12 +329,12 @@ bool isAsciiSpace(char c)
 // without every "127.0.0.1" and without surrounding spaces. `host` is UTF-8;
 // it points into `text`, or into a buffer that the next host may reuse.
 template <typename Take>
-void forEachSectionHost(QByteArrayView text, const QByteArray &ownTag, Take take)
+void forEachSectionHost(QByteArrayView text, const Claim &claim, Take take)
 {
     QByteArray scratch;
     QByteArray decodedScratch;
     for (const auto &[start, end] : scan(text).pairs) {
-        if (!isOwnedBy(start, ownTag))
+        if (!isOwnedBy(start, claim))
             continue;
         qsizetype pos = start.next;
         while (pos < end.begin) {
@@ -812,7 +848,7 @@ QByteArray HostsSection::ownedSection(QByteArrayView section, const Owner &owner
 QStringList HostsSection::parseHosts(QByteArrayView fileText, const Owner &owner)
 {
     QStringList hosts;
-    forEachSectionHost(fileText, owner.tag(), [&hosts](QByteArrayView host) {
+    forEachSectionHost(fileText, claimOf(owner), [&hosts](QByteArrayView host) {
         // A host and its fully qualified form name one host.
         const qsizetype space = host.indexOf(' ');
         if (space > 0 && isQualifiedFormOf(host.sliced(space), host.first(space)))
@@ -824,7 +860,7 @@ QStringList HostsSection::parseHosts(QByteArrayView fileText, const Owner &owner
 
 bool HostsSection::holdsSameHosts(QByteArrayView fileText, QByteArrayView generated, const Owner &owner)
 {
-    const QByteArray ownTag = owner.tag();
+    const Claim claim = claimOf(owner);
     const QByteArray tagged = owner.isTagged() ? ownedSection(generated, owner) : QByteArray();
     const QByteArrayView section = owner.isTagged() ? QByteArrayView(tagged) : generated;
     // The usual case: the file ends with the section written last time, byte
@@ -842,11 +878,12 @@ bool HostsSection::holdsSameHosts(QByteArrayView fileText, QByteArrayView genera
     const Scan found = scan(fileText);
     // A marker of ours without its partner is something to clean up, and
     // only a write does that; so is an untagged section to take over.
-    const auto owned = [&ownTag](const MarkerLine &line) { return isOwnedBy(line, ownTag); };
-    if (std::any_of(found.lone.begin(), found.lone.end(), owned))
+    const auto owned = [&claim](const MarkerLine &line) { return isOwnedBy(line, claim); };
+    const auto ownedLone = [&claim](const MarkerLine &line) { return isOwnedLone(line, claim); };
+    if (std::any_of(found.lone.begin(), found.lone.end(), ownedLone))
         return false;
     const auto untagged = [](const auto &pair) { return pair.first.key.isEmpty(); };
-    if (owner.isTagged() && std::any_of(found.pairs.begin(), found.pairs.end(), untagged))
+    if (owner.isTagged() && claim.untagged && std::any_of(found.pairs.begin(), found.pairs.end(), untagged))
         return false;
     const auto ownPairs = std::count_if(found.pairs.begin(), found.pairs.end(),
                                         [&owned](const auto &pair) { return owned(pair.first); });
@@ -858,9 +895,9 @@ bool HostsSection::holdsSameHosts(QByteArrayView fileText, QByteArrayView genera
     }
 
     // Sorted and unique, as views into the text or into `kept`.
-    const auto sortedHosts = [&ownTag](QByteArrayView text, std::deque<QByteArray> &kept) {
+    const auto sortedHosts = [&claim](QByteArrayView text, std::deque<QByteArray> &kept) {
         std::vector<QByteArrayView> hosts;
-        forEachSectionHost(text, ownTag, [&](QByteArrayView host) {
+        forEachSectionHost(text, claim, [&](QByteArrayView host) {
             const bool inText = host.data() >= text.data() && host.data() < text.data() + text.size();
             if (!inText) {
                 kept.emplace_back(host.toByteArray());
@@ -885,10 +922,12 @@ bool HostsSection::hasMarkers(QByteArrayView fileText)
 
 bool HostsSection::hasMarkersOf(QByteArrayView fileText, const Owner &owner)
 {
-    const QByteArray ownTag = owner.tag();
+    const Claim claim = claimOf(owner);
     const Scan found = scan(fileText);
-    return std::any_of(found.markers.begin(), found.markers.end(),
-                       [&ownTag](const MarkerLine &line) { return isOwnedBy(line, ownTag); });
+    return std::any_of(found.pairs.begin(), found.pairs.end(),
+                       [&claim](const auto &pair) { return isOwnedBy(pair.first, claim); })
+        || std::any_of(found.lone.begin(), found.lone.end(),
+                       [&claim](const MarkerLine &line) { return isOwnedLone(line, claim); });
 }
 
 bool HostsSection::hasMarkers(QByteArrayView text, qsizetype starts)
@@ -909,22 +948,25 @@ bool HostsSection::hasMarkers(QByteArrayView text, qsizetype starts)
     return false;
 }
 
-HostsSection::Cut HostsSection::cutSections(QByteArrayView fileText, const Owner &owner)
+namespace {
+
+// The file without the sections and lone markers `takes` picks.
+template <typename Takes>
+HostsSection::Cut cutWhere(QByteArrayView fileText, const Takes &takes)
 {
-    const QByteArray ownTag = owner.tag();
     const Scan found = scan(fileText);
     std::vector<std::pair<qsizetype, qsizetype>> drops; // byte ranges [begin, end)
     drops.reserve(found.pairs.size() + found.lone.size());
-    Cut cut;
+    HostsSection::Cut cut;
     for (const auto &[start, end] : found.pairs) {
-        // Another owner's section is theirs to change.
-        if (!isOwnedBy(start, ownTag))
+        // A section not picked (another owner's) stays as it is.
+        if (!takes(start, false))
             continue;
         drops.emplace_back(withEmptyLineBefore(fileText, start.begin), end.next);
         ++cut.sectionsRemoved;
     }
     for (const MarkerLine &line : found.lone) {
-        if (!isOwnedBy(line, ownTag))
+        if (!takes(line, true))
             continue;
         cut.loneMarkerLines.append(line.number);
         if (line.kind == Kind::End) {
@@ -952,6 +994,47 @@ HostsSection::Cut HostsSection::cutSections(QByteArrayView fileText, const Owner
     if (pos < fileText.size())
         cut.kept.push_back(fileText.sliced(pos));
     return cut;
+}
+
+} // namespace
+
+HostsSection::Cut HostsSection::cutSections(QByteArrayView fileText, const Owner &owner)
+{
+    const Claim claim = claimOf(owner);
+    return cutWhere(fileText, [&claim](const MarkerLine &line, bool lone) {
+        return lone ? isOwnedLone(line, claim) : isOwnedBy(line, claim);
+    });
+}
+
+QList<HostsSection::Part> HostsSection::listParts(QByteArrayView fileText)
+{
+    const Scan found = scan(fileText);
+    QList<std::pair<qsizetype, Part>> parts;
+    for (const auto &[start, end] : found.pairs) {
+        Part part = partOf(start);
+        const QByteArrayView body = fileText.sliced(start.next, end.begin - start.next);
+        part.hostLines = int(body.count('\n'));
+        parts.append({start.begin, part});
+    }
+    for (const MarkerLine &line : found.lone) {
+        Part part = partOf(line);
+        part.lone = true;
+        parts.append({line.begin, part});
+    }
+    std::sort(parts.begin(), parts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<Part> list;
+    for (const auto &entry : parts)
+        list.append(entry.second);
+    return list;
+}
+
+HostsSection::Cut HostsSection::cutParts(QByteArrayView fileText, const PartFilter &which)
+{
+    return cutWhere(fileText, [&which](const MarkerLine &line, bool lone) {
+        Part part = partOf(line);
+        part.lone = lone;
+        return which(part);
+    });
 }
 
 HostsSection::Edit HostsSection::removeSections(QByteArrayView fileText, const Owner &owner)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct HostsOwner
 {
     uint uid = 0;
     QByteArray profile; // [a-z0-9], at most HostsSection::kMaxProfileLength
+    // Whether the untagged sections of earlier versions count as this
+    // owner's (read, replaced and removed with its own): only for the program
+    // that wrote them. Otherwise they are another account's, left alone.
+    bool takesUntagged = true;
 
     bool isTagged() const { return !profile.isEmpty(); }
     // What follows the marker text on this owner's marker lines: empty for an
@@ -53,8 +58,10 @@ struct HostsOwner
 //
 // so that two programs never take turns replacing each other's list. An
 // owner reads, replaces and removes only its own sections, and the untagged
-// ones that earlier versions wrote (taken over by the first program that
-// writes); a section that names another owner is left as it stands.
+// ones that earlier versions wrote when it takes them (HostsOwner::
+// takesUntagged: the program that wrote them); a section that names another
+// owner is left as it stands. A marker line without its partner is its
+// owner's to clean up, and an untagged one anybody's.
 class HostsSection
 {
 public:
@@ -130,7 +137,7 @@ public:
     // Whether the file holds any marker line at all, paired or not.
     static bool hasMarkers(QByteArrayView fileText);
     // Whether it holds a marker line that an edit by `owner` would take out:
-    // the owner's own or an untagged one.
+    // the owner's own, or an untagged one it takes.
     static bool hasMarkersOf(QByteArrayView fileText, const Owner &owner);
     // Whether a marker begins at one of the first `starts` bytes of `text`
     // (its text may run on past them): a file read block by block, each
@@ -168,6 +175,27 @@ public:
         bool endsLine() const { return kept.empty() || kept.back().endsWith('\n'); }
     };
     static Cut cutSections(QByteArrayView fileText, const Owner &owner = {});
+
+    // One part of the file as an administrator sees it: whose it is and
+    // how many host lines it holds.
+    struct Part
+    {
+        bool tagged = false; // false: an untagged part of an earlier version
+        uint uid = 0;
+        QByteArray profile;
+        int hostLines = 0;
+        // A start or end marker without its partner (a write cut short).
+        bool lone = false;
+
+        friend bool operator==(const Part &, const Part &) = default;
+    };
+    // Every part of the file, marker pairs and lone markers, in file order.
+    static QList<Part> listParts(QByteArrayView fileText);
+    // The file without the parts `which` picks (with their empty lines and,
+    // for a lone start marker, the block lines after it), whoever they
+    // belong to: an administrator's clean-up.
+    using PartFilter = std::function<bool(const Part &)>;
+    static Cut cutParts(QByteArrayView fileText, const PartFilter &which);
 
     // The file with `owner`'s sections replaced by `section` (its markers
     // naming the owner), appended at the end.

@@ -4,6 +4,7 @@
 #include "Hosts/HostsSection.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
+#include "Platform/Files.h"
 #include "Platform/Log.h"
 #include "Services/HostsHelperRunner.h"
 
@@ -44,6 +45,35 @@ QString keyFor(const QStringList &domains)
     return sorted.join(u',');
 }
 
+// A record is a few lines; anything larger is not ours.
+constexpr qint64 kMaxRecordBytes = 64 * 1024;
+
+struct RecordedTag
+{
+    QByteArray tag;
+    QString folder;
+};
+
+QList<RecordedTag> readRecord(const QString &dataFolder)
+{
+    QList<RecordedTag> entries;
+    if (dataFolder.isEmpty())
+        return entries;
+    const std::optional<QByteArray> bytes
+        = readStoredFile(dataFolder + u'/' + QLatin1String(HostsFileService::kPartsRecord), kMaxRecordBytes, kTag);
+    if (!bytes)
+        return entries;
+    for (const QByteArray &line : bytes->split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0)
+            continue;
+        const QByteArray tag = line.left(tab);
+        if (HostsSection::isValidProfile(tag))
+            entries.append({tag, QFile::decodeName(line.mid(tab + 1))});
+    }
+    return entries;
+}
+
 } // namespace
 
 HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, QObject *parent)
@@ -55,9 +85,10 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
                                    QObject *parent)
     : QObject(parent)
     , m_runner(runner)
+    , m_dataFolder(setup.dataFolder)
     , m_defaults(defaults)
     , m_hostsPath(std::move(hostsPath))
-    , m_owner{uint(::getuid()), setup.profile}
+    , m_owner{uint(::getuid()), setup.profile, false}
     , m_clock(setup.clock ? *setup.clock : Clock::system())
     , m_scheduler(setup.scheduler ? *setup.scheduler : Scheduler::main())
 {
@@ -68,6 +99,70 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &HostsFileService::folderTouched);
     m_stamp = stampOfFile();
     watchFile();
+
+    const QList<RecordedTag> recorded = readRecord(m_dataFolder);
+    // The first write of the new form takes over the unmarked section only
+    // when this program wrote one: its list of the earlier form is stored.
+    m_owner.takesUntagged = recorded.isEmpty() && !m_defaults.string(keys::kHostsHash).value_or(QString()).isEmpty();
+    for (const RecordedTag &entry : recorded) {
+        if (entry.tag == m_owner.profile || m_staleTags.contains(entry.tag))
+            continue;
+        // Gone, or moved so that its path now names another folder.
+        if (!QFileInfo(entry.folder).isDir() || profileTag(entry.folder) != entry.tag)
+            m_staleTags.append(entry.tag);
+    }
+}
+
+bool HostsFileService::removeStalePart()
+{
+    if (m_staleFailed >= m_staleTags.size())
+        return false;
+    const QByteArray tag = m_staleTags[m_staleFailed];
+    m_isApplying = true;
+    QPointer<HostsFileService> self(this);
+    m_runner.run(
+        HostsEditRunner::Command::Remove, tag, {}, HostsEditRunner::Untagged::Leave,
+        [self, tag](const HostsEditRunner::Result &result) {
+            for (const QString &message : result.messages)
+                log(kTag + message);
+            if (!self)
+                return;
+            self->m_isApplying = false;
+            if (result.ok) {
+                log(kTag
+                    + QStringLiteral("Removed the part of a profile that is gone (%1)").arg(QString::fromLatin1(tag)));
+                self->m_staleTags.removeAll(tag);
+                self->recordWrittenTag();
+            } else {
+                ++self->m_staleFailed;
+                log(kTag
+                    + QStringLiteral("Could not remove the part of a profile that is gone (%1)")
+                          .arg(QString::fromLatin1(tag)));
+            }
+            self->m_pending = false;
+            self->update();
+        });
+    return true;
+}
+
+void HostsFileService::recordWrittenTag()
+{
+    if (m_dataFolder.isEmpty())
+        return;
+    // Kept: this profile's tag, and the tags of gone profiles whose parts
+    // are still to be removed.
+    const QString folder = QFileInfo(m_dataFolder).canonicalFilePath();
+    QByteArray text;
+    text += m_owner.profile + '\t' + QFile::encodeName(folder.isEmpty() ? m_dataFolder : folder) + '\n';
+    for (const RecordedTag &entry : readRecord(m_dataFolder)) {
+        if (m_staleTags.contains(entry.tag))
+            text += entry.tag + '\t' + QFile::encodeName(entry.folder) + '\n';
+    }
+    const QString path = m_dataFolder + u'/' + QLatin1String(kPartsRecord);
+    if (readStoredFile(path, kMaxRecordBytes, kTag) == text)
+        return;
+    if (!ensureFolder(m_dataFolder) || !writeFileAtomically(path, text))
+        log(kTag + QStringLiteral("Could not record the hosts file's part of this profile"));
 }
 
 HostsFileService::~HostsFileService() = default;
@@ -145,11 +240,17 @@ void HostsFileService::compareAfterChange()
 
 bool HostsFileService::mayPutBack(const QString &key)
 {
-    // A refused write (a dismissed password prompt) is not asked for again
-    // on a change of the file: only a changed list or the next call asks.
-    if (key == m_failedKey)
-        return false;
     const QDateTime now = m_clock.now();
+    // A refused write (a dismissed password prompt) is asked for again on
+    // its own clock, never sooner because the file changed.
+    if (key == m_refusedKey) {
+        if (now < m_nextAsk) {
+            if (!m_look)
+                lookLater(std::chrono::milliseconds(now.msecsTo(m_nextAsk)));
+            return false;
+        }
+        return true;
+    }
     // Left alone for a minute past the back-off: the fight is over.
     if (m_lastPutBack.isValid()
         && m_lastPutBack.msecsTo(now) > (m_backOff + std::chrono::milliseconds(kPutBackWindow)).count()) {
@@ -262,6 +363,7 @@ void HostsFileService::update(Cause cause)
 
     const QStringList domains = requestedDomains();
     if (domains.isEmpty()) {
+        clearRefusal();
         // The next list is compared with the file again, never taken as written.
         m_defaults.setString(keys::kHostsHash, QString());
         const std::optional<ReadBuffer> text = HostsFileCheck::readText(m_hostsPath);
@@ -269,6 +371,8 @@ void HostsFileService::update(Cause cause)
             publish(false, 0);
             return;
         }
+        if (removeStalePart())
+            return;
         startEdit(HostsEditRunner::Command::Remove, {}, {}, 0);
         return;
     }
@@ -277,6 +381,7 @@ void HostsFileService::update(Cause cause)
     const QString key = keyFor(domains);
     const QByteArray section = HostsSection::generateHostsEntries(domains);
     if (HostsFileCheck::holdsSameHosts(m_hostsPath, section, m_owner)) {
+        clearRefusal();
         m_defaults.setString(keys::kHostsHash, key);
         publish(true, count);
         return;
@@ -291,6 +396,8 @@ void HostsFileService::update(Cause cause)
     }
     if (cause == Cause::Watch && !mayPutBack(key))
         return;
+    if (removeStalePart())
+        return;
     startEdit(HostsEditRunner::Command::Apply, section, key, count);
 }
 
@@ -300,43 +407,95 @@ void HostsFileService::startEdit(HostsEditRunner::Command command, const QByteAr
     m_isApplying = true;
     const bool removing = command == HostsEditRunner::Command::Remove;
     QPointer<HostsFileService> self(this);
-    m_runner.run(
-        command, m_owner.profile, section, [self, removing, key, count](const HostsEditRunner::Result &result) {
-            for (const QString &message : result.messages)
-                log(kTag + message);
-            const QString failure
-                = removing ? QStringLiteral("Failed to remove blocks") : QStringLiteral("Failed to apply blocks");
-            if (!self) {
-                if (!result.ok)
-                    log(kTag + failure);
-                return;
-            }
-            self->m_isApplying = false;
-            if (removing) {
-                self->publish(false, 0);
-            } else if (result.ok) {
-                self->m_failedKey.reset();
-                self->m_defaults.setString(keys::kHostsHash, key);
-                self->publish(true, count);
-            } else {
-                self->m_failedKey = key;
-                self->m_defaults.setString(keys::kHostsHash, QString());
-                self->publish(false, 0);
-            }
-            if (!result.ok)
-                log(kTag + failure);
+    const auto untagged
+        = m_owner.takesUntagged ? HostsEditRunner::Untagged::TakeOver : HostsEditRunner::Untagged::Leave;
+    m_runner.run(command, m_owner.profile, section, untagged,
+                 [self, removing, key, count](const HostsEditRunner::Result &result) {
+                     for (const QString &message : result.messages)
+                         log(kTag + message);
+                     const QString failure = removing ? QStringLiteral("Failed to remove blocks")
+                                                      : QStringLiteral("Failed to apply blocks");
+                     if (!self) {
+                         if (!result.ok)
+                             log(kTag + failure);
+                         return;
+                     }
+                     self->m_isApplying = false;
+                     if (result.ok) {
+                         // Any unmarked section of its own is gone with this edit.
+                         self->m_owner.takesUntagged = false;
+                         if (!removing)
+                             self->recordWrittenTag();
+                     }
+                     if (removing) {
+                         self->publish(false, 0);
+                     } else if (result.ok) {
+                         self->clearRefusal();
+                         self->m_defaults.setString(keys::kHostsHash, key);
+                         self->publish(true, count);
+                     } else {
+                         self->m_defaults.setString(keys::kHostsHash, QString());
+                         self->publish(false, 0);
+                         if (result.refused) {
+                             self->refused(key);
+                         } else {
+                             // The person said yes (or was not asked); the write
+                             // itself failed, and is tried again as a put-back is.
+                             self->m_refusedKey.reset();
+                             if (!self->m_look)
+                                 self->lookLater(std::chrono::milliseconds(kWatchDelayMs));
+                         }
+                     }
+                     if (!result.ok)
+                         log(kTag + failure);
 
-            if (!self->m_pending)
-                return;
-            self->m_pending = false;
-            // A newer request than the one that just ended is written now. The
-            // same request again is not: a refused write (a dismissed password
-            // prompt) is tried again by the next call, not at once.
-            const QStringList newest = self->requestedDomains();
-            const bool sameAsAttempted = removing ? newest.isEmpty() : (!newest.isEmpty() && keyFor(newest) == key);
-            if (!sameAsAttempted)
-                self->update();
-        });
+                     if (!self->m_pending)
+                         return;
+                     self->m_pending = false;
+                     // A newer request than the one that just ended is written now. The
+                     // same request again is not: a refused write (a dismissed password
+                     // prompt) is asked for again on its clock, not at once.
+                     const QStringList newest = self->requestedDomains();
+                     const bool sameAsAttempted
+                         = removing ? newest.isEmpty() : (!newest.isEmpty() && keyFor(newest) == key);
+                     if (!sameAsAttempted)
+                         self->update();
+                 });
+}
+
+void HostsFileService::refused(const QString &key)
+{
+    // Each refusal in a row waits twice as long before the next ask, up to
+    // the longest wait; an approved write starts the clock anew.
+    m_refusedKey = key;
+    m_refusalBackOff = m_refusalBackOff.count() == 0
+        ? std::chrono::milliseconds(kFirstBackOff)
+        : std::min<std::chrono::milliseconds>(2 * m_refusalBackOff, kLongestRefusalBackOff);
+    m_nextAsk = m_clock.now().addMSecs(m_refusalBackOff.count());
+    m_look.reset();
+    lookLater(m_refusalBackOff);
+    if (!m_isRefused)
+        log(kTag
+            + QStringLiteral("Websites are not blocked on this computer: the administrator's password was not "
+                             "given; asking again in %1 s")
+                  .arg(std::chrono::duration_cast<std::chrono::seconds>(m_refusalBackOff).count()));
+    setIsRefused(true);
+}
+
+void HostsFileService::clearRefusal()
+{
+    m_refusedKey.reset();
+    m_refusalBackOff = std::chrono::milliseconds(0);
+    m_nextAsk = QDateTime();
+    setIsRefused(false);
+}
+
+void HostsFileService::setIsRefused(bool refused)
+{
+    if (m_isRefused == refused)
+        return;
+    m_isRefused = refused;
+    emit isRefusedChanged(refused);
 }
 
 void HostsFileService::publish(bool active, int count)

@@ -39,20 +39,37 @@ class Defaults;
 // user's program keeps a part of its own beside it, and each reads, writes and
 // removes only its own.
 //
+// The profile's tags that were written are recorded in its data folder
+// (kPartsRecord), each with the folder it was the tag of. When it writes,
+// the service first removes this user's parts whose recorded folder is gone
+// or now has another tag (the home moved or renamed), so a part does not
+// outlive its profile. The unmarked section of earlier versions is taken
+// over only by the program that wrote it: on its first write of the new form
+// (nothing recorded yet) with a list of the earlier form stored; any other
+// program leaves it alone, as another account's.
+//
 // The file is watched: when another program (a network manager, a VPN
 // client) rewrites it and drops or changes the section, the section is
 // compared again within about a second and written back when it differs. Only
 // changes of the hosts file itself count, not of the other files beside it.
-// The watch never asks again for a write that was refused or failed (a
-// dismissed password prompt): a changed list or the next call does. A program
-// that keeps removing the section is answered more and more slowly: after
-// kPutBacksBeforeBackOff put-backs within a minute, the next waits
-// kFirstBackOff, each one after it twice as long, up to kLongestBackOff.
+// A program that keeps removing the section is answered more and more
+// slowly: after kPutBacksBeforeBackOff put-backs within a minute, the next
+// waits kFirstBackOff, each one after it twice as long, up to
+// kLongestBackOff. A write that failed (a busy lock, an I/O error) is tried
+// again the same way.
+//
+// A refused write (the password prompt dismissed) is not the guardian's
+// decision to lift the block: while the list stands and the section is
+// missing, the watch asks again kFirstBackOff later, each time twice as
+// late, but at least every kLongestRefusalBackOff; isRefused says so
+// meanwhile. Changes of the file do not ask sooner. A changed list, or the
+// next call, asks at once.
 class HostsFileService : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isActive READ isActive WRITE setIsActive NOTIFY isActiveChanged)
     Q_PROPERTY(int blockedCount READ blockedCount WRITE setBlockedCount NOTIFY blockedCountChanged)
+    Q_PROPERTY(bool isRefused READ isRefused NOTIFY isRefusedChanged)
 
 public:
     struct Setup
@@ -61,7 +78,14 @@ public:
         QByteArray profile = "default";
         const Clock *clock = nullptr;   // the wall clock when none
         Scheduler *scheduler = nullptr; // the main thread's timers when none
+        // The profile's data folder, which `profile` is the tag of and where
+        // the written tags are recorded; none: nothing is recorded.
+        QString dataFolder;
     };
+
+    // The record of written tags, in the data folder: one line per tag, the
+    // tag, a tab and the folder's canonical path.
+    static constexpr char kPartsRecord[] = "hosts-parts";
 
     // `hostsPath` is only read here; the runner writes.
     HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, QObject *parent = nullptr);
@@ -116,6 +140,11 @@ public:
     // A privileged edit is running.
     bool isApplying() const { return m_isApplying; }
 
+    // The list asks for a section, and its last write was refused (the
+    // password prompt dismissed): the websites are not blocked on this
+    // computer until a later ask is approved.
+    bool isRefused() const { return m_isRefused; }
+
     // The pause between a change of the file by someone else and the look at
     // it; changes within it are looked at once.
     static constexpr int kWatchDelayMs = 1000;
@@ -123,10 +152,13 @@ public:
     static constexpr std::chrono::seconds kPutBackWindow{60};
     static constexpr std::chrono::seconds kFirstBackOff{5};
     static constexpr std::chrono::minutes kLongestBackOff{5};
+    // The longest wait between two asks after refusals.
+    static constexpr std::chrono::hours kLongestRefusalBackOff{1};
 
 signals:
     void isActiveChanged(bool isActive);
     void blockedCountChanged(int blockedCount);
+    void isRefusedChanged(bool isRefused);
 
 private:
     // What identifies one state of the hosts file under its name: a change
@@ -148,6 +180,11 @@ private:
     bool mayPutBack(const QString &key);
     void startEdit(HostsEditRunner::Command command, const QByteArray &section, const QString &key, int count);
     void publish(bool active, int count);
+    bool removeStalePart();
+    void recordWrittenTag();
+    void refused(const QString &key);
+    void clearRefusal();
+    void setIsRefused(bool refused);
     void watchFile();
     void fileTouched();
     void folderTouched();
@@ -156,9 +193,14 @@ private:
     FileStamp stampOfFile() const;
 
     HostsEditRunner &m_runner;
+    const QString m_dataFolder;
+    // Recorded tags of this user's parts whose profile is gone, still to be
+    // removed, and how many of them failed this run (each is tried once).
+    QList<QByteArray> m_staleTags;
+    qsizetype m_staleFailed = 0;
     Defaults &m_defaults;
     const QString m_hostsPath;
-    const HostsSection::Owner m_owner;
+    HostsSection::Owner m_owner;
     const Clock &m_clock;
     Scheduler &m_scheduler;
     QStringList m_ruleDomains;
@@ -170,9 +212,12 @@ private:
     QFileSystemWatcher m_watcher;
     Scheduler::TimerPtr m_look;
     FileStamp m_stamp;
-    // The request whose write was refused or failed: the watch does not ask
-    // for it again.
-    std::optional<QString> m_failedKey;
+    // The request whose write was refused, when the watch may ask for it
+    // again, and how long it waited last.
+    std::optional<QString> m_refusedKey;
+    QDateTime m_nextAsk;
+    std::chrono::milliseconds m_refusalBackOff{0};
+    bool m_isRefused = false;
     // The watch's own put-backs of the last minute, and its back-off.
     std::deque<QDateTime> m_putBacks;
     std::chrono::milliseconds m_backOff{0};

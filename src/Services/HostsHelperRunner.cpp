@@ -99,9 +99,33 @@ QString HostsHelperRunner::installedHelperPathFor(const QString &programFolder)
 
 QString HostsHelperRunner::scratchHostsFile()
 {
+    const ScratchHosts scratch = scratchHosts();
+    return scratch.problem.isEmpty() ? scratch.path : QString();
+}
+
+HostsHelperRunner::ScratchHosts HostsHelperRunner::scratchHosts()
+{
 #ifdef QM_HOSTS_TEST_HELPER_PATH
-    const QString file = qEnvironmentVariable("QM_TEST_HOSTS_FILE");
-    return file.startsWith(u'/') ? file : QString();
+    ScratchHosts scratch;
+    if (!qEnvironmentVariableIsSet("QM_TEST_HOSTS_FILE"))
+        return scratch;
+    scratch.set = true;
+    const QString value = qEnvironmentVariable("QM_TEST_HOSTS_FILE");
+    if (value.isEmpty()) {
+        scratch.problem = QStringLiteral("QM_TEST_HOSTS_FILE is set but empty; the hosts file is left alone");
+        return scratch;
+    }
+    // A development build given a scratch file never falls back to the
+    // system one: a relative name is a file in the working folder.
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(value));
+    if (value.endsWith(u'/') || QFileInfo(absolute).isDir()) {
+        scratch.problem
+            = QStringLiteral("QM_TEST_HOSTS_FILE names a folder (%1), not a file; the hosts file is left alone")
+                  .arg(absolute);
+        return scratch;
+    }
+    scratch.path = absolute;
+    return scratch;
 #else
     return {};
 #endif
@@ -135,8 +159,8 @@ bool HostsHelperRunner::polkitAuthorityReachable()
 bool HostsHelperRunner::canRun() const
 {
 #ifdef QM_HOSTS_TEST_HELPER_PATH
-    if (!scratchHostsFile().isEmpty())
-        return isExecutableFile(QStringLiteral(QM_HOSTS_TEST_HELPER_PATH));
+    if (const ScratchHosts scratch = scratchHosts(); scratch.set)
+        return scratch.problem.isEmpty() && isExecutableFile(QStringLiteral(QM_HOSTS_TEST_HELPER_PATH));
 #endif
     const QString helper = m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath;
     if (helper.isEmpty() || !isExecutableFile(helper))
@@ -147,16 +171,21 @@ bool HostsHelperRunner::canRun() const
         && m_elevation.authorityReachable();
 }
 
-void HostsHelperRunner::run(Command command, const QByteArray &profile, const QByteArray &section, Completion done)
+void HostsHelperRunner::run(Command command, const QByteArray &profile, const QByteArray &section, Untagged untagged,
+                            Completion done)
 {
     QString helper = m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath;
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
     bool privileged = true;
 #ifdef QM_HOSTS_TEST_HELPER_PATH
-    if (const QString scratch = scratchHostsFile(); !scratch.isEmpty()) {
+    if (const ScratchHosts scratch = scratchHosts(); scratch.set) {
+        if (!scratch.problem.isEmpty()) {
+            QTimer::singleShot(0, this, [done, why = scratch.problem] { done({false, {why}}); });
+            return;
+        }
         helper = QStringLiteral(QM_HOSTS_TEST_HELPER_PATH);
-        environment.insert(QStringLiteral("QM_TEST_HOSTS_FILE"), scratch);
+        environment.insert(QStringLiteral("QM_TEST_HOSTS_FILE"), scratch.path);
         privileged = false;
     }
 #endif
@@ -170,6 +199,8 @@ void HostsHelperRunner::run(Command command, const QByteArray &profile, const QB
     const QString verb = command == Command::Apply ? QStringLiteral("apply") : QStringLiteral("remove");
     QString program = helper;
     QStringList arguments{verb, QString::fromLatin1(profile)};
+    if (untagged == Untagged::TakeOver)
+        arguments.append(QStringLiteral("take-over-untagged"));
     const bool elevating = privileged && !m_elevation.runsAsRoot();
     if (elevating) {
         program = m_elevation.pkexecPath;
@@ -183,7 +214,7 @@ void HostsHelperRunner::run(Command command, const QByteArray &profile, const QB
     auto *limit = new QTimer(process);
     limit->setSingleShot(true);
     auto finished = std::make_shared<bool>(false);
-    const auto finish = [process, limit, finished, done](bool ok, const QString &why = {}) {
+    const auto finish = [process, limit, finished, done](bool ok, const QString &why = {}, bool refused = false) {
         if (*finished)
             return;
         *finished = true;
@@ -191,7 +222,7 @@ void HostsHelperRunner::run(Command command, const QByteArray &profile, const QB
         QStringList messages = messagesOf(process->readAllStandardError());
         if (!why.isEmpty())
             messages.append(why);
-        done({ok, messages});
+        done({ok, messages, refused});
         // A helper that could not be ended (root, behind pkexec) ends itself;
         // its process object waits for that rather than blocking on it.
         if (process->state() == QProcess::NotRunning)
@@ -205,7 +236,8 @@ void HostsHelperRunner::run(Command command, const QByteArray &profile, const QB
                 if (elevating && exited && (exitCode == 126 || exitCode == 127)) {
                     finish(false,
                            QStringLiteral("authorization to change the hosts file was not given (pkexec exit %1)")
-                               .arg(exitCode));
+                               .arg(exitCode),
+                           true);
                 } else {
                     finish(exited && exitCode == 0);
                 }

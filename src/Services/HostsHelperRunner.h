@@ -37,7 +37,8 @@ public:
     explicit HostsHelperRunner(QString helperPath = {}, QObject *parent = nullptr);
     HostsHelperRunner(QString helperPath, Limits limits, QObject *parent = nullptr);
 
-    void run(Command command, const QByteArray &profile, const QByteArray &section, Completion done) override;
+    void run(Command command, const QByteArray &profile, const QByteArray &section, Untagged untagged,
+             Completion done) override;
 
     // The helper beside the application's executable (a build tree), else the
     // installed one; empty when neither is there.
@@ -63,6 +64,19 @@ public:
     // edits it, run directly. The program's end-to-end tests run as root and
     // must never reach /etc/hosts. Always empty in a release build.
     static QString scratchHostsFile();
+
+    // What QM_TEST_HOSTS_FILE asks for (development builds; never set in a
+    // release build). Once it is set, the system file is out of reach
+    // whatever it holds: a relative path is taken from the working folder,
+    // and a value that names no file (empty, a folder) is a problem that
+    // every run reports as a failed write.
+    struct ScratchHosts
+    {
+        bool set = false;
+        QString path;    // absolute, when usable
+        QString problem; // why it cannot be used; empty when it can
+    };
+    static ScratchHosts scratchHosts();
 
 protected:
     // How the runner gets root: whether it has it already, and the pkexec

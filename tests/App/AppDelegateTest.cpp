@@ -252,6 +252,39 @@ TEST_F(Shell, TerminationInPermanentModeSendsOneTamperReport)
     EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s), 1);
 }
 
+// A refused hosts section (the password prompt dismissed) leaves websites
+// unblocked: in permanent mode the guardian is told once per refusal, however
+// often the refusal is asked again; in flexible mode nobody is.
+TEST_F(Shell, ARefusedHostsSectionInPermanentModeSendsOneTamperReport)
+{
+    warmClient();
+    makeDelegate();
+    hostsRunner.refusing = true;
+    const struct
+    {
+        const char *mode;
+        int reports;
+    } cases[] = {{"flexible", 0}, {"permanent", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        monitor.setGuardianFlexibilityMode(QString::fromLatin1(c.mode));
+        const int before = backend.requestCount("POST", u"/guardian/tampering"_s);
+        for (const QStringList &list : {QStringList{u"a.com"_s}, QStringList{u"a.com"_s, u"b.com"_s}}) {
+            hosts.applyBlocks(list);
+            QM_ASSERT_EVENTUALLY(!hosts.isApplying(), 5000);
+            EXPECT_TRUE(hosts.isRefused());
+        }
+        QM_ASSERT_EVENTUALLY(backend.requestCount("POST", u"/guardian/tampering"_s) == before + c.reports, 5000);
+        // Ended by an empty list, ready for the next case.
+        hosts.removeBlocks();
+        QM_ASSERT_EVENTUALLY(!hosts.isApplying(), 5000);
+        EXPECT_FALSE(hosts.isRefused());
+    }
+    // A request after them all: a stray report would have been counted too.
+    ASSERT_NO_THROW(test::run(client->getMe()));
+    EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s), 1);
+}
+
 TEST_F(Shell, TerminationWaitsForAHeldReportAtMostTwoSeconds)
 {
     warmClient();

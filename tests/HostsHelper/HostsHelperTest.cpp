@@ -3,6 +3,7 @@
 #include "Services/HostsFileService.h"
 #include "Services/HostsHelperRunner.h"
 #include "support/QtPrinters.h"
+#include "support/SavedEnvironmentVariable.h"
 #include "support/TempEnv.h"
 
 #include "Hosts/HostsFileEditor.h"
@@ -42,6 +43,7 @@ struct HelperRun
 {
     int exitCode = -1;
     QByteArray errors;
+    QByteArray output;
 };
 
 QByteArray readAll(const QString &path)
@@ -87,7 +89,8 @@ protected:
         process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError()};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardError(),
+                process.readAllStandardOutput()};
     }
 
     static void writeFile(const QString &file, const QByteArray &bytes)
@@ -324,6 +327,78 @@ TEST_F(HostsHelperTest, LeftoversAfterALoneStartMarkerGo)
     }
     const HelperRun run = helper({"remove", kProfile});
     EXPECT_TRUE(run.errors.contains("removed 2 block line(s)")) << run.errors.constData();
+}
+
+// Parts nobody's program removes any more: of a profile that is gone (a
+// data folder moved or thrown away), of another user (an account deleted),
+// the unmarked one of an earlier version. The administrator, running the
+// helper as root directly, lists them and takes out those of a profile, of
+// a user, or all; the users' own way in (pkexec, which names the user it
+// runs for) may not. A user's own write leaves the unmarked part alone
+// unless it says it wrote it.
+TEST_F(HostsHelperTest, TheAdministratorListsAndPurgesPartsNoProgramRemoves)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the administrator's commands need root";
+    const uint me = ::getuid();
+    const auto part = [](const char *domain, uint uid, const char *profile) {
+        return HostsSection::ownedSection(HostsSection::generateHostsEntries({QString::fromLatin1(domain)}),
+                                          {uid, profile});
+    };
+    const QByteArray untagged = HostsSection::generateHostsEntries({"old.example"});
+    const QByteArray gone = part("gone.example", me, "9999aaaa");
+    const QByteArray otherUser = part("other.example", 4242, "bbbb1111");
+    const QByteArray mine = HostsSection::ownedSection(section, {me, kProfile.toLatin1()});
+    const QByteArray full = kBase + untagged + gone + otherUser + mine;
+    writeFile(path, full);
+
+    HelperRun run = helper({"list"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_EQ(run.output,
+              QByteArray("unmarked (an earlier version's): 7 host line(s)\n"
+                         "user ")
+                  + QByteArray::number(me) + ", profile 9999aaaa: 7 host line(s)\n"
+                  + "user 4242, profile bbbb1111: 7 host line(s)\n" + "user " + QByteArray::number(me) + ", profile "
+                  + kProfile.toLatin1() + ": "
+                  + QByteArray::number(HostsSection::generateHosts({"example.com", "youtube.com"}).size())
+                  + " host line(s)\n");
+
+    // Never through pkexec, whoever asks.
+    QProcessEnvironment throughPkexec;
+    throughPkexec.insert(QStringLiteral("PKEXEC_UID"), QString::number(me));
+    for (const QStringList &arguments : {QStringList{"list"}, QStringList{"purge", "all"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        run = helper(arguments, {}, throughPkexec);
+        EXPECT_EQ(run.exitCode, 77);
+        EXPECT_TRUE(run.output.isEmpty());
+        EXPECT_EQ(readAll(path), full);
+    }
+    for (const QStringList &arguments :
+         {QStringList{"purge", "user", "abc"}, QStringList{"purge", "profile", "/etc"}, QStringList{"purge"}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        EXPECT_EQ(helper(arguments).exitCode, 64);
+        EXPECT_EQ(readAll(path), full);
+    }
+
+    struct Step
+    {
+        QStringList arguments;
+        QByteArray input;
+        QByteArray fileAfter;
+    };
+    const Step steps[] = {
+        {{"purge", "profile", "9999aaaa"}, {}, kBase + untagged + otherUser + mine},
+        {{"purge", "user", "4242"}, {}, kBase + untagged + mine},
+        {{"apply", kProfile}, section, kBase + untagged + mine},
+        {{"apply", kProfile, "take-over-untagged"}, section, kBase + mine},
+        {{"purge", "all"}, {}, kBase},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.arguments.join(u' ').toStdString());
+        run = helper(step.arguments, step.input);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+        EXPECT_EQ(readAll(path), step.fileAfter);
+    }
 }
 
 TEST_F(HostsHelperTest, StaleTemporariesAreRemovedFirst)
@@ -649,7 +724,8 @@ protected:
                                        const QByteArray &input)
     {
         std::optional<HostsEditRunner::Result> result;
-        runner.run(command, kProfile.toLatin1(), input, [&result](const HostsEditRunner::Result &r) { result = r; });
+        runner.run(command, kProfile.toLatin1(), input, HostsEditRunner::Untagged::Leave,
+                   [&result](const HostsEditRunner::Result &r) { result = r; });
         EXPECT_FALSE(result.has_value()); // never answered before run() returns
         EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 60000));
         return result.value_or(HostsEditRunner::Result{});
@@ -709,6 +785,63 @@ TEST_F(HostsHelperRunnerTest, OverrunningRunsAreEndedAndReportedAsFailed)
     }
 }
 
+// A development build handed a scratch file edits that file through the
+// helper's test build, or refuses with the reason; whatever the value, the
+// installed helper (which edits /etc/hosts) never runs. A relative name is a
+// file in the working folder.
+TEST_F(HostsHelperRunnerTest, AScratchFileSettingNeverFallsBackToTheSystemFile)
+{
+    test::SavedEnvironmentVariable savedScratch("QM_TEST_HOSTS_FILE");
+    const QString startFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("runs")));
+    const QString relativeFile = dir.filePath(QStringLiteral("runs/hosts"));
+    writeFile(relativeFile, kBase);
+    // Stands in for the installed helper: says so when it runs.
+    const QString ranMarker = dir.filePath(QStringLiteral("installed-helper-ran"));
+    const QString installed = wrapper(QStringLiteral("touch '%1'").arg(ranMarker));
+
+    qputenv("QM_TEST_HOSTS_FILE", QByteArrayLiteral("/scratch"));
+    if (!HostsHelperRunner::scratchHosts().set)
+        GTEST_SKIP() << "a release build reads no scratch file";
+
+    struct Case
+    {
+        const char *name;
+        QByteArray value;
+        QString editedFile; // empty: refused
+        const char *says;
+    };
+    const Case cases[] = {
+        {"absolute", QFile::encodeName(path), path, ""},
+        {"relative", "runs/hosts", relativeFile, ""},
+        {"empty", "", {}, "empty"},
+        {"a folder", QFile::encodeName(dir.filePath(QStringLiteral("runs"))), {}, "folder"},
+        {"a folder by its trailing slash", "runs/", {}, "folder"},
+    };
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(ranMarker);
+        writeFile(path, kBase);
+        writeFile(relativeFile, kBase);
+        qputenv("QM_TEST_HOSTS_FILE", c.value);
+        HostsHelperRunner runner(installed);
+        EXPECT_EQ(runner.canRun(), !c.editedFile.isEmpty());
+        const HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
+        EXPECT_FALSE(QFile::exists(ranMarker)) << "the installed helper ran";
+        EXPECT_EQ(result.ok, !c.editedFile.isEmpty()) << result.messages.join(u'\n').toStdString();
+        if (c.editedFile.isEmpty()) {
+            EXPECT_TRUE(result.messages.join(u'\n').contains(QLatin1String(c.says)))
+                << result.messages.join(u'\n').toStdString();
+            EXPECT_EQ(readAll(path), kBase);
+            EXPECT_EQ(readAll(relativeFile), kBase);
+        } else {
+            EXPECT_EQ(readAll(c.editedFile), kBase + written);
+        }
+    }
+    ASSERT_TRUE(QDir::setCurrent(startFolder));
+}
+
 TEST_F(HostsHelperRunnerTest, MissingHelperFailsWithoutBlocking)
 {
     HostsHelperRunner runner(dir.filePath(QStringLiteral("not-there")));
@@ -756,7 +889,8 @@ protected:
                                        const QByteArray &input)
     {
         std::optional<HostsEditRunner::Result> result;
-        runner.run(command, kProfile.toLatin1(), input, [&result](const HostsEditRunner::Result &r) { result = r; });
+        runner.run(command, kProfile.toLatin1(), input, HostsEditRunner::Untagged::Leave,
+                   [&result](const HostsEditRunner::Result &r) { result = r; });
         EXPECT_FALSE(result.has_value());
         EXPECT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 60000));
         return result.value_or(HostsEditRunner::Result{});
@@ -828,6 +962,7 @@ TEST_F(HostsHelperRunnerPkexecTest, ADismissedAuthenticationIsAFailureAndThePubl
     UnprivilegedRunner runner(kTestHelper, standInPkexec(QStringLiteral("exit 126")));
     const HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
     EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.refused);
     EXPECT_TRUE(result.messages.contains(
         QStringLiteral("authorization to change the hosts file was not given (pkexec exit 126)")));
 }

@@ -263,7 +263,7 @@ TEST_F(HostsFileServiceTest, TheSameListDuringAWriteWritesNothingMore)
     // Nor after a refused write: the next call tries again, not this one.
     service.applyBlocks({"b.com"});
     service.applyBlocks({"b.com"});
-    runner.finish(false);
+    runner.refuse();
     EXPECT_TRUE(runner.calls.isEmpty());
     service.applyBlocks({"b.com"});
     EXPECT_EQ(runner.calls.size(), 1);
@@ -510,15 +510,20 @@ protected:
 
 } // namespace
 
-// A refused password prompt is not asked again on every change of /etc: other
-// files come and go there all the time, and a change of the hosts file itself
-// is no reason either. A new list, or the next call, asks again.
-TEST_F(HostsFileWatchTest, AfterARefusalTheWatchDoesNotAskAgain)
+// A refused password prompt is asked again on a clock of its own, not on
+// every change of /etc: other files come and go there all the time, and a
+// change of the hosts file itself is no reason either. A new list, or the
+// next call, asks at once.
+TEST_F(HostsFileWatchTest, AfterARefusalChangesOfTheFolderDoNotAskSooner)
 {
     watchedRunner.refusals = 1000;
+    QList<qint64> asks; // seconds since the first
+    const QDateTime start = clock.now();
+    watchedRunner.onRun = [&] { asks << start.secsTo(clock.now()); };
     watched.applyBlocks({"a.com"});
     ASSERT_EQ(watchedRunner.started, 1);
     ASSERT_FALSE(watched.isActive());
+    EXPECT_TRUE(watched.isRefused());
 
     int counter = 0;
     const auto inFolder = [this](const QString &name) { return QFileInfo(hostsPath).dir().filePath(name); };
@@ -547,19 +552,105 @@ TEST_F(HostsFileWatchTest, AfterARefusalTheWatchDoesNotAskAgain)
          }},
         {"the hosts file itself rewritten", [&] { writeInPlace(kBase + "# " + QByteArray::number(++counter) + "\n"); }},
     };
+    // 30 s of each: the asks come 5, 10, 20 and 40 s apart, whatever changes.
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         passTime(30, 1000, c.change);
-        EXPECT_EQ(watchedRunner.started, 1);
     }
+    EXPECT_EQ(asks, (QList<qint64>{0, 5, 15, 35, 75}));
 
     // A changed list asks; so does the next call with it.
     watched.applyBlocks({"a.com", "b.com"});
-    EXPECT_EQ(watchedRunner.started, 2);
+    EXPECT_EQ(watchedRunner.started, 6);
     watched.applyBlocks({"a.com", "b.com"});
-    EXPECT_EQ(watchedRunner.started, 3);
-    passTime(10, 1000, cases[2].change);
-    EXPECT_EQ(watchedRunner.started, 3);
+    EXPECT_EQ(watchedRunner.started, 7);
+    EXPECT_TRUE(watched.isRefused());
+}
+
+// The put-back after another program dropped the section is refused (the
+// person at the computer does not know the administrator's password). That
+// is not the guardian lifting the block: the watch asks again after the
+// first back-off step, each time twice as late, but at least once an hour,
+// for as long as the list stands and the section is missing. Meanwhile
+// isRefused says so, once; an approved ask ends it.
+TEST_F(HostsFileWatchTest, ARefusedPutBackIsAskedForAgainOnTheBackOffClock)
+{
+    LogCapture log;
+    watched.applyBlocks({"a.com"});
+    ASSERT_TRUE(watched.isActive());
+    QSignalSpy refusedChanges(&watched, &HostsFileService::isRefusedChanged);
+    QList<QDateTime> asks;
+    watchedRunner.onRun = [&] { asks << clock.now(); };
+    watchedRunner.refusing = true;
+
+    writeInPlace(kBase);
+    passTime(2, 1000);
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_FALSE(watched.isActive());
+    EXPECT_TRUE(watched.isRefused());
+    const QDateTime refusal = asks.constFirst();
+
+    // Nothing sooner than the first back-off step.
+    passTime(3, 1000);
+    EXPECT_EQ(asks.size(), 1);
+    // Twelve hours.
+    passTime(12 * 60, 60 * 1000);
+    QList<qint64> gaps;
+    for (qsizetype i = 1; i < asks.size(); ++i)
+        gaps << asks[i - 1].secsTo(asks[i]);
+    ASSERT_GE(gaps.size(), 4);
+    EXPECT_EQ(refusal.secsTo(asks[1]), std::chrono::seconds(HostsFileService::kFirstBackOff).count());
+    EXPECT_EQ(gaps[1], 2 * gaps[0]);
+    const qint64 capped = std::chrono::seconds(HostsFileService::kLongestRefusalBackOff).count();
+    for (qint64 gap : gaps)
+        EXPECT_LE(gap, capped);
+    EXPECT_EQ(gaps.constLast(), capped);
+    EXPECT_EQ(gaps[gaps.size() - 2], capped);
+    EXPECT_TRUE(watched.isRefused());
+    EXPECT_EQ(refusedChanges.size(), 1);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Websites are not blocked on this computer")).size(), 1);
+
+    // Approved at the next ask: blocked again, and no longer said.
+    watchedRunner.refusing = false;
+    passTime(1, capped * 1000);
+    EXPECT_TRUE(watched.isActive());
+    EXPECT_FALSE(watched.isRefused());
+    EXPECT_TRUE(watched.getBlockedDomains().contains(QStringLiteral("a.com")));
+    EXPECT_EQ(refusedChanges.size(), 2);
+
+    // A list that no longer asks for the section asks nothing more.
+    watchedRunner.refusing = true;
+    writeInPlace(kBase);
+    passTime(2, 1000);
+    ASSERT_TRUE(watched.isRefused());
+    watched.removeBlocks();
+    EXPECT_FALSE(watched.isRefused());
+    const qsizetype before = asks.size();
+    passTime(4, 60 * 60 * 1000);
+    EXPECT_EQ(asks.size(), before);
+}
+
+// A write that failed for another reason than a refusal (the lock was busy,
+// an I/O error) asked nobody anything: it is tried again as a put-back is,
+// within about a second, and nothing says the websites were refused.
+TEST_F(HostsFileWatchTest, AFailedWriteIsTriedAgainLikeAPutBack)
+{
+    test::FakeHostsRunner failing{test::FakeHostsRunner::Answer::WhenFinished, hostsPath};
+    HostsFileService service{failing, env.defaults(), hostsPath, {"cccc3333", &clock, &scheduler}};
+    service.applyBlocks({"a.com"});
+    ASSERT_EQ(failing.calls.size(), 1);
+    failing.finish(false, {QStringLiteral("quillmoor-hosts-helper: could not lock the hosts file")});
+    EXPECT_FALSE(service.isActive());
+    EXPECT_FALSE(service.isRefused());
+
+    passTime(2, 1000);
+    ASSERT_EQ(failing.calls.size(), 1);
+    EXPECT_EQ(failing.calls[0].command, HostsEditRunner::Command::Apply);
+    failing.finish(true);
+    EXPECT_TRUE(service.isActive());
+    EXPECT_TRUE(service.getBlockedDomains().contains(QStringLiteral("a.com")));
+    passTime(10, 1000);
+    EXPECT_EQ(failing.started, 2);
 }
 
 // A program that strips the section on every write of its own gets it back
@@ -643,4 +734,139 @@ TEST(HostsFileServiceProfile, TheProfileTagFollowsTheCanonicalDataFolder)
     EXPECT_EQ(HostsFileService::profileTag(env.path(QStringLiteral("link"))), tag);
     EXPECT_EQ(HostsFileService::profileTag(folder + QStringLiteral("/../data/")), tag);
     EXPECT_NE(HostsFileService::profileTag(env.path(QStringLiteral("other"))), tag);
+}
+
+// A part whose profile is gone (its data folder moved, renamed or thrown
+// away) is removed by this user's program at its next write: the program
+// records the tags it writes in its data folder, with the folder each was
+// the tag of. A folder that still stands where it was keeps its part; so do
+// other users' parts.
+TEST_F(HostsFileServiceTest, APartOfAProfileThatIsGoneIsRemovedAtTheNextWrite)
+{
+    const QByteArray otherUser = HostsSection::ownedSection(HostsSection::generateHostsEntries({"other.example"}),
+                                                            {uint(::getuid()) + 4242, "bbbb1111"});
+    const auto movedAway = [](const QString &from, const QString &to) { ASSERT_TRUE(QDir().rename(from, to)); };
+    const auto copied = [](const QString &from, const QString &to) {
+        ASSERT_TRUE(QDir().mkpath(to));
+        ASSERT_TRUE(QFile::copy(from + u'/' + QLatin1String(HostsFileService::kPartsRecord),
+                                to + u'/' + QLatin1String(HostsFileService::kPartsRecord)));
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &, const QString &)> change;
+        bool oldPartGoes;
+    };
+    const Case cases[] = {
+        {"the data folder moved", movedAway, true},
+        {"the data folder copied, the old one still in use", copied, false},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        {
+            QFile file(hostsPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(kBase + otherUser);
+        }
+        const QString before = env.path(QStringLiteral("data-%1-before").arg(round));
+        const QString after = env.path(QStringLiteral("data-%1-after").arg(round));
+        ASSERT_TRUE(QDir().mkpath(before));
+        const QByteArray beforeTag = HostsFileService::profileTag(before);
+        test::TempEnv firstEnv;
+        test::FakeHostsRunner firstRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+        HostsFileService first{firstRunner, firstEnv.defaults(), hostsPath, {beforeTag, nullptr, nullptr, before}};
+        first.applyBlocks({"first.example"});
+        ASSERT_TRUE(first.isActive());
+        const QByteArray firstPart
+            = HostsSection::ownedSection(HostsSection::generateHostsEntries({"first.example"}), first.owner());
+
+        c.change(before, after);
+        test::TempEnv nextEnv;
+        test::FakeHostsRunner nextRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+        const QByteArray afterTag = HostsFileService::profileTag(after);
+        HostsFileService next{nextRunner, nextEnv.defaults(), hostsPath, {afterTag, nullptr, nullptr, after}};
+        // Nothing is asked for before the program writes anyway.
+        EXPECT_EQ(nextRunner.started, 0);
+        next.applyBlocks({"next.example"});
+        EXPECT_TRUE(next.isActive());
+        const QByteArray nextPart
+            = HostsSection::ownedSection(HostsSection::generateHostsEntries({"next.example"}), next.owner());
+        if (c.oldPartGoes) {
+            EXPECT_EQ(
+                nextRunner.commands,
+                (QList<HostsEditRunner::Command>{HostsEditRunner::Command::Remove, HostsEditRunner::Command::Apply}));
+            EXPECT_EQ(nextRunner.profiles, (QList<QByteArray>{beforeTag, afterTag}));
+            EXPECT_EQ(fileText(), kBase + otherUser + nextPart);
+        } else {
+            EXPECT_EQ(nextRunner.profiles, QList<QByteArray>{afterTag});
+            EXPECT_EQ(fileText(), kBase + otherUser + firstPart + nextPart);
+        }
+
+        // What is done stays done: the next start of the profile asks nothing more.
+        test::FakeHostsRunner lastRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+        HostsFileService last{lastRunner, nextEnv.defaults(), hostsPath, {afterTag, nullptr, nullptr, after}};
+        last.applyBlocks({"next.example", "more.example"});
+        EXPECT_EQ(lastRunner.profiles, QList<QByteArray>{afterTag});
+    }
+}
+
+// The unmarked section of an earlier version may be another account's list:
+// a program takes it over only on its first write of the new form, and only
+// when it stored a list of the earlier form (it wrote that section). A
+// program with no list removes nothing, and one without a list of the
+// earlier form writes its own part beside it.
+TEST_F(HostsFileServiceTest, TheUnmarkedSectionOfAnEarlierVersionIsTakenOverOnlyByItsWriter)
+{
+    const QByteArray unmarked = HostsSection::generateHostsEntries({"old.example"});
+    struct Case
+    {
+        const char *name;
+        QString storedList; // of the earlier version
+        bool recorded;      // a part of the new form written already
+        QStringList domains;
+        int runs;
+        bool takenOver;
+    };
+    const Case cases[] = {
+        {"no list: nothing to remove", {}, false, {}, 0, false},
+        {"another account's list beside a list of its own", {}, false, {"a.com"}, 1, false},
+        {"its own list of the earlier form", QStringLiteral("old.example"), false, {"a.com"}, 1, true},
+        {"already written in the new form", QStringLiteral("a.com"), true, {"b.com"}, 1, false},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(hostsPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(kBase + unmarked);
+        }
+        test::TempEnv programEnv;
+        programEnv.defaults().setString(keys::kHostsHash, c.storedList);
+        const QString folder = programEnv.path(QStringLiteral("data-%1").arg(++round));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QByteArray tag = HostsFileService::profileTag(folder);
+        if (c.recorded) {
+            QFile record(folder + u'/' + QLatin1String(HostsFileService::kPartsRecord));
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+            record.write(tag + '\t' + QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '\n');
+        }
+        test::FakeHostsRunner programRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+        HostsFileService program{programRunner, programEnv.defaults(), hostsPath, {tag, nullptr, nullptr, folder}};
+        program.applyBlocks(c.domains);
+        EXPECT_EQ(programRunner.started, c.runs);
+        const QByteArray own = c.domains.isEmpty()
+            ? QByteArray()
+            : HostsSection::ownedSection(HostsSection::generateHostsEntries(c.domains), program.owner());
+        EXPECT_EQ(fileText(), kBase + (c.takenOver ? QByteArray() : unmarked) + own);
+        if (!c.domains.isEmpty()) {
+            EXPECT_TRUE(program.isActive());
+            EXPECT_EQ(program.getBlockedDomains(), hostsFor(c.domains));
+        }
+        // Once written, the part stands: nothing more is asked for.
+        program.applyBlocks(c.domains);
+        EXPECT_EQ(programRunner.started, c.runs);
+    }
 }

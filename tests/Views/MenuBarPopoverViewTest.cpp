@@ -207,6 +207,8 @@ TEST(MenuBarPopoverRenders, EachStateDraws)
     plain.quickBlock.reset();
     plain.sharingCode.reset();
     plain.budget->pendingTaskCount = 0;
+    MenuBarPopoverInput websitesRefused = plain;
+    websitesRefused.websitesRefused = true;
     MenuBarPopoverInput nearlySpent = everything();
     nearlySpent.budget->usedMinutesToday = 125;
     nearlySpent.isOffline = false;
@@ -227,6 +229,8 @@ TEST(MenuBarPopoverRenders, EachStateDraws)
         {"popover_budget_above_80", nearlySpent, translated, true},
         {"popover_every_child_tr", everything(), inTurkish, true},
         {"popover_signed_out_tr", signedOut, inTurkish, false},
+        {"popover_websites_refused", websitesRefused, translated, true},
+        {"popover_websites_refused_tr", websitesRefused, inTurkish, true},
     };
     for (const Render &r : renders) {
         SCOPED_TRACE(r.file);

@@ -28,19 +28,25 @@ public:
         Command command;
         QByteArray profile;
         QByteArray section;
+        Untagged untagged;
         Completion done;
     };
 
     explicit FakeHostsRunner(Answer answer = Answer::AtOnce, QString hostsFile = {});
 
-    void run(Command command, const QByteArray &profile, const QByteArray &section, Completion done) override;
+    void run(Command command, const QByteArray &profile, const QByteArray &section, Untagged untagged,
+             Completion done) override;
 
     // Answers the oldest open call (Answer::WhenFinished); a success edits the
-    // scratch file first.
+    // scratch file first. A failure is one of the write (a busy lock, an I/O
+    // error); refuse() answers as a dismissed password prompt does.
     void finish(bool ok, const QStringList &messages = {});
+    void refuse();
 
     // This many runs are refused before any succeeds.
     int refusals = 0;
+    // While set, every run is refused.
+    bool refusing = false;
     // Called as each run starts, to note its place among other fakes.
     std::function<void()> onRun;
 
@@ -48,12 +54,14 @@ public:
     QList<Command> commands;
     QList<QByteArray> sections;
     QList<QByteArray> profiles;
+    QList<Untagged> untaggedSections;
     // The calls not answered yet (Answer::WhenFinished).
     QList<Call> calls;
 
 private:
     // The edit made to the scratch file, if any; false when it failed.
-    static bool edit(const QString &hostsFile, Command command, const QByteArray &profile, const QByteArray &section);
+    static bool edit(const QString &hostsFile, Command command, const QByteArray &profile, const QByteArray &section,
+                     Untagged untagged);
 
     Answer m_answer;
     QString m_hostsFile;

@@ -77,8 +77,14 @@ QWidget *tasks(ShellContext &context)
 QWidget *protection(ShellContext &context)
 {
     const EngineServices &services = context.services;
-    auto *model = new ProtectionTabModel(
-        {context.state, services.monitor, services.events, services.clock, services.scheduler, {}, context.text});
+    auto *model = new ProtectionTabModel({context.state,
+                                          services.monitor,
+                                          services.events,
+                                          services.clock,
+                                          services.scheduler,
+                                          {},
+                                          context.text,
+                                          &services.hosts});
     ProtectionTab::Sheets sheets{
         [&context](QWidget *over) -> QDialog * { return Sheets::presentCreateRule(context, over); },
         [&context](QWidget *over) -> QDialog * { return Sheets::presentQuickBlock(context, over); },

@@ -84,6 +84,8 @@ Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const TextLookup 
 
     if (in.isOffline)
         d.offlineBanner = text(t, trKey("desktop.menuBar.offlineCache"));
+    if (in.websitesRefused)
+        d.websitesBanner = text(t, trKey("desktop.menuBar.websitesNotBlocked"));
 
     // A session past its end that the monitor has not cleared yet is over.
     if (in.quickBlock && in.now < in.quickBlock->expiresAt) {

@@ -32,6 +32,9 @@ struct MenuBarPopoverInput
     QDateTime now;
     // The web front end's https origin ("https://app.example.com").
     QString webAppUrl;
+    // The hosts section was refused (the administrator's password not
+    // given): websites are not blocked on this computer.
+    bool websitesRefused = false;
 };
 
 // What the tray popover shows: the header, then either the sign-in prompt or
@@ -130,6 +133,8 @@ struct MenuBarPopoverContent
         std::optional<CodeCard> codeCard;
         std::optional<BudgetBar> budgetBar;
         std::optional<QString> offlineBanner;
+        // That websites are not blocked on this computer.
+        std::optional<QString> websitesBanner;
         std::optional<QuickBlockCard> quickBlockCard;
         // Quick block, dashboard, tasks, connections, refresh.
         QList<ActionRow> actionRows;

@@ -5,6 +5,7 @@
 #include "Platform/Clock.h"
 #include "Platform/DesktopActions.h"
 #include "Platform/TerminationSignals.h"
+#include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "State/AppState.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
@@ -27,6 +28,8 @@ MenuBarPopoverModel::MenuBarPopoverModel(Deps deps, QObject *parent)
         [this] { refresh(); }, this);
     connect(&m_deps.monitor, &ProcessMonitorService::blockedAppAttemptsChanged, this, &MenuBarPopoverModel::refresh);
     connect(&m_deps.monitor, &ProcessMonitorService::activeQuickBlockChanged, this, &MenuBarPopoverModel::refresh);
+    if (m_deps.hosts)
+        connect(m_deps.hosts, &HostsFileService::isRefusedChanged, this, &MenuBarPopoverModel::refresh);
     m_content = MenuBarPopoverContent::make(input(), m_deps.text);
 }
 
@@ -48,6 +51,7 @@ MenuBarPopoverInput MenuBarPopoverModel::input() const
     in.quickBlock = m_deps.monitor.activeQuickBlock();
     in.now = m_deps.clock.now();
     in.webAppUrl = m_deps.webAppUrl;
+    in.websitesRefused = m_deps.hosts && m_deps.hosts->isRefused();
     return in;
 }
 

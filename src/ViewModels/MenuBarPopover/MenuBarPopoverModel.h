@@ -16,6 +16,7 @@ class AppEvents;
 class AppState;
 class Clock;
 class DesktopActions;
+class HostsFileService;
 class ProcessMonitorService;
 
 // The tray popover's model: it makes the content from the store's and the
@@ -40,6 +41,8 @@ public:
         // Where the code and the invite link are copied to.
         DesktopActions &desktop;
         TextLookup text;
+        // Whether websites are blocked here; none: not shown.
+        const HostsFileService *hosts = nullptr;
     };
 
     // How long the quick-block row waits after choosing the protection tab

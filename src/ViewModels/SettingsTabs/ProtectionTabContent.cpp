@@ -44,6 +44,9 @@ ProtectionTabContent ProtectionTabContent::make(const ProtectionTabInput &in, co
         break;
     }
 
+    if (in.websitesRefused)
+        c.websites = text(t, trKey("desktop.protection.websitesNotBlocked"));
+
     // The tab is where every visit goes: what no rule needs, or a browser
     // that reads already has, would only push the rules down.
     if (in.blocksWebsites && in.browserAccess.state == BrowserAccess::State::unreadable) {

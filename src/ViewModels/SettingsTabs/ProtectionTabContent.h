@@ -32,6 +32,9 @@ struct ProtectionTabInput
     BrowserAccess browserAccess = {};
     // Whether rules (the user's or a guardian's) block websites now.
     bool blocksWebsites = false;
+    // The hosts section was refused (the administrator's password not
+    // given): websites are not blocked on this computer.
+    bool websitesRefused = false;
 };
 
 // What the protection tab shows above and instead of its rule rows: the
@@ -91,6 +94,9 @@ struct ProtectionTabContent
     // Under the status card: what this session keeps the monitor from
     // seeing; empty when nothing.
     QString limitation;
+    // Under that: that websites are not blocked on this computer, while the
+    // hosts section is refused; empty otherwise.
+    QString websites;
     // Under that, only while websites are blocked and the running browser
     // cannot be read: their block screen would not appear.
     std::optional<BrowserNote> browserNote;

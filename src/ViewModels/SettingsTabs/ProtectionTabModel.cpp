@@ -2,6 +2,7 @@
 
 #include "Platform/AppEvents.h"
 #include "Platform/Clock.h"
+#include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "State/AppState.h"
 #include "State/BlockListPreview.h"
@@ -72,6 +73,8 @@ ProtectionTabModel::ProtectionTabModel(Deps deps, QObject *parent)
                         &ProcessMonitorService::activeQuickBlockChanged, &ProcessMonitorService::configurationChanged})
         connect(&monitor, signal, this, &ProtectionTabModel::reloadContent);
     connect(&monitor.browserAccess(), &BrowserAccessProbe::statusChanged, this, &ProtectionTabModel::reloadContent);
+    if (m_deps.hosts)
+        connect(m_deps.hosts, &HostsFileService::isRefusedChanged, this, &ProtectionTabModel::reloadContent);
     // Only while the tab exists: the model goes with it.
     connect(&m_deps.events, &AppEvents::qmShowQuickBlock, this, &ProtectionTabModel::quickBlockSheetRequested);
     reloadRows();
@@ -96,6 +99,7 @@ void ProtectionTabModel::reloadContent()
             .nativeWaylandLimit = monitor.workspace().nativeWaylandLimit(),
             .browserAccess = m_deps.monitor.browserAccess().status(),
             .blocksWebsites = !monitor.blockedDomains().isEmpty(),
+            .websitesRefused = m_deps.hosts && m_deps.hosts->isRefused(),
         },
         m_deps.text);
 

@@ -17,6 +17,7 @@ namespace qm {
 class AppEvents;
 class AppState;
 class Clock;
+class HostsFileService;
 class ProcessMonitorService;
 
 // The protection tab's model: its cards from the monitor's values and the
@@ -40,6 +41,8 @@ public:
         // folders, each list read once.
         RuleRowContent::BlockListLookup blockList = {};
         TextLookup text;
+        // Whether websites are blocked here; none: not shown.
+        const HostsFileService *hosts = nullptr;
     };
 
     // How often the remaining minutes are worked out again while the quick

@@ -228,6 +228,20 @@ QWidget *offlineBanner(const QString &text)
     return panel;
 }
 
+// Websites are not blocked on this computer: said across the popover, in
+// as many lines as the language needs.
+QWidget *websitesBanner(const QString &text)
+{
+    auto *panel = new RoundedPanel(Color::withOpacity(Color::qmDanger(), 0.08), 6);
+    panel->setObjectName(QStringLiteral("websitesBanner"));
+    auto *layout = rowLayout(panel, 12, 6, 6);
+    layout->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle"), 10, Color::qmDanger()), 0, Qt::AlignTop);
+    QLabel *label = textLabel(text, SystemFont::font(11), Color::qmDanger());
+    label->setWordWrap(true);
+    layout->addWidget(label, 1);
+    return panel;
+}
+
 } // namespace
 
 MenuBarPopoverView::MenuBarPopoverView(ActionHandler onAction, QWidget *parent)
@@ -415,6 +429,8 @@ QWidget *MenuBarPopoverView::buildDashboard(const Content::Dashboard &d)
 
     if (d.offlineBanner)
         layout->addWidget(offlineBanner(*d.offlineBanner), 0, Qt::AlignHCenter);
+    if (d.websitesBanner)
+        layout->addWidget(websitesBanner(*d.websitesBanner));
 
     if (d.quickBlockCard) {
         auto *card = new RoundedPanel(Color::withOpacity(Color::qmWarning(), 0.08), 8);

@@ -83,6 +83,9 @@ ProtectionTab::ProtectionTab(ProtectionTabModel &model, Sheets sheets, QWidget *
     m_limitation = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmWarning(), Qt::AlignLeft, "limitation");
     m_limitation->hide();
     addWidget(m_limitation);
+    m_websites = wrappedPlainLabel(QString(), SystemFont::font(12), Color::qmDanger(), Qt::AlignLeft, "websites");
+    m_websites->hide();
+    addWidget(m_websites);
     // One line, the link beside it; what to switch on where comes under it
     // only when asked for.
     m_browserNote = new QWidget;
@@ -164,6 +167,8 @@ void ProtectionTab::redraw()
     m_dot->setColor(tintColor(c.status.dot));
     m_limitation->setText(c.limitation);
     m_limitation->setVisible(!c.limitation.isEmpty());
+    m_websites->setText(c.websites);
+    m_websites->setVisible(!c.websites.isEmpty());
     if (c.browserNote) {
         m_browserNoteText->setText(c.browserNote->text);
         m_browserHowToggle->setText(c.browserNote->howToTitle);

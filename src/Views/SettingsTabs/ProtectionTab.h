@@ -68,6 +68,7 @@ private:
     QLabel *m_statusTitle = nullptr;
     QLabel *m_countLine = nullptr;
     QLabel *m_limitation = nullptr;
+    QLabel *m_websites = nullptr;
     QWidget *m_browserNote = nullptr;
     QLabel *m_browserNoteText = nullptr;
     QAbstractButton *m_browserHowToggle = nullptr;

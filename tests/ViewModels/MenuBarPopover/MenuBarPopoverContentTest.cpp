@@ -216,6 +216,7 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
         bool codeCard;
         bool bar;
         bool offline;
+        bool websites = false;
     };
     struct Case
     {
@@ -239,6 +240,11 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
     MenuBarPopoverInput offline = withBudget(budget(60, 0, 10));
     offline.isOffline = true;
 
+    MenuBarPopoverInput websitesRefused = signedIn();
+    websitesRefused.websitesRefused = true;
+    MenuBarPopoverInput signedOutRefused = signedOut;
+    signedOutRefused.websitesRefused = true;
+
     const Case cases[] = {
         {"signed out with protection on: prompt only",
          signedOut,
@@ -247,6 +253,12 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
         {"protection off", protectionOff, {Tint::danger, false, true, false, false, false, false}},
         {"empty code still has its card", emptyCode, {Tint::success, false, true, false, true, false, false}},
         {"offline with a budget", offline, {Tint::success, false, true, true, false, true, true}},
+        {"websites refused on this computer",
+         websitesRefused,
+         {Tint::success, false, true, false, false, false, false, true}},
+        {"signed out: the prompt only, whatever the hosts file says",
+         signedOutRefused,
+         {Tint::danger, true, false, false, false, false, false}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,6 +273,9 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
         EXPECT_EQ(content.dashboard->codeCard.has_value(), c.shown.codeCard);
         EXPECT_EQ(content.dashboard->budgetBar.has_value(), c.shown.bar);
         EXPECT_EQ(content.dashboard->offlineBanner.has_value(), c.shown.offline);
+        EXPECT_EQ(content.dashboard->websitesBanner,
+                  c.shown.websites ? std::optional<QString>(QStringLiteral("desktop.menuBar.websitesNotBlocked"))
+                                   : std::nullopt);
         EXPECT_FALSE(content.dashboard->quickBlockCard.has_value());
     }
 }

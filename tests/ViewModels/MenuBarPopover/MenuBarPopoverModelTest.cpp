@@ -50,7 +50,8 @@ protected:
     Requests requests{AppEvents::shared()};
     MenuBarPopoverModel model{MenuBarPopoverModel::Deps{
         store.state, store.monitor, AppEvents::shared(), [this](SettingsTab::Tag tab) { openedTabs << int(tab); },
-        store.clock, store.scheduler, QStringLiteral("https://app.quillmoor.example"), desktop, TextLookup::keys()}};
+        store.clock, store.scheduler, QStringLiteral("https://app.quillmoor.example"), desktop, TextLookup::keys(),
+        &store.hosts}};
 
     static BlockRule rule(const char *id, bool enabled)
     {
@@ -172,6 +173,17 @@ TEST_F(MenuBarPopoverModelTest, ContentFollowsThePublishedValues)
     EXPECT_TRUE(content.signInPrompt);
     EXPECT_FALSE(content.dashboard);
     EXPECT_EQ(content, MenuBarPopoverContent::make(in, TextLookup::keys()));
+
+    // A refused hosts section shows as it begins and ends.
+    AppStateAccess::setIsAuthenticated(store.state, true);
+    store.hostsRunner.refusing = true;
+    store.hosts.applyBlocks({QStringLiteral("a.com")});
+    ASSERT_TRUE(model.content().dashboard);
+    EXPECT_TRUE(model.input().websitesRefused);
+    EXPECT_EQ(model.content().dashboard->websitesBanner, QStringLiteral("desktop.menuBar.websitesNotBlocked"));
+    store.hostsRunner.refusing = false;
+    store.hosts.applyBlocks({QStringLiteral("a.com")});
+    EXPECT_FALSE(model.content().dashboard->websitesBanner);
 
     // A value the popover does not show changes nothing.
     const int before = changed.count();

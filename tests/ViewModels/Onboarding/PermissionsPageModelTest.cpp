@@ -1,5 +1,6 @@
 #include "ViewModels/Onboarding/PermissionsPageModel.h"
 
+#include "Hosts/HostsSection.h"
 #include "Platform/Defaults.h"
 #include "Services/DNSProxyManager.h"
 #include "Services/HostsFileService.h"
@@ -18,6 +19,8 @@
 #include <memory>
 #include <span>
 
+#include <unistd.h>
+
 using namespace qm;
 using namespace qm::test;
 using namespace Qt::Literals::StringLiterals;
@@ -26,12 +29,18 @@ using S = PermissionStatus;
 namespace {
 
 const QByteArray kPlainHosts = "127.0.0.1 localhost\n::1 localhost\n";
+// This user's part for the service's profile ("default"), as it stands in
+// the file.
+const QByteArray kOwnTag = HostsSection::Owner{uint(::getuid()), "default"}.tag();
 const QByteArray kListedHosts = "127.0.0.1 localhost\n"
-                                "# Quillmoor Protected Sites\n"
-                                "127.0.0.1 example.com\n"
-                                "127.0.0.1 www.example.com\n"
-                                "127.0.0.1 news.example\n"
-                                "# End Quillmoor\n";
+                                "# Quillmoor Protected Sites"
+    + kOwnTag
+    + "\n"
+      "127.0.0.1 example.com\n"
+      "127.0.0.1 www.example.com\n"
+      "127.0.0.1 news.example\n"
+      "# End Quillmoor"
+    + kOwnTag + "\n";
 
 DnsProxyConfiguration enabledProxy()
 {

@@ -101,6 +101,31 @@ TEST(ProtectionTabContent, EmptyStateOnlyWithoutRules)
     EXPECT_EQ(none.addRuleTitle, QLatin1String("desktop.protection.addRule"));
 }
 
+// A refused hosts section (the administrator's password not given) leaves
+// websites unblocked on this computer: the tab says so under the status card,
+// whatever else it shows.
+TEST(ProtectionTabContent, SaysWhenWebsitesAreNotBlockedOnThisComputer)
+{
+    const struct
+    {
+        const char *name;
+        ProtectionTabInput input;
+        const char *expected;
+    } cases[] = {
+        {"blocked", {.ruleCount = 2, .isMonitoring = true}, ""},
+        {"refused",
+         {.ruleCount = 2, .isMonitoring = true, .websitesRefused = true},
+         "desktop.protection.websitesNotBlocked"},
+        {"refused, beside a Wayland limit",
+         {.nativeWaylandLimit = NativeWaylandLimit::Gnome, .websitesRefused = true},
+         "desktop.protection.websitesNotBlocked"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(make(c.input).websites, QLatin1String(c.expected));
+    }
+}
+
 TEST(ProtectionTabContent, SaysPlainlyWhenTheSessionHidesNativeWaylandApplicationsAndWhy)
 {
     const struct

@@ -34,9 +34,9 @@ protected:
     ProtectionTabModel &model()
     {
         if (!m_model)
-            m_model = std::make_unique<ProtectionTabModel>(
-                ProtectionTabModel::Deps{store.state, store.monitor, AppEvents::shared(), store.clock, store.scheduler,
-                                         [](const QString &) { return QStringList{}; }, TextLookup::keys()});
+            m_model = std::make_unique<ProtectionTabModel>(ProtectionTabModel::Deps{
+                store.state, store.monitor, AppEvents::shared(), store.clock, store.scheduler,
+                [](const QString &) { return QStringList{}; }, TextLookup::keys(), &store.hosts});
         return *m_model;
     }
     const ProtectionTabContent &content() { return model().content(); }
@@ -86,6 +86,20 @@ TEST_F(ProtectionTabModelTest, DotFollowsMonitoring)
     EXPECT_EQ(content().status.dot, Tint::success);
     store.monitor.stopMonitoring();
     EXPECT_EQ(content().status.dot, Tint::muted);
+}
+
+TEST_F(ProtectionTabModelTest, SaysSoWhileTheHostsSectionIsRefused)
+{
+    EXPECT_TRUE(content().websites.isEmpty());
+    QSignalSpy changed(&model(), &ProtectionTabModel::contentChanged);
+    store.hostsRunner.refusing = true;
+    store.hosts.applyBlocks({QStringLiteral("a.com")});
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(content().websites, QLatin1String("desktop.protection.websitesNotBlocked"));
+
+    store.hostsRunner.refusing = false;
+    store.hosts.applyBlocks({QStringLiteral("a.com")});
+    EXPECT_TRUE(content().websites.isEmpty());
 }
 
 TEST_F(ProtectionTabModelTest, RemainingMinutesAreWorkedOutFromTheClock)

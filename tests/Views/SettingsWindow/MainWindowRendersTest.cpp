@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QLabel>
 #include <QScrollArea>
 #include <QTest>
 
@@ -321,6 +322,48 @@ TEST_F(MainWindowRenders, EveryTabAtBothSizesInBothLanguages)
                         *window,
                         u"main_window_guardian_card_%1_%2"_s.arg(QLatin1String(language.name)).arg(size.width()));
             }
+        }
+    }
+}
+
+// The protection tab while the hosts section is refused (the administrator's
+// password not given): its line says websites are not blocked here.
+TEST_F(MainWindowRenders, TheProtectionTabSaysWhenWebsitesAreNotBlocked)
+{
+    const dev::DevBackend::Tokens mine
+        = backend.signIn(QJsonObject{{u"id"_s, kMe}, {u"email"_s, kMyAddress}, {u"displayName"_s, kMyName}});
+    fill(backend);
+    const struct
+    {
+        const char *name;
+        TextLookup text;
+    } languages[] = {
+        {"en", TextLookup::translated()},
+        {"tr", test::turkishTexts()},
+    };
+    const QSize sizes[] = {{SettingsWindow::kMinimumWidth, SettingsWindow::kMinimumHeight}, {900, 640}};
+    for (const auto &language : languages) {
+        test::ShellWorld world(language.text, toBackend());
+        world.context().services.api.setTokens(mine.accessToken, mine.refreshToken);
+        fill(world.state());
+        world.hostsRunner().refusing = true;
+        world.context().services.hosts.applyBlocks({u"news.example"_s});
+        ASSERT_TRUE(world.context().services.hosts.isRefused());
+        const std::unique_ptr<SettingsWindow> window(makeSettingsWindow(world.context(), SettingsTab::Tag::Protection));
+        for (const QSize size : sizes) {
+            window->resize(size);
+            window->show();
+            ASSERT_EQ(window->size(), size);
+            const QString name = u"main_window_protection_websites_refused_%1_%2"_s.arg(QLatin1String(language.name))
+                                     .arg(size.width());
+            SCOPED_TRACE(name.toStdString());
+            QM_ASSERT_EVENTUALLY(settled(*window), 20000);
+            auto *line = window->findChild<QLabel *>(u"websites"_s);
+            ASSERT_NE(line, nullptr);
+            EXPECT_TRUE(line->isVisibleTo(window.get()));
+            test::expectEverythingFits(window.get(), name);
+            const QString file = test::rendersFolder() + u'/' + name + u".png"_s;
+            ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
         }
     }
 }

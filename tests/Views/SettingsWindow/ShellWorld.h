@@ -47,6 +47,8 @@ public:
 
     AppState &state() { return m_state; }
     ShellContext &context() { return m_context; }
+    // The privileged hosts edit, which a test may have refused.
+    FakeHostsRunner &hostsRunner() { return m_hostsRunner; }
 
 private:
     // Without a backend of the test's own, a client whose backend refuses
