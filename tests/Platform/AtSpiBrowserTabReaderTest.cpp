@@ -7,6 +7,7 @@
 #include "support/FakeWorkspace.h"
 #include "support/PrivateSessionBus.h"
 #include "support/SavedEnvironmentVariable.h"
+#include "support/WirePeer.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -28,11 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <thread>
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace qm;
@@ -171,25 +169,16 @@ class PaddingPeer
 public:
     explicit PaddingPeer(qsizetype bodySize)
         : m_bodySize(bodySize)
+        , m_thread([this] { serve(); })
     {
-        m_path = m_folder.filePath(u"bus"_s).toUtf8();
-        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, m_path.constData(), sizeof(address.sun_path) - 1);
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof(address));
-        ::listen(m_listener, 4);
-        m_thread = std::thread([this] { serve(); });
     }
     ~PaddingPeer()
     {
-        // Wakes the accept() of a peer whose client never came.
-        ::shutdown(m_listener, SHUT_RDWR);
+        m_listener.stop();
         m_thread.join();
-        ::close(m_listener);
     }
 
-    QByteArray address() const { return "unix:path=" + m_path; }
+    QByteArray address() const { return m_listener.address(); }
 
     // Questions answered, the greeting left out.
     std::atomic<int> answered{0};
@@ -286,53 +275,22 @@ private:
 
     void serve()
     {
-        const int client = ::accept(m_listener, nullptr, nullptr);
-        if (client < 0)
+        test::WireConnection client(m_listener.accept());
+        if (!client.isOpen())
             return;
-        QByteArray received;
-        const auto readUntil = [&](qsizetype size) {
-            char chunk[4096];
-            while (received.size() < size) {
-                const ssize_t got = ::read(client, chunk, sizeof(chunk));
-                if (got <= 0)
-                    return false;
-                received.append(chunk, got);
-            }
-            return true;
-        };
-        while (!received.contains("\r\n") && readUntil(received.size() + 1)) { }
-        ::send(client, "OK 0123456789abcdef0123456789abcdef\r\n", 37, MSG_NOSIGNAL);
-        while (!received.contains("BEGIN\r\n") && readUntil(received.size() + 1)) { }
-        received.remove(0, received.indexOf("BEGIN\r\n") + 7);
+        client.greet();
         bool greeted = false;
-        while (readUntil(16)) {
-            const qsizetype fields = qFromLittleEndian<quint32>(received.constData() + 12);
-            const qsizetype size = ((16 + fields + 7) & ~7) + qFromLittleEndian<quint32>(received.constData() + 4);
-            if (!readUntil(size))
-                break;
-            const QByteArray call = received.left(size);
-            received.remove(0, size);
-            const QByteArray answer = answerTo(call, qFromLittleEndian<quint32>(call.constData() + 8));
+        while (const std::optional<QByteArray> call = client.readMessage()) {
+            const QByteArray answer = answerTo(*call, qFromLittleEndian<quint32>(call->constData() + 8));
             if (std::exchange(greeted, true))
                 ++answered;
             // Written whole or not at all: a client that left ends the loop.
-            qsizetype written = 0;
-            while (written < answer.size()) {
-                const ssize_t sent
-                    = ::send(client, answer.constData() + written, size_t(answer.size() - written), MSG_NOSIGNAL);
-                if (sent <= 0)
-                    break;
-                written += sent;
-            }
-            if (written < answer.size())
+            if (!client.write(answer))
                 break;
         }
-        ::close(client);
     }
 
-    QTemporaryDir m_folder;
-    QByteArray m_path;
-    int m_listener = -1;
+    test::WireListener m_listener;
     const qsizetype m_bodySize;
     int m_objects = 0;
     std::thread m_thread;

@@ -1,16 +1,11 @@
 #include "Platform/AtSpiBusClient.h"
+#include "support/WirePeer.h"
 
-#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <thread>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace qm;
 using namespace Qt::Literals::StringLiterals;
@@ -51,66 +46,26 @@ class ScriptedPeer
 {
 public:
     explicit ScriptedPeer(QByteArray answer)
+        : m_thread([this, answer = std::move(answer)] { serve(answer); })
     {
-        m_path = m_folder.filePath(u"bus"_s).toUtf8();
-        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, m_path.constData(), sizeof(address.sun_path) - 1);
-        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof(address));
-        ::listen(m_listener, 1);
-        m_thread = std::thread([this, answer = std::move(answer)] { serve(answer); });
     }
-    ~ScriptedPeer()
-    {
-        m_thread.join();
-        ::close(m_listener);
-    }
+    ~ScriptedPeer() { m_thread.join(); }
 
-    QString address() const { return u"unix:path="_s + QString::fromUtf8(m_path); }
+    QString address() const { return QString::fromUtf8(m_listener.address()); }
 
 private:
     void serve(const QByteArray &answer)
     {
-        const int client = ::accept(m_listener, nullptr, nullptr);
-        QByteArray received;
-        const auto readUntil = [&](qsizetype size) {
-            char chunk[4096];
-            while (received.size() < size) {
-                const ssize_t got = ::read(client, chunk, sizeof(chunk));
-                if (got <= 0)
-                    return false;
-                received.append(chunk, got);
-            }
-            return true;
-        };
-        const auto readMessage = [&] {
-            if (!readUntil(16))
-                return false;
-            const qsizetype fields = qFromLittleEndian<quint32>(received.constData() + 12);
-            const qsizetype size = ((16 + fields + 7) & ~7) + qFromLittleEndian<quint32>(received.constData() + 4);
-            if (!readUntil(size))
-                return false;
-            received.remove(0, size);
-            return true;
-        };
-        while (!received.contains("\r\n") && readUntil(received.size() + 1)) { }
-        ::write(client, "OK 0123456789abcdef0123456789abcdef\r\n", 37);
-        while (!received.contains("BEGIN\r\n") && readUntil(received.size() + 1)) { }
-        received.remove(0, received.indexOf("BEGIN\r\n") + 7);
-        if (readMessage()) {
-            const QByteArray hello = methodReturn(1, ":1.42");
-            ::write(client, hello.constData(), size_t(hello.size()));
-        }
-        if (readMessage())
-            ::write(client, answer.constData(), size_t(answer.size()));
-        while (readUntil(received.size() + 1)) { }
-        ::close(client);
+        test::WireConnection client(m_listener.accept());
+        client.greet();
+        if (client.readMessage())
+            client.write(methodReturn(1, ":1.42"));
+        if (client.readMessage())
+            client.write(answer);
+        client.drain();
     }
 
-    QTemporaryDir m_folder;
-    QByteArray m_path;
-    int m_listener = -1;
+    test::WireListener m_listener;
     std::thread m_thread;
 };
 
