@@ -50,6 +50,32 @@ QString readBack(const QLabel *shown)
     return drawn.toPlainText().remove(QChar(0x200B)).simplified();
 }
 
+// A label cut short in a narrow window, whose tooltip is asked for as the
+// pointer resting on it would.
+struct CutLabel
+{
+    explicit CutLabel(const QString &text)
+    {
+        host.resize(300, 60);
+        auto *column = new QVBoxLayout(&host);
+        label = oneLineLabel(text, QFont(), Qt::white, "line");
+        column->addWidget(label);
+        host.show();
+        QCoreApplication::processEvents();
+    }
+    // The tooltip now on screen, if one is.
+    const QLabel *showToolTip()
+    {
+        const QPoint at = label->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, label->mapToGlobal(at));
+        QCoreApplication::sendEvent(label, &help);
+        return shownToolTip();
+    }
+
+    QWidget host;
+    OneLineLabel *label = nullptr;
+};
+
 } // namespace
 
 // Outside text on one line: isolated in its own direction, cut short with
@@ -164,21 +190,12 @@ TEST(OneLineLabel, ShowsOutsideTextInItsTooltipAsItIs)
     };
     for (const QString &text : texts) {
         SCOPED_TRACE(text.left(30).toStdString());
-        QWidget host;
-        host.resize(300, 60);
-        auto *column = new QVBoxLayout(&host);
-        OneLineLabel *label = oneLineLabel(text, QFont(), Qt::white, "line");
-        column->addWidget(label);
-        host.show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(label->isCut());
-        EXPECT_EQ(label->toolTip(), text);
+        CutLabel cut(text);
+        ASSERT_TRUE(cut.label->isCut());
+        EXPECT_EQ(cut.label->toolTip(), text);
 
-        const QPoint at = label->rect().center();
-        QHelpEvent help(QEvent::ToolTip, at, label->mapToGlobal(at));
-        QCoreApplication::sendEvent(label, &help);
+        const QLabel *shown = cut.showToolTip();
         ASSERT_TRUE(QToolTip::isVisible());
-        const QLabel *shown = shownToolTip();
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(readBack(shown), text.simplified());
         QToolTip::hideText();
@@ -198,21 +215,12 @@ TEST(OneLineLabel, ItsTooltipWrapsWithinTheScreen)
     };
     for (const QString &text : texts) {
         SCOPED_TRACE(text.left(40).toStdString());
-        QWidget host;
-        host.resize(300, 60);
-        auto *column = new QVBoxLayout(&host);
-        OneLineLabel *label = oneLineLabel(text, QFont(), Qt::white, "line");
-        column->addWidget(label);
-        host.show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(label->isCut());
+        CutLabel cut(text);
+        ASSERT_TRUE(cut.label->isCut());
 
-        const QPoint at = label->rect().center();
-        QHelpEvent help(QEvent::ToolTip, at, label->mapToGlobal(at));
-        QCoreApplication::sendEvent(label, &help);
-        const QLabel *shown = shownToolTip();
+        const QLabel *shown = cut.showToolTip();
         ASSERT_NE(shown, nullptr);
-        const QRect screen = label->screen()->availableGeometry();
+        const QRect screen = cut.label->screen()->availableGeometry();
         EXPECT_LE(shown->width(), screen.width());
         EXPECT_TRUE(screen.contains(shown->geometry())) << shown->geometry().x() << " " << shown->width();
         EXPECT_EQ(readBack(shown), text.simplified());
