@@ -15,16 +15,16 @@
 // says it wrote it (take-over-untagged): it may be another account's list.
 //
 // An administrator, running the helper as root directly (never through
-// pkexec, so never through the users' polkit action), looks after the parts
+// pkexec, so never through the users' polkit action), looks after the sections
 // that no program will remove any more (an account deleted, a data folder
 // moved or thrown away, the program uninstalled while signed in):
 //
-//     list                   every part of /etc/hosts: its user, its profile
+//     list                   every section of /etc/hosts: its user, its profile
 //                            and how many host lines it holds
-//     purge user <uid>       takes out every part of that user
+//     purge user <uid>       takes out every section of that user
 //     purge profile <profile>
-//                            takes out the parts of that profile tag
-//     purge all              takes out every part, the unmarked one too
+//                            takes out the sections of that profile tag
+//     purge all              takes out every section, the unmarked one too
 //
 // Each user and profile has a section of its own, its marker lines naming
 // both. The user is the one polkit authenticated (PKEXEC_UID), or the user
@@ -252,42 +252,42 @@ void print(const QString &line)
     std::printf("%s\n", line.toLocal8Bit().constData());
 }
 
-int listParts(const qm::HostsFileEditor::Target &files)
+int listSections(const qm::HostsFileEditor::Target &files)
 {
     const std::optional<qm::ReadBuffer> text = qm::HostsFileCheck::readText(files.hosts);
     if (!text) {
         say(QStringLiteral("cannot read %1").arg(files.hosts));
         return kWriteFailed;
     }
-    const QList<qm::HostsSection::Part> parts = qm::HostsSection::listParts(text->view());
-    if (parts.isEmpty())
-        print(QStringLiteral("no parts"));
-    for (const qm::HostsSection::Part &part : parts) {
-        const QString whose = part.tagged
-            ? QStringLiteral("user %1, profile %2").arg(part.uid).arg(QString::fromLatin1(part.profile))
+    const QList<qm::HostsSection::OwnedSection> sections = qm::HostsSection::listSections(text->view());
+    if (sections.isEmpty())
+        print(QStringLiteral("no sections"));
+    for (const qm::HostsSection::OwnedSection &section : sections) {
+        const QString whose = section.tagged
+            ? QStringLiteral("user %1, profile %2").arg(section.uid).arg(QString::fromLatin1(section.profile))
             : QStringLiteral("unmarked (an earlier version's)");
-        print(part.lone ? whose + QStringLiteral(": a marker line without its partner")
-                        : whose + QStringLiteral(": %1 host line(s)").arg(part.hostLines));
+        print(section.lone ? whose + QStringLiteral(": a marker line without its partner")
+                           : whose + QStringLiteral(": %1 host line(s)").arg(section.hostLines));
     }
     return kOk;
 }
 
-// Which parts `purge` takes out, from its arguments; none on a wrong one.
-std::optional<qm::HostsSection::PartFilter> purgeFilter(const QByteArray &kind, const QByteArray &value)
+// Which sections `purge` takes out, from its arguments; none on a wrong one.
+std::optional<qm::HostsSection::SectionFilter> purgeFilter(const QByteArray &kind, const QByteArray &value)
 {
-    using Part = qm::HostsSection::Part;
+    using Listed = qm::HostsSection::OwnedSection;
     if (kind == "all" && value.isNull())
-        return [](const Part &) { return true; };
+        return [](const Listed &) { return true; };
     if (kind == "user" && !value.isEmpty() && value.size() <= 10
         && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         bool ok = false;
         const uint uid = value.toUInt(&ok);
         if (!ok)
             return std::nullopt;
-        return [uid](const Part &part) { return part.tagged && part.uid == uid; };
+        return [uid](const Listed &section) { return section.tagged && section.uid == uid; };
     }
     if (kind == "profile" && qm::HostsSection::isValidProfile(value))
-        return [value](const Part &part) { return part.tagged && part.profile == value; };
+        return [value](const Listed &section) { return section.tagged && section.profile == value; };
     return std::nullopt;
 }
 
@@ -304,20 +304,20 @@ int administer(const QByteArray &command, int argc, char **argv)
         return kUsage;
     }
     if (command == "list")
-        return listParts(files);
+        return listSections(files);
 
-    const std::optional<qm::HostsSection::PartFilter> which
+    const std::optional<qm::HostsSection::SectionFilter> which
         = purgeFilter(QByteArray(argv[2]), argc == 4 ? QByteArray(argv[3]) : QByteArray());
     if (!which) {
         sayUsage();
         return kUsage;
     }
-    const qm::HostsFileEditor::Outcome outcome = qm::HostsFileEditor::removeParts(files, *which);
+    const qm::HostsFileEditor::Outcome outcome = qm::HostsFileEditor::removePicked(files, *which);
     if (!outcome.ok) {
         say(outcome.error);
         return kWriteFailed;
     }
-    print(QStringLiteral("removed %1 part(s) and %2 lone marker line(s)")
+    print(QStringLiteral("removed %1 section(s) and %2 lone marker line(s)")
               .arg(outcome.sectionsRemoved)
               .arg(outcome.loneMarkerLines.size()));
     if (outcome.changed)

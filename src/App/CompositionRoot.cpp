@@ -133,7 +133,7 @@ HostsFileService &HostsFileService::shared()
         // runner refuses every write with the reason.
         const HostsHelperRunner::ScratchHosts scratch = HostsHelperRunner::scratchHosts();
         // The profile is its data folder: another HOME or data home keeps a
-        // part of the hosts file of its own.
+        // section of the hosts file of its own.
         const DataPaths &paths = DataPaths::standard();
         QString dataFolder = paths.appSupport();
         if (dataFolder.isEmpty())

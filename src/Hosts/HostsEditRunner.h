@@ -15,7 +15,7 @@ public:
     enum class Command { Apply, Remove };
     // The unmarked section of earlier versions: another account's list,
     // left alone; or this program's own, taken over (replaced or removed
-    // with its part).
+    // with its section).
     enum class Untagged { Leave, TakeOver };
 
     struct Result
@@ -31,7 +31,7 @@ public:
 
     virtual ~HostsEditRunner() = default;
 
-    // Starts the change of the caller's part of the file: this user's, for
+    // Starts the change of the caller's section of the file: this user's, for
     // the profile tagged `profile` (see HostsSection::Owner). Returns at
     // once; `done` runs exactly once, later, on the main thread. `section` is
     // the new section text for Apply and empty for Remove.

@@ -31,7 +31,7 @@ public:
     // False too when the file cannot be read, is not a regular file or is
     // larger than HostsSection::kMaxHostsFileBytes: then only a write can
     // tell.
-    // Only `owner`'s part of the file counts (see HostsSection).
+    // Only `owner`'s section of the file counts (see HostsSection).
     static bool holdsSameHosts(const QString &path, QByteArrayView section, const HostsSection::Owner &owner = {});
 
     // The whole file, read the same way: nothing when it cannot be read, is

@@ -721,12 +721,12 @@ HostsFileEditor::Outcome HostsFileEditor::remove(const Target &target)
         target, [&owner = target.owner](QByteArrayView text) { return keptOf(text, owner); }, false);
 }
 
-HostsFileEditor::Outcome HostsFileEditor::removeParts(const Target &target, const HostsSection::PartFilter &which)
+HostsFileEditor::Outcome HostsFileEditor::removePicked(const Target &target, const HostsSection::SectionFilter &which)
 {
     return edit(
         target,
         [&which](QByteArrayView text) {
-            NewContent content{{}, HostsSection::cutParts(text, which)};
+            NewContent content{{}, HostsSection::cutPicked(text, which)};
             content.pieces = content.cut.kept;
             return content;
         },

@@ -83,9 +83,9 @@ public:
     static Outcome remove(const Target &target);
     static Outcome remove(const QString &scratchFile) { return remove(scratch(scratchFile)); }
 
-    // Takes out the parts `which` picks, whoever they belong to: the
+    // Takes out the sections `which` picks, whoever they belong to: the
     // administrator's clean-up. A missing file needs nothing.
-    static Outcome removeParts(const Target &target, const HostsSection::PartFilter &which);
+    static Outcome removePicked(const Target &target, const HostsSection::SectionFilter &which);
 
     // What every edit does first: removes stale temporary files and finishes
     // an interrupted rewrite in place.

@@ -147,18 +147,18 @@ bool isOwnedLone(const MarkerLine &line, const Claim &claim)
 }
 
 // The user and profile a well-formed tag names.
-HostsSection::Part partOf(const MarkerLine &line)
+HostsSection::OwnedSection ownedSectionOf(const MarkerLine &line)
 {
-    HostsSection::Part part;
+    HostsSection::OwnedSection section;
     if (line.key.isEmpty())
-        return part;
-    part.tagged = true;
+        return section;
+    section.tagged = true;
     // " (user <digits>, profile <profile>)"
     const QByteArrayView rest = line.key.sliced(7).chopped(1);
     const qsizetype comma = rest.indexOf(',');
-    part.uid = rest.first(comma).toByteArray().toUInt();
-    part.profile = rest.sliced(comma + 10).toByteArray();
-    return part;
+    section.uid = rest.first(comma).toByteArray().toUInt();
+    section.profile = rest.sliced(comma + 10).toByteArray();
+    return section;
 }
 
 struct Scan
@@ -1006,34 +1006,34 @@ HostsSection::Cut HostsSection::cutSections(QByteArrayView fileText, const Owner
     });
 }
 
-QList<HostsSection::Part> HostsSection::listParts(QByteArrayView fileText)
+QList<HostsSection::OwnedSection> HostsSection::listSections(QByteArrayView fileText)
 {
     const Scan found = scan(fileText);
-    QList<std::pair<qsizetype, Part>> parts;
+    QList<std::pair<qsizetype, OwnedSection>> sections;
     for (const auto &[start, end] : found.pairs) {
-        Part part = partOf(start);
+        OwnedSection section = ownedSectionOf(start);
         const QByteArrayView body = fileText.sliced(start.next, end.begin - start.next);
-        part.hostLines = int(body.count('\n'));
-        parts.append({start.begin, part});
+        section.hostLines = int(body.count('\n'));
+        sections.append({start.begin, section});
     }
     for (const MarkerLine &line : found.lone) {
-        Part part = partOf(line);
-        part.lone = true;
-        parts.append({line.begin, part});
+        OwnedSection section = ownedSectionOf(line);
+        section.lone = true;
+        sections.append({line.begin, section});
     }
-    std::sort(parts.begin(), parts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<Part> list;
-    for (const auto &entry : parts)
+    std::sort(sections.begin(), sections.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<OwnedSection> list;
+    for (const auto &entry : sections)
         list.append(entry.second);
     return list;
 }
 
-HostsSection::Cut HostsSection::cutParts(QByteArrayView fileText, const PartFilter &which)
+HostsSection::Cut HostsSection::cutPicked(QByteArrayView fileText, const SectionFilter &which)
 {
     return cutWhere(fileText, [&which](const MarkerLine &line, bool lone) {
-        Part part = partOf(line);
-        part.lone = lone;
-        return which(part);
+        OwnedSection section = ownedSectionOf(line);
+        section.lone = lone;
+        return which(section);
     });
 }
 

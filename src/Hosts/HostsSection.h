@@ -14,7 +14,7 @@
 
 namespace qm {
 
-// Whose part of the hosts file a section is (see HostsSection). An empty
+// Whose section of the hosts file a section is (see HostsSection). An empty
 // profile stands for the untagged sections of earlier versions.
 struct HostsOwner
 {
@@ -50,7 +50,7 @@ struct HostsOwner
 // section: a lone marker never swallows the lines after it.
 //
 // Every user of the computer, and every profile of the program under one user,
-// keeps a part of its own: its marker lines name it,
+// keeps a section of its own: its marker lines name it,
 //
 //     # Quillmoor Protected Sites (user 1000, profile 3f9a0c1b2d4e5f60)
 //     ...
@@ -176,26 +176,26 @@ public:
     };
     static Cut cutSections(QByteArrayView fileText, const Owner &owner = {});
 
-    // One part of the file as an administrator sees it: whose it is and
+    // One section of the file as an administrator sees it: whose it is and
     // how many host lines it holds.
-    struct Part
+    struct OwnedSection
     {
-        bool tagged = false; // false: an untagged part of an earlier version
+        bool tagged = false; // false: an untagged section of an earlier version
         uint uid = 0;
         QByteArray profile;
         int hostLines = 0;
         // A start or end marker without its partner (a write cut short).
         bool lone = false;
 
-        friend bool operator==(const Part &, const Part &) = default;
+        friend bool operator==(const OwnedSection &, const OwnedSection &) = default;
     };
-    // Every part of the file, marker pairs and lone markers, in file order.
-    static QList<Part> listParts(QByteArrayView fileText);
-    // The file without the parts `which` picks (with their empty lines and,
+    // Every section of the file, marker pairs and lone markers, in file order.
+    static QList<OwnedSection> listSections(QByteArrayView fileText);
+    // The file without the sections `which` picks (with their empty lines and,
     // for a lone start marker, the block lines after it), whoever they
     // belong to: an administrator's clean-up.
-    using PartFilter = std::function<bool(const Part &)>;
-    static Cut cutParts(QByteArrayView fileText, const PartFilter &which);
+    using SectionFilter = std::function<bool(const OwnedSection &)>;
+    static Cut cutPicked(QByteArrayView fileText, const SectionFilter &which);
 
     // The file with `owner`'s sections replaced by `section` (its markers
     // naming the owner), appended at the end.

@@ -47,7 +47,7 @@ inline constexpr const char *kApiBaseUrl = "qm_api_base_url";
 //
 // Profiles whose data folders differ share the settings folder, but each is
 // signed in to its own account: the keys of the account and of the profile
-// (its device id, the hashed list of its hosts-file part) are kept in the
+// (its device id, the hashed list of its hosts-file section) are kept in the
 // profile's own file in its data folder, beside the tokens, so that no
 // profile ever takes another's. A profile that has no such file yet takes
 // them from the shared file once, which then no longer holds them.

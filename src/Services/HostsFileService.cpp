@@ -60,7 +60,7 @@ QList<RecordedTag> readRecord(const QString &dataFolder)
     if (dataFolder.isEmpty())
         return entries;
     const std::optional<QByteArray> bytes
-        = readStoredFile(dataFolder + u'/' + QLatin1String(HostsFileService::kPartsRecord), kMaxRecordBytes, kTag);
+        = readStoredFile(dataFolder + u'/' + QLatin1String(HostsFileService::kSectionsRecord), kMaxRecordBytes, kTag);
     if (!bytes)
         return entries;
     for (const QByteArray &line : bytes->split('\n')) {
@@ -120,28 +120,28 @@ bool HostsFileService::removeStalePart()
     const QByteArray tag = m_staleTags[m_staleFailed];
     m_isApplying = true;
     QPointer<HostsFileService> self(this);
-    m_runner.run(
-        HostsEditRunner::Command::Remove, tag, {}, HostsEditRunner::Untagged::Leave,
-        [self, tag](const HostsEditRunner::Result &result) {
-            for (const QString &message : result.messages)
-                log(kTag + message);
-            if (!self)
-                return;
-            self->m_isApplying = false;
-            if (result.ok) {
-                log(kTag
-                    + QStringLiteral("Removed the part of a profile that is gone (%1)").arg(QString::fromLatin1(tag)));
-                self->m_staleTags.removeAll(tag);
-                self->recordWrittenTag();
-            } else {
-                ++self->m_staleFailed;
-                log(kTag
-                    + QStringLiteral("Could not remove the part of a profile that is gone (%1)")
-                          .arg(QString::fromLatin1(tag)));
-            }
-            self->m_pending = false;
-            self->update();
-        });
+    m_runner.run(HostsEditRunner::Command::Remove, tag, {}, HostsEditRunner::Untagged::Leave,
+                 [self, tag](const HostsEditRunner::Result &result) {
+                     for (const QString &message : result.messages)
+                         log(kTag + message);
+                     if (!self)
+                         return;
+                     self->m_isApplying = false;
+                     if (result.ok) {
+                         log(kTag
+                             + QStringLiteral("Removed the hosts section of a profile that is gone (%1)")
+                                   .arg(QString::fromLatin1(tag)));
+                         self->m_staleTags.removeAll(tag);
+                         self->recordWrittenTag();
+                     } else {
+                         ++self->m_staleFailed;
+                         log(kTag
+                             + QStringLiteral("Could not remove the hosts section of a profile that is gone (%1)")
+                                   .arg(QString::fromLatin1(tag)));
+                     }
+                     self->m_pending = false;
+                     self->update();
+                 });
     return true;
 }
 
@@ -149,7 +149,7 @@ void HostsFileService::recordWrittenTag()
 {
     if (m_dataFolder.isEmpty())
         return;
-    // Kept: this profile's tag, and the tags of gone profiles whose parts
+    // Kept: this profile's tag, and the tags of gone profiles whose sections
     // are still to be removed.
     const QString folder = QFileInfo(m_dataFolder).canonicalFilePath();
     QByteArray text;
@@ -158,11 +158,11 @@ void HostsFileService::recordWrittenTag()
         if (m_staleTags.contains(entry.tag))
             text += entry.tag + '\t' + QFile::encodeName(entry.folder) + '\n';
     }
-    const QString path = m_dataFolder + u'/' + QLatin1String(kPartsRecord);
+    const QString path = m_dataFolder + u'/' + QLatin1String(kSectionsRecord);
     if (readStoredFile(path, kMaxRecordBytes, kTag) == text)
         return;
     if (!ensureFolder(m_dataFolder) || !writeFileAtomically(path, text))
-        log(kTag + QStringLiteral("Could not record the hosts file's part of this profile"));
+        log(kTag + QStringLiteral("Could not record this profile's section of the hosts file"));
 }
 
 HostsFileService::~HostsFileService() = default;

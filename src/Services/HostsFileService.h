@@ -34,15 +34,15 @@ class Defaults;
 // a call that arrives meanwhile is remembered; when the running edit ends, the
 // newest state is written. Main thread only.
 //
-// The section is this program's own part of the file: its markers name the
+// The section is this program's own section of the file: its markers name the
 // user and the profile (HostsSection::Owner), so another profile or another
-// user's program keeps a part of its own beside it, and each reads, writes and
+// user's program keeps a section of its own beside it, and each reads, writes and
 // removes only its own.
 //
 // The profile's tags that were written are recorded in its data folder
-// (kPartsRecord), each with the folder it was the tag of. When it writes,
-// the service first removes this user's parts whose recorded folder is gone
-// or now has another tag (the home moved or renamed), so a part does not
+// (kSectionsRecord), each with the folder it was the tag of. When it writes,
+// the service first removes this user's sections whose recorded folder is gone
+// or now has another tag (the home moved or renamed), so a section does not
 // outlive its profile. The unmarked section of earlier versions is taken
 // over only by the program that wrote it: on its first write of the new form
 // (nothing recorded yet) with a list of the earlier form stored; any other
@@ -85,7 +85,7 @@ public:
 
     // The record of written tags, in the data folder: one line per tag, the
     // tag, a tab and the folder's canonical path.
-    static constexpr char kPartsRecord[] = "hosts-parts";
+    static constexpr char kSectionsRecord[] = "hosts-sections";
 
     // `hostsPath` is only read here; the runner writes.
     HostsFileService(HostsEditRunner &runner, Defaults &defaults, QString hostsPath, QObject *parent = nullptr);
@@ -98,7 +98,7 @@ public:
     // another HOME or data home.
     static QByteArray profileTag(const QString &dataFolder);
 
-    // Whose part of the file this service keeps.
+    // Whose section of the file this service keeps.
     const HostsSection::Owner &owner() const { return m_owner; }
 
     static HostsFileService &shared();
@@ -194,7 +194,7 @@ private:
 
     HostsEditRunner &m_runner;
     const QString m_dataFolder;
-    // Recorded tags of this user's parts whose profile is gone, still to be
+    // Recorded tags of this user's sections whose profile is gone, still to be
     // removed, and how many of them failed this run (each is tried once).
     QList<QByteArray> m_staleTags;
     qsizetype m_staleFailed = 0;

@@ -95,7 +95,7 @@ TEST(HostsFileCheck, SameVerdictAsTheWholeFileComparison)
     }
 }
 
-// With a part per user and profile: only the owner's part counts, whether it
+// With a section per user and profile: only the owner's section counts, whether it
 // comes last (decided while reading) or elsewhere.
 TEST(HostsFileCheck, OnlyTheOwnersPartCounts)
 {
@@ -113,15 +113,15 @@ TEST(HostsFileCheck, OnlyTheOwnersPartCounts)
         QByteArray file;
         bool same;
     } cases[] = {
-        {"its own part last", ownLines(300) + own, true},
-        {"its own part's tag across the block edge", ownLines(kBlock - 40) + own.mid(1), true},
-        {"its own part ending the first block", ownLines(kBlock - own.size() + 1) + own.mid(1), true},
+        {"its own section last", ownLines(300) + own, true},
+        {"its own section's tag across the block edge", ownLines(kBlock - 40) + own.mid(1), true},
+        {"its own section ending the first block", ownLines(kBlock - own.size() + 1) + own.mid(1), true},
         {"its end marker's tag cut short", ownLines(300) + own.chopped(3) + "\n", false},
-        {"its own part before another's", ownLines(300) + own + otherList, true},
-        {"its own part after another's", ownLines(300) + otherList + own.mid(1), true},
-        {"only another's part, with the same list", ownLines(300) + other, false},
-        {"an untagged part still to take over", ownLines(300) + kSection + own, false},
-        {"only an untagged part", ownLines(300) + kSection, false},
+        {"its own section before another's", ownLines(300) + own + otherList, true},
+        {"its own section after another's", ownLines(300) + otherList + own.mid(1), true},
+        {"only another's section, with the same list", ownLines(300) + other, false},
+        {"an untagged section still to take over", ownLines(300) + kSection + own, false},
+        {"only an untagged section", ownLines(300) + kSection, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

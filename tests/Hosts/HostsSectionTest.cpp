@@ -719,7 +719,7 @@ TEST(HostsSection, OwnedMarkersNameTheUserAndTheProfile)
         EXPECT_EQ(HostsSection::isValidProfile(c.profile), c.valid) << c.profile.constData();
 }
 
-// Each user and profile keeps a part of its own: an owner reads, replaces and
+// Each user and profile keeps a section of its own: an owner reads, replaces and
 // removes its own sections and the untagged ones of earlier versions (which
 // the first writer takes over), never another owner's.
 TEST(HostsSection, AnOwnerChangesOnlyItsOwnPartAndUntaggedOnes)
@@ -772,7 +772,7 @@ TEST(HostsSection, AnOwnerChangesOnlyItsOwnPartAndUntaggedOnes)
             kept += '\n';
         const QByteArray replaced = HostsSection::replaceSection(c.file, fresh, kAlice).text;
         EXPECT_EQ(replaced, kept + freshOfAlice);
-        // Once written, Alice's part holds her list and nobody else's changed.
+        // Once written, Alice's section holds her list and nobody else's changed.
         EXPECT_TRUE(HostsSection::holdsSameHosts(replaced, fresh, kAlice));
         EXPECT_EQ(HostsSection::parseHosts(replaced, kAlice), QStringList{"new.example"});
         EXPECT_EQ(HostsSection::parseHosts(replaced, kBob), HostsSection::parseHosts(c.others, kBob));

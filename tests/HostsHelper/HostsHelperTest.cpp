@@ -223,10 +223,10 @@ TEST_F(HostsHelperTest, TakesOnlyItsFixedCommands)
     }
 }
 
-// Each caller keeps a part of its own: the user is the one polkit
+// Each caller keeps a section of its own: the user is the one polkit
 // authenticated (PKEXEC_UID, for a helper running as root) or the one running
 // it, never an argument; the profile is the caller's tag. One caller's apply
-// and remove leave every other part as it stands.
+// and remove leave every other section as it stands.
 TEST_F(HostsHelperTest, EachUserAndProfileHasAPartOfItsOwn)
 {
     const QByteArray other = HostsSection::generateHostsEntries({"other.example"});
@@ -329,25 +329,25 @@ TEST_F(HostsHelperTest, LeftoversAfterALoneStartMarkerGo)
     EXPECT_TRUE(run.errors.contains("removed 2 block line(s)")) << run.errors.constData();
 }
 
-// Parts nobody's program removes any more: of a profile that is gone (a
+// Sections nobody's program removes any more: of a profile that is gone (a
 // data folder moved or thrown away), of another user (an account deleted),
 // the unmarked one of an earlier version. The administrator, running the
 // helper as root directly, lists them and takes out those of a profile, of
 // a user, or all; the users' own way in (pkexec, which names the user it
-// runs for) may not. A user's own write leaves the unmarked part alone
+// runs for) may not. A user's own write leaves the unmarked section alone
 // unless it says it wrote it.
 TEST_F(HostsHelperTest, TheAdministratorListsAndPurgesPartsNoProgramRemoves)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the administrator's commands need root";
     const uint me = ::getuid();
-    const auto part = [](const char *domain, uint uid, const char *profile) {
+    const auto sectionOf = [](const char *domain, uint uid, const char *profile) {
         return HostsSection::ownedSection(HostsSection::generateHostsEntries({QString::fromLatin1(domain)}),
                                           {uid, profile});
     };
     const QByteArray untagged = HostsSection::generateHostsEntries({"old.example"});
-    const QByteArray gone = part("gone.example", me, "9999aaaa");
-    const QByteArray otherUser = part("other.example", 4242, "bbbb1111");
+    const QByteArray gone = sectionOf("gone.example", me, "9999aaaa");
+    const QByteArray otherUser = sectionOf("other.example", 4242, "bbbb1111");
     const QByteArray mine = HostsSection::ownedSection(section, {me, kProfile.toLatin1()});
     const QByteArray full = kBase + untagged + gone + otherUser + mine;
     writeFile(path, full);

@@ -683,7 +683,7 @@ TEST_F(HostsFileWatchTest, AProgramThatKeepsStrippingTheSectionIsAnsweredMoreAnd
 }
 
 // Two programs over one hosts file (another profile of this user; another
-// user's program writes its part the same way) each keep their own part:
+// user's program writes its section the same way) each keep their own section:
 // neither takes the other's away, so neither has anything to put back.
 TEST_F(HostsFileWatchTest, TwoProfilesKeepTheirListsSideBySide)
 {
@@ -708,7 +708,7 @@ TEST_F(HostsFileWatchTest, TwoProfilesKeepTheirListsSideBySide)
     EXPECT_TRUE(watched.isActive());
     EXPECT_TRUE(other.isActive());
 
-    // When one ends, only its own part goes.
+    // When one ends, only its own section goes.
     other.removeBlocks();
     passTime(10, 1000, [&] {
         settle();
@@ -736,11 +736,11 @@ TEST(HostsFileServiceProfile, TheProfileTagFollowsTheCanonicalDataFolder)
     EXPECT_NE(HostsFileService::profileTag(env.path(QStringLiteral("other"))), tag);
 }
 
-// A part whose profile is gone (its data folder moved, renamed or thrown
+// A section whose profile is gone (its data folder moved, renamed or thrown
 // away) is removed by this user's program at its next write: the program
 // records the tags it writes in its data folder, with the folder each was
-// the tag of. A folder that still stands where it was keeps its part; so do
-// other users' parts.
+// the tag of. A folder that still stands where it was keeps its section; so do
+// other users' sections.
 TEST_F(HostsFileServiceTest, APartOfAProfileThatIsGoneIsRemovedAtTheNextWrite)
 {
     const QByteArray otherUser = HostsSection::ownedSection(HostsSection::generateHostsEntries({"other.example"}),
@@ -748,8 +748,8 @@ TEST_F(HostsFileServiceTest, APartOfAProfileThatIsGoneIsRemovedAtTheNextWrite)
     const auto movedAway = [](const QString &from, const QString &to) { ASSERT_TRUE(QDir().rename(from, to)); };
     const auto copied = [](const QString &from, const QString &to) {
         ASSERT_TRUE(QDir().mkpath(to));
-        ASSERT_TRUE(QFile::copy(from + u'/' + QLatin1String(HostsFileService::kPartsRecord),
-                                to + u'/' + QLatin1String(HostsFileService::kPartsRecord)));
+        ASSERT_TRUE(QFile::copy(from + u'/' + QLatin1String(HostsFileService::kSectionsRecord),
+                                to + u'/' + QLatin1String(HostsFileService::kSectionsRecord)));
     };
     struct Case
     {
@@ -816,7 +816,7 @@ TEST_F(HostsFileServiceTest, APartOfAProfileThatIsGoneIsRemovedAtTheNextWrite)
 // a program takes it over only on its first write of the new form, and only
 // when it stored a list of the earlier form (it wrote that section). A
 // program with no list removes nothing, and one without a list of the
-// earlier form writes its own part beside it.
+// earlier form writes its own section beside it.
 TEST_F(HostsFileServiceTest, TheUnmarkedSectionOfAnEarlierVersionIsTakenOverOnlyByItsWriter)
 {
     const QByteArray unmarked = HostsSection::generateHostsEntries({"old.example"});
@@ -824,7 +824,7 @@ TEST_F(HostsFileServiceTest, TheUnmarkedSectionOfAnEarlierVersionIsTakenOverOnly
     {
         const char *name;
         QString storedList; // of the earlier version
-        bool recorded;      // a part of the new form written already
+        bool recorded;      // a section of the new form written already
         QStringList domains;
         int runs;
         bool takenOver;
@@ -849,7 +849,7 @@ TEST_F(HostsFileServiceTest, TheUnmarkedSectionOfAnEarlierVersionIsTakenOverOnly
         ASSERT_TRUE(QDir().mkpath(folder));
         const QByteArray tag = HostsFileService::profileTag(folder);
         if (c.recorded) {
-            QFile record(folder + u'/' + QLatin1String(HostsFileService::kPartsRecord));
+            QFile record(folder + u'/' + QLatin1String(HostsFileService::kSectionsRecord));
             ASSERT_TRUE(record.open(QIODevice::WriteOnly));
             record.write(tag + '\t' + QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '\n');
         }
@@ -865,7 +865,7 @@ TEST_F(HostsFileServiceTest, TheUnmarkedSectionOfAnEarlierVersionIsTakenOverOnly
             EXPECT_TRUE(program.isActive());
             EXPECT_EQ(program.getBlockedDomains(), hostsFor(c.domains));
         }
-        // Once written, the part stands: nothing more is asked for.
+        // Once written, the section stands: nothing more is asked for.
         program.applyBlocks(c.domains);
         EXPECT_EQ(programRunner.started, c.runs);
     }

@@ -29,7 +29,7 @@ using S = PermissionStatus;
 namespace {
 
 const QByteArray kPlainHosts = "127.0.0.1 localhost\n::1 localhost\n";
-// This user's part for the service's profile ("default"), as it stands in
+// This user's section for the service's profile ("default"), as it stands in
 // the file.
 const QByteArray kOwnTag = HostsSection::Owner{uint(::getuid()), "default"}.tag();
 const QByteArray kListedHosts = "127.0.0.1 localhost\n"
