@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace qm;
@@ -242,6 +243,14 @@ bool settled(const QWidget &window)
     return true;
 }
 
+// Checks that everything in the window fits, then writes its render.
+void saveFittingRender(SettingsWindow &window, const QString &name)
+{
+    test::expectEverythingFits(&window, name);
+    const QString file = test::rendersFolder() + u'/' + name + u".png"_s;
+    ASSERT_TRUE(window.grab().save(file)) << file.toStdString();
+}
+
 // The guardian tab with its guarded person's card expanded, scrolled to the
 // card's last sections (the mode's pair of cards): every section's texts
 // whole in the tab's width.
@@ -258,9 +267,7 @@ void expectTheExpandedCardFits(SettingsWindow &window, const QString &name)
     if (auto *area = window.findChild<GuardianDashboardView *>())
         area->ensureWidgetVisible(modes.last(), 0, 24);
     QCoreApplication::processEvents();
-    test::expectEverythingFits(&window, name);
-    const QString file = test::rendersFolder() + u'/' + name + u".png"_s;
-    ASSERT_TRUE(window.grab().save(file)) << file.toStdString();
+    saveFittingRender(window, name);
 }
 
 class MainWindowRenders : public test::BackendTest
@@ -276,94 +283,86 @@ protected:
             o.extraCaCertificates = here.extraCaCertificates;
         };
     }
+
+    // Signs in, fills the backend, and for each language makes a filled
+    // world (readied further by `prepare`) and its main window at `first`;
+    // then calls `render` at both window sizes.
+    void inEveryLanguageAndSize(SettingsTab::Tag first, const std::function<void(test::ShellWorld &)> &prepare,
+                                const std::function<void(SettingsWindow &, const char *language, QSize)> &render)
+    {
+        const dev::DevBackend::Tokens mine
+            = backend.signIn(QJsonObject{{u"id"_s, kMe}, {u"email"_s, kMyAddress}, {u"displayName"_s, kMyName}});
+        fill(backend);
+        const struct
+        {
+            const char *name;
+            TextLookup text;
+        } languages[] = {
+            {"en", TextLookup::translated()},
+            {"tr", test::turkishTexts()},
+        };
+        const QSize sizes[] = {{SettingsWindow::kMinimumWidth, SettingsWindow::kMinimumHeight}, {900, 640}};
+        for (const auto &language : languages) {
+            test::ShellWorld world(language.text, toBackend());
+            world.context().services.api.setTokens(mine.accessToken, mine.refreshToken);
+            fill(world.state());
+            prepare(world);
+            const std::unique_ptr<SettingsWindow> window(makeSettingsWindow(world.context(), first));
+            for (const QSize size : sizes) {
+                window->resize(size);
+                window->show();
+                ASSERT_EQ(window->size(), size);
+                render(*window, language.name, size);
+            }
+        }
+    }
 };
 
 } // namespace
 
 TEST_F(MainWindowRenders, EveryTabAtBothSizesInBothLanguages)
 {
-    const dev::DevBackend::Tokens mine
-        = backend.signIn(QJsonObject{{u"id"_s, kMe}, {u"email"_s, kMyAddress}, {u"displayName"_s, kMyName}});
-    fill(backend);
-    const struct
-    {
-        const char *name;
-        TextLookup text;
-    } languages[] = {
-        {"en", TextLookup::translated()},
-        {"tr", test::turkishTexts()},
-    };
-    const QSize sizes[] = {{SettingsWindow::kMinimumWidth, SettingsWindow::kMinimumHeight}, {900, 640}};
-    for (const auto &language : languages) {
-        test::ShellWorld world(language.text, toBackend());
-        world.context().services.api.setTokens(mine.accessToken, mine.refreshToken);
-        fill(world.state());
-        const std::unique_ptr<SettingsWindow> window(makeSettingsWindow(world.context(), SettingsTab::Tag::Dashboard));
-        for (const QSize size : sizes) {
-            window->resize(size);
-            window->show();
-            ASSERT_EQ(window->size(), size);
+    inEveryLanguageAndSize(
+        SettingsTab::Tag::Dashboard, [](test::ShellWorld &) {},
+        [](SettingsWindow &window, const char *language, QSize size) {
             for (const SettingsTab &tab : SettingsTab::all()) {
                 const QString name
-                    = u"main_window_%1_%2_%3"_s.arg(QLatin1String(fileNameOf(tab.tag)), QLatin1String(language.name))
+                    = u"main_window_%1_%2_%3"_s.arg(QLatin1String(fileNameOf(tab.tag)), QLatin1String(language))
                           .arg(size.width());
                 SCOPED_TRACE(name.toStdString());
-                QAbstractButton *row = window->sidebar()->row(int(tab.tag));
-                window->sidebar()->sectionList()->ensureWidgetVisible(row);
+                QAbstractButton *row = window.sidebar()->row(int(tab.tag));
+                window.sidebar()->sectionList()->ensureWidgetVisible(row);
                 QTest::mouseClick(row, Qt::LeftButton);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                ASSERT_EQ(window->selectedTab(), int(tab.tag));
-                QM_ASSERT_EVENTUALLY(settled(*window), 20000);
-                test::expectEverythingFits(window.get(), name);
-                const QString file = test::rendersFolder() + u'/' + name + u".png"_s;
-                ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
+                ASSERT_EQ(window.selectedTab(), int(tab.tag));
+                QM_ASSERT_EVENTUALLY(settled(window), 20000);
+                saveFittingRender(window, name);
                 if (tab.tag == SettingsTab::Tag::Guardian)
                     expectTheExpandedCardFits(
-                        *window,
-                        u"main_window_guardian_card_%1_%2"_s.arg(QLatin1String(language.name)).arg(size.width()));
+                        window, u"main_window_guardian_card_%1_%2"_s.arg(QLatin1String(language)).arg(size.width()));
             }
-        }
-    }
+        });
 }
 
 // The protection tab while the hosts section is refused (the administrator's
 // password not given): its line says websites are not blocked here.
 TEST_F(MainWindowRenders, TheProtectionTabSaysWhenWebsitesAreNotBlocked)
 {
-    const dev::DevBackend::Tokens mine
-        = backend.signIn(QJsonObject{{u"id"_s, kMe}, {u"email"_s, kMyAddress}, {u"displayName"_s, kMyName}});
-    fill(backend);
-    const struct
-    {
-        const char *name;
-        TextLookup text;
-    } languages[] = {
-        {"en", TextLookup::translated()},
-        {"tr", test::turkishTexts()},
-    };
-    const QSize sizes[] = {{SettingsWindow::kMinimumWidth, SettingsWindow::kMinimumHeight}, {900, 640}};
-    for (const auto &language : languages) {
-        test::ShellWorld world(language.text, toBackend());
-        world.context().services.api.setTokens(mine.accessToken, mine.refreshToken);
-        fill(world.state());
-        world.hostsRunner().refusing = true;
-        world.context().services.hosts.applyBlocks({u"news.example"_s});
-        ASSERT_TRUE(world.context().services.hosts.isRefused());
-        const std::unique_ptr<SettingsWindow> window(makeSettingsWindow(world.context(), SettingsTab::Tag::Protection));
-        for (const QSize size : sizes) {
-            window->resize(size);
-            window->show();
-            ASSERT_EQ(window->size(), size);
-            const QString name = u"main_window_protection_websites_refused_%1_%2"_s.arg(QLatin1String(language.name))
-                                     .arg(size.width());
+    inEveryLanguageAndSize(
+        SettingsTab::Tag::Protection,
+        [](test::ShellWorld &world) {
+            world.hostsRunner().refusing = true;
+            world.context().services.hosts.applyBlocks({u"news.example"_s});
+            ASSERT_TRUE(world.context().services.hosts.isRefused());
+        },
+        [](SettingsWindow &window, const char *language, QSize size) {
+            const QString name
+                = u"main_window_protection_websites_refused_%1_%2"_s.arg(QLatin1String(language)).arg(size.width());
             SCOPED_TRACE(name.toStdString());
-            QM_ASSERT_EVENTUALLY(settled(*window), 20000);
-            auto *line = window->findChild<QLabel *>(u"websites"_s);
+            QM_ASSERT_EVENTUALLY(settled(window), 20000);
+            auto *line = window.findChild<QLabel *>(u"websites"_s);
             ASSERT_NE(line, nullptr);
-            EXPECT_TRUE(line->isVisibleTo(window.get()));
-            test::expectEverythingFits(window.get(), name);
-            const QString file = test::rendersFolder() + u'/' + name + u".png"_s;
-            ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
-        }
-    }
+            EXPECT_TRUE(line->isVisibleTo(&window));
+            saveFittingRender(window, name);
+        });
 }
