@@ -4,15 +4,19 @@
 // directly by an application that is already root, with one fixed command and
 // the caller's profile tag:
 //
-//     apply <profile> [take-over-untagged]
+//     apply <profile> [take-over-untagged] [gone <profile>...]
 //                        the new section arrives on standard input; every line
 //                        of it is checked here again, then it replaces the
 //                        caller's marked section of /etc/hosts in one step
-//     remove <profile> [take-over-untagged]
+//     remove <profile> [take-over-untagged] [gone <profile>...]
 //                        the caller's marked section is taken out of /etc/hosts
 //
 // The unmarked section of earlier versions is left alone unless the caller
 // says it wrote it (take-over-untagged): it may be another account's list.
+// The profiles after "gone" (at most HostsFileEditor::kMaxGoneProfiles) are
+// the caller's profiles whose data folders are gone: their sections, the
+// caller's user's only, go in the same step, so one password prompt covers
+// the whole clean-up.
 //
 // An administrator, running the helper as root directly (never through
 // pkexec, so never through the users' polkit action), looks after the sections
@@ -51,6 +55,7 @@
 #include "Hosts/ReadBuffer.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -229,15 +234,54 @@ void flushResolverCaches()
 namespace {
 
 const char kTakeOverUntagged[] = "take-over-untagged";
+const char kGone[] = "gone";
 
 void sayUsage()
 {
-    say(QStringLiteral("usage: quillmoor-hosts-helper apply|remove PROFILE [%1] (the section on standard input for "
-                       "apply; PROFILE: 1 to %2 lower-case letters and digits)\n"
+    say(QStringLiteral("usage: quillmoor-hosts-helper apply|remove PROFILE [%1] [%2 PROFILE...] (the section on "
+                       "standard input for apply; PROFILE: 1 to %3 lower-case letters and digits; at most %4 gone "
+                       "profiles)\n"
                        "       quillmoor-hosts-helper list\n"
                        "       quillmoor-hosts-helper purge user UID | purge profile PROFILE | purge all")
-            .arg(QLatin1String(kTakeOverUntagged))
-            .arg(qm::HostsSection::kMaxProfileLength));
+            .arg(QLatin1String(kTakeOverUntagged), QLatin1String(kGone))
+            .arg(qm::HostsSection::kMaxProfileLength)
+            .arg(qm::HostsFileEditor::kMaxGoneProfiles));
+}
+
+// The caller's edit as its arguments give it: apply or remove, the profile,
+// and what else goes in the same step.
+struct EditArguments
+{
+    QByteArray profile;
+    bool takeOverUntagged = false;
+    QList<QByteArray> goneProfiles;
+};
+
+std::optional<EditArguments> editArguments(int argc, char **argv)
+{
+    if (argc < 3)
+        return std::nullopt;
+    EditArguments edit;
+    edit.profile = QByteArray(argv[2]);
+    if (!qm::HostsSection::isValidProfile(edit.profile))
+        return std::nullopt;
+    int next = 3;
+    if (next < argc && QByteArray(argv[next]) == kTakeOverUntagged) {
+        edit.takeOverUntagged = true;
+        ++next;
+    }
+    if (next < argc) {
+        if (QByteArray(argv[next]) != kGone || next + 1 == argc
+            || argc - next - 1 > qm::HostsFileEditor::kMaxGoneProfiles)
+            return std::nullopt;
+        for (++next; next < argc; ++next) {
+            const QByteArray gone(argv[next]);
+            if (!qm::HostsSection::isValidProfile(gone) || gone == edit.profile)
+                return std::nullopt;
+            edit.goneProfiles.append(gone);
+        }
+    }
+    return edit;
 }
 
 // The administrator's commands: root running the helper itself. pkexec
@@ -338,9 +382,8 @@ int main(int argc, char **argv)
         return administer(command, argc, argv);
 
     announceStart();
-    const bool takeOverUntagged = argc == 4 && QByteArray(argv[3]) == kTakeOverUntagged;
-    const QByteArray profile = argc == 3 || takeOverUntagged ? QByteArray(argv[2]) : QByteArray();
-    if ((command != "apply" && command != "remove") || !qm::HostsSection::isValidProfile(profile)) {
+    const std::optional<EditArguments> edit = editArguments(argc, argv);
+    if ((command != "apply" && command != "remove") || !edit) {
         sayUsage();
         return kUsage;
     }
@@ -354,7 +397,8 @@ int main(int argc, char **argv)
         say(QStringLiteral("no hosts file to edit"));
         return kUsage;
     }
-    files.owner = {*uid, profile, takeOverUntagged};
+    files.owner = {*uid, edit->profile, edit->takeOverUntagged};
+    files.goneProfiles = edit->goneProfiles;
 
     qm::HostsFileEditor::Outcome outcome;
     if (command == "apply") {

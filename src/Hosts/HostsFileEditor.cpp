@@ -71,10 +71,25 @@ bool readWhole(int fd, const struct stat &st, ReadBuffer &into)
                         HostsSection::kMaxHostsFileBytes);
 }
 
-// The file without the owner's sections, and what was found on the way.
-NewContent keptOf(QByteArrayView text, const HostsSection::Owner &owner)
+// The file without the owner's sections (and those of its gone profiles),
+// and what was found on the way.
+NewContent keptOf(QByteArrayView text, const HostsFileEditor::Target &target)
 {
-    NewContent content{{}, HostsSection::cutSections(text, owner)};
+    const HostsSection::Owner &owner = target.owner;
+    if (target.goneProfiles.isEmpty()) {
+        NewContent content{{}, HostsSection::cutSections(text, owner)};
+        content.pieces = content.cut.kept;
+        return content;
+    }
+    // What the owner takes (as cutSections() picks it), and the sections of
+    // the same user's gone profiles, lone markers included.
+    const auto picked = [&owner, &gone = target.goneProfiles](const HostsSection::OwnedSection &section) {
+        if (!section.tagged)
+            return section.lone || owner.takesUntagged || !owner.isTagged();
+        return section.uid == owner.uid
+            && ((owner.isTagged() && section.profile == owner.profile) || gone.contains(section.profile));
+    };
+    NewContent content{{}, HostsSection::cutPicked(text, picked)};
     content.pieces = content.cut.kept;
     return content;
 }
@@ -703,8 +718,8 @@ HostsFileEditor::Outcome HostsFileEditor::apply(const Target &target, QByteArray
     const QByteArray tag = target.owner.tag();
     return edit(
         target,
-        [section, &tag, &owner = target.owner](QByteArrayView text) {
-            NewContent content = keptOf(text, owner);
+        [section, &tag, &target](QByteArrayView text) {
+            NewContent content = keptOf(text, target);
             // The section's own empty line must not end the file's last line.
             if (!content.cut.endsLine())
                 content.pieces.emplace_back("\n");
@@ -718,7 +733,7 @@ HostsFileEditor::Outcome HostsFileEditor::apply(const Target &target, QByteArray
 HostsFileEditor::Outcome HostsFileEditor::remove(const Target &target)
 {
     return edit(
-        target, [&owner = target.owner](QByteArrayView text) { return keptOf(text, owner); }, false);
+        target, [&target](QByteArrayView text) { return keptOf(text, target); }, false);
 }
 
 HostsFileEditor::Outcome HostsFileEditor::removePicked(const Target &target, const HostsSection::SectionFilter &which)

@@ -47,7 +47,13 @@ public:
         // Whose section is written or taken out; other owners' stay as they
         // are (see HostsSection).
         HostsSection::Owner owner;
+        // Other profiles of the owner's user whose sections go in the same
+        // edit (their data folders are gone).
+        QList<QByteArray> goneProfiles;
     };
+
+    // The most gone profiles one edit takes out; more wait for the next.
+    static constexpr qsizetype kMaxGoneProfiles = 64;
 
     // A scratch file (tests and benchmarks): its lock file lies beside it.
     static Target scratch(const QString &hosts);
@@ -70,16 +76,16 @@ public:
     };
 
     // Replaces the owner's sections (and untagged ones) with `section`, its
-    // markers naming the owner, appended at the end. A missing file is
-    // created (mode 0644).
+    // markers naming the owner, appended at the end; the gone profiles'
+    // sections go too. A missing file is created (mode 0644).
     static Outcome apply(const Target &target, QByteArrayView section);
     static Outcome apply(const QString &scratchFile, QByteArrayView section)
     {
         return apply(scratch(scratchFile), section);
     }
 
-    // Takes the owner's sections (and untagged ones) out. A missing file
-    // needs nothing.
+    // Takes the owner's sections (and untagged ones) out, and the gone
+    // profiles'. A missing file needs nothing.
     static Outcome remove(const Target &target);
     static Outcome remove(const QString &scratchFile) { return remove(scratch(scratchFile)); }
 

@@ -1,6 +1,7 @@
 #include "Services/HostsFileService.h"
 
 #include "Hosts/HostsFileCheck.h"
+#include "Hosts/HostsFileEditor.h"
 #include "Hosts/HostsSection.h"
 #include "Platform/Clock.h"
 #include "Platform/Defaults.h"
@@ -24,6 +25,8 @@
 #include <unistd.h>
 
 namespace qm {
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -101,8 +104,10 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
     watchFile();
 
     const QList<RecordedTag> recorded = readRecord(m_dataFolder);
-    // The first write of the new form takes over the unmarked section only
-    // when this program wrote one: its list of the earlier form is stored.
+    // The unmarked section is taken over only when this program wrote one:
+    // nothing of the new form written yet, and its list of the earlier form
+    // stored. Both stay so until a write of the new form goes through (see
+    // storeList()), so a refused or failed write decides nothing.
     m_owner.takesUntagged = recorded.isEmpty() && !m_defaults.string(keys::kHostsHash).value_or(QString()).isEmpty();
     for (const RecordedTag &entry : recorded) {
         if (entry.tag == m_owner.profile || m_staleTags.contains(entry.tag))
@@ -111,38 +116,6 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
         if (!QFileInfo(entry.folder).isDir() || profileTag(entry.folder) != entry.tag)
             m_staleTags.append(entry.tag);
     }
-}
-
-bool HostsFileService::removeStalePart()
-{
-    if (m_staleFailed >= m_staleTags.size())
-        return false;
-    const QByteArray tag = m_staleTags[m_staleFailed];
-    m_isApplying = true;
-    QPointer<HostsFileService> self(this);
-    m_runner.run(HostsEditRunner::Command::Remove, tag, {}, HostsEditRunner::Untagged::Leave,
-                 [self, tag](const HostsEditRunner::Result &result) {
-                     for (const QString &message : result.messages)
-                         log(kTag + message);
-                     if (!self)
-                         return;
-                     self->m_isApplying = false;
-                     if (result.ok) {
-                         log(kTag
-                             + QStringLiteral("Removed the hosts section of a profile that is gone (%1)")
-                                   .arg(QString::fromLatin1(tag)));
-                         self->m_staleTags.removeAll(tag);
-                         self->recordWrittenTag();
-                     } else {
-                         ++self->m_staleFailed;
-                         log(kTag
-                             + QStringLiteral("Could not remove the hosts section of a profile that is gone (%1)")
-                                   .arg(QString::fromLatin1(tag)));
-                     }
-                     self->m_pending = false;
-                     self->update();
-                 });
-    return true;
 }
 
 void HostsFileService::recordWrittenTag()
@@ -238,19 +211,9 @@ void HostsFileService::compareAfterChange()
     update(Cause::Watch);
 }
 
-bool HostsFileService::mayPutBack(const QString &key)
+bool HostsFileService::mayPutBack()
 {
     const QDateTime now = m_clock.now();
-    // A refused write (a dismissed password prompt) is asked for again on
-    // its own clock, never sooner because the file changed.
-    if (key == m_refusedKey) {
-        if (now < m_nextAsk) {
-            if (!m_look)
-                lookLater(std::chrono::milliseconds(now.msecsTo(m_nextAsk)));
-            return false;
-        }
-        return true;
-    }
     // Left alone for a minute past the back-off: the fight is over.
     if (m_lastPutBack.isValid()
         && m_lastPutBack.msecsTo(now) > (m_backOff + std::chrono::milliseconds(kPutBackWindow)).count()) {
@@ -363,16 +326,19 @@ void HostsFileService::update(Cause cause)
 
     const QStringList domains = requestedDomains();
     if (domains.isEmpty()) {
-        clearRefusal();
-        // The next list is compared with the file again, never taken as written.
-        m_defaults.setString(keys::kHostsHash, QString());
+        // Nothing is asked for: no miss stands, and none is asked again.
+        forgetMisses();
         const std::optional<ReadBuffer> text = HostsFileCheck::readText(m_hostsPath);
-        if (text && !HostsSection::hasMarkersOf(text->view(), m_owner)) {
+        const bool nothingOfOurs = text && !HostsSection::hasMarkersOf(text->view(), m_owner);
+        // Nor is an unmarked section left to take over then.
+        if (nothingOfOurs)
+            m_owner.takesUntagged = false;
+        // The next list is compared with the file again, never taken as written.
+        storeList({});
+        if (nothingOfOurs) {
             publish(false, 0);
             return;
         }
-        if (removeStalePart())
-            return;
         startEdit(HostsEditRunner::Command::Remove, {}, {}, 0);
         return;
     }
@@ -381,8 +347,8 @@ void HostsFileService::update(Cause cause)
     const QString key = keyFor(domains);
     const QByteArray section = HostsSection::generateHostsEntries(domains);
     if (HostsFileCheck::holdsSameHosts(m_hostsPath, section, m_owner)) {
-        clearRefusal();
-        m_defaults.setString(keys::kHostsHash, key);
+        forgetMisses();
+        storeList(key);
         publish(true, count);
         return;
     }
@@ -394,108 +360,193 @@ void HostsFileService::update(Cause cause)
         publish(true, count);
         return;
     }
-    if (cause == Cause::Watch && !mayPutBack(key))
-        return;
-    if (removeStalePart())
-        return;
+    if (cause != Cause::Call) {
+        if (m_last != Outcome::Written) {
+            // After a miss, its own clock says when to ask again: a change of
+            // the file never asks sooner.
+            if (m_clock.now() < m_nextAsk) {
+                if (!m_retry)
+                    askAgainAt(m_nextAsk);
+                return;
+            }
+        } else if (!mayPutBack()) {
+            return;
+        }
+    }
     startEdit(HostsEditRunner::Command::Apply, section, key, count);
+}
+
+void HostsFileService::storeList(const QString &key)
+{
+    // While the unmarked section is still to be taken over, the stored list
+    // is what says at the next start that it is this program's: it stays.
+    if (key.isEmpty() && m_owner.takesUntagged)
+        return;
+    m_defaults.setString(keys::kHostsHash, key);
 }
 
 void HostsFileService::startEdit(HostsEditRunner::Command command, const QByteArray &section, const QString &key,
                                  int count)
 {
     m_isApplying = true;
-    const bool removing = command == HostsEditRunner::Command::Remove;
+    // The run's outcome sets the next ask, if any.
+    m_retry.reset();
+    // The gone profiles' sections ride along: one run, one password prompt.
+    const Run run{command == HostsEditRunner::Command::Remove, key, count,
+                  m_staleTags.mid(0, HostsFileEditor::kMaxGoneProfiles), m_owner.takesUntagged};
+    const HostsEditRunner::Edit edit{
+        command, m_owner.profile, section,
+        run.takesUntagged ? HostsEditRunner::Untagged::TakeOver : HostsEditRunner::Untagged::Leave, run.gone};
     QPointer<HostsFileService> self(this);
-    const auto untagged
-        = m_owner.takesUntagged ? HostsEditRunner::Untagged::TakeOver : HostsEditRunner::Untagged::Leave;
-    m_runner.run(command, m_owner.profile, section, untagged,
-                 [self, removing, key, count](const HostsEditRunner::Result &result) {
-                     for (const QString &message : result.messages)
-                         log(kTag + message);
-                     const QString failure = removing ? QStringLiteral("Failed to remove blocks")
-                                                      : QStringLiteral("Failed to apply blocks");
-                     if (!self) {
-                         if (!result.ok)
-                             log(kTag + failure);
-                         return;
-                     }
-                     self->m_isApplying = false;
-                     if (result.ok) {
-                         // Any unmarked section of its own is gone with this edit.
-                         self->m_owner.takesUntagged = false;
-                         if (!removing)
-                             self->recordWrittenTag();
-                     }
-                     if (removing) {
-                         self->publish(false, 0);
-                     } else if (result.ok) {
-                         self->clearRefusal();
-                         self->m_defaults.setString(keys::kHostsHash, key);
-                         self->publish(true, count);
-                     } else {
-                         self->m_defaults.setString(keys::kHostsHash, QString());
-                         self->publish(false, 0);
-                         if (result.refused) {
-                             self->refused(key);
-                         } else {
-                             // The person said yes (or was not asked); the write
-                             // itself failed, and is tried again as a put-back is.
-                             self->m_refusedKey.reset();
-                             if (!self->m_look)
-                                 self->lookLater(std::chrono::milliseconds(kWatchDelayMs));
-                         }
-                     }
-                     if (!result.ok)
-                         log(kTag + failure);
-
-                     if (!self->m_pending)
-                         return;
-                     self->m_pending = false;
-                     // A newer request than the one that just ended is written now. The
-                     // same request again is not: a refused write (a dismissed password
-                     // prompt) is asked for again on its clock, not at once.
-                     const QStringList newest = self->requestedDomains();
-                     const bool sameAsAttempted
-                         = removing ? newest.isEmpty() : (!newest.isEmpty() && keyFor(newest) == key);
-                     if (!sameAsAttempted)
-                         self->update();
-                 });
+    m_runner.run(edit, [self, run](const HostsEditRunner::Result &result) {
+        if (self) {
+            self->ended(run, result);
+            return;
+        }
+        for (const QString &message : result.messages)
+            log(kTag + message);
+        if (!result.ok)
+            log(kTag
+                + (run.removing ? QStringLiteral("Failed to remove blocks")
+                                : QStringLiteral("Failed to apply blocks")));
+    });
 }
 
-void HostsFileService::refused(const QString &key)
+void HostsFileService::ended(const Run &run, const HostsEditRunner::Result &result)
 {
-    // Each refusal in a row waits twice as long before the next ask, up to
-    // the longest wait; an approved write starts the clock anew.
-    m_refusedKey = key;
-    m_refusalBackOff = m_refusalBackOff.count() == 0
-        ? std::chrono::milliseconds(kFirstBackOff)
-        : std::min<std::chrono::milliseconds>(2 * m_refusalBackOff, kLongestRefusalBackOff);
-    m_nextAsk = m_clock.now().addMSecs(m_refusalBackOff.count());
-    m_look.reset();
-    lookLater(m_refusalBackOff);
-    if (!m_isRefused)
-        log(kTag
-            + QStringLiteral("Websites are not blocked on this computer: the administrator's password was not "
-                             "given; asking again in %1 s")
-                  .arg(std::chrono::duration_cast<std::chrono::seconds>(m_refusalBackOff).count()));
-    setIsRefused(true);
-}
+    m_isApplying = false;
+    if (result.ok) {
+        for (const QString &message : result.messages)
+            log(kTag + message);
+        wrote(run);
+    } else if (run.removing) {
+        // Not asked again before the next call, so said every time.
+        log(kTag + QStringLiteral("Failed to remove blocks")
+            + (result.messages.isEmpty() ? QString() : u": "_s + result.messages.join(u"; "_s)));
+        publish(false, 0);
+    } else {
+        missed(result.refused           ? Outcome::Refused
+                   : result.couldNotAsk ? Outcome::NotAsked
+                                        : Outcome::Failed,
+               result.messages);
+    }
 
-void HostsFileService::clearRefusal()
-{
-    m_refusedKey.reset();
-    m_refusalBackOff = std::chrono::milliseconds(0);
-    m_nextAsk = QDateTime();
-    setIsRefused(false);
-}
-
-void HostsFileService::setIsRefused(bool refused)
-{
-    if (m_isRefused == refused)
+    if (!m_pending)
         return;
-    m_isRefused = refused;
-    emit isRefusedChanged(refused);
+    m_pending = false;
+    // A newer request than the one that just ended is written now. The same
+    // request again is not: after a miss it is asked for again on its clock,
+    // not at once.
+    const QStringList newest = requestedDomains();
+    const bool sameAsAttempted = run.removing ? newest.isEmpty() : (!newest.isEmpty() && keyFor(newest) == run.key);
+    if (!sameAsAttempted)
+        update();
+}
+
+void HostsFileService::wrote(const Run &run)
+{
+    // Whatever went with the run is done: the unmarked section of its own,
+    // the gone profiles' sections.
+    if (run.takesUntagged)
+        m_owner.takesUntagged = false;
+    if (!run.gone.isEmpty()) {
+        for (const QByteArray &tag : run.gone)
+            m_staleTags.removeAll(tag);
+        log(kTag
+            + QStringLiteral("Removed the hosts sections of %1 profile(s) that are gone (%2)")
+                  .arg(run.gone.size())
+                  .arg(QString::fromLatin1(run.gone.join(", "))));
+    }
+    recordWrittenTag();
+    if (run.removing) {
+        storeList({});
+        publish(false, 0);
+        return;
+    }
+    forgetMisses();
+    storeList(run.key);
+    publish(true, run.count);
+}
+
+std::chrono::milliseconds HostsFileService::waitAfter(Outcome outcome, int inARow)
+{
+    using std::chrono::milliseconds;
+    int doublings = inARow - 1;
+    milliseconds longest = kLongestRefusalBackOff;
+    if (outcome != Outcome::Refused) {
+        // Nobody was asked, or the person said yes: a busy lock or an agent
+        // that starts a moment later deserve a quick look first.
+        if (inARow <= kQuickRetries)
+            return milliseconds(kWatchDelayMs);
+        doublings = inARow - 1 - kQuickRetries;
+        longest = kLongestFailureBackOff;
+    }
+    milliseconds wait = kFirstBackOff;
+    for (int i = 0; i < doublings && wait < longest; ++i)
+        wait *= 2;
+    return std::min(wait, longest);
+}
+
+void HostsFileService::missed(Outcome outcome, const QStringList &messages)
+{
+    BackOff &clock = outcome == Outcome::Refused ? m_refusals : outcome == Outcome::NotAsked ? m_notAsked : m_failures;
+    ++clock.inARow;
+    const std::chrono::milliseconds wait = waitAfter(outcome, clock.inARow);
+    m_last = outcome;
+    askAgainAt(m_clock.now().addMSecs(wait.count()));
+    storeList({});
+    publish(false, 0);
+
+    const HostsProblem problem = outcome == Outcome::Refused ? HostsProblem::passwordNotGiven
+        : outcome == Outcome::NotAsked                       ? HostsProblem::promptNotShown
+                                                             : HostsProblem::writeFailed;
+    // Once an episode (a miss of one kind, for one reason), with the reason.
+    QString said = problem == HostsProblem::passwordNotGiven
+        ? QStringLiteral("the administrator's password was not given")
+        : problem == HostsProblem::promptNotShown ? QStringLiteral("the password prompt could not be shown")
+                                                  : QStringLiteral("the hosts file could not be changed");
+    if (!messages.isEmpty())
+        said += QStringLiteral(" (%1)").arg(messages.join(u"; "_s));
+    if (said != m_missSaid) {
+        m_missSaid = said;
+        log(kTag
+            + QStringLiteral("Websites are not blocked on this computer: %1; %2 again in %3 s")
+                  .arg(said, outcome == Outcome::Refused ? QStringLiteral("asking") : QStringLiteral("trying"))
+                  .arg(std::chrono::duration_cast<std::chrono::seconds>(wait).count()));
+    }
+    setProblem(problem);
+}
+
+void HostsFileService::askAgainAt(const QDateTime &when)
+{
+    m_nextAsk = when;
+    m_retry = m_scheduler.after(std::chrono::milliseconds(std::max<qint64>(0, m_clock.now().msecsTo(when))), [this] {
+        m_retry.reset();
+        update(Cause::Retry);
+    });
+}
+
+void HostsFileService::forgetMisses()
+{
+    m_last = Outcome::Written;
+    m_refusals = {};
+    m_notAsked = {};
+    m_failures = {};
+    m_nextAsk = QDateTime();
+    m_retry.reset();
+    m_missSaid.clear();
+    setProblem(HostsProblem::none);
+}
+
+void HostsFileService::setProblem(HostsProblem problem)
+{
+    if (m_problem == problem)
+        return;
+    const bool wasRefused = isRefused();
+    m_problem = problem;
+    emit problemChanged(problem);
+    if (wasRefused != isRefused())
+        emit isRefusedChanged(isRefused());
 }
 
 void HostsFileService::publish(bool active, int count)

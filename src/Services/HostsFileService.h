@@ -3,6 +3,7 @@
 #include "Hosts/HostsEditRunner.h"
 #include "Hosts/HostsSection.h"
 #include "Platform/Scheduler.h"
+#include "Services/HostsProblem.h"
 
 #include <QDateTime>
 #include <QFileSystemWatcher>
@@ -40,30 +41,50 @@ class Defaults;
 // removes only its own.
 //
 // The profile's tags that were written are recorded in its data folder
-// (kSectionsRecord), each with the folder it was the tag of. When it writes,
-// the service first removes this user's sections whose recorded folder is gone
-// or now has another tag (the home moved or renamed), so a section does not
-// outlive its profile. The unmarked section of earlier versions is taken
-// over only by the program that wrote it: on its first write of the new form
-// (nothing recorded yet) with a list of the earlier form stored; any other
-// program leaves it alone, as another account's.
+// (kSectionsRecord), each with the folder it was the tag of. The sections of
+// this user's profiles whose recorded folder is gone or now has another tag
+// (the home moved or renamed) go in the same helper run as the service's next
+// write of its own section (at most HostsFileEditor::kMaxGoneProfiles a run),
+// so a section does not outlive its profile and one write asks for the
+// password once. The unmarked section of earlier versions is taken over only
+// by the program that wrote it: decided when the service is made (nothing
+// recorded yet, and a list of the earlier form stored), and kept until a
+// write of the new form has gone through: until then the stored list is
+// never cleared, so a refused or failed write leaves the next start deciding
+// the same.
 //
 // The file is watched: when another program (a network manager, a VPN
 // client) rewrites it and drops or changes the section, the section is
 // compared again within about a second and written back when it differs. Only
 // changes of the hosts file itself count, not of the other files beside it.
-// A program that keeps removing the section is answered more and more
-// slowly: after kPutBacksBeforeBackOff put-backs within a minute, the next
-// waits kFirstBackOff, each one after it twice as long, up to
-// kLongestBackOff. A write that failed (a busy lock, an I/O error) is tried
-// again the same way.
 //
-// A refused write (the password prompt dismissed) is not the guardian's
-// decision to lift the block: while the list stands and the section is
-// missing, the watch asks again kFirstBackOff later, each time twice as
-// late, but at least every kLongestRefusalBackOff; isRefused says so
-// meanwhile. Changes of the file do not ask sooner. A changed list, or the
-// next call, asks at once.
+// The watch's states and their moves (one table; ARCHITECTURE.md has it too):
+//
+//   state        what it means             what asks next
+//   in place     the last write went       a call at once; a change of the file
+//                through (or none needed)  after kWatchDelayMs, put back more and
+//                                          more slowly while another program keeps
+//                                          removing the section (the strip clock)
+//   writing      a helper run is under way its end; calls meanwhile are kept and
+//                                          the newest list is written after it
+//   refused      the password was not      a call at once; else the refusal clock:
+//                given                     kFirstBackOff, doubling, at most
+//                                          kLongestRefusalBackOff
+//   not asked    the password prompt could a call at once; else its own clock on
+//                not be shown              the failure schedule
+//   failed       the helper ran and could  a call at once; else the failure clock:
+//                not write                 kQuickRetries tries kWatchDelayMs apart,
+//                                          then kFirstBackOff doubling, at most
+//                                          kLongestFailureBackOff
+//
+// Each miss (refused, not asked, failed) has a clock of its own: the run's
+// outcome picks the clock that sets the next ask, whatever another cause's
+// clock said, and each clock's step is kept until a write goes through (or
+// the list asks for no section), so misses that take turns still back off.
+// Changes of the file never ask sooner than the clock. problem() says which
+// miss stands, for the screens; the log says it once an episode, with the
+// helper's reason. A failed removal (the list asks for no section) is not
+// tried again until the next call.
 class HostsFileService : public QObject
 {
     Q_OBJECT
@@ -140,10 +161,11 @@ public:
     // A privileged edit is running.
     bool isApplying() const { return m_isApplying; }
 
-    // The list asks for a section, and its last write was refused (the
-    // password prompt dismissed): the websites are not blocked on this
-    // computer until a later ask is approved.
-    bool isRefused() const { return m_isRefused; }
+    // The list asks for a section, and its last write did not go through:
+    // the websites are not blocked on this computer until a later one does.
+    HostsProblem problem() const { return m_problem; }
+    // The problem is that the administrator's password was not given.
+    bool isRefused() const { return m_problem == HostsProblem::passwordNotGiven; }
 
     // The pause between a change of the file by someone else and the look at
     // it; changes within it are looked at once.
@@ -154,11 +176,16 @@ public:
     static constexpr std::chrono::minutes kLongestBackOff{5};
     // The longest wait between two asks after refusals.
     static constexpr std::chrono::hours kLongestRefusalBackOff{1};
+    // A write that failed (or could not ask) is tried again this many times
+    // kWatchDelayMs apart before its clock backs off, up to the longest wait.
+    static constexpr int kQuickRetries = 3;
+    static constexpr std::chrono::hours kLongestFailureBackOff{1};
 
 signals:
     void isActiveChanged(bool isActive);
     void blockedCountChanged(int blockedCount);
     void isRefusedChanged(bool isRefused);
+    void problemChanged(qm::HostsProblem problem);
 
 private:
     // What identifies one state of the hosts file under its name: a change
@@ -173,18 +200,41 @@ private:
         qint64 changedNs = 0;
         bool operator==(const FileStamp &) const = default;
     };
-    enum class Cause { Call, Watch };
+    // What asked for the comparison: a caller, a change of the file, or the
+    // clock of the last miss.
+    enum class Cause { Call, Watch, Retry };
+    // How a run ended: the state the watch is in after it.
+    enum class Outcome { Written, Refused, NotAsked, Failed };
+    // One miss's clock: how many misses of its kind in a row (since the last
+    // write that went through), and so how long the next ask waits.
+    struct BackOff
+    {
+        int inARow = 0;
+    };
+    // The run under way: what it writes, and what goes with it.
+    struct Run
+    {
+        bool removing = false;
+        QString key;
+        int count = 0;
+        QList<QByteArray> gone;
+        bool takesUntagged = false;
+    };
 
     QStringList requestedDomains() const;
     void update(Cause cause = Cause::Call);
-    bool mayPutBack(const QString &key);
+    bool mayPutBack();
     void startEdit(HostsEditRunner::Command command, const QByteArray &section, const QString &key, int count);
+    void ended(const Run &run, const HostsEditRunner::Result &result);
+    void wrote(const Run &run);
+    void missed(Outcome outcome, const QStringList &messages);
+    static std::chrono::milliseconds waitAfter(Outcome outcome, int inARow);
+    void askAgainAt(const QDateTime &when);
+    void forgetMisses();
+    void setProblem(HostsProblem problem);
     void publish(bool active, int count);
-    bool removeStalePart();
     void recordWrittenTag();
-    void refused(const QString &key);
-    void clearRefusal();
-    void setIsRefused(bool refused);
+    void storeList(const QString &key);
     void watchFile();
     void fileTouched();
     void folderTouched();
@@ -195,9 +245,8 @@ private:
     HostsEditRunner &m_runner;
     const QString m_dataFolder;
     // Recorded tags of this user's sections whose profile is gone, still to be
-    // removed, and how many of them failed this run (each is tried once).
+    // removed: they go with the next write.
     QList<QByteArray> m_staleTags;
-    qsizetype m_staleFailed = 0;
     Defaults &m_defaults;
     const QString m_hostsPath;
     HostsSection::Owner m_owner;
@@ -212,13 +261,19 @@ private:
     QFileSystemWatcher m_watcher;
     Scheduler::TimerPtr m_look;
     FileStamp m_stamp;
-    // The request whose write was refused, when the watch may ask for it
-    // again, and how long it waited last.
-    std::optional<QString> m_refusedKey;
+    // The state after the last run, each miss's clock, and when the clock of
+    // the last miss asks next (m_retry waits for it).
+    Outcome m_last = Outcome::Written;
+    BackOff m_refusals;
+    BackOff m_notAsked;
+    BackOff m_failures;
     QDateTime m_nextAsk;
-    std::chrono::milliseconds m_refusalBackOff{0};
-    bool m_isRefused = false;
-    // The watch's own put-backs of the last minute, and its back-off.
+    Scheduler::TimerPtr m_retry;
+    HostsProblem m_problem = HostsProblem::none;
+    // What the log said of the standing miss: said again only when it changes.
+    QString m_missSaid;
+    // The strip clock: the watch's own put-backs of the last minute, and its
+    // back-off.
     std::deque<QDateTime> m_putBacks;
     std::chrono::milliseconds m_backOff{0};
     QDateTime m_lastPutBack;

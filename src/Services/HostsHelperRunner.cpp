@@ -1,5 +1,7 @@
 #include "Services/HostsHelperRunner.h"
 
+#include "Platform/Log.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -39,6 +41,9 @@ QStringList messagesOf(const QByteArray &output)
     }
     return messages;
 }
+
+// Whether a person was asked for the password, as far as a run can tell.
+enum class Asked { Answered, Refused, CouldNotAsk };
 
 bool isExecutableFile(const QString &path)
 {
@@ -125,6 +130,17 @@ HostsHelperRunner::ScratchHosts HostsHelperRunner::scratchHosts()
         return scratch;
     }
     scratch.path = absolute;
+    // Said once: a relative value could otherwise reach a file (even
+    // /etc/hosts, from /etc) without a line saying which.
+    if (!QDir::isAbsolutePath(value)) {
+        static QString announced; // main thread only, as every caller
+        const QString said = value + u'\n' + absolute;
+        if (announced != said) {
+            announced = said;
+            log(QStringLiteral("[HostsFile] QM_TEST_HOSTS_FILE is the relative path %1: the file edited is %2")
+                    .arg(value, absolute));
+        }
+    }
     return scratch;
 #else
     return {};
@@ -171,8 +187,7 @@ bool HostsHelperRunner::canRun() const
         && m_elevation.authorityReachable();
 }
 
-void HostsHelperRunner::run(Command command, const QByteArray &profile, const QByteArray &section, Untagged untagged,
-                            Completion done)
+void HostsHelperRunner::run(const Edit &edit, Completion done)
 {
     QString helper = m_helperPath.isEmpty() ? defaultHelperPath() : m_helperPath;
     QProcessEnvironment environment;
@@ -196,11 +211,16 @@ void HostsHelperRunner::run(Command command, const QByteArray &profile, const QB
         return;
     }
 
-    const QString verb = command == Command::Apply ? QStringLiteral("apply") : QStringLiteral("remove");
+    const QString verb = edit.command == Command::Apply ? QStringLiteral("apply") : QStringLiteral("remove");
     QString program = helper;
-    QStringList arguments{verb, QString::fromLatin1(profile)};
-    if (untagged == Untagged::TakeOver)
+    QStringList arguments{verb, QString::fromLatin1(edit.profile)};
+    if (edit.untagged == Untagged::TakeOver)
         arguments.append(QStringLiteral("take-over-untagged"));
+    if (!edit.goneProfiles.isEmpty()) {
+        arguments.append(QStringLiteral("gone"));
+        for (const QByteArray &gone : edit.goneProfiles)
+            arguments.append(QString::fromLatin1(gone));
+    }
     const bool elevating = privileged && !m_elevation.runsAsRoot();
     if (elevating) {
         program = m_elevation.pkexecPath;
@@ -214,7 +234,7 @@ void HostsHelperRunner::run(Command command, const QByteArray &profile, const QB
     auto *limit = new QTimer(process);
     limit->setSingleShot(true);
     auto finished = std::make_shared<bool>(false);
-    const auto finish = [process, limit, finished, done](bool ok, const QString &why = {}, bool refused = false) {
+    const auto finish = [process, limit, finished, done](bool ok, const QString &why = {}, Asked asked = {}) {
         if (*finished)
             return;
         *finished = true;
@@ -222,27 +242,30 @@ void HostsHelperRunner::run(Command command, const QByteArray &profile, const QB
         QStringList messages = messagesOf(process->readAllStandardError());
         if (!why.isEmpty())
             messages.append(why);
-        done({ok, messages, refused});
+        done({ok, messages, asked == Asked::Refused, asked == Asked::CouldNotAsk});
         // A helper that could not be ended (root, behind pkexec) ends itself;
         // its process object waits for that rather than blocking on it.
         if (process->state() == QProcess::NotRunning)
             process->deleteLater();
     };
-    connect(process, &QProcess::finished, this,
-            [finish, process, elevating](int exitCode, QProcess::ExitStatus status) {
-                const bool exited = status == QProcess::NormalExit;
-                // pkexec ends with 126 when the authentication was dismissed
-                // and 127 when it was refused or failed; the helper never ran.
-                if (elevating && exited && (exitCode == 126 || exitCode == 127)) {
-                    finish(false,
-                           QStringLiteral("authorization to change the hosts file was not given (pkexec exit %1)")
-                               .arg(exitCode),
-                           true);
-                } else {
-                    finish(exited && exitCode == 0);
-                }
-                process->deleteLater();
-            });
+    connect(
+        process, &QProcess::finished, this, [finish, process, elevating](int exitCode, QProcess::ExitStatus status) {
+            const bool exited = status == QProcess::NormalExit;
+            // pkexec ends with 126 when the person dismissed the prompt,
+            // and with 127 when none could be shown (no authentication
+            // agent, no polkit authority) or it failed otherwise: then
+            // nobody was asked. Either way the helper never ran.
+            if (elevating && exited && exitCode == 126) {
+                finish(false, QStringLiteral("authorization to change the hosts file was not given (pkexec exit 126)"),
+                       Asked::Refused);
+            } else if (elevating && exited && exitCode == 127) {
+                finish(false, QStringLiteral("the password prompt could not be shown (pkexec exit 127)"),
+                       Asked::CouldNotAsk);
+            } else {
+                finish(exited && exitCode == 0);
+            }
+            process->deleteLater();
+        });
     connect(process, &QProcess::errorOccurred, this, [finish, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(false, process->errorString());
@@ -257,19 +280,28 @@ void HostsHelperRunner::run(Command command, const QByteArray &profile, const QB
             limit->start(limits.running);
         }
     });
-    connect(limit, &QTimer::timeout, this, [finish, process, limits, helperRunning] {
+    connect(limit, &QTimer::timeout, this, [finish, process, limits, helperRunning, elevating] {
         const auto seconds = [](std::chrono::milliseconds ms) { return QString::number(double(ms.count()) / 1000.0); };
-        finish(false,
-               *helperRunning ? QStringLiteral("the hosts helper did not finish within %1 s and was stopped")
-                                    .arg(seconds(limits.running))
-                              : QStringLiteral("the hosts helper did not start within %1 s and was stopped")
-                                    .arg(seconds(limits.untilRunning)));
+        if (*helperRunning)
+            finish(false,
+                   QStringLiteral("the hosts helper did not finish within %1 s and was stopped")
+                       .arg(seconds(limits.running)));
+        else if (elevating)
+            // The prompt stood all that time: nobody gave the password.
+            finish(false,
+                   QStringLiteral("the password prompt was not answered within %1 s and was closed")
+                       .arg(seconds(limits.untilRunning)),
+                   Asked::Refused);
+        else
+            finish(false,
+                   QStringLiteral("the hosts helper did not start within %1 s and was stopped")
+                       .arg(seconds(limits.untilRunning)));
         process->kill();
     });
     limit->start(limits.untilRunning);
     process->start(program, arguments);
-    if (command == Command::Apply)
-        process->write(section);
+    if (edit.command == Command::Apply)
+        process->write(edit.section);
     process->closeWriteChannel();
 }
 

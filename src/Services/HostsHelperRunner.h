@@ -21,7 +21,12 @@ namespace qm {
 // showing a password prompt, which takes the person's time), then for the
 // helper's own work. A run past either bound is ended where it still can be
 // (a helper already running as root ends itself a little earlier) and
-// reported as failed.
+// reported as failed; a password prompt left standing past the first bound
+// is a password not given (refused).
+//
+// What pkexec's exit says: 126, the prompt was dismissed (refused); 127, it
+// could not be shown (no authentication agent, no polkit authority, or any
+// other error of pkexec's: couldNotAsk), so nobody was asked.
 class HostsHelperRunner : public QObject, public HostsEditRunner
 {
     Q_OBJECT
@@ -37,8 +42,8 @@ public:
     explicit HostsHelperRunner(QString helperPath = {}, QObject *parent = nullptr);
     HostsHelperRunner(QString helperPath, Limits limits, QObject *parent = nullptr);
 
-    void run(Command command, const QByteArray &profile, const QByteArray &section, Untagged untagged,
-             Completion done) override;
+    using HostsEditRunner::run;
+    void run(const Edit &edit, Completion done) override;
 
     // The helper beside the application's executable (a build tree), else the
     // installed one; empty when neither is there.
@@ -67,9 +72,10 @@ public:
 
     // What QM_TEST_HOSTS_FILE asks for (development builds; never set in a
     // release build). Once it is set, the system file is out of reach
-    // whatever it holds: a relative path is taken from the working folder,
-    // and a value that names no file (empty, a folder) is a problem that
-    // every run reports as a failed write.
+    // whatever it holds: a relative path is taken from the working folder
+    // (the log says once which file that is), and a value that names no file
+    // (empty, a folder) is a problem that every run reports as a failed
+    // write.
     struct ScratchHosts
     {
         bool set = false;

@@ -2,6 +2,9 @@
 #include "Platform/Defaults.h"
 #include "Services/HostsFileService.h"
 #include "Services/HostsHelperRunner.h"
+#include "support/LogCapture.h"
+#include "support/ManualClock.h"
+#include "support/ManualScheduler.h"
 #include "support/QtPrinters.h"
 #include "support/SavedEnvironmentVariable.h"
 #include "support/TempEnv.h"
@@ -215,6 +218,14 @@ TEST_F(HostsHelperTest, TakesOnlyItsFixedCommands)
         {"apply", "../hosts"},
         {"apply", "x\n127.0.0.1 y"},
         {"apply", QString(33, u'a')},
+        // Gone profiles: at least one, each a tag, never the caller's own,
+        // at most as many as one edit takes.
+        {"apply", kProfile, "gone"},
+        {"apply", kProfile, "gone", "Work"},
+        {"apply", kProfile, "gone", kProfile},
+        {"apply", kProfile, "gone", "work", "take-over-untagged"},
+        QStringList{"apply", kProfile, "gone"}
+            + QStringList(HostsFileEditor::kMaxGoneProfiles + 1, QStringLiteral("work")),
     };
     for (const QStringList &arguments : commandLines) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
@@ -262,6 +273,21 @@ TEST_F(HostsHelperTest, EachUserAndProfileHasAPartOfItsOwn)
         EXPECT_EQ(helper({"remove", work}, {}, forged).exitCode, 64);
         EXPECT_EQ(readAll(path), kBase + owned(other, 0, work));
     }
+}
+
+// The sections of the caller's gone profiles go in the same run as its own
+// section: only the caller's user's, whatever tags another user has.
+TEST_F(HostsHelperTest, GoneProfilesGoInTheSameRun)
+{
+    const QByteArray other = HostsSection::generateHostsEntries({"other.example"});
+    const auto owned = [&other](uint uid, const char *profile) {
+        return HostsSection::ownedSection(other, {uid, profile});
+    };
+    const uint me = uint(::getuid());
+    writeFile(path, kBase + owned(me, "gone1") + owned(me + 1, "gone1") + owned(me, "kept") + owned(me, "gone2"));
+    const HelperRun run = helper({"apply", kProfile, "gone", "gone1", "gone2", "gone3"}, section);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.constData();
+    EXPECT_EQ(readAll(path), kBase + owned(me + 1, "gone1") + owned(me, "kept") + written);
 }
 
 TEST_F(HostsHelperTest, TestBuildNeedsAnAbsolutePath)
@@ -842,6 +868,44 @@ TEST_F(HostsHelperRunnerTest, AScratchFileSettingNeverFallsBackToTheSystemFile)
     ASSERT_TRUE(QDir::setCurrent(startFolder));
 }
 
+// A relative scratch value is said once, with the file it names; an unusable
+// one once an episode, as a write that could not be made, never as another
+// program removing the section.
+TEST_F(HostsHelperRunnerTest, TheScratchFileSettingIsSaidOnce)
+{
+    test::SavedEnvironmentVariable savedScratch("QM_TEST_HOSTS_FILE");
+    qputenv("QM_TEST_HOSTS_FILE", QByteArrayLiteral("/scratch"));
+    if (!HostsHelperRunner::scratchHosts().set)
+        GTEST_SKIP() << "a release build reads no scratch file";
+    test::LogCapture log;
+    const QString startFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    qputenv("QM_TEST_HOSTS_FILE", QByteArrayLiteral("hosts"));
+    HostsHelperRunner runner;
+    for (int run = 0; run < 3; ++run)
+        EXPECT_TRUE(runAndWait(runner, HostsEditRunner::Command::Apply, section).ok);
+    EXPECT_EQ(readAll(path), kBase + written);
+    EXPECT_EQ(log.countContaining(QStringLiteral("QM_TEST_HOSTS_FILE is the relative path hosts: the file edited is ")),
+              1);
+
+    // Ten seconds of the watch asking again.
+    qputenv("QM_TEST_HOSTS_FILE", QByteArray());
+    ManualClock clock;
+    test::ManualScheduler scheduler{clock};
+    test::TempEnv env;
+    HostsFileService service{runner, env.defaults(), path, {"aaaa1111", &clock, &scheduler}};
+    service.applyBlocks({"a.com"});
+    for (int second = 0; second < 10; ++second) {
+        QTest::qWait(20);
+        scheduler.advance(1000);
+    }
+    QTest::qWait(20);
+    EXPECT_EQ(service.problem(), HostsProblem::writeFailed);
+    EXPECT_EQ(log.countContaining(QStringLiteral("QM_TEST_HOSTS_FILE is set but empty")), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("Another program keeps removing the section")));
+    ASSERT_TRUE(QDir::setCurrent(startFolder));
+}
+
 TEST_F(HostsHelperRunnerTest, MissingHelperFailsWithoutBlocking)
 {
     HostsHelperRunner runner(dir.filePath(QStringLiteral("not-there")));
@@ -857,8 +921,8 @@ namespace {
 class UnprivilegedRunner : public HostsHelperRunner
 {
 public:
-    UnprivilegedRunner(const QString &helper, const QString &pkexec)
-        : HostsHelperRunner(helper, Elevation{[] { return false; }, pkexec})
+    UnprivilegedRunner(const QString &helper, const QString &pkexec, Limits limits = {})
+        : HostsHelperRunner(helper, Elevation{[] { return false; }, pkexec}, limits)
     {
     }
 };
@@ -931,13 +995,13 @@ TEST_F(HostsHelperRunnerPkexecTest, AsksPkexecToRunTheHelperWithTheSectionOnItsI
     }
 }
 
-TEST_F(HostsHelperRunnerPkexecTest, ADismissedAuthenticationIsAFailureAndThePublishedStateStaysHonest)
+TEST_F(HostsHelperRunnerPkexecTest, AnAuthenticationNotGivenIsAFailureAndThePublishedStateStaysHonest)
 {
     const struct
     {
         const char *name;
         int exitCode;
-    } cases[] = {{"dismissed", 126}, {"refused", 127}};
+    } cases[] = {{"dismissed", 126}, {"no prompt shown", 127}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         test::TempEnv env;
@@ -957,14 +1021,40 @@ TEST_F(HostsHelperRunnerPkexecTest, ADismissedAuthenticationIsAFailureAndThePubl
         EXPECT_TRUE(service.isApplying());
         ASSERT_TRUE(QTest::qWaitFor([&service] { return !service.isApplying(); }, 60000));
     }
+}
 
-    // What the runner itself reports.
-    UnprivilegedRunner runner(kTestHelper, standInPkexec(QStringLiteral("exit 126")));
-    const HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.refused);
-    EXPECT_TRUE(result.messages.contains(
-        QStringLiteral("authorization to change the hosts file was not given (pkexec exit 126)")));
+// What pkexec's end says: a prompt dismissed (126) or left standing past the
+// runner's limit is a password not given (refused); 127 (no authentication
+// agent, no polkit authority, any other error of pkexec's) asked nobody.
+TEST_F(HostsHelperRunnerPkexecTest, OnlyAPersonAskedCanRefuse)
+{
+    using namespace std::chrono_literals;
+    const struct
+    {
+        const char *name;
+        const char *ending;
+        bool refused;
+        bool couldNotAsk;
+        const char *says;
+    } cases[] = {
+        {"dismissed", "exit 126", true, false,
+         "authorization to change the hosts file was not given (pkexec exit 126)"},
+        {"no authentication agent",
+         "echo 'Error executing command as another user: No authentication agent found.' >&2; exit 127", false, true,
+         "the password prompt could not be shown (pkexec exit 127)"},
+        {"left standing", "exec sleep 600", true, false, "the password prompt was not answered within 0.5 s"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UnprivilegedRunner runner(kTestHelper, standInPkexec(QLatin1String(c.ending)), {500ms, 60s});
+        const HostsEditRunner::Result result = runAndWait(runner, HostsEditRunner::Command::Apply, section);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.refused, c.refused);
+        EXPECT_EQ(result.couldNotAsk, c.couldNotAsk);
+        EXPECT_TRUE(result.messages.join(u'\n').contains(QLatin1String(c.says)))
+            << result.messages.join(u'\n').toStdString();
+        EXPECT_EQ(readAll(path), kBase);
+    }
 }
 
 namespace {

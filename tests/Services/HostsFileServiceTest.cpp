@@ -280,9 +280,10 @@ TEST_F(HostsFileServiceTest, FailureLeavesThePublishedStateHonest)
     runner.finish(false, {QStringLiteral("quillmoor-hosts-helper: cannot replace the hosts file: Read-only")});
     expectPublished(false, 0);
     EXPECT_EQ(hash(), QString());
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("[HostsFile] Failed to apply blocks")));
     EXPECT_TRUE(log.lines().contains(
-        QStringLiteral("[HostsFile] quillmoor-hosts-helper: cannot replace the hosts file: Read-only")));
+        QStringLiteral("[HostsFile] Websites are not blocked on this computer: the hosts file could not be changed "
+                       "(quillmoor-hosts-helper: cannot replace the hosts file: Read-only); trying again in 1 s")));
+    EXPECT_EQ(service.problem(), HostsProblem::writeFailed);
     EXPECT_EQ(service.getBlockedDomains(), hostsFor({"a.com"}));
 
     // The failed list is tried again; the list still in the file is found there.
@@ -737,7 +738,7 @@ TEST(HostsFileServiceProfile, TheProfileTagFollowsTheCanonicalDataFolder)
 }
 
 // A section whose profile is gone (its data folder moved, renamed or thrown
-// away) is removed by this user's program at its next write: the program
+// away) is removed by this user's program with its next write: the program
 // records the tags it writes in its data folder, with the folder each was
 // the tag of. A folder that still stands where it was keeps its section; so do
 // other users' sections.
@@ -793,14 +794,14 @@ TEST_F(HostsFileServiceTest, APartOfAProfileThatIsGoneIsRemovedAtTheNextWrite)
         EXPECT_TRUE(next.isActive());
         const QByteArray nextPart
             = HostsSection::ownedSection(HostsSection::generateHostsEntries({"next.example"}), next.owner());
+        // One run, the old section riding on the new one's write.
+        EXPECT_EQ(nextRunner.commands, QList<HostsEditRunner::Command>{HostsEditRunner::Command::Apply});
+        EXPECT_EQ(nextRunner.profiles, QList<QByteArray>{afterTag});
         if (c.oldPartGoes) {
-            EXPECT_EQ(
-                nextRunner.commands,
-                (QList<HostsEditRunner::Command>{HostsEditRunner::Command::Remove, HostsEditRunner::Command::Apply}));
-            EXPECT_EQ(nextRunner.profiles, (QList<QByteArray>{beforeTag, afterTag}));
+            EXPECT_EQ(nextRunner.goneProfiles, QList<QList<QByteArray>>{{beforeTag}});
             EXPECT_EQ(fileText(), kBase + otherUser + nextPart);
         } else {
-            EXPECT_EQ(nextRunner.profiles, QList<QByteArray>{afterTag});
+            EXPECT_EQ(nextRunner.goneProfiles, QList<QList<QByteArray>>{{}});
             EXPECT_EQ(fileText(), kBase + otherUser + firstPart + nextPart);
         }
 
@@ -869,4 +870,175 @@ TEST_F(HostsFileServiceTest, TheUnmarkedSectionOfAnEarlierVersionIsTakenOverOnly
         program.applyBlocks(c.domains);
         EXPECT_EQ(programRunner.started, c.runs);
     }
+}
+
+// However many profiles are gone, their sections go in the same helper run
+// as the program's own: one password prompt a write. Refused, they stay
+// recorded for the next write, which asks once again; approved, they are gone.
+TEST_F(HostsFileServiceTest, TheSectionsOfGoneProfilesGoInTheOwnSectionsRun)
+{
+    const QString folder = env.path(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray tag = HostsFileService::profileTag(folder);
+    QByteArray record = tag + '\t' + QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '\n';
+    QByteArray text = kBase;
+    QList<QByteArray> gone;
+    for (int i = 0; i < 50; ++i) {
+        gone << "gone" + QByteArray::number(i);
+        record += gone.last() + '\t' + QFile::encodeName(env.path(QStringLiteral("moved-%1").arg(i))) + '\n';
+        text += HostsSection::ownedSection(HostsSection::generateHostsEntries({"old.example"}),
+                                           {uint(::getuid()), gone.last()});
+    }
+    {
+        QFile file(folder + u'/' + QLatin1String(HostsFileService::kSectionsRecord));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(record);
+        QFile hosts(hostsPath);
+        ASSERT_TRUE(hosts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hosts.write(text);
+    }
+    // Two starts refused, then one approved, then one with nothing to do.
+    for (const int refused : {1, 1, 0, 0}) {
+        test::FakeHostsRunner programRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+        programRunner.refusing = refused;
+        HostsFileService program{programRunner, env.defaults(), hostsPath, {tag, nullptr, nullptr, folder}};
+        program.applyBlocks({"a.com"});
+        EXPECT_EQ(program.isRefused(), bool(refused));
+        if (gone.isEmpty()) {
+            EXPECT_EQ(programRunner.started, 0);
+            continue;
+        }
+        ASSERT_EQ(programRunner.started, 1);
+        EXPECT_EQ(programRunner.goneProfiles.constFirst(), gone);
+        if (!refused) {
+            EXPECT_EQ(fileText(),
+                      kBase
+                          + HostsSection::ownedSection(HostsSection::generateHostsEntries({"a.com"}), program.owner()));
+            gone.clear();
+        }
+    }
+}
+
+// The earlier version's unmarked section is taken over until a write of the
+// new form has gone through: a refused or failed first write and a restart
+// leave the next start taking it over as the first would have.
+TEST_F(HostsFileServiceTest, TheTakeOverOfTheUnmarkedSectionOutlastsAMissedFirstWrite)
+{
+    const struct
+    {
+        const char *name;
+        void (*miss)(test::FakeHostsRunner &);
+    } cases[] = {
+        {"first write approved", nullptr},
+        {"first write refused", [](test::FakeHostsRunner &runner) { runner.refusing = true; }},
+        {"first write failed", [](test::FakeHostsRunner &runner) { runner.failing = true; }},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(hostsPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(kBase + HostsSection::generateHostsEntries({"old.example"}));
+        }
+        test::TempEnv programEnv;
+        programEnv.defaults().setString(keys::kHostsHash, QStringLiteral("old.example"));
+        const QString folder = programEnv.path(QStringLiteral("data-%1").arg(++round));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const HostsFileService::Setup setup{HostsFileService::profileTag(folder), nullptr, nullptr, folder};
+        if (c.miss) {
+            test::FakeHostsRunner missing{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+            c.miss(missing);
+            HostsFileService first{missing, programEnv.defaults(), hostsPath, setup};
+            first.applyBlocks({"a.com"});
+            ASSERT_FALSE(first.isActive());
+        }
+        test::FakeHostsRunner programRunner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+        HostsFileService program{programRunner, programEnv.defaults(), hostsPath, setup};
+        program.applyBlocks({"a.com"});
+        EXPECT_EQ(programRunner.untaggedSections,
+                  QList<HostsEditRunner::Untagged>{HostsEditRunner::Untagged::TakeOver});
+        EXPECT_EQ(fileText(),
+                  kBase + HostsSection::ownedSection(HostsSection::generateHostsEntries({"a.com"}), program.owner()));
+    }
+}
+
+// A write that fails after the password was given (a read-only /etc, an
+// immutable or full file) is no program stripping the section: it is tried a
+// few times at once, then on a clock of its own, doubling up to an hour, and
+// the log says it once, with the helper's reason.
+TEST_F(HostsFileWatchTest, AWriteThatKeepsFailingBacksOffOnItsOwnClockAndIsSaidOnce)
+{
+    LogCapture log;
+    QList<qint64> asks; // ms since the first
+    const QDateTime start = clock.now();
+    watchedRunner.onRun = [&] { asks << start.msecsTo(clock.now()); };
+    watchedRunner.failing = true;
+    watched.applyBlocks({"a.com"});
+    // Twelve hours.
+    passTime(12 * 60, 60 * 1000);
+    QList<qint64> gaps;
+    for (qsizetype i = 1; i < asks.size(); ++i)
+        gaps << asks[i] - asks[i - 1];
+    ASSERT_GE(gaps.size(), 6);
+    EXPECT_EQ(gaps.mid(0, 6), (QList<qint64>{1000, 1000, 1000, 5000, 10000, 20000}));
+    const qint64 capped = std::chrono::milliseconds(HostsFileService::kLongestFailureBackOff).count();
+    EXPECT_EQ(gaps.constLast(), capped);
+    EXPECT_LE(asks.size(), 30);
+    EXPECT_EQ(watched.problem(), HostsProblem::writeFailed);
+    EXPECT_FALSE(watched.isRefused());
+    EXPECT_EQ(log.lines().filter(QStringLiteral("Websites are not blocked on this computer")),
+              QStringList{QStringLiteral("[HostsFile] Websites are not blocked on this computer: the hosts file could "
+                                         "not be changed (quillmoor-hosts-helper: cannot replace the hosts file: "
+                                         "Read-only file system); trying again in 1 s")});
+    EXPECT_TRUE(log.lines().filter(QStringLiteral("Another program keeps removing")).isEmpty());
+
+    // Writable again: the next ask writes it.
+    watchedRunner.failing = false;
+    passTime(1, capped);
+    EXPECT_TRUE(watched.isActive());
+    EXPECT_EQ(watched.problem(), HostsProblem::none);
+}
+
+// Each miss has its own clock: a write that fails after refusals is tried
+// again on the failure's clock, not when the refusals' next ask is due.
+TEST_F(HostsFileWatchTest, AFailureAfterRefusalsIsTriedOnItsOwnClock)
+{
+    watchedRunner.refusing = true;
+    watched.applyBlocks({"a.com"});
+    // Asked at 0, 5, 15 and 35 s; the next ask would be at 75 s.
+    passTime(45, 1000);
+    ASSERT_EQ(watchedRunner.started, 4);
+    watchedRunner.refusing = false;
+    watchedRunner.failing = true;
+    watched.applyBlocks({"a.com", "b.com"});
+    ASSERT_EQ(watchedRunner.started, 5);
+    EXPECT_EQ(watched.problem(), HostsProblem::writeFailed);
+
+    watchedRunner.failing = false;
+    passTime(2, 1000);
+    EXPECT_EQ(watchedRunner.started, 6);
+    EXPECT_TRUE(watched.isActive());
+}
+
+// pkexec that could show no password prompt (no authentication agent)
+// asked nobody: nothing says the password was refused (so no report goes
+// out), the screens say the prompt could not be shown, and it is asked again
+// on its clock: a few quick tries (an agent may start a moment later), then
+// backing off.
+TEST_F(HostsFileWatchTest, APromptThatCouldNotBeShownIsNoRefusal)
+{
+    QSignalSpy refusedChanges(&watched, &HostsFileService::isRefusedChanged);
+    watchedRunner.noPrompt = true;
+    watched.applyBlocks({"a.com"});
+    EXPECT_EQ(watched.problem(), HostsProblem::promptNotShown);
+    passTime(3, 1000);
+    EXPECT_EQ(watchedRunner.started, 4);
+
+    watchedRunner.noPrompt = false;
+    passTime(6, 1000);
+    EXPECT_EQ(watchedRunner.started, 5);
+    EXPECT_TRUE(watched.isActive());
+    EXPECT_EQ(watched.problem(), HostsProblem::none);
+    EXPECT_TRUE(refusedChanges.isEmpty());
 }

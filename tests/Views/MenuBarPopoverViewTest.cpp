@@ -207,8 +207,11 @@ TEST(MenuBarPopoverRenders, EachStateDraws)
     plain.quickBlock.reset();
     plain.sharingCode.reset();
     plain.budget->pendingTaskCount = 0;
-    MenuBarPopoverInput websitesRefused = plain;
-    websitesRefused.websitesRefused = true;
+    const auto websites = [&plain](HostsProblem problem) {
+        MenuBarPopoverInput input = plain;
+        input.websitesProblem = problem;
+        return input;
+    };
     MenuBarPopoverInput nearlySpent = everything();
     nearlySpent.budget->usedMinutesToday = 125;
     nearlySpent.isOffline = false;
@@ -229,8 +232,12 @@ TEST(MenuBarPopoverRenders, EachStateDraws)
         {"popover_budget_above_80", nearlySpent, translated, true},
         {"popover_every_child_tr", everything(), inTurkish, true},
         {"popover_signed_out_tr", signedOut, inTurkish, false},
-        {"popover_websites_refused", websitesRefused, translated, true},
-        {"popover_websites_refused_tr", websitesRefused, inTurkish, true},
+        {"popover_websites_refused", websites(HostsProblem::passwordNotGiven), translated, true},
+        {"popover_websites_refused_tr", websites(HostsProblem::passwordNotGiven), inTurkish, true},
+        {"popover_websites_no_prompt", websites(HostsProblem::promptNotShown), translated, true},
+        {"popover_websites_no_prompt_tr", websites(HostsProblem::promptNotShown), inTurkish, true},
+        {"popover_websites_not_written", websites(HostsProblem::writeFailed), translated, true},
+        {"popover_websites_not_written_tr", websites(HostsProblem::writeFailed), inTurkish, true},
     };
     for (const Render &r : renders) {
         SCOPED_TRACE(r.file);

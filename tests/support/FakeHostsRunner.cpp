@@ -16,29 +16,45 @@ FakeHostsRunner::FakeHostsRunner(Answer answer, QString hostsFile)
 {
 }
 
-void FakeHostsRunner::run(Command command, const QByteArray &profile, const QByteArray &section, Untagged untagged,
-                          Completion done)
+void FakeHostsRunner::run(const Edit &edit, Completion done)
 {
     ++started;
-    commands << command;
-    sections << section;
-    profiles << profile;
-    untaggedSections << untagged;
+    commands << edit.command;
+    sections << edit.section;
+    profiles << edit.profile;
+    untaggedSections << edit.untagged;
+    goneProfiles << edit.goneProfiles;
     if (onRun)
         onRun();
     if (m_answer == Answer::WhenFinished) {
-        calls.append({command, profile, section, untagged, std::move(done)});
+        calls.append({edit.command, edit.profile, edit.section, edit.untagged, std::move(done), edit.goneProfiles});
         return;
     }
-    const bool refused = refusing || started <= refusals;
+    const Result result = answer(m_hostsFile, edit);
     if (m_answer == Answer::AtOnce) {
-        done(Result{!refused && edit(m_hostsFile, command, profile, section, untagged), {}, refused});
+        done(result);
         return;
     }
-    // Holds nothing of this runner: the answer may come after it is gone.
-    QTimer::singleShot(0, [file = m_hostsFile, command, profile, section, untagged, refused, done = std::move(done)] {
-        done(Result{!refused && edit(file, command, profile, section, untagged), {}, refused});
+    // Holds nothing of this runner: the answer may come after it is gone. The
+    // file is edited when the answer comes, as the helper's run ends then.
+    QTimer::singleShot(0, [file = m_hostsFile, edit, result, done = std::move(done)] {
+        done(result.ok ? Result{FakeHostsRunner::edit(file, edit), {}} : result);
     });
+}
+
+FakeHostsRunner::Result FakeHostsRunner::answer(const QString &hostsFile, const Edit &edit) const
+{
+    if (refusing || started <= refusals)
+        return {false, {}, true};
+    if (noPrompt)
+        return {false,
+                {QStringLiteral("Error executing command as another user: No authentication agent found.")},
+                false,
+                true};
+    if (failing)
+        return {false, failure};
+    // NextTurn edits when it answers.
+    return {m_answer == Answer::NextTurn || FakeHostsRunner::edit(hostsFile, edit), {}};
 }
 
 void FakeHostsRunner::finish(bool ok, const QStringList &messages)
@@ -46,7 +62,7 @@ void FakeHostsRunner::finish(bool ok, const QStringList &messages)
     ASSERT_FALSE(calls.isEmpty());
     const Call call = calls.takeFirst();
     if (ok) {
-        ASSERT_TRUE(edit(m_hostsFile, call.command, call.profile, call.section, call.untagged));
+        ASSERT_TRUE(edit(m_hostsFile, {call.command, call.profile, call.section, call.untagged, call.goneProfiles}));
     }
     call.done(Result{ok, messages});
 }
@@ -58,15 +74,25 @@ void FakeHostsRunner::refuse()
     call.done(Result{false, {}, true});
 }
 
-bool FakeHostsRunner::edit(const QString &hostsFile, Command command, const QByteArray &profile,
-                           const QByteArray &section, Untagged untagged)
+void FakeHostsRunner::finishWithoutPrompt()
+{
+    ASSERT_FALSE(calls.isEmpty());
+    const Call call = calls.takeFirst();
+    call.done(Result{false,
+                     {QStringLiteral("Error executing command as another user: No authentication agent found.")},
+                     false,
+                     true});
+}
+
+bool FakeHostsRunner::edit(const QString &hostsFile, const Edit &edit)
 {
     if (hostsFile.isEmpty())
         return true;
     HostsFileEditor::Target target = HostsFileEditor::scratch(hostsFile);
-    target.owner = {uint(::getuid()), profile, untagged == Untagged::TakeOver};
-    const auto outcome
-        = command == Command::Apply ? HostsFileEditor::apply(target, section) : HostsFileEditor::remove(target);
+    target.owner = {uint(::getuid()), edit.profile, edit.untagged == Untagged::TakeOver};
+    target.goneProfiles = edit.goneProfiles;
+    const auto outcome = edit.command == Command::Apply ? HostsFileEditor::apply(target, edit.section)
+                                                        : HostsFileEditor::remove(target);
     return outcome.ok;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/ScreenTimeBudget.h"
+#include "Services/HostsProblem.h"
 #include "Services/QuickBlockSession.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/Shared/Tint.h"
@@ -32,9 +33,9 @@ struct MenuBarPopoverInput
     QDateTime now;
     // The web front end's https origin ("https://app.example.com").
     QString webAppUrl;
-    // The hosts section was refused (the administrator's password not
-    // given): websites are not blocked on this computer.
-    bool websitesRefused = false;
+    // Why websites are not blocked on this computer (the hosts section could
+    // not be put in place), if they are not.
+    HostsProblem websitesProblem = HostsProblem::none;
 };
 
 // What the tray popover shows: the header, then either the sign-in prompt or
@@ -133,7 +134,7 @@ struct MenuBarPopoverContent
         std::optional<CodeCard> codeCard;
         std::optional<BudgetBar> budgetBar;
         std::optional<QString> offlineBanner;
-        // That websites are not blocked on this computer.
+        // That websites are not blocked on this computer, and why.
         std::optional<QString> websitesBanner;
         std::optional<QuickBlockCard> quickBlockCard;
         // Quick block, dashboard, tasks, connections, refresh.

@@ -29,7 +29,7 @@ MenuBarPopoverModel::MenuBarPopoverModel(Deps deps, QObject *parent)
     connect(&m_deps.monitor, &ProcessMonitorService::blockedAppAttemptsChanged, this, &MenuBarPopoverModel::refresh);
     connect(&m_deps.monitor, &ProcessMonitorService::activeQuickBlockChanged, this, &MenuBarPopoverModel::refresh);
     if (m_deps.hosts)
-        connect(m_deps.hosts, &HostsFileService::isRefusedChanged, this, &MenuBarPopoverModel::refresh);
+        connect(m_deps.hosts, &HostsFileService::problemChanged, this, &MenuBarPopoverModel::refresh);
     m_content = MenuBarPopoverContent::make(input(), m_deps.text);
 }
 
@@ -51,7 +51,7 @@ MenuBarPopoverInput MenuBarPopoverModel::input() const
     in.quickBlock = m_deps.monitor.activeQuickBlock();
     in.now = m_deps.clock.now();
     in.webAppUrl = m_deps.webAppUrl;
-    in.websitesRefused = m_deps.hosts && m_deps.hosts->isRefused();
+    in.websitesProblem = m_deps.hosts ? m_deps.hosts->problem() : HostsProblem::none;
     return in;
 }
 

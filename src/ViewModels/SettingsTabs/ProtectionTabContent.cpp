@@ -44,8 +44,19 @@ ProtectionTabContent ProtectionTabContent::make(const ProtectionTabInput &in, co
         break;
     }
 
-    if (in.websitesRefused)
+    switch (in.websitesProblem) {
+    case HostsProblem::none:
+        break;
+    case HostsProblem::passwordNotGiven:
         c.websites = text(t, trKey("desktop.protection.websitesNotBlocked"));
+        break;
+    case HostsProblem::promptNotShown:
+        c.websites = text(t, trKey("desktop.protection.websitesPromptNotShown"));
+        break;
+    case HostsProblem::writeFailed:
+        c.websites = text(t, trKey("desktop.protection.websitesWriteFailed"));
+        break;
+    }
 
     // The tab is where every visit goes: what no rule needs, or a browser
     // that reads already has, would only push the rules down.

@@ -2,6 +2,7 @@
 
 #include "Platform/Workspace.h"
 #include "Services/BrowserAccessProbe.h"
+#include "Services/HostsProblem.h"
 #include "Services/QuickBlockSession.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/Shared/Tint.h"
@@ -32,9 +33,9 @@ struct ProtectionTabInput
     BrowserAccess browserAccess = {};
     // Whether rules (the user's or a guardian's) block websites now.
     bool blocksWebsites = false;
-    // The hosts section was refused (the administrator's password not
-    // given): websites are not blocked on this computer.
-    bool websitesRefused = false;
+    // Why websites are not blocked on this computer (the hosts section could
+    // not be put in place), if they are not.
+    HostsProblem websitesProblem = HostsProblem::none;
 };
 
 // What the protection tab shows above and instead of its rule rows: the
@@ -94,8 +95,8 @@ struct ProtectionTabContent
     // Under the status card: what this session keeps the monitor from
     // seeing; empty when nothing.
     QString limitation;
-    // Under that: that websites are not blocked on this computer, while the
-    // hosts section is refused; empty otherwise.
+    // Under that: that websites are not blocked on this computer and why,
+    // while the hosts section cannot be put in place; empty otherwise.
     QString websites;
     // Under that, only while websites are blocked and the running browser
     // cannot be read: their block screen would not appear.

@@ -74,7 +74,7 @@ ProtectionTabModel::ProtectionTabModel(Deps deps, QObject *parent)
         connect(&monitor, signal, this, &ProtectionTabModel::reloadContent);
     connect(&monitor.browserAccess(), &BrowserAccessProbe::statusChanged, this, &ProtectionTabModel::reloadContent);
     if (m_deps.hosts)
-        connect(m_deps.hosts, &HostsFileService::isRefusedChanged, this, &ProtectionTabModel::reloadContent);
+        connect(m_deps.hosts, &HostsFileService::problemChanged, this, &ProtectionTabModel::reloadContent);
     // Only while the tab exists: the model goes with it.
     connect(&m_deps.events, &AppEvents::qmShowQuickBlock, this, &ProtectionTabModel::quickBlockSheetRequested);
     reloadRows();
@@ -99,7 +99,7 @@ void ProtectionTabModel::reloadContent()
             .nativeWaylandLimit = monitor.workspace().nativeWaylandLimit(),
             .browserAccess = m_deps.monitor.browserAccess().status(),
             .blocksWebsites = !monitor.blockedDomains().isEmpty(),
-            .websitesRefused = m_deps.hosts && m_deps.hosts->isRefused(),
+            .websitesProblem = m_deps.hosts ? m_deps.hosts->problem() : HostsProblem::none,
         },
         m_deps.text);
 

@@ -216,7 +216,8 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
         bool codeCard;
         bool bar;
         bool offline;
-        bool websites = false;
+        // The banner that websites are not blocked, by its key.
+        const char *websites = nullptr;
     };
     struct Case
     {
@@ -240,10 +241,10 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
     MenuBarPopoverInput offline = withBudget(budget(60, 0, 10));
     offline.isOffline = true;
 
-    MenuBarPopoverInput websitesRefused = signedIn();
-    websitesRefused.websitesRefused = true;
-    MenuBarPopoverInput signedOutRefused = signedOut;
-    signedOutRefused.websitesRefused = true;
+    const auto withProblem = [](MenuBarPopoverInput input, HostsProblem problem) {
+        input.websitesProblem = problem;
+        return input;
+    };
 
     const Case cases[] = {
         {"signed out with protection on: prompt only",
@@ -254,10 +255,16 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
         {"empty code still has its card", emptyCode, {Tint::success, false, true, false, true, false, false}},
         {"offline with a budget", offline, {Tint::success, false, true, true, false, true, true}},
         {"websites refused on this computer",
-         websitesRefused,
-         {Tint::success, false, true, false, false, false, false, true}},
+         withProblem(signedIn(), HostsProblem::passwordNotGiven),
+         {Tint::success, false, true, false, false, false, false, "desktop.menuBar.websitesNotBlocked"}},
+        {"no password prompt could be shown",
+         withProblem(signedIn(), HostsProblem::promptNotShown),
+         {Tint::success, false, true, false, false, false, false, "desktop.menuBar.websitesPromptNotShown"}},
+        {"the hosts file could not be changed",
+         withProblem(signedIn(), HostsProblem::writeFailed),
+         {Tint::success, false, true, false, false, false, false, "desktop.menuBar.websitesWriteFailed"}},
         {"signed out: the prompt only, whatever the hosts file says",
-         signedOutRefused,
+         withProblem(signedOut, HostsProblem::writeFailed),
          {Tint::danger, true, false, false, false, false, false}},
     };
     for (const Case &c : cases) {
@@ -274,8 +281,7 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
         EXPECT_EQ(content.dashboard->budgetBar.has_value(), c.shown.bar);
         EXPECT_EQ(content.dashboard->offlineBanner.has_value(), c.shown.offline);
         EXPECT_EQ(content.dashboard->websitesBanner,
-                  c.shown.websites ? std::optional<QString>(QStringLiteral("desktop.menuBar.websitesNotBlocked"))
-                                   : std::nullopt);
+                  c.shown.websites ? std::optional<QString>(QLatin1String(c.shown.websites)) : std::nullopt);
         EXPECT_FALSE(content.dashboard->quickBlockCard.has_value());
     }
 }

@@ -179,7 +179,7 @@ TEST_F(MenuBarPopoverModelTest, ContentFollowsThePublishedValues)
     store.hostsRunner.refusing = true;
     store.hosts.applyBlocks({QStringLiteral("a.com")});
     ASSERT_TRUE(model.content().dashboard);
-    EXPECT_TRUE(model.input().websitesRefused);
+    EXPECT_EQ(model.input().websitesProblem, HostsProblem::passwordNotGiven);
     EXPECT_EQ(model.content().dashboard->websitesBanner, QStringLiteral("desktop.menuBar.websitesNotBlocked"));
     store.hostsRunner.refusing = false;
     store.hosts.applyBlocks({QStringLiteral("a.com")});

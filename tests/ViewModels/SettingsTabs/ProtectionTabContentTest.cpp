@@ -101,8 +101,9 @@ TEST(ProtectionTabContent, EmptyStateOnlyWithoutRules)
     EXPECT_EQ(none.addRuleTitle, QLatin1String("desktop.protection.addRule"));
 }
 
-// A refused hosts section (the administrator's password not given) leaves
-// websites unblocked on this computer: the tab says so under the status card,
+// A hosts section that cannot be put in place (the administrator's password
+// not given, no prompt shown, the file not writable) leaves websites
+// unblocked on this computer: the tab says so and why under the status card,
 // whatever else it shows.
 TEST(ProtectionTabContent, SaysWhenWebsitesAreNotBlockedOnThisComputer)
 {
@@ -114,10 +115,16 @@ TEST(ProtectionTabContent, SaysWhenWebsitesAreNotBlockedOnThisComputer)
     } cases[] = {
         {"blocked", {.ruleCount = 2, .isMonitoring = true}, ""},
         {"refused",
-         {.ruleCount = 2, .isMonitoring = true, .websitesRefused = true},
+         {.ruleCount = 2, .isMonitoring = true, .websitesProblem = HostsProblem::passwordNotGiven},
          "desktop.protection.websitesNotBlocked"},
+        {"no prompt shown",
+         {.ruleCount = 2, .isMonitoring = true, .websitesProblem = HostsProblem::promptNotShown},
+         "desktop.protection.websitesPromptNotShown"},
+        {"not written",
+         {.ruleCount = 2, .isMonitoring = true, .websitesProblem = HostsProblem::writeFailed},
+         "desktop.protection.websitesWriteFailed"},
         {"refused, beside a Wayland limit",
-         {.nativeWaylandLimit = NativeWaylandLimit::Gnome, .websitesRefused = true},
+         {.nativeWaylandLimit = NativeWaylandLimit::Gnome, .websitesProblem = HostsProblem::passwordNotGiven},
          "desktop.protection.websitesNotBlocked"},
     };
     for (const auto &c : cases) {

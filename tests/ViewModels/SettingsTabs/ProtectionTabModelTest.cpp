@@ -88,7 +88,7 @@ TEST_F(ProtectionTabModelTest, DotFollowsMonitoring)
     EXPECT_EQ(content().status.dot, Tint::muted);
 }
 
-TEST_F(ProtectionTabModelTest, SaysSoWhileTheHostsSectionIsRefused)
+TEST_F(ProtectionTabModelTest, SaysSoWhileTheHostsSectionIsRefusedOrNotWritten)
 {
     EXPECT_TRUE(content().websites.isEmpty());
     QSignalSpy changed(&model(), &ProtectionTabModel::contentChanged);
@@ -98,6 +98,12 @@ TEST_F(ProtectionTabModelTest, SaysSoWhileTheHostsSectionIsRefused)
     EXPECT_EQ(content().websites, QLatin1String("desktop.protection.websitesNotBlocked"));
 
     store.hostsRunner.refusing = false;
+    store.hostsRunner.failing = true;
+    store.hosts.applyBlocks({QStringLiteral("a.com")});
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(content().websites, QLatin1String("desktop.protection.websitesWriteFailed"));
+
+    store.hostsRunner.failing = false;
     store.hosts.applyBlocks({QStringLiteral("a.com")});
     EXPECT_TRUE(content().websites.isEmpty());
 }

@@ -344,25 +344,40 @@ TEST_F(MainWindowRenders, EveryTabAtBothSizesInBothLanguages)
         });
 }
 
-// The protection tab while the hosts section is refused (the administrator's
-// password not given): its line says websites are not blocked here.
+// The protection tab while the hosts section cannot be put in place (the
+// administrator's password not given, no prompt shown, the file not
+// writable): its line says websites are not blocked here, and why.
 TEST_F(MainWindowRenders, TheProtectionTabSaysWhenWebsitesAreNotBlocked)
 {
-    inEveryLanguageAndSize(
-        SettingsTab::Tag::Protection,
-        [](test::ShellWorld &world) {
-            world.hostsRunner().refusing = true;
-            world.context().services.hosts.applyBlocks({u"news.example"_s});
-            ASSERT_TRUE(world.context().services.hosts.isRefused());
-        },
-        [](SettingsWindow &window, const char *language, QSize size) {
-            const QString name
-                = u"main_window_protection_websites_refused_%1_%2"_s.arg(QLatin1String(language)).arg(size.width());
-            SCOPED_TRACE(name.toStdString());
-            QM_ASSERT_EVENTUALLY(settled(window), 20000);
-            auto *line = window.findChild<QLabel *>(u"websites"_s);
-            ASSERT_NE(line, nullptr);
-            EXPECT_TRUE(line->isVisibleTo(&window));
-            saveFittingRender(window, name);
-        });
+    const struct
+    {
+        const char *name;
+        void (*miss)(test::FakeHostsRunner &);
+        HostsProblem problem;
+    } cases[] = {
+        {"refused", [](test::FakeHostsRunner &runner) { runner.refusing = true; }, HostsProblem::passwordNotGiven},
+        {"no_prompt", [](test::FakeHostsRunner &runner) { runner.noPrompt = true; }, HostsProblem::promptNotShown},
+        {"not_written", [](test::FakeHostsRunner &runner) { runner.failing = true; }, HostsProblem::writeFailed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        inEveryLanguageAndSize(
+            SettingsTab::Tag::Protection,
+            [&c](test::ShellWorld &world) {
+                c.miss(world.hostsRunner());
+                world.context().services.hosts.applyBlocks({u"news.example"_s});
+                ASSERT_EQ(world.context().services.hosts.problem(), c.problem);
+            },
+            [&c](SettingsWindow &window, const char *language, QSize size) {
+                const QString name
+                    = u"main_window_protection_websites_%1_%2_%3"_s.arg(QLatin1String(c.name), QLatin1String(language))
+                          .arg(size.width());
+                SCOPED_TRACE(name.toStdString());
+                QM_ASSERT_EVENTUALLY(settled(window), 20000);
+                auto *line = window.findChild<QLabel *>(u"websites"_s);
+                ASSERT_NE(line, nullptr);
+                EXPECT_TRUE(line->isVisibleTo(&window));
+                saveFittingRender(window, name);
+            });
+    }
 }
