@@ -1,7 +1,8 @@
 include(${CMAKE_SOURCE_DIR}/resources/bundle.cmake)
-# X11 window information for the workspace of X11 sessions.
+# X11 window information for the workspace of X11 sessions; X-Resource names
+# the process of a window's client.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(QM_XCB REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-ewmh)
+pkg_check_modules(QM_XCB REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-ewmh xcb-res)
 target_link_libraries(quillmoor_core PUBLIC PkgConfig::QM_XCB)
 
 # The workspaces of Wayland sessions: KDE's and wlroots' window-management

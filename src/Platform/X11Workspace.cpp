@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSocketNotifier>
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -112,6 +114,43 @@ bool isLocalMachine(const QByteArray &machine, const QByteArray &local)
     return machine.startsWith(local + '.') || local.startsWith(machine + '.');
 }
 
+// Whether the server can name the client of a window (X-Resource 1.2's
+// QueryClientIds), which Xorg, Xvfb and Xwayland can.
+bool canNameClients(xcb_connection_t *connection)
+{
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(connection, &xcb_res_id);
+    if (!extension || !extension->present)
+        return false;
+    Reply<xcb_res_query_version_reply_t> version(
+        xcb_res_query_version_reply(connection, xcb_res_query_version(connection, 1, 2), nullptr));
+    return version && (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
+}
+
+// The process of the client that made the window, as the server knows it
+// from the client's socket; 0 when the server does not know it (a client
+// connected over the network).
+qint64 clientPidOf(xcb_connection_t *connection, xcb_res_query_client_ids_cookie_t cookie)
+{
+    xcb_generic_error_t *error = nullptr;
+    Reply<xcb_res_query_client_ids_reply_t> reply(xcb_res_query_client_ids_reply(connection, cookie, &error));
+    std::free(error);
+    if (!reply)
+        return 0;
+    for (xcb_res_client_id_value_iterator_t it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0
+            && xcb_res_client_id_value_value_length(it.data) == 1)
+            return *xcb_res_client_id_value_value(it.data);
+    }
+    return 0;
+}
+
+// Ids 0 and 1 are never an application's.
+bool isApplicationPid(qint64 pid)
+{
+    return pid > 1 && pid <= std::numeric_limits<pid_t>::max();
+}
+
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
@@ -168,6 +207,7 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
     xcb_atom_t wmState = XCB_NONE;
     xcb_atom_t wmChangeState = XCB_NONE;
     QByteArray localHost;
+    bool serverNamesClients = false;
 
     std::shared_ptr<DesktopEntryIndex> entries;
     QStringList entryFolders;
@@ -442,6 +482,7 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
     {
         xcb_window_t window;
         xcb_get_property_cookie_t pid, machine, windowClass, gtkId, kdeId, type;
+        std::optional<xcb_res_query_client_ids_cookie_t> client;
     };
     // All requests first, then all replies: one round trip for the lot.
     QList<Pending> pending;
@@ -461,7 +502,14 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
             xcb_get_property(connection, 0, window, gtkApplicationId, ewmh.UTF8_STRING, 0, kTextPropertyWords),
             xcb_get_property(connection, 0, window, kdeDesktopFile, ewmh.UTF8_STRING, 0, kTextPropertyWords),
             xcb_get_property(connection, 0, window, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, 0, kTextPropertyWords),
+            std::nullopt,
         };
+        if (serverNamesClients) {
+            // The window's id names the client that made it: the listed
+            // window is the client's own, not the window manager's frame.
+            const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+            pending.last().client = xcb_res_query_client_ids(connection, 1, &spec);
+        }
     }
 
     for (const Pending &p : std::as_const(pending)) {
@@ -472,19 +520,26 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
         const PropertyReply gtkReply = takeProperty(connection, p.gtkId);
         const PropertyReply kdeReply = takeProperty(connection, p.kdeId);
         const PropertyReply typeReply = takeProperty(connection, p.type);
+        const qint64 clientPid = p.client ? clientPidOf(connection, *p.client) : 0;
         // The window was destroyed before we got to it.
         if (gone)
             continue;
 
         WindowEvidence evidence;
-        const QList<uint32_t> pidWords = wordsOf(pidReply.get());
-        // _NET_WM_PID is whatever the client wrote. It names a process of
-        // this machine only when the window says it runs here, and ids 0 and
-        // 1 are never an application's.
-        if (!pidWords.isEmpty() && pidWords.first() > 1
-            && pidWords.first() <= uint32_t(std::numeric_limits<pid_t>::max())
-            && isLocalMachine(untilNul(bytesOf(machineReply.get())), localHost))
-            evidence.pid = pidWords.first();
+        // A window that says it runs elsewhere has no process here: the
+        // client the server sees is then a relay (ssh's forwarding). Saying so
+        // keeps only the window's own process out of reach.
+        if (isLocalMachine(untilNul(bytesOf(machineReply.get())), localHost)) {
+            // The server knows the process at the other end of the client's
+            // socket; _NET_WM_PID is whatever the client wrote (many set
+            // none: the X toolkit's programs, some Java and Wine ones), and
+            // counts only where the server cannot tell.
+            const QList<uint32_t> pidWords = wordsOf(pidReply.get());
+            if (isApplicationPid(clientPid))
+                evidence.pid = clientPid;
+            else if (!pidWords.isEmpty() && isApplicationPid(pidWords.first()))
+                evidence.pid = pidWords.first();
+        }
         const QByteArray classBytes = bytesOf(classReply.get());
         const qsizetype split = classBytes.indexOf('\0');
         evidence.windowClassInstance = latin1Text(classBytes);
@@ -516,7 +571,17 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
                 applications.insert(key, application);
             }
         } else {
-            const ApplicationIdentity identity = ApplicationIdentityResolver(index()).resolve(evidence);
+            ApplicationIdentity identity = ApplicationIdentityResolver(index()).resolve(evidence);
+            // Without a process and an entry, the class's instance (the
+            // program's name, as the X toolkit and most others set it)
+            // stands in for the executable's name. It reaches only the
+            // windows that name no process and carry that class.
+            if (identity.identity.isEmpty()) {
+                const QString name
+                    = evidence.windowClassInstance.isEmpty() ? evidence.windowClassName : evidence.windowClassInstance;
+                identity.identity = name.toLower();
+                identity.displayName = name;
+            }
             const QString key
                 = identity.identity.isEmpty() ? "window:"_L1 + QString::number(p.window) : "id:"_L1 + identity.identity;
             application = applications.value(key);
@@ -669,6 +734,7 @@ std::unique_ptr<X11Workspace> X11Workspace::open(const Options &options, QString
     state->wmState = internAtom(state->connection, "WM_STATE");
     state->wmChangeState = internAtom(state->connection, "WM_CHANGE_STATE");
     state->localHost = localHostName();
+    state->serverNamesClients = canNameClients(state->connection);
 
     // Our own event mask on the root window: other clients' masks (the
     // window manager's) are not affected.

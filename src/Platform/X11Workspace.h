@@ -18,11 +18,13 @@ class DesktopEntryIndex;
 // properties: the front application is the owner of _NET_ACTIVE_WINDOW, the
 // running ones those of _NET_CLIENT_LIST, and changes of either property on
 // the root window are the activation and launch events. A window's process
-// comes from _NET_WM_PID (only for windows of this machine) and /proc; its
-// application is identified once, when the window is first seen. Hiding
-// iconifies every window of the application; terminating signals its process
-// through a pidfd, so a process that has since taken over the id is never
-// touched, nor is our own process.
+// is the one the server names for the window's client (X-Resource), or
+// where it names none, _NET_WM_PID; only for windows of this machine. /proc
+// tells the rest; a window without a process and a desktop entry goes by its
+// class. Its application is identified once, when the window is first seen.
+// Hiding iconifies every window of the application; terminating signals its
+// process through a pidfd, so a process that has since taken over the id is
+// never touched, nor is our own process.
 //
 // Events are read from the X connection on the main thread as they arrive.
 class X11Workspace final : public Workspace

@@ -231,7 +231,12 @@ protected:
         return window;
     }
 
-    X11Session session{X11Session::WindowManager::None};
+    // A client naming its process late matters only where the server cannot
+    // name a window's client: those orders run on a server without
+    // X-Resource.
+    X11Session session{X11Session::WindowManager::None,
+                       GetParam().steps.contains(Step::Pid) ? QStringList{u"-extension"_s, u"X-Resource"_s}
+                                                            : QStringList{}};
     xcb_connection_t *wm = nullptr;
     xcb_window_t root = XCB_NONE;
     xcb_atom_t clientListAtom = XCB_NONE, activeAtom = XCB_NONE, wmStateAtom = XCB_NONE;

@@ -2,6 +2,7 @@
 #include "Platform/DesktopEntryIndex.h"
 
 #include "support/Bystander.h"
+#include "support/Eventually.h"
 #include "support/FolderFixture.h"
 #include "support/QtPrinters.h"
 #include "support/RealApplicationsMonitor.h"
@@ -123,6 +124,12 @@ TEST_F(X11WorkspaceTest, IdentifiesEachApplicationOnceByItsEvidence)
         {"StartupWMClass", {u"--class"_s, u"beta,QmBetaTool"_s}, "beta-tool", "Beta Tool"},
         {"entry named like the class", {u"--class"_s, u"qmgamma,QmGamma"_s}, "qmgamma", "Gamma"},
         {"no entry", {u"--class"_s, u"unknown,Unknown"_s}, "qm-x11-test-window", "qm-x11-test-window"},
+        // As xcalc and other X toolkit programs: the server names the
+        // window's client.
+        {"no entry and no process id",
+         {u"--class"_s, u"unknown,Unknown"_s, u"--no-pid"_s},
+         "qm-x11-test-window",
+         "qm-x11-test-window"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -300,6 +307,8 @@ TEST_F(X11WorkspaceTest, ForceTerminateEndsAnApplicationThatIgnoresTerminate)
     EXPECT_TRUE(waitUntil([&] { return app->isTerminated(); }));
 }
 
+// _NET_WM_PID is whatever the client wrote; the process the server names
+// for the window's client is the one that owns it.
 TEST_F(X11WorkspaceTest, WindowsNamingAProcessTheyDoNotOwnAreNeverSignalled)
 {
     Bystander bystander;
@@ -309,12 +318,13 @@ TEST_F(X11WorkspaceTest, WindowsNamingAProcessTheyDoNotOwnAreNeverSignalled)
     {
         const char *label;
         QStringList arguments;
-        qint64 pid;
+        // Known by its own process; else by none.
+        bool ownProcess;
     } cases[] = {
-        {"another machine's process id", {u"--pid"_s, bystanderPid, u"--machine"_s, u"elsewhere.example"_s}, 0},
-        {"our own process", {u"--pid"_s, ownPid}, QCoreApplication::applicationPid()},
-        {"process 1", {u"--pid"_s, u"1"_s}, 0},
-        {"no process id", {u"--no-pid"_s}, 0},
+        {"another machine's process id", {u"--pid"_s, bystanderPid, u"--machine"_s, u"elsewhere.example"_s}, false},
+        {"a process of this machine", {u"--pid"_s, bystanderPid}, true},
+        {"our own process", {u"--pid"_s, ownPid}, true},
+        {"process 1", {u"--pid"_s, u"1"_s}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -322,13 +332,35 @@ TEST_F(X11WorkspaceTest, WindowsNamingAProcessTheyDoNotOwnAreNeverSignalled)
         ASSERT_TRUE(window->isReady());
         const RunningApplicationPtr app = bringToFront(window->windows().first());
         ASSERT_TRUE(app);
-        EXPECT_EQ(app->pid(), c.pid);
-        EXPECT_FALSE(app->terminate());
-        EXPECT_FALSE(app->forceTerminate());
-        EXPECT_FALSE(app->isTerminated());
-        EXPECT_TRUE(window->isRunning());
+        EXPECT_EQ(app->pid(), c.ownProcess ? window->pid() : 0);
+        EXPECT_EQ(app->terminate(), c.ownProcess);
+        if (c.ownProcess) {
+            EXPECT_TRUE(window->process().waitForFinished(kDeadlineMs));
+        } else {
+            EXPECT_FALSE(app->forceTerminate());
+            EXPECT_FALSE(app->isTerminated());
+            EXPECT_TRUE(window->isRunning());
+        }
     }
     EXPECT_EQ(bystander.process.state(), QProcess::Running);
+}
+
+// A rule for a program without a desktop entry names its executable
+// ({"bundleId":"xcalc","executableName":"xcalc"}), whether or not its
+// windows name their process.
+TEST_F(X11WorkspaceTest, AWindowNamingNoProcessIsEndedByARuleNamingItsExecutable)
+{
+    RealApplicationsMonitor blocking(*workspace);
+    blocking.monitor.configure(
+        {.customBlockedBundleIds = {kProgramName}, .bundleIdPolicies = {{kProgramName, u"permanent"_s}}});
+    auto window = start({u"--class"_s, u"xcalc,XCalc"_s, u"--no-pid"_s});
+    ASSERT_TRUE(window->isReady());
+
+    ASSERT_TRUE(waitUntil([&] { return blocking.presenter.shown.size() == 1; }));
+    EXPECT_EQ(blocking.presenter.shown.at(0).appName, kProgramName);
+    EXPECT_FALSE(blocking.presenter.shown.at(0).allowBypass);
+    EXPECT_TRUE(window->process().waitForFinished(kDeadlineMs));
+    blocking.monitor.stopMonitoring();
 }
 
 TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
@@ -371,6 +403,37 @@ TEST_F(X11WorkspaceTest, TheSessionWorkspaceIsTheDisplaysWhenOneIsThere)
 {
     EXPECT_TRUE(Workspace::shared().isAvailable());
     EXPECT_TRUE(Workspace::shared().unavailableReason().isEmpty());
+}
+
+// A server without the X-Resource extension (or a client it cannot name, one
+// of another machine) leaves a window without _NET_WM_PID with no process:
+// its class stands in for the executable's name, and a rule naming that
+// hides its windows, which are all it can reach.
+TEST(X11WorkspaceWithoutClientIds, AWindowNamingNoProcessGoesByItsClass)
+{
+    X11Session session(X11Session::WindowManager::Openbox, {u"-extension"_s, u"X-Resource"_s});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    QString reason;
+    auto workspace
+        = X11Workspace::open({session.display(), std::make_shared<DesktopEntryIndex>(QStringList{}, u"C"_s)}, &reason);
+    ASSERT_TRUE(workspace) << reason.toStdString();
+    RealApplicationsMonitor blocking(*workspace);
+    blocking.monitor.configure({.customBlockedBundleIds = {u"xcalc"_s}});
+
+    TestWindow window(session, kProgram, {u"--class"_s, u"xcalc,XCalc"_s, u"--no-pid"_s});
+    ASSERT_TRUE(window.isReady()) << window.error().toStdString();
+    QM_ASSERT_EVENTUALLY(blocking.presenter.shown.size() == 1, kDeadlineMs);
+    EXPECT_EQ(blocking.presenter.shown.at(0).appName, u"xcalc"_s);
+    QM_EXPECT_EVENTUALLY(session.isIconic(window.windows().first()), kDeadlineMs);
+
+    const QList<RunningApplicationPtr> running = workspace->runningApplications();
+    ASSERT_EQ(running.size(), 1);
+    EXPECT_EQ(running.first()->identity(), u"xcalc"_s);
+    EXPECT_EQ(running.first()->pid(), 0);
+    EXPECT_TRUE(running.first()->executableName().isEmpty());
+    EXPECT_FALSE(running.first()->terminate());
+    EXPECT_TRUE(window.isRunning());
+    blocking.monitor.stopMonitoring();
 }
 
 TEST(X11WorkspaceAvailability, WithoutADisplayItSaysWhy)

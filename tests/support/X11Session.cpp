@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <poll.h>
+#include <utility>
 
 namespace qm::test {
 
@@ -70,8 +71,9 @@ const char kOpenboxConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 } // namespace
 
-X11Session::X11Session(WindowManager windowManager)
+X11Session::X11Session(WindowManager windowManager, QStringList serverArguments)
     : m_kind(windowManager)
+    , m_serverArguments(std::move(serverArguments))
 {
     if (!m_dir.isValid()) {
         m_error = u"cannot create a temporary folder"_s;
@@ -108,9 +110,10 @@ bool X11Session::startServer()
     // -displayfd 1: the server picks a free display and writes its number to
     // standard output once it accepts connections.
     m_server.setStandardErrorFile(QProcess::nullDevice());
-    m_server.start(
-        xvfb,
-        {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
+    m_server.start(xvfb,
+                   QStringList{u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s,
+                               u"tcp"_s, u"-noreset"_s}
+                       + m_serverArguments);
     if (!m_server.waitForStarted(kStartTimeoutMs)) {
         m_error = u"Xvfb did not start: "_s + m_server.errorString();
         return false;

@@ -29,7 +29,9 @@ class X11Session
 public:
     enum class WindowManager { Openbox, Xfwm4, None };
 
-    explicit X11Session(WindowManager windowManager = WindowManager::Openbox);
+    // serverArguments: more of Xvfb's own ("-extension", "X-Resource" for a
+    // server that cannot name a window's client).
+    explicit X11Session(WindowManager windowManager = WindowManager::Openbox, QStringList serverArguments = {});
     ~X11Session();
     X11Session(const X11Session &) = delete;
     X11Session &operator=(const X11Session &) = delete;
@@ -73,6 +75,7 @@ private:
 
     QTemporaryDir m_dir;
     WindowManager m_kind = WindowManager::None;
+    QStringList m_serverArguments;
     std::unique_ptr<PrivateSessionBus> m_bus;
     QProcess m_server;
     QProcess m_windowManager;
