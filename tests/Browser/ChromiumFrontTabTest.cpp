@@ -33,11 +33,11 @@ public:
     void readFrontTabAddress(const BrowserTabQuery &query, Reply reply) override
     {
         ++asked;
-        m_inner.readFrontTabAddress(query, [this, reply = std::move(reply)](std::optional<QString> address) {
+        m_inner.readFrontTabAddress(query, [this, reply = std::move(reply)](BrowserTabReading reading) {
             ++answered;
-            if (address)
+            if (reading.address)
                 ++addresses;
-            reply(std::move(address));
+            reply(std::move(reading));
         });
     }
     int asked = 0;
@@ -88,7 +88,7 @@ protected:
     {
         std::optional<std::optional<QString>> answer;
         reader.readFrontTabAddress({workspace->frontmostApplication(), u"Chromium"_s, u"-"_s},
-                                   [&answer](std::optional<QString> address) { answer = address; });
+                                   [&answer](const BrowserTabReading &reading) { answer = reading.address; });
         // The reader gives up on its own within its time limit.
         QTest::qWaitFor([&] { return answer.has_value(); },
                         int(std::chrono::milliseconds(AtSpiBrowserTabReader::kTimeLimit).count()) + 1000);
