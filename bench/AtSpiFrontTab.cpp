@@ -65,8 +65,8 @@ std::optional<QString> readOnce()
     g_reader->readFrontTabAddress(
         {test::FakeApplication::make(u"chromium"_s, u"Chromium"_s, u"chromium"_s, g_session->browserPid()),
          u"Chromium"_s, u"-"_s},
-        [&](std::optional<QString> a) {
-            address = std::move(a);
+        [&](BrowserTabReading reading) {
+            address = std::move(reading.address);
             answered = true;
             loop.quit();
         });

@@ -61,7 +61,7 @@ void AtSpiAddressWalk::forget()
 }
 
 std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windows which,
-                                              const QString &frontWindowTitle)
+                                              const QString &frontWindowTitle, AtSpiObject *readWindow)
 {
     const std::optional<AtSpiObject> application = findApplication(tree, pid);
     if (!application)
@@ -89,10 +89,20 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
             windows.append({child, *states});
     }
 
-    // The field of the one window among these that has one: nothing when
-    // none has, and `several` set when more than one has.
-    const auto onlyField = [&](const QList<Window> &among, bool &several) {
+    // The field and the window it was found in.
+    std::optional<AtSpiObject> field;
+    AtSpiObject fieldWindow;
+    const auto takeFieldOf = [&](const AtSpiObject &window) {
+        field = findAddressField(tree, window);
+        if (field)
+            fieldWindow = window;
+        return field.has_value();
+    };
+    // Takes the field of the one window among these that has one: nothing
+    // when none has, and `several` set when more than one has.
+    const auto takeOnlyField = [&](const QList<Window> &among, bool &several) {
         std::optional<AtSpiObject> only;
+        AtSpiObject onlyWindow;
         several = false;
         for (const Window &window : among) {
             std::optional<AtSpiObject> found = findAddressField(tree, window.object);
@@ -100,20 +110,22 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
                 continue;
             if (only) {
                 several = true;
-                return std::optional<AtSpiObject>();
+                field.reset();
+                return;
             }
             only = std::move(found);
+            onlyWindow = window.object;
         }
-        return only;
+        field = std::move(only);
+        fieldWindow = onlyWindow;
     };
     const auto onScreen = [](const Window &window) {
         return has(window.states, AtSpiTree::showing) && !has(window.states, AtSpiTree::iconified);
     };
 
-    std::optional<AtSpiObject> field;
     if (which == Windows::any) {
         for (const Window &window : std::as_const(windows)) {
-            if ((field = findAddressField(tree, window.object)))
+            if (takeFieldOf(window.object))
                 break;
         }
     } else {
@@ -152,7 +164,7 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
             if (!titled)
                 return std::nullopt;
             if (*titled) {
-                field = findAddressField(tree, active.constFirst().object);
+                takeFieldOf(active.constFirst().object);
                 decided = true;
             }
         }
@@ -166,7 +178,7 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
                     titled.append(window);
             }
             if (titled.size() == 1) {
-                field = findAddressField(tree, titled.constFirst().object);
+                takeFieldOf(titled.constFirst().object);
                 decided = true;
             } else if (titled.size() > 1) {
                 // One of these is in front: a mark on another window is
@@ -184,7 +196,7 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
         // tell nothing.
         if (!decided && !active.isEmpty()) {
             bool several = false;
-            field = onlyField(active, several);
+            takeOnlyField(active, several);
             decided = !several;
         }
         // Else the front window can still be known when only one window on
@@ -192,20 +204,50 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
         // it unknown.
         if (!decided) {
             bool several = false;
-            field = onlyField(shown, several);
+            takeOnlyField(shown, several);
         }
     }
     if (!field)
         return std::nullopt;
-
-    if (which == Windows::front) {
-        // While the user types in the field it shows their typing, not the
-        // address of the page in front of them.
-        const std::optional<quint64> states = tree.states(*field);
-        if (!states || has(*states, AtSpiTree::focused))
-            return std::nullopt;
-    }
+    if (readWindow)
+        *readWindow = fieldWindow;
+    if (which == Windows::front)
+        return shownUntyped(tree, *field);
     return tree.text(*field);
+}
+
+std::optional<AtSpiAddressWalk::WindowReading> AtSpiAddressWalk::readWindow(AtSpiTree &tree, qint64 pid,
+                                                                            const AtSpiObject &window)
+{
+    const std::optional<AtSpiObject> application = findApplication(tree, pid);
+    if (!application)
+        return std::nullopt;
+    const std::optional<QList<AtSpiObject>> children = tree.children(*application);
+    if (!children)
+        return std::nullopt;
+    // A closed window leaves the browser's list of windows; one on its way
+    // out may still be listed a moment, marked defunct.
+    if (!children->contains(window))
+        return WindowReading{.closed = true};
+    const std::optional<quint64> states = tree.states(window);
+    if (!states)
+        return std::nullopt;
+    if (has(*states, AtSpiTree::defunct))
+        return WindowReading{.closed = true};
+    const std::optional<AtSpiObject> field = findAddressField(tree, window);
+    if (!field)
+        return WindowReading{};
+    return WindowReading{.shown = shownUntyped(tree, *field)};
+}
+
+std::optional<QString> AtSpiAddressWalk::shownUntyped(AtSpiTree &tree, const AtSpiObject &field)
+{
+    // While the user types in the field it shows their typing, not the
+    // address of the page in front of them.
+    const std::optional<quint64> states = tree.states(field);
+    if (!states || has(*states, AtSpiTree::focused))
+        return std::nullopt;
+    return tree.text(field);
 }
 
 std::optional<AtSpiObject> AtSpiAddressWalk::findApplication(AtSpiTree &tree, qint64 pid)

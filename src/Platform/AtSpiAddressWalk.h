@@ -86,9 +86,25 @@ public:
     // nothing when the browser is not on the bus, has no window with an
     // address field, or the user is typing in it (what it shows then is
     // not the tab's address). frontWindowTitle is the title of the
-    // desktop's active window, when known.
+    // desktop's active window, when known. readWindow, when given, is set to
+    // the window whose field was read.
     std::optional<QString> read(AtSpiTree &tree, qint64 pid, Windows windows = Windows::front,
-                                const QString &frontWindowTitle = {});
+                                const QString &frontWindowTitle = {}, AtSpiObject *readWindow = nullptr);
+
+    // What one window of the browser shows, the window as read() gave it.
+    struct WindowReading
+    {
+        // The browser no longer lists the window: it was closed.
+        bool closed = false;
+        // What its address field shows; nothing when it has none or the
+        // user is typing in it.
+        std::optional<QString> shown;
+
+        bool operator==(const WindowReading &) const = default;
+    };
+    // Nothing when the browser's windows could not be listed (the browser
+    // is not on the bus, or did not answer in time).
+    std::optional<WindowReading> readWindow(AtSpiTree &tree, qint64 pid, const AtSpiObject &window);
 
     // Turns what an address field shows into an address: browsers leave out
     // "https://" (and a leading "www."), so text without a scheme is taken
@@ -107,6 +123,8 @@ private:
     template <typename Visit>
     std::optional<AtSpiObject> depthFirst(AtSpiTree &tree, const AtSpiObject &root, int &budget, Visit visit);
     bool isStillAddressField(AtSpiTree &tree, const AtSpiObject &field);
+    // What the field shows, unless the user is typing in it.
+    static std::optional<QString> shownUntyped(AtSpiTree &tree, const AtSpiObject &field);
 
     // Bus names are never given out twice on one bus: a name's process
     // stays the same for as long as the name is registered.

@@ -10,12 +10,32 @@ namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// A window as the monitor keeps it: its bus name and object path. The bus
+// never gives a name out twice, so the name of a closed window never comes
+// to stand for another one.
+QString nameOfWindow(const AtSpiObject &window)
+{
+    return window.service + u' ' + window.path;
+}
+
+AtSpiObject windowNamed(const QString &name)
+{
+    const qsizetype space = name.indexOf(u' ');
+    if (space < 0)
+        return {};
+    return {name.first(space), name.sliced(space + 1)};
+}
+
+} // namespace
+
 // Everything that touches the bus. Used only on the reader's thread while it
 // runs, and destroyed after that thread has ended.
 class AtSpiBrowserTabReader::Worker
 {
 public:
-    std::optional<QString> read(qint64 pid, bool anyWindow, const QString &frontWindowTitle)
+    BrowserTabReading read(qint64 pid, bool anyWindow, const QString &frontWindowTitle, const QString &window)
     {
         const QDeadlineTimer deadline(kTimeLimit);
         if (!m_client.isOpen()) {
@@ -23,19 +43,33 @@ public:
             m_walk.forget();
             const QString address = AtSpiBusTree::busAddress(int(std::max<qint64>(deadline.remainingTime(), 1)));
             if (address.isEmpty() || !m_client.open(address, deadline))
-                return std::nullopt;
+                return {};
         }
         AtSpiBusTree tree(m_client);
         tree.setDeadline(deadline);
         tree.setByteBudget(kByteLimit);
-        const std::optional<QString> shown = m_walk.read(
-            tree, pid, anyWindow ? AtSpiAddressWalk::Windows::any : AtSpiAddressWalk::Windows::front, frontWindowTitle);
+        if (!window.isEmpty()) {
+            const std::optional<AtSpiAddressWalk::WindowReading> reading
+                = m_walk.readWindow(tree, pid, windowNamed(window));
+            if (!reading)
+                return {};
+            if (reading->closed)
+                return {.window = window, .windowClosed = true};
+            if (!reading->shown)
+                return {.window = window};
+            return {.address = AtSpiAddressWalk::addressFromShownText(*reading->shown), .window = window};
+        }
+        AtSpiObject readWindow;
+        const std::optional<QString> shown
+            = m_walk.read(tree, pid, anyWindow ? AtSpiAddressWalk::Windows::any : AtSpiAddressWalk::Windows::front,
+                          frontWindowTitle, &readWindow);
         if (!shown)
-            return std::nullopt;
+            return {};
         // A window whose field is empty (a new tab) is still a readable one.
         if (anyWindow)
-            return AtSpiAddressWalk::addressFromShownText(*shown).value_or(QString());
-        return AtSpiAddressWalk::addressFromShownText(*shown);
+            return {.address = AtSpiAddressWalk::addressFromShownText(*shown).value_or(QString()),
+                    .window = nameOfWindow(readWindow)};
+        return {.address = AtSpiAddressWalk::addressFromShownText(*shown), .window = nameOfWindow(readWindow)};
     }
 
 private:
@@ -78,16 +112,17 @@ void AtSpiBrowserTabReader::readFrontTabAddress(const BrowserTabQuery &query, Re
     if (!reply)
         return;
     if (m_stopped || !query.application || query.application->pid() <= 0) {
-        reply(std::nullopt);
+        reply({});
         return;
     }
-    Question question{query.application->pid(), query.anyWindow, query.frontWindowTitle, std::move(reply)};
+    Question question{query.application->pid(), query.anyWindow, query.frontWindowTitle, query.window,
+                      std::move(reply)};
     if (m_reading) {
         // Only the newest question waits: an older one would be stale by
         // the time its turn came.
         std::optional<Question> replaced = std::exchange(m_waiting, std::move(question));
         if (replaced)
-            replaced->reply(std::nullopt);
+            replaced->reply({});
         return;
     }
     start(std::move(question));
@@ -103,18 +138,18 @@ void AtSpiBrowserTabReader::start(Question question)
     QMetaObject::invokeMethod(
         m_workerContext,
         [this, worker, pid = question.pid, anyWindow = question.anyWindow, title = question.frontWindowTitle,
-         reply = std::move(question.reply)]() mutable {
-            std::optional<QString> address = worker->read(pid, anyWindow, title);
+         window = question.window, reply = std::move(question.reply)]() mutable {
+            BrowserTabReading reading = worker->read(pid, anyWindow, title, window);
             QMetaObject::invokeMethod(
                 this,
-                [this, address = std::move(address), reply = std::move(reply)] {
+                [this, reading = std::move(reading), reply = std::move(reply)] {
                     m_reading = false;
                     if (m_waiting && !m_stopped) {
                         Question next = std::move(*m_waiting);
                         m_waiting.reset();
                         start(std::move(next));
                     }
-                    reply(address);
+                    reply(reading);
                 },
                 Qt::QueuedConnection);
         },

@@ -6,7 +6,7 @@ void UnreadableBrowserTabReader::readFrontTabAddress(const BrowserTabQuery &quer
 {
     Q_UNUSED(query);
     if (reply)
-        reply(std::nullopt);
+        reply({});
 }
 
 } // namespace qm

@@ -68,11 +68,11 @@ void BrowserAccessProbe::ask(const RunningApplicationPtr &browser)
     setStatus({BrowserAccess::State::checking, name});
     BrowserTabQuery query{browser, name, QStringLiteral("-"), true};
     QPointer<BrowserAccessProbe> self(this);
-    m_reader->readFrontTabAddress(query, [self, generation, name](std::optional<QString> address) {
+    m_reader->readFrontTabAddress(query, [self, generation, name](const BrowserTabReading &reading) {
         if (!self || self->m_generation != generation)
             return;
-        self->setStatus({address ? BrowserAccess::State::readable : BrowserAccess::State::unreadable, name});
-        if (!address && std::exchange(self->m_secondLookDue, false))
+        self->setStatus({reading.address ? BrowserAccess::State::readable : BrowserAccess::State::unreadable, name});
+        if (!reading.address && std::exchange(self->m_secondLookDue, false))
             self->m_secondLook = self->m_scheduler.after(kSecondLook, [self] {
                 if (self)
                     self->probe();

@@ -88,6 +88,12 @@ QString BrowserTabCheck::commandFor(const WatchedBrowser &browser)
     return u"tell application \""_s + browser.applicationName + u'"' + browser.commandTail;
 }
 
+bool BrowserTabCheck::asks(const RunningApplication &app)
+{
+    const WatchedBrowser *browser = watchedBrowser(app.identity());
+    return browser && !commandFor(*browser).isEmpty();
+}
+
 std::optional<QString> BrowserTabCheck::hostOfAddress(const QString &address)
 {
     const QUrl url(address.toLower());
@@ -126,17 +132,25 @@ std::optional<QString> BrowserTabCheck::matchBlockedDomain(QStringView host, con
 void BrowserTabCheck::checkBrowserURL(const RunningApplicationPtr &app, const QSet<QString> &blockedDomains,
                                       const QHash<QString, QString> &domainCategories)
 {
-    if (!app)
+    startRead(app, {}, blockedDomains, domainCategories);
+}
+
+void BrowserTabCheck::checkBrowserWindow(const RunningApplicationPtr &app, const QString &window,
+                                         const QSet<QString> &blockedDomains,
+                                         const QHash<QString, QString> &domainCategories)
+{
+    if (window.isEmpty())
         return;
-    const QString identity = app->identity().toLower();
-    if (identity.isEmpty())
+    startRead(app, window, blockedDomains, domainCategories);
+}
+
+void BrowserTabCheck::startRead(const RunningApplicationPtr &app, const QString &window,
+                                const QSet<QString> &blockedDomains, const QHash<QString, QString> &domainCategories)
+{
+    if (!app || !asks(*app))
         return;
-    const WatchedBrowser *browser = watchedBrowser(identity);
-    if (!browser)
-        return;
+    const WatchedBrowser *browser = watchedBrowser(app->identity());
     const QString command = commandFor(*browser);
-    if (command.isEmpty())
-        return;
     // The browser has not answered the last question yet: asking again would
     // only queue more work in it.
     if (m_inFlight)
@@ -144,16 +158,20 @@ void BrowserTabCheck::checkBrowserURL(const RunningApplicationPtr &app, const QS
 
     const quint64 id = ++m_nextReadId;
     QPointer<BrowserTabCheck> self(this);
-    m_inFlight = Read{id, app, blockedDomains, domainCategories, nullptr};
+    m_inFlight = Read{id, app, window, blockedDomains, domainCategories, nullptr};
     m_inFlight->timeout = m_scheduler.after(kReadTimeout, [self, id] {
         if (self && self->m_inFlight && self->m_inFlight->id == id)
             self->m_inFlight.reset();
     });
 
-    const BrowserTabQuery query{app, QString(browser->applicationName), command, false, m_workspace.frontWindowTitle()};
-    m_reader->readFrontTabAddress(query, [self, id](std::optional<QString> address) {
+    BrowserTabQuery query{app, QString(browser->applicationName), command, false, {}, window};
+    // The desktop's front window picks out the browser's only when the
+    // browser is the one in front.
+    if (window.isEmpty())
+        query.frontWindowTitle = m_workspace.frontWindowTitle();
+    m_reader->readFrontTabAddress(query, [self, id](const BrowserTabReading &reading) {
         if (self)
-            self->finishRead(id, address);
+            self->finishRead(id, reading);
     });
 }
 
@@ -168,7 +186,7 @@ bool BrowserTabCheck::isStillInFront(const RunningApplicationPtr &app)
     return front && front->pid() == app->pid() && front->identity().compare(app->identity(), Qt::CaseInsensitive) == 0;
 }
 
-void BrowserTabCheck::finishRead(quint64 id, const std::optional<QString> &address)
+void BrowserTabCheck::finishRead(quint64 id, const BrowserTabReading &reading)
 {
     // An answer to a read that was given up or superseded.
     if (!m_inFlight || m_inFlight->id != id)
@@ -177,24 +195,30 @@ void BrowserTabCheck::finishRead(quint64 id, const std::optional<QString> &addre
     m_inFlight.reset();
     read.timeout.reset();
 
+    const bool inFront = read.window.isEmpty();
     // The tab belongs to a browser that is no longer in front: what it shows
     // is not what the user is looking at now.
-    if (!isStillInFront(read.app))
+    if (inFront && !isStillInFront(read.app))
         return;
-    if (!address)
+    const CheckedTab tab{read.app, inFront ? reading.window : read.window, inFront};
+    if (!inFront && reading.windowClosed) {
+        emit windowClosed(tab);
         return;
-    const std::optional<QString> host = hostOfAddress(*address);
+    }
+    if (!reading.address)
+        return;
+    const std::optional<QString> host = hostOfAddress(*reading.address);
     if (!host)
         return;
     const std::optional<QString> domain = matchBlockedDomain(*host, read.blockedDomains);
     if (!domain) {
-        emit noBlockedDomainFound(read.app);
+        emit noBlockedDomainFound(tab);
         return;
     }
     std::optional<QString> category;
     if (auto it = read.domainCategories.constFind(*domain); it != read.domainCategories.constEnd())
         category = it.value();
-    emit blockedDomainFound(*domain, *host, category, read.app);
+    emit blockedDomainFound(*domain, *host, category, tab);
 }
 
 } // namespace qm

@@ -29,6 +29,18 @@ struct WatchedBrowser
     QLatin1StringView commandTail;
 };
 
+// Which tab a finding of the check is about.
+struct CheckedTab
+{
+    RunningApplicationPtr browser;
+    // The window whose front tab was read, as the reader names it; empty
+    // when the reader cannot tell.
+    QString window;
+    // The browser was in front and its front window was read; else the
+    // window was read by its name, whatever was in front.
+    bool inFront = true;
+};
+
 // Asks the browser in front for the address of its front tab and tells
 // whether the tab's host is a blocked domain. The process monitor runs it and
 // acts on its findings (marker, website screen, count).
@@ -36,7 +48,8 @@ struct WatchedBrowser
 // Main thread only. At most one read is in flight: a check while a browser
 // has not yet answered is skipped, and a read that takes longer than
 // kReadTimeout is given up, so a slow or hung browser cannot pile reads up.
-// An answer that arrives after the front application changed is dropped.
+// An answer that arrives after the front application changed is dropped;
+// that does not apply to a window read by its name.
 class BrowserTabCheck : public QObject
 {
     Q_OBJECT
@@ -53,6 +66,9 @@ public:
     // The command that asks the browser for its front tab's address; empty
     // for a browser that is not asked.
     static QString commandFor(const WatchedBrowser &browser);
+    // Whether the check asks this application for its tab: a watched browser
+    // with a command.
+    static bool asks(const RunningApplication &app);
 
     // The web host of an address (http or https), lower-cased and without a
     // trailing dot; nothing when the text is no URL or names no web host
@@ -69,6 +85,10 @@ public:
     // once; the finding comes as a signal.
     void checkBrowserURL(const RunningApplicationPtr &app, const QSet<QString> &blockedDomains,
                          const QHash<QString, QString> &domainCategories);
+    // Starts a check of one window of the browser, named as a finding named
+    // it, whatever is in front.
+    void checkBrowserWindow(const RunningApplicationPtr &app, const QString &window,
+                            const QSet<QString> &blockedDomains, const QHash<QString, QString> &domainCategories);
 
     // Gives up the read in flight, if any: its answer will be ignored.
     void cancel();
@@ -79,27 +99,33 @@ public:
     void setReader(BrowserTabReader &reader) { m_reader = &reader; }
 
 signals:
-    // The front tab of this browser shows a blocked domain: the domain as
-    // listed, and the host the tab shows (the domain or a name below it).
+    // The tab shows a blocked domain: the domain as listed, and the host the
+    // tab shows (the domain or a name below it).
     void blockedDomainFound(const QString &domain, const QString &host, const std::optional<QString> &category,
-                            const qm::RunningApplicationPtr &browser);
-    // The front tab of this browser shows another site. A check that could
-    // not read the tab, or read a page without a web host (a new tab, the
-    // browser's own pages), reports nothing: such a page says nothing of
-    // the sites the user goes to.
-    void noBlockedDomainFound(const qm::RunningApplicationPtr &browser);
+                            const qm::CheckedTab &tab);
+    // The tab shows another site. A check that could not read the tab, or
+    // read a page without a web host (a new tab, the browser's own pages),
+    // reports nothing: such a page says nothing of the sites the user goes
+    // to.
+    void noBlockedDomainFound(const qm::CheckedTab &tab);
+    // The window a check named is closed.
+    void windowClosed(const qm::CheckedTab &tab);
 
 private:
     struct Read
     {
         quint64 id = 0;
         RunningApplicationPtr app;
+        // The window asked for by its name; empty for the front one.
+        QString window;
         QSet<QString> blockedDomains;
         QHash<QString, QString> domainCategories;
         Scheduler::TimerPtr timeout;
     };
 
-    void finishRead(quint64 id, const std::optional<QString> &address);
+    void startRead(const RunningApplicationPtr &app, const QString &window, const QSet<QString> &blockedDomains,
+                   const QHash<QString, QString> &domainCategories);
+    void finishRead(quint64 id, const BrowserTabReading &reading);
     bool isStillInFront(const RunningApplicationPtr &app);
 
     Workspace &m_workspace;

@@ -51,7 +51,9 @@ ProcessMonitorService::ProcessMonitorService(Workspace &workspace, BlockScreenPr
 {
     connect(&m_browserTabCheck, &BrowserTabCheck::blockedDomainFound, this, &ProcessMonitorService::blockWebsite);
     connect(&m_browserTabCheck, &BrowserTabCheck::noBlockedDomainFound, this,
-            &ProcessMonitorService::noBlockedDomainInFront);
+            &ProcessMonitorService::noBlockedDomainFound);
+    connect(&m_browserTabCheck, &BrowserTabCheck::windowClosed, this,
+            &ProcessMonitorService::closeWebsiteScreenOfClosedWindow);
     const QList<ProcessBlockEntry> rows = defaultBlockedProcesses();
     m_blockedProcesses = rows;
     for (const ProcessBlockEntry &row : rows)
@@ -250,9 +252,9 @@ void ProcessMonitorService::pollFrontApplication()
     if (front) {
         noteDecided(front);
         handleBlockedApp(front);
-        if (!m_blockedDomains.isEmpty())
-            checkBrowserURL(front);
     }
+    if (!m_blockedDomains.isEmpty())
+        checkBrowserTab(front);
     decideUnannouncedLaunches(front);
 }
 
@@ -475,6 +477,7 @@ void ProcessMonitorService::blockApp(const RunningApplicationPtr &app, const QSt
 
     // It takes the place of a website screen that was up.
     m_websiteScreenBrowser.reset();
+    m_websiteScreenWindow.clear();
     QPointer<ProcessMonitorService> self(this);
     m_presenter->showBlockModal(request, [self](BlockScreenExit) {
         if (self)
@@ -489,11 +492,33 @@ void ProcessMonitorService::checkBrowserURL(const RunningApplicationPtr &app)
     m_browserTabCheck.checkBrowserURL(app, m_blockedDomains, m_domainCategories);
 }
 
+void ProcessMonitorService::checkBrowserTab(const RunningApplicationPtr &front)
+{
+    // The website screen takes the keyboard when it comes up: from then on
+    // it is the desktop's front window itself, with no browser tab beneath
+    // it to read. The window it covers decides whether it stays, so that
+    // window is read by its name, until a browser comes to the front, whose
+    // own front tab may then raise or take down a screen.
+    if (m_websiteScreenBrowser && !m_websiteScreenWindow.isEmpty() && !(front && BrowserTabCheck::asks(*front))) {
+        m_browserTabCheck.checkBrowserWindow(m_websiteScreenBrowser, m_websiteScreenWindow, m_blockedDomains,
+                                             m_domainCategories);
+        return;
+    }
+    if (front)
+        checkBrowserURL(front);
+}
+
 void ProcessMonitorService::blockWebsite(const QString &domain, const QString &host,
-                                         const std::optional<QString> &category, const RunningApplicationPtr &browser)
+                                         const std::optional<QString> &category, const CheckedTab &tab)
 {
     if (!m_isMonitoring)
         return;
+    // A window read by its name stands behind the screen: what it shows
+    // keeps the screen or changes it, and never puts one up once the
+    // screen has gone.
+    if (!tab.inFront && !isWebsiteScreenOver(tab))
+        return;
+    const RunningApplicationPtr &browser = tab.browser;
     // The user chose to go on to this page; the screen would come back
     // within a poll and take that choice away.
     if (m_continuedHost) {
@@ -518,30 +543,54 @@ void ProcessMonitorService::blockWebsite(const QString &domain, const QString &h
     request.allowBypass = true;
 
     m_websiteScreenBrowser = browser;
+    m_websiteScreenWindow = tab.window;
     QPointer<ProcessMonitorService> self(this);
     m_presenter->showBlockModal(request, [self, host](BlockScreenExit exit) {
         if (!self)
             return;
         self->m_lastBlockedDomain.reset();
         self->m_websiteScreenBrowser.reset();
+        self->m_websiteScreenWindow.clear();
         if (exit == BlockScreenExit::Continued)
             self->m_continuedHost = host;
     });
 }
 
-void ProcessMonitorService::noBlockedDomainInFront(const RunningApplicationPtr &browser)
+void ProcessMonitorService::noBlockedDomainFound(const CheckedTab &tab)
 {
-    // The front tab shows no blocked site: the next blocked one gets its
-    // screen again, also the one the user went on to before.
+    // A late answer about a window the screen no longer covers.
+    if (!tab.inFront && !isWebsiteScreenOver(tab))
+        return;
+    // The tab shows no blocked site: the next blocked one gets its screen
+    // again, also the one the user went on to before.
     m_lastBlockedDomain.reset();
     m_continuedHost.reset();
     // The website screen stands for a tab of this browser that shows another
-    // site now: the user left the page, or closed its window and another
-    // window of the browser came to the front. The screen would cover an
-    // allowed page. Its dismiss action clears the marker.
-    if (m_websiteScreenBrowser && browser && m_websiteScreenBrowser->pid() == browser->pid()
-        && m_websiteScreenBrowser->identity().compare(browser->identity(), Qt::CaseInsensitive) == 0)
+    // site now: the user left the page, the page moved on by itself, or its
+    // window was closed and another window of the browser came to the front.
+    // The screen would cover an allowed page. Its dismiss action clears the
+    // marker.
+    if (isWebsiteScreenOf(tab.browser))
         m_presenter->dismiss();
+}
+
+void ProcessMonitorService::closeWebsiteScreenOfClosedWindow(const CheckedTab &tab)
+{
+    // Nothing is left of the page it stood in front of; the browser's other
+    // windows get screens of their own when they come to the front.
+    if (isWebsiteScreenOver(tab))
+        m_presenter->dismiss();
+}
+
+bool ProcessMonitorService::isWebsiteScreenOf(const RunningApplicationPtr &browser) const
+{
+    return m_websiteScreenBrowser && browser && m_websiteScreenBrowser->pid() == browser->pid()
+        && m_websiteScreenBrowser->identity().compare(browser->identity(), Qt::CaseInsensitive) == 0;
+}
+
+bool ProcessMonitorService::isWebsiteScreenOver(const CheckedTab &tab) const
+{
+    return isWebsiteScreenOf(tab.browser) && !tab.window.isEmpty() && tab.window == m_websiteScreenWindow;
 }
 
 void ProcessMonitorService::closeWebsiteScreenOfEndedBrowser()

@@ -152,12 +152,18 @@ private:
     // when it was ended.
     bool applyBlockAction(const RunningApplicationPtr &app);
     void checkBrowserURL(const RunningApplicationPtr &app);
+    // The poll's tab check: the front browser's tab, or the window the
+    // website screen covers while no browser is in front.
+    void checkBrowserTab(const RunningApplicationPtr &front);
     void blockWebsite(const QString &domain, const QString &host, const std::optional<QString> &category,
-                      const RunningApplicationPtr &browser);
-    void noBlockedDomainInFront(const RunningApplicationPtr &browser);
+                      const CheckedTab &tab);
+    void noBlockedDomainFound(const CheckedTab &tab);
     // Takes the website screen down once the browser it stands in front of
-    // has ended.
+    // has ended, or the window it covers is closed.
     void closeWebsiteScreenOfEndedBrowser();
+    void closeWebsiteScreenOfClosedWindow(const CheckedTab &tab);
+    bool isWebsiteScreenOf(const RunningApplicationPtr &browser) const;
+    bool isWebsiteScreenOver(const CheckedTab &tab) const;
 
     const ProcessBlockEntry *matchingProcessRow(const QString &executableName, const QString &displayName) const;
     bool isOwnProcess(const RunningApplication &app) const;
@@ -193,8 +199,10 @@ private:
     // The host the user went on to past its website screen ("Continue
     // anyway"): not screened again until the front tab shows another host.
     std::optional<QString> m_continuedHost;
-    // The browser whose website screen is up.
+    // The browser whose website screen is up, and the window of its that the
+    // screen covers (empty when the reader cannot tell windows apart).
     RunningApplicationPtr m_websiteScreenBrowser;
+    QString m_websiteScreenWindow;
     bool m_budgetExceeded = false;
     int m_budgetRemainingMinutes = -1;
     std::optional<QString> m_guardianMessage;

@@ -33,11 +33,11 @@ public:
     void readFrontTabAddress(const BrowserTabQuery &query, Reply reply) override
     {
         ++asked;
-        m_inner.readFrontTabAddress(query, [this, reply = std::move(reply)](std::optional<QString> address) {
+        m_inner.readFrontTabAddress(query, [this, reply = std::move(reply)](BrowserTabReading reading) {
             ++answered;
-            if (address)
+            if (reading.address)
                 ++addresses;
-            reply(std::move(address));
+            reply(std::move(reading));
         });
     }
     int asked = 0;
@@ -88,7 +88,7 @@ protected:
     {
         std::optional<std::optional<QString>> answer;
         reader.readFrontTabAddress({workspace->frontmostApplication(), u"Chromium"_s, u"-"_s},
-                                   [&answer](std::optional<QString> address) { answer = address; });
+                                   [&answer](const BrowserTabReading &reading) { answer = reading.address; });
         // The reader gives up on its own within its time limit.
         QTest::qWaitFor([&] { return answer.has_value(); },
                         int(std::chrono::milliseconds(AtSpiBrowserTabReader::kTimeLimit).count()) + 1000);
@@ -200,8 +200,11 @@ protected:
 // Chromium marks none of its windows active here, and names its private
 // window "<title> - Chromium (Incognito)" on the accessibility bus while the
 // window's title lacks the suffix: the window is told by its title all the
-// same, and screened within two polls of its coming to the front.
-TEST_F(ChromiumIncognitoTest, TheFirstPrivateWindowIsScreenedWithinTwoPolls)
+// same. Were it not, two windows with an address field and none marked
+// active would leave the front one unknown, and no screen would ever come.
+// How soon it comes is the browser's: it puts a new window's tree on the
+// bus when it gets to it.
+TEST_F(ChromiumIncognitoTest, TheFirstPrivateWindowIsScreened)
 {
     AtSpiBrowserTabReader reader;
     FakeBlockScreenPresenter presenter;
@@ -221,11 +224,11 @@ TEST_F(ChromiumIncognitoTest, TheFirstPrivateWindowIsScreenedWithinTwoPolls)
     const auto blockedPageInFront
         = [this] { return isChromiumInFront() && workspace->frontWindowTitle().startsWith("Blocked page"_L1); };
     QM_ASSERT_EVENTUALLY(blockedPageInFront(), 60000);
-    const int askedBefore = counting.asked;
-    QM_ASSERT_EVENTUALLY(!presenter.shown.isEmpty() || counting.answered >= askedBefore + 3, 60000);
-    ASSERT_EQ(presenter.shown.size(), 1) << "reads since the private window came to the front: "
-                                         << counting.answered - askedBefore;
+    QM_ASSERT_EVENTUALLY(!presenter.shown.isEmpty(), 60000);
+    // One screen, for the blocked site, up over the private window.
+    ASSERT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(presenter.shown[0].domain, u"blocked.test"_s);
-    EXPECT_LE(counting.asked - askedBefore, 2);
+    EXPECT_TRUE(presenter.isUp);
+    EXPECT_TRUE(blockedPageInFront());
     monitor.stopMonitoring();
 }

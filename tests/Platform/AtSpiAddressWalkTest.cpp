@@ -4,6 +4,8 @@
 
 #include <QMap>
 
+#include <functional>
+
 using namespace qm;
 using namespace Qt::Literals::StringLiterals;
 
@@ -403,6 +405,54 @@ TEST_F(AtSpiAddressWalkTest, AWindowWithoutAFieldIsWalkedAgainOnlyOnceItChangesO
     ASSERT_EQ(cut.read(tree, 900), "a.example/");
     tree.add(":1.9", "/popup/late", {.role = 39, .children = {"/popupBar/view"}});
     EXPECT_EQ(cut.read(tree, 900), std::nullopt);
+}
+
+// The website screen reads the window it covers by the name a read gave it,
+// whichever window is in front meanwhile.
+TEST_F(AtSpiAddressWalkTest, AWindowReadIsReadAgainByItsName)
+{
+    using Reading = AtSpiAddressWalk::WindowReading;
+    const struct
+    {
+        const char *name;
+        std::function<void()> meanwhile;
+        std::optional<Reading> expected;
+    } cases[] = {
+        {"another window in front", [] {}, Reading{.shown = "a.example/"}},
+        {"its page moved on",
+         [this] {
+             tree.nodes[{":1.9", "/w1/field"}].text = "news.example/";
+         },
+         Reading{.shown = "news.example/"}},
+        {"the user types in its field",
+         [this] {
+             tree.nodes[{":1.9", "/w1/field"}].states |= bit(State::focused);
+         },
+         Reading{}},
+        {"closed",
+         [this] {
+             tree.nodes[{":1.9", "/root"}].children = {"/w2"};
+         },
+         Reading{.closed = true}},
+        {"closing",
+         [this] {
+             tree.nodes[{":1.9", "/w1"}].states |= bit(State::defunct);
+         },
+         Reading{.closed = true}},
+        {"the browser left the bus", [this] { tree.apps.removeLast(); }, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.apps = {{":1.5", 500}, {":1.9", 900}};
+        browserWithWindows({{"/w1", kFront, "a.example/"}, {"/w2", kBehind, "b.example/"}});
+        AtSpiAddressWalk fresh;
+        AtSpiObject window;
+        ASSERT_EQ(fresh.read(tree, 900, AtSpiAddressWalk::Windows::front, {}, &window), "a.example/");
+        tree.nodes[{":1.9", "/w1"}].states = kBehind;
+        tree.nodes[{":1.9", "/w2"}].states = kFront;
+        c.meanwhile();
+        EXPECT_EQ(fresh.readWindow(tree, 900, window), c.expected);
+    }
 }
 
 TEST_F(AtSpiAddressWalkTest, AHangingBrowserEndsTheWalkWithoutAnAddress)

@@ -329,9 +329,9 @@ protected:
     {
         auto answer = std::make_shared<Answer>();
         BrowserTabQuery query{app, u"Chromium"_s, u"-"_s, anyWindow};
-        reader->readFrontTabAddress(query, [answer](std::optional<QString> address) {
+        reader->readFrontTabAddress(query, [answer](BrowserTabReading reading) {
             answer->answered = true;
-            answer->address = std::move(address);
+            answer->address = std::move(reading.address);
         });
         return answer;
     }

@@ -137,8 +137,8 @@ protected:
     {
         QObject::connect(&check, &BrowserTabCheck::blockedDomainFound, &check,
                          [this](const QString &domain, const QString &host, const std::optional<QString> &category,
-                                const RunningApplicationPtr &browser) {
-                             found << Found{domain, host, category, browser};
+                                const CheckedTab &tab) {
+                             found << Found{domain, host, category, tab.browser};
                          });
         QObject::connect(&check, &BrowserTabCheck::noBlockedDomainFound, &check, [this] { ++nothingFound; });
         workspace.setFrontmost(chrome);

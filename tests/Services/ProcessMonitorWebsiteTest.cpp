@@ -6,6 +6,8 @@
 #include "support/FakeWorkspace.h"
 #include "support/ManualScheduler.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -260,6 +262,41 @@ TEST_F(ProcessMonitorWebsiteTest, TheScreenLivesAsLongAsItsTabAndTheContinueOutl
         }
         EXPECT_EQ(presenter.shown.size() - shown, c.newScreensBack);
         monitor.stopMonitoring();
+    }
+}
+
+// The screen takes the keyboard when it comes up, so the desktop's front
+// window is the screen itself: the window it covers is read by its name and
+// decides whether it stays.
+TEST_F(ProcessMonitorWebsiteTest, WhileTheScreenHasTheKeyboardTheWindowItCoversDecidesWhetherItStays)
+{
+    auto screen = FakeApplication::make("quillmoor", "Quillmoor", "quillmoor", QCoreApplication::applicationPid());
+    const struct
+    {
+        const char *name;
+        std::function<void()> answer;
+        bool stays;
+    } cases[] = {
+        {"the covered window closed", [this] { reader.answerWindowClosed(); }, false},
+        {"its tab moved on to an allowed site", [this] { reader.answer("https://news.example.net/"); }, false},
+        {"its tab still on the blocked site", [this] { reader.answer("https://m.example.com/feed"); }, true},
+    };
+    reader.frontWindow = "feed window";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        workspace.setFrontmost(chrome);
+        monitor.startMonitoring();
+        reader.answer("https://m.example.com/feed");
+        ASSERT_TRUE(presenter.isUp);
+        workspace.setFrontmost(screen);
+
+        scheduler.advance(2000);
+        c.answer();
+        EXPECT_EQ(presenter.isUp, c.stays);
+        EXPECT_EQ(monitor.lastBlockedDomain().has_value(), c.stays);
+        EXPECT_EQ(presenter.shown.size(), 1);
+        monitor.stopMonitoring();
+        presenter.shown.clear();
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <utility>
+
 namespace qm::test {
 
 // Keeps every question; the test answers them when it likes.
@@ -13,23 +15,42 @@ public:
     void readFrontTabAddress(const BrowserTabQuery &query, Reply reply) override
     {
         queries << query;
-        m_replies << std::move(reply);
+        m_pending << Pending{query.window, std::move(reply)};
     }
 
-    // Answers the oldest question not yet answered.
+    // Answers the oldest question not yet answered: the address its window
+    // shows, that window being the one it named, else the front window,
+    // which the reader names frontWindow.
     void answer(std::optional<QString> address)
     {
-        if (m_replies.isEmpty())
+        if (m_pending.isEmpty())
             return;
-        Reply reply = m_replies.takeFirst();
-        reply(std::move(address));
+        Pending pending = m_pending.takeFirst();
+        const QString window = pending.window.isEmpty() ? frontWindow : pending.window;
+        pending.reply({.address = std::move(address), .window = window});
     }
-    int unanswered() const { return int(m_replies.size()); }
+    // Answers the oldest question not yet answered: the window it named is
+    // closed.
+    void answerWindowClosed()
+    {
+        if (m_pending.isEmpty())
+            return;
+        Pending pending = m_pending.takeFirst();
+        pending.reply({.window = pending.window, .windowClosed = !pending.window.isEmpty()});
+    }
+    int unanswered() const { return int(m_pending.size()); }
 
     QList<BrowserTabQuery> queries;
+    // How the reader names the front window it reads; empty: it cannot tell.
+    QString frontWindow;
 
 private:
-    QList<Reply> m_replies;
+    struct Pending
+    {
+        QString window;
+        Reply reply;
+    };
+    QList<Pending> m_pending;
 };
 
 } // namespace qm::test
