@@ -5,8 +5,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -240,8 +240,8 @@ void MainThreadWatchdog::startAgain()
 
 void MainThreadWatchdog::endNow()
 {
-    (Line() << "[Quillmoor] The main thread did not take the termination signal within "
-            << long(kSignalGrace.count()) << " s; ending now")
+    (Line() << "[Quillmoor] The main thread did not take the termination signal within " << long(kSignalGrace.count())
+            << " s; ending now")
         .write();
     // Without the exit handlers and destructors of the held thread's
     // objects. An orderly end leaves the hosts section in place too.
