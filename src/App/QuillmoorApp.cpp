@@ -12,6 +12,7 @@
 #include "Platform/DataPaths.h"
 #include "Platform/FreedMemory.h"
 #include "Platform/Log.h"
+#include "Platform/MainThreadWatchdog.h"
 #include "Platform/ResourceBundle.h"
 #include "Platform/SingleInstance.h"
 #include "Platform/TerminationSignals.h"
@@ -47,12 +48,27 @@ QString lastKnownGuardianMode()
 
 int QuillmoorApp::run(int argc, char **argv)
 {
+    const bool restartedAfterHold = MainThreadWatchdog::takeRestartMark();
+    // As it was started, before Qt takes its own arguments out: what a
+    // start again in place runs.
+    MainThreadWatchdog::Command command = MainThreadWatchdog::Command::ofThisProcess(argc, argv);
     // Our windows stay on XWayland where there is one: see WindowPlatform.
     WindowPlatform::applyToThisProcess();
     QApplication app(argc, argv);
+    // From here on, a main thread held inside a library call does not hold
+    // the program for good (see MainThreadWatchdog).
+    MainThreadWatchdog watchdog(std::move(command));
+    QObject::connect(&app, &QApplication::aboutToQuit, &app, [&watchdog] { watchdog.endingInOrder(); });
     // Before anything asks Qt about accessibility: its bridge must not dial
-    // a bus that does not answer (see AccessibilityBusCheck).
-    AccessibilityBusCheck::guardQtBridge();
+    // a bus that does not answer (see AccessibilityBusCheck). After a hold
+    // it dials nothing at all: what held the last run may hold this one.
+    if (restartedAfterHold) {
+        log(QStringLiteral("[Quillmoor] Started again after the main thread was held; Qt's accessibility bridge "
+                           "stays off this run"));
+        AccessibilityBusCheck::keepQtBridgeOff();
+    } else {
+        AccessibilityBusCheck::guardQtBridge();
+    }
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
     QApplication::setDesktopFileName(QStringLiteral("quillmoor"));

@@ -107,6 +107,12 @@ bool AccessibilityBusCheck::guardQtBridge(std::chrono::milliseconds answerTime)
 
     log(u"[Quillmoor] The accessibility bus did not answer (%1); Qt's accessibility bridge stays off this run"_s.arg(
         silent.join(u", "_s)));
+    keepQtBridgeOff();
+    return false;
+}
+
+void AccessibilityBusCheck::keepQtBridgeOff()
+{
     // The bridge reads the variable once, when it is made, and then dials
     // nothing else: made now, with the address that is refused at once.
     const bool wasSet = qEnvironmentVariableIsSet(kAddressVariable);
@@ -117,7 +123,6 @@ bool AccessibilityBusCheck::guardQtBridge(std::chrono::milliseconds answerTime)
         qputenv(kAddressVariable, before);
     else
         qunsetenv(kAddressVariable);
-    return false;
 }
 
 } // namespace qm

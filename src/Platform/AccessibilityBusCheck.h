@@ -36,6 +36,11 @@ public:
     // the bridge was left as it is.
     static bool guardQtBridge(std::chrono::milliseconds answerTime = kAnswerTime);
 
+    // Makes the bridge at once so that it dials nothing this run, and
+    // leaves $AT_SPI_BUS_ADDRESS as it was. Call once the QGuiApplication
+    // exists, before any window.
+    static void keepQtBridgeOff();
+
     // The buses Qt's bridge could dial on its own, each named once:
     // $AT_SPI_BUS_ADDRESS alone when set; otherwise the X root window's
     // AT_SPI_BUS and the bus launcher's answer on the session bus (asked

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -22,12 +23,20 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The handler may only write to a descriptor; the event loop reads it.
 int g_pipe[2] = {-1, -1};
+// Lock-free, so the handler may count.
+std::atomic<unsigned> g_received{0};
+std::atomic<unsigned> g_taken{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 
 void handle(int signalNumber)
 {
     const int saved = errno;
+    // Counted before the main thread can take it; a signal whose byte did
+    // not fit is not waiting.
+    g_received.fetch_add(1);
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
+    if (::write(g_pipe[1], &byte, 1) != 1)
+        g_received.fetch_sub(1);
     errno = saved;
 }
 
@@ -64,11 +73,23 @@ TerminationSignals::~TerminationSignals()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
+unsigned TerminationSignals::receivedCount()
+{
+    return g_received.load();
+}
+
+unsigned TerminationSignals::takenCount()
+{
+    return g_taken.load();
+}
+
 void TerminationSignals::drain()
 {
     unsigned char byte = 0;
-    while (::read(g_pipe[0], &byte, 1) == 1)
+    while (::read(g_pipe[0], &byte, 1) == 1) {
+        g_taken.fetch_add(1);
         emit received(int(byte));
+    }
 }
 
 } // namespace qm

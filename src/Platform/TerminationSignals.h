@@ -25,6 +25,12 @@ public:
     // False when the handlers could not be installed.
     bool isInstalled() const { return m_notifier != nullptr; }
 
+    // For a watcher on another thread: the signals received so far, and
+    // those the main thread has taken. A signal is counted as received
+    // before the main thread can take it.
+    static unsigned receivedCount();
+    static unsigned takenCount();
+
 signals:
     void received(int signalNumber);
 

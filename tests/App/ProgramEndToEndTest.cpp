@@ -19,8 +19,10 @@
 #include "support/ScratchProfile.h"
 #include "support/StatusNotifierWatcher.h"
 #include "support/TempEnv.h"
+#include "support/WirePeer.h"
 #include "support/X11Session.h"
 
+#include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
@@ -38,7 +40,10 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <csignal>
 
@@ -120,6 +125,80 @@ bool mayTrace(qint64 pid)
     }
     return false;
 }
+
+// An accessibility bus that greets its first `answered` clients as a bus
+// does (the check before Qt's bridge among them) and takes every later
+// client into silence: it never hears back.
+class StallingAccessibilityBus
+{
+public:
+    explicit StallingAccessibilityBus(int answered)
+        : m_thread([this, answered] { serve(answered); })
+    {
+    }
+    ~StallingAccessibilityBus()
+    {
+        m_listener.stop();
+        m_thread.join();
+    }
+
+    QString address() const { return QString::fromUtf8(m_listener.address()); }
+    // Clients taken into silence so far.
+    int stalled() const { return m_stalled.load(); }
+
+private:
+    void serve(int answered)
+    {
+        std::vector<std::unique_ptr<WireConnection>> clients;
+        for (int fd = m_listener.accept(); fd >= 0; fd = m_listener.accept()) {
+            clients.push_back(std::make_unique<WireConnection>(fd));
+            if (int(clients.size()) <= answered) {
+                clients.back()->greet();
+                clients.back()->answerHello();
+            } else {
+                ++m_stalled;
+            }
+        }
+    }
+
+    WireListener m_listener;
+    std::atomic<int> m_stalled{0};
+    std::thread m_thread;
+};
+
+// The accessibility bus launcher as any program of the user can stand in
+// for it on the session bus: a screen reader is on, and the bus is at the
+// address given.
+class LauncherAddress : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
+public:
+    LauncherAddress(QObject *launcher, QString address)
+        : QDBusAbstractAdaptor(launcher)
+        , m_address(std::move(address))
+    {
+    }
+public slots:
+    QString GetAddress() const { return m_address; }
+
+private:
+    QString m_address;
+};
+
+class LauncherStatus : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Status")
+    Q_PROPERTY(bool IsEnabled READ isOn)
+    Q_PROPERTY(bool ScreenReaderEnabled READ isOn)
+public:
+    explicit LauncherStatus(QObject *launcher)
+        : QDBusAbstractAdaptor(launcher)
+    {
+    }
+    bool isOn() const { return true; }
+};
 
 class ProgramEndToEnd : public ::testing::Test
 {
@@ -734,6 +813,112 @@ TEST_F(ProgramEndToEnd, AnAccessibilityBusThatDoesNotAnswerHoldsNothingUp)
     }
 }
 
+// Qt's accessibility bridge dials the accessibility bus on the main thread
+// whenever the bus says so, and waits for it without a limit: a launcher that
+// some program of the user registers after the start and that names a
+// socket that never answers, or a bus that answers the check before the
+// bridge and then not the bridge's own connection. The bridge is held for
+// good; the program is not: within about twenty seconds it blocks and
+// answers a later launch again, in the same process. And SIGTERM ends it
+// within a few seconds while the bridge still holds it (the next test).
+class ProgramEndToEndHeld : public ProgramEndToEnd
+{
+protected:
+    enum class Door { LauncherAfterTheStart, AnswersOnlyTheCheck };
+
+    // Starts the signed-in program and holds it on the stand-in bus's
+    // silence.
+    void startHeld(Door door)
+    {
+        defaults().setBool(keys::kOnboardingComplete, true);
+        storeTokens();
+        asUser = true;
+        stallingBus = std::make_unique<StallingAccessibilityBus>(door == Door::AnswersOnlyTheCheck ? 1 : 0);
+        extraEnvironment = QProcessEnvironment();
+        if (door == Door::AnswersOnlyTheCheck)
+            extraEnvironment.insert(u"AT_SPI_BUS_ADDRESS"_s, stallingBus->address());
+        output.clear();
+        start();
+        if (door == Door::LauncherAfterTheStart) {
+            ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+            launcherBus = bus.connect(u"launcher"_s);
+            launcher = std::make_unique<QObject>();
+            new LauncherAddress(launcher.get(), stallingBus->address());
+            new LauncherStatus(launcher.get());
+            ASSERT_TRUE(launcherBus.registerObject(u"/org/a11y/bus"_s, launcher.get()));
+            ASSERT_TRUE(launcherBus.registerService(u"org.a11y.Bus"_s));
+        }
+        QM_ASSERT_EVENTUALLY(stallingBus->stalled() > 0, 30000) << output.toStdString();
+    }
+
+    // The program, the stand-in bus and the launcher are gone.
+    void endCase()
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        stallingBus.reset();
+        if (launcher) {
+            launcherBus.unregisterService(u"org.a11y.Bus"_s);
+            launcherBus.unregisterObject(u"/org/a11y/bus"_s);
+            launcher.reset();
+        }
+        QDBusConnection::disconnectFromBus(u"launcher"_s);
+    }
+
+    void TearDown() override
+    {
+        endCase();
+        ProgramEndToEnd::TearDown();
+    }
+
+    static constexpr std::pair<const char *, Door> kDoors[] = {
+        {"a launcher registered after the start naming a silent socket", Door::LauncherAfterTheStart},
+        {"a bus that answers the check and stalls the second connection", Door::AnswersOnlyTheCheck},
+    };
+
+    std::unique_ptr<StallingAccessibilityBus> stallingBus;
+    QDBusConnection launcherBus{u"unconnected"_s};
+    std::unique_ptr<QObject> launcher;
+};
+
+TEST_F(ProgramEndToEndHeld, BlockingAndShowResumeWithinTwentySeconds)
+{
+    for (const auto &[name, door] : kDoors) {
+        SCOPED_TRACE(name);
+        startHeld(door);
+        const qint64 pid = program.processId();
+        const QDeadlineTimer resumed(20000);
+        // Output from before the hold may still be on its way: what counts
+        // is a start of the services after the line saying the program
+        // starts again.
+        const QByteArray again = "[Quillmoor] Starting again";
+        const auto startedAgain = [&] {
+            const qsizetype at = output.indexOf(again);
+            return at >= 0 && output.indexOf("[Quillmoor] Services started", at) >= 0;
+        };
+        while (!startedAgain() && !resumed.hasExpired() && program.state() == QProcess::Running)
+            QTest::qWait(20);
+        ASSERT_TRUE(startedAgain()) << output.toStdString();
+        EXPECT_EQ(program.processId(), pid);
+        expectALaunchToLeave();
+        EXPECT_FALSE(resumed.hasExpired()) << output.toStdString();
+        endWithSigterm(5000);
+        endCase();
+    }
+}
+
+TEST_F(ProgramEndToEndHeld, SigtermEndsItWithinSecondsWhileHeld)
+{
+    for (const auto &[name, door] : kDoors) {
+        SCOPED_TRACE(name);
+        startHeld(door);
+        endWithSigterm(5000);
+        endCase();
+    }
+}
+
 // Any program of the user can name itself like the program, withhold its
 // executable as the program does and answer Show. A launch cannot tell it
 // from the program, and steps aside for it; it says so in the log, with the
@@ -802,3 +987,5 @@ TEST_F(ProgramEndToEnd, ALaunchThatStepsAsideForAHolderItCannotVerifySaysSo)
         standIn.waitForFinished(5000);
     }
 }
+
+#include "ProgramEndToEndTest.moc"

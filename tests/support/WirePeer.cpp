@@ -77,6 +77,34 @@ std::optional<QByteArray> WireConnection::readMessage()
     return message;
 }
 
+bool WireConnection::answerHello()
+{
+    const std::optional<QByteArray> hello = readMessage();
+    if (!hello)
+        return false;
+    const quint32 serial = qFromLittleEndian<quint32>(hello->constData() + 8);
+    const auto append32 = [](QByteArray &bytes, quint32 value) {
+        char word[4];
+        qToLittleEndian(value, word);
+        bytes.append(word, 4);
+    };
+    const QByteArray name = ":1.42";
+    QByteArray body;
+    append32(body, quint32(name.size()));
+    body += name + '\0';
+    // The reply serial and the body's signature, "s".
+    QByteArray fields("\x05\x01u\x00", 4);
+    append32(fields, serial);
+    fields += QByteArray("\x08\x01g\x00\x01s\x00", 7);
+    QByteArray message("l\x02\x00\x01", 4);
+    append32(message, quint32(body.size()));
+    append32(message, 1);
+    append32(message, quint32(fields.size()));
+    message += fields;
+    message.append((8 - message.size() % 8) % 8, '\0');
+    return write(message + body);
+}
+
 bool WireConnection::write(const QByteArray &bytes)
 {
     qsizetype written = 0;

@@ -48,6 +48,9 @@ public:
     void greet();
     // The next whole message; none once the client left.
     std::optional<QByteArray> readMessage();
+    // Takes the client's first call (its Hello) and answers it with a
+    // unique name, as the bus does; false when the client left.
+    bool answerHello();
     // Written whole, or false when the client left.
     bool write(const QByteArray &bytes);
     // Reads until the client leaves.
