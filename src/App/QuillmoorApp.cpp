@@ -151,6 +151,7 @@ int QuillmoorApp::run(int argc, char **argv)
     QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
 
     log(QStringLiteral("[Quillmoor] Started"));
+    watchdog.loopStarting();
     return app.exec();
 }
 

@@ -182,7 +182,7 @@ void MainThreadWatchdog::watch()
             return;
         const Clock::time_point now = Clock::now();
 
-        if (const unsigned long latest = m_turns.load(); latest != turns) {
+        if (const unsigned long latest = m_turns.load(); latest != turns || !m_armed.load()) {
             turns = latest;
             lastTurn = now;
             quietLooks = 0;

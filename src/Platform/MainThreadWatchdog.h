@@ -62,6 +62,11 @@ public:
     MainThreadWatchdog(const MainThreadWatchdog &) = delete;
     MainThreadWatchdog &operator=(const MainThreadWatchdog &) = delete;
 
+    // The event loop is about to run. The start before it (the bus checks,
+    // the stores read, the windows made) is slow work that returns, not a
+    // hold: only from here on does a quiet loop count.
+    void loopStarting() { m_armed.store(true); }
+
     // The orderly end has begun: the event loop is done, and a quiet main
     // thread is no longer a hold.
     void endingInOrder() { m_endingInOrder.store(true); }
@@ -82,6 +87,7 @@ private:
     // Moved by the main thread's event loop.
     QTimer m_heartbeat;
     std::atomic<unsigned long> m_turns{0};
+    std::atomic<bool> m_armed{false};
     std::atomic<bool> m_endingInOrder{false};
     std::atomic<bool> m_stop{false};
     int m_wake = -1;
