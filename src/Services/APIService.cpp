@@ -269,19 +269,14 @@ bool APIService::storeUnsavedTokens()
 
 void APIService::loadTokens()
 {
-    loadAccessTokenOnly();
-    if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey));
-        refresh && isBearerToken(*refresh)) {
-        m_refreshToken.emplace(refresh->toUtf8());
-        ++m_tokenGeneration;
-    }
-}
-
-void APIService::loadAccessTokenOnly()
-{
     if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey));
         access && isBearerToken(*access)) {
         m_accessToken.emplace(access->toUtf8());
+        ++m_tokenGeneration;
+    }
+    if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey));
+        refresh && isBearerToken(*refresh)) {
+        m_refreshToken.emplace(refresh->toUtf8());
         ++m_tokenGeneration;
     }
 }

@@ -132,11 +132,6 @@ public:
     // Reads the stored tokens; a missing or unreadable one, or one that is no
     // bearer token, leaves what is held.
     void loadTokens();
-    // Reads only the stored access token: for a launch that speaks once for
-    // the session another running program holds. Without a refresh token a
-    // 401 stays an error; nothing is renewed and nothing is wiped, since a
-    // renewal would spend the token the running program still needs.
-    void loadAccessTokenOnly();
     // Wipes the held tokens and deletes their files (sign-out).
     void clearTokens();
     // Renews the access token with the refresh token. First it makes sure

@@ -787,29 +787,6 @@ TEST_F(APIServiceTest, UnauthorizedWithoutRefreshTokenIsAServerError)
     EXPECT_EQ(storedAccessToken(), u"stale"_s);
 }
 
-TEST_F(APIServiceTest, ALaunchSpeakingForAnotherProgramsSessionNeverRenewsIt)
-{
-    // The running program holds this session; a second launch reports with
-    // its access token alone.
-    auto running = signedInClient();
-    backend.expireAccessTokens();
-    APIService launch(options());
-    launch.loadAccessTokenOnly();
-    EXPECT_TRUE(launch.isAuthenticated());
-
-    const std::optional<APIError> refused = errorOf(launch.getMe());
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->kind(), Kind::server);
-    EXPECT_EQ(refused->statusCode(), 401);
-    EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
-    EXPECT_EQ(storedAccessToken(), tokens.accessToken);
-    EXPECT_EQ(storedRefreshToken(), tokens.refreshToken);
-    EXPECT_EQ(forceLogout.count(), 0);
-    // The running program's own renewal still finds its refresh token unspent.
-    EXPECT_EQ(test::run(running->getMe()).id, u"user-1"_s);
-    EXPECT_EQ(forceLogout.count(), 0);
-}
-
 // --- pinning -------------------------------------------------------------------
 
 TEST_F(APIServiceTest, OnlyTrustedChainsWithAPinnedKeyAreAccepted)
