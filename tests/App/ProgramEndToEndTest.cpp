@@ -795,8 +795,7 @@ TEST_F(ProgramEndToEnd, ALaunchThatStepsAsideForAHolderItCannotVerifySaysSo)
         EXPECT_TRUE(
             output.contains(u"Stepping aside for process %1 named \"quillmoor\""_s.arg(standIn.processId()).toUtf8()))
             << output.toStdString();
-        EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s) - reportsBefore, 0)
-            << output.toStdString();
+        EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s) - reportsBefore, 0) << output.toStdString();
 
         standIn.kill();
         standIn.waitForFinished(5000);
