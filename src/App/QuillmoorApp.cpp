@@ -4,12 +4,10 @@
 #include "DesignSystem/Colors/DarkTheme.h"
 #include "DesignSystem/Motion/QMMotion.h"
 #include "DesignSystem/Typography/FontCaches.h"
-#include "Models/Vocabulary.h"
 #include "Platform/AccessibilityBusCheck.h"
 #include "Platform/AppEvents.h"
 #include "Platform/Async.h"
 #include "Platform/Clock.h"
-#include "Platform/DataPaths.h"
 #include "Platform/FreedMemory.h"
 #include "Platform/Log.h"
 #include "Platform/MainThreadWatchdog.h"
@@ -21,8 +19,6 @@
 #include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
-#include "State/BlockingHandOver.h"
-#include "State/CachedState.h"
 #include "ViewModels/BlockModal/BlockModalWindowController.h"
 #include "Views/BlockModal/BlockModalWindow.h"
 
@@ -30,21 +26,6 @@
 #include <QTimer>
 
 namespace qm {
-
-namespace {
-
-// The guardian's mode in the snapshot the last run left: what a start
-// enforces before the backend has answered.
-QString lastKnownGuardianMode()
-{
-    const std::optional<CachedState> snapshot = CachedState::readStored(DataPaths::standard());
-    const SharingConnection *guardian = snapshot && snapshot->sharingConnections
-        ? BlockingHandOver::guardianConnection(*snapshot->sharingConnections)
-        : nullptr;
-    return guardian ? vocab::flexibilityModeOrDefault(guardian->flexibilityMode) : QString(vocab::kFlexibilityFlexible);
-}
-
-} // namespace
 
 int QuillmoorApp::run(int argc, char **argv)
 {
@@ -84,15 +65,9 @@ int QuillmoorApp::run(int argc, char **argv)
         log(QStringLiteral("[Quillmoor] Applications cannot be watched; running without the session name"));
     } else if (instance.claim() == SingleInstance::Claim::AlreadyRunning) {
         log(QStringLiteral("[Quillmoor] Already running"));
-        // Stepping aside for a holder that only looks like this program
-        // leaves nothing enforced when it is a stand-in: under a guardian's
-        // permanent mode, as the last run left it, the guardian hears of it
-        // as of a program that ends.
-        if (instance.unverifiedHolder() && lastKnownGuardianMode() == vocab::kFlexibilityPermanent) {
-            APIService &api = APIService::shared();
-            api.loadAccessTokenOnly();
-            AppDelegate::reportEndInPermanentMode(api);
-        }
+        // Nothing goes to the guardian: the running program is itself known
+        // only by its name, so a launch cannot tell it from a stand-in, and
+        // every ordinary second launch would be reported.
         return 0;
     }
 

@@ -223,7 +223,6 @@ SingleInstance::Claim SingleInstance::claim()
     log(u"[Quillmoor] The running instance (process %1) answered"_s.arg(
         answerer.isValid() ? QString::number(answerer.value()) : u"unknown"_s));
     if (byName) {
-        m_unverifiedHolder = Holder{owner.value(), withheldName};
         log(u"[Quillmoor] Stepping aside for process %1 named \"%2\", which could not be verified as this program: "
             u"its executable is withheld"_s.arg(QString::number(owner.value()), withheldName));
     }

@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QProcessEnvironment>
 
-#include <optional>
-
 namespace qm {
 
 // One running program per session, profile and display: the first claims a
@@ -59,20 +57,6 @@ public:
 
     Claim claim();
 
-    // A holder the launch stepped aside for without seeing its executable.
-    struct Holder
-    {
-        qint64 pid = 0;
-        // Its name as the kernel keeps it.
-        QString name;
-    };
-    // After claim() answered AlreadyRunning: the holder, when it was known
-    // only by the name it runs under, its executable withheld as this
-    // program withholds its own. Any program of this user can name itself
-    // so, withhold its executable and answer Show: the single instance
-    // guards against a second launch by accident, not against the user.
-    const std::optional<Holder> &unverifiedHolder() const { return m_unverifiedHolder; }
-
     // The program a process runs, from /proc, as it was started (an
     // executable replaced since by an update still names its path); empty
     // when it cannot be read.
@@ -120,7 +104,6 @@ private:
     // The profile and the display, one per line.
     QString m_served;
     bool m_owned = false;
-    std::optional<Holder> m_unverifiedHolder;
 };
 
 } // namespace qm

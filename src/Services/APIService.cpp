@@ -8,6 +8,7 @@
 #include "Services/KeychainService.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -20,6 +21,8 @@
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace qm {
@@ -104,6 +107,8 @@ const QString kTimedOut = u"The request timed out."_s;
 const QString kCancelled = u"Operation canceled"_s;
 const QString kTooLarge = u"The reply is too large."_s;
 const QString kRedirectRefused = u"Redirect to another server refused"_s;
+const QString kConnectionClosed = u"The connection closed before the answer came"_s;
+const QString kRenewalPaused = u"The sign-in could not be renewed a moment ago; trying again shortly"_s;
 
 // Room for a renewed pair of tokens: each token's file at its largest.
 constexpr qint64 kTokenStoreRoomBytes = 2 * kMaxTokenFileBytes;
@@ -133,6 +138,47 @@ bool answerMayBeLost(const std::exception_ptr &failure)
     } catch (...) {
         return false;
     }
+}
+
+// A request body that can be read once. Qt's HTTP layer sends a request
+// again by itself (up to three times) when its connection closes before the
+// answer begins, rewinding the body for it; a change that reached the
+// backend before the connection dropped would be made again. A body that
+// refuses to rewind makes such a request fail instead.
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_offset + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_offset >= m_bytes.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::min<qint64>(maxSize, m_bytes.size() - m_offset);
+        if (count <= 0)
+            return -1;
+        std::memcpy(data, m_bytes.constData() + m_offset, size_t(count));
+        m_offset += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_offset = 0;
+};
+
+// Reads may be sent again; anything else changes something.
+bool isRead(const QByteArray &method)
+{
+    return method == "GET" || method == "HEAD";
 }
 
 // A redirect keeps the token and the body with the server they were meant for.
@@ -269,19 +315,14 @@ bool APIService::storeUnsavedTokens()
 
 void APIService::loadTokens()
 {
-    loadAccessTokenOnly();
-    if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey));
-        refresh && isBearerToken(*refresh)) {
-        m_refreshToken.emplace(refresh->toUtf8());
-        ++m_tokenGeneration;
-    }
-}
-
-void APIService::loadAccessTokenOnly()
-{
     if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey));
         access && isBearerToken(*access)) {
         m_accessToken.emplace(access->toUtf8());
+        ++m_tokenGeneration;
+    }
+    if (auto refresh = m_tokenStore.load(QString::fromLatin1(KeychainService::kRefreshTokenKey));
+        refresh && isBearerToken(*refresh)) {
+        m_refreshToken.emplace(refresh->toUtf8());
         ++m_tokenGeneration;
     }
 }
@@ -297,6 +338,8 @@ void APIService::zeroizeTokens()
     m_accessToken.reset();
     m_refreshToken.reset();
     ++m_tokenGeneration;
+    // New tokens, or none: a loss of the old one's renewal is no longer news.
+    m_renewalLostAt.reset();
 }
 
 void APIService::wipeTokens()
@@ -335,6 +378,15 @@ QCoro::Task<void> APIService::renew()
         forceLogout();
         throw APIError::unauthorized();
     }
+    // While renewal answers are being lost (a connection that cuts them, a
+    // network that stays down), every request of a heartbeat meets an
+    // expired token in turn: one renewal per pause speaks for all of them.
+    const Clock &clock = m_options.clock ? *m_options.clock : Clock::system();
+    if (m_renewalLostAt) {
+        const QDateTime now = clock.now();
+        if (now >= *m_renewalLostAt && now < m_renewalLostAt->addSecs(kLostRenewalPause.count()))
+            throw APIError::transport(kRenewalPaused);
+    }
     // Once the backend answers, the refresh token held is spent: the new pair
     // must reach the store, or the next start is signed out. Room for it is
     // taken before the old token goes out, and the pair is stored into that
@@ -364,10 +416,13 @@ QCoro::Task<void> APIService::renew()
     // The backend spends the refresh token when it answers. When the answer
     // is lost on its way, the token may be spent already, and a refusal of it
     // later would be no proof that the session ended: the renewal is asked
-    // for again at once with the same token, which the backend answers with
-    // the same pair for a short while. Only a refusal of that second request
-    // ends the session.
-    for (int attempt = 1; attempt <= 2; ++attempt) {
+    // for again with the same token, which the backend answers with the same
+    // pair until that pair is used. Only a refusal ends the session. The
+    // first loss is asked again at once (a connection that dropped once);
+    // while losses go on, the next renewal after the pause is that ask.
+    const bool losing = m_renewalLostAt.has_value();
+    const int attempts = losing ? 1 : 2;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
         failure = nullptr;
         try {
             QCoro::Task<TokenRefreshResponse> reply
@@ -379,7 +434,8 @@ QCoro::Task<void> APIService::renew()
         stopIfGone(alive);
         if (!failure || generation != m_tokenGeneration || !answerMayBeLost(failure))
             break;
-        if (attempt == 1)
+        m_renewalLostAt = clock.now();
+        if (attempt == 1 && !losing)
             log(u"[Quillmoor] The token renewal's answer was lost; asking again with the same token"_s);
     }
 
@@ -482,7 +538,18 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
     // the client has gone.
     const QUrl base = resolvedBaseURL();
     const qint64 maxBytes = m_options.maxReplyBytes;
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(secureSession().sendCustomRequest(request, method, body));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply;
+    if (isRead(method)) {
+        reply.reset(secureSession().sendCustomRequest(request, method, body));
+    } else {
+        // Handed over unbuffered, with its length, so that Qt reads it from
+        // this device (and asks it to rewind) rather than from a copy.
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        auto *once = new OneShotBody(std::move(body));
+        reply.reset(secureSession().sendCustomRequest(request, method, once));
+        once->setParent(reply.get());
+    }
     QNetworkReply *raw = reply.get();
     auto state = std::make_shared<SendState>();
 
@@ -552,6 +619,10 @@ QCoro::Task<APIService::RawReply> APIService::send(QNetworkRequest request, QByt
         // Our own aborts are handled above; a cancellation here is the idle timeout.
         if (raw->error() == QNetworkReply::OperationCanceledError)
             throw APIError::transport(kTimedOut);
+        // A change whose connection closed before its answer: Qt would have
+        // sent it again, and its body does not rewind.
+        if (raw->error() == QNetworkReply::ContentReSendError)
+            throw APIError::transport(kConnectionClosed);
         throw APIError::transport(raw->errorString());
     }
     // A reused connection does not announce its handshake again, so every
@@ -630,28 +701,31 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
         throw APIError::unauthorized();
     }
 
-    // The repeated request. A network failure or a backend in trouble keeps
-    // the session, and so does a "not found" that is an answer; any other
-    // failure ends it.
+    // The repeated request. Only its refusal of the renewed token ends the
+    // session. Any other answer (a rate limit, a refusal of this one call, a
+    // record gone, a backend in trouble), a failure to send it or a reply
+    // that does not decode is this call's own failure, as it would have been
+    // the first time, and the fresh tokens stay.
+    const quint64 renewedGeneration = m_tokenGeneration;
     QCoro::Task<RawReply> resending = send(buildRequest(url, authenticated), verb, bodyBytes);
     const RawReply again = co_await std::move(resending);
     stopIfGone(alive);
+    if (again.contentType && !again.contentType->toLower().contains("application/json"))
+        throw APIError::invalidResponse();
     if (isSuccess(again.status)) {
-        bool decoded = false;
-        try {
-            accept(again.body);
-            decoded = true;
-        } catch (...) {
-        }
-        if (decoded)
-            co_return;
-    } else if (again.status == 404 && notFoundIsAnAnswer) {
+        accept(again.body);
         co_return;
-    } else if (again.status >= 500 && again.status <= 599) {
-        throw APIError::server(again.status, errorMessage(again.body));
     }
-    forceLogout();
-    throw APIError::unauthorized();
+    if (again.status == 404 && notFoundIsAnAnswer)
+        co_return;
+    if (again.status == 401) {
+        // Tokens that changed meanwhile (another renewal, a sign-out) are
+        // not the ones refused.
+        if (renewedGeneration == m_tokenGeneration)
+            forceLogout();
+        throw APIError::unauthorized();
+    }
+    throw APIError::server(again.status, errorMessage(again.body));
 }
 
 QCoro::Task<void> APIService::requestAck(QString method, QString path, std::optional<QJsonValue> body,

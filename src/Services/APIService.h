@@ -32,6 +32,7 @@
 #include "Models/UpdateGuardianRuleBody.h"
 #include "Models/UserDataExport.h"
 #include "Platform/Async.h"
+#include "Platform/Clock.h"
 #include "Services/APIError.h"
 #include "Services/BackendAddress.h"
 #include "Services/PinningDelegate.h"
@@ -69,6 +70,10 @@ class KeychainService;
 // refuses replies that are not JSON, decodes a 2xx reply, renews an expired
 // access token once for all callers that need it and repeats the call once,
 // and reports every failure as an APIError (or as the JSON coding error).
+// Only a refusal of the renewed token ends the session. A call that changes
+// something (anything but GET and HEAD) goes on the wire once: a connection
+// that drops before its answer fails it, and it is never sent again by the
+// HTTP layer.
 //
 // Everything runs on the main thread; callers interleave only where one of
 // them waits for the network or for a running renewal. The client may go
@@ -103,7 +108,14 @@ public:
         // a broken or hostile server must not swell the program.
         static constexpr qint64 kDefaultMaxReplyBytes = 16 * 1024 * 1024;
         qint64 maxReplyBytes = kDefaultMaxReplyBytes;
+        // None: the wall clock.
+        const Clock *clock = nullptr;
     };
+
+    // After a renewal whose answer was lost, the next one goes out no sooner
+    // than this: every request that meets an expired token meanwhile fails
+    // at once instead of renewing on its own.
+    static constexpr std::chrono::seconds kLostRenewalPause{30};
 
     explicit APIService(Options options, QObject *parent = nullptr);
     ~APIService() override;
@@ -132,11 +144,6 @@ public:
     // Reads the stored tokens; a missing or unreadable one, or one that is no
     // bearer token, leaves what is held.
     void loadTokens();
-    // Reads only the stored access token: for a launch that speaks once for
-    // the session another running program holds. Without a refresh token a
-    // 401 stays an error; nothing is renewed and nothing is wiped, since a
-    // renewal would spend the token the running program still needs.
-    void loadAccessTokenOnly();
     // Wipes the held tokens and deletes their files (sign-out).
     void clearTokens();
     // Renews the access token with the refresh token. First it makes sure
@@ -145,9 +152,12 @@ public:
     // start. Without room it fails at once (transport) and keeps the session
     // for a later attempt. When the answer is lost on its way (the
     // connection drops, nothing comes in time), it asks once more at once
-    // with the same token, which the backend answers with the same pair for
-    // a short while; only the backend refusing the token ends the session,
-    // and a second loss keeps it for a later attempt. Runs once for every
+    // with the same token, which the backend answers with the same pair
+    // until that pair is used; only the backend refusing the token ends the
+    // session, and a second loss keeps it for a later attempt. While answers
+    // keep being lost, one renewal goes out per kLostRenewalPause (the
+    // others fail at once, as transport failures) and the loss is logged
+    // once, until a renewal succeeds or the session ends. Runs once for every
     // caller that needs it at the same time; all of them get its outcome.
     // When the tokens change meanwhile (sign-out, another sign-in) the answer
     // is dropped and the callers get what is held then: unauthorized when
@@ -311,6 +321,9 @@ private:
     bool m_tokensUnsaved = false;
     // The last renewal found no room on the disk and said so.
     bool m_noRoomToRenewLogged = false;
+    // When the last renewal's answer was lost, while no renewal has
+    // succeeded since and the session stands.
+    std::optional<QDateTime> m_renewalLostAt;
     SingleFlight<void> m_renewal;
 };
 

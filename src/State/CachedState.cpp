@@ -1,29 +1,8 @@
 #include "State/CachedState.h"
 
-#include "Platform/Files.h"
-
-#include <QDir>
-
 namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
-
-std::optional<CachedState> CachedState::readStored(const DataPaths &paths)
-{
-    const QString folder = paths.appSupportSubfolder(QString::fromLatin1(kFolderName));
-    if (folder.isEmpty())
-        return std::nullopt;
-    const std::optional<QByteArray> bytes
-        = readStoredFile(QDir(folder).filePath(QString::fromLatin1(kFileName)), kMaxSnapshotFileBytes, u"[AppState]");
-    if (!bytes)
-        return std::nullopt;
-    try {
-        return decodeJsonBytes<CachedState>(*bytes, DateCoding::Reference);
-    } catch (const std::exception &) {
-        // The store's own load says so when it reads the same file.
-        return std::nullopt;
-    }
-}
 
 CachedState CachedState::decode(const JsonReader &reader)
 {

@@ -9,7 +9,6 @@
 #include "Models/ScreenTimeBudget.h"
 #include "Models/SharingConnection.h"
 #include "Models/Streak.h"
-#include "Platform/DataPaths.h"
 
 #include <QList>
 #include <QString>
@@ -39,9 +38,6 @@ struct CachedState
     // Where the store keeps it: this file in this folder of the data folder.
     static constexpr const char *kFolderName = "cache";
     static constexpr const char *kFileName = "state.dat";
-    // The snapshot as the last run left it under these data folders; none
-    // when it is missing, unreadable or not a snapshot.
-    static std::optional<CachedState> readStored(const DataPaths &paths);
 
     static CachedState decode(const JsonReader &reader);
     void encode(JsonWriter &writer) const;

@@ -922,8 +922,9 @@ TEST_F(ProgramEndToEndHeld, SigtermEndsItWithinSecondsWhileHeld)
 // Any program of the user can name itself like the program, withhold its
 // executable as the program does and answer Show. A launch cannot tell it
 // from the program, and steps aside for it; it says so in the log, with the
-// holder's process and name, and under a guardian's permanent mode (as the
-// last run left it) tells the guardian as a program that ends does.
+// holder's process and name. The guardian hears nothing, in any mode: the
+// running program is known by its name alone too, so a report would go out
+// at every ordinary second launch.
 TEST_F(ProgramEndToEnd, ALaunchThatStepsAsideForAHolderItCannotVerifySaysSo)
 {
     defaults().setBool(keys::kOnboardingComplete, true);
@@ -939,11 +940,10 @@ TEST_F(ProgramEndToEnd, ALaunchThatStepsAsideForAHolderItCannotVerifySaysSo)
     {
         const char *name;
         QString mode;
-        int reports;
     };
     const Case cases[] = {
-        {"flexible mode", u"flexible"_s, 0},
-        {"permanent mode", u"permanent"_s, 1},
+        {"flexible mode", u"flexible"_s},
+        {"permanent mode", u"permanent"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -980,8 +980,7 @@ TEST_F(ProgramEndToEnd, ALaunchThatStepsAsideForAHolderItCannotVerifySaysSo)
         EXPECT_TRUE(
             output.contains(u"Stepping aside for process %1 named \"quillmoor\""_s.arg(standIn.processId()).toUtf8()))
             << output.toStdString();
-        EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s) - reportsBefore, c.reports)
-            << output.toStdString();
+        EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s) - reportsBefore, 0) << output.toStdString();
 
         standIn.kill();
         standIn.waitForFinished(5000);

@@ -179,9 +179,11 @@ TEST_F(SignInTest, AccessTokensRunOutAndAreRenewedOnce)
     const QString access = renewed.object().value(u"accessToken"_s).toString();
     EXPECT_EQ(get(u"/auth/me"_s, access).status, 200);
 
-    // The refresh token was used up: once its grace time is over, it renews
-    // no more.
-    clock.advance(qint64(backend.options().refreshGrace.count()) * 1000);
+    // The refresh token was used up: once the pair it was renewed into has
+    // renewed in turn, it renews no more.
+    const QString renewedRefresh = renewed.object().value(u"refreshToken"_s).toString();
+    EXPECT_EQ(call("POST", u"/auth/refresh"_s, QJsonObject{{u"refreshToken"_s, renewedRefresh}}, QString()).status,
+              200);
     const HttpReply again
         = call("POST", u"/auth/refresh"_s, QJsonObject{{u"refreshToken"_s, tokens.refreshToken}}, QString());
     EXPECT_EQ(again.status, 401);
@@ -190,12 +192,12 @@ TEST_F(SignInTest, AccessTokensRunOutAndAreRenewedOnce)
     EXPECT_EQ(get(u"/auth/me"_s, access).status, 401);
 }
 
-// A client whose renewal answer was lost asks again with the spent token: for
-// a short while it gets the very pair it missed, unless that pair has already
+// A client whose renewal answer was lost asks again with the spent token,
+// however much later: it gets the pair it missed (an access token of it that
+// ran out meanwhile replaced by a live one), unless that pair has already
 // been used to renew, or the session has ended.
-TEST_F(SignInTest, ASpentRefreshTokenGetsTheSamePairAgainForAWhile)
+TEST_F(SignInTest, ASpentRefreshTokenGetsTheSamePairAgainUntilThatPairIsUsed)
 {
-    const qint64 graceMs = qint64(backend.options().refreshGrace.count()) * 1000;
     const struct
     {
         const char *name;
@@ -203,9 +205,8 @@ TEST_F(SignInTest, ASpentRefreshTokenGetsTheSamePairAgainForAWhile)
         bool answered;
     } cases[] = {
         {"asked again at once", [](SignInTest &, const QString &) {}, true},
-        {"asked again as the grace ends", [&](SignInTest &t, const QString &) { t.clock.advance(graceMs - 1000); },
+        {"asked again three hours later", [](SignInTest &t, const QString &) { t.clock.advance(3 * 3600 * 1000); },
          true},
-        {"asked again after the grace", [&](SignInTest &t, const QString &) { t.clock.advance(graceMs); }, false},
         {"the new pair renewed already",
          [](SignInTest &t, const QString &renewedRefresh) {
              EXPECT_EQ(
@@ -214,6 +215,7 @@ TEST_F(SignInTest, ASpentRefreshTokenGetsTheSamePairAgainForAWhile)
          },
          false},
         {"the sessions ended", [](SignInTest &t, const QString &) { t.backend.revokeSessions(); }, false},
+        {"the user removed", [](SignInTest &t, const QString &) { t.backend.state().removeUser(u"user-1"_s); }, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,12 +223,14 @@ TEST_F(SignInTest, ASpentRefreshTokenGetsTheSamePairAgainForAWhile)
         const QJsonObject spent{{u"refreshToken"_s, tokens.refreshToken}};
         const HttpReply renewed = call("POST", u"/auth/refresh"_s, spent, QString());
         ASSERT_EQ(renewed.status, 200);
-        c.meanwhile(*this, renewed.object().value(u"refreshToken"_s).toString());
+        const QString renewedRefresh = renewed.object().value(u"refreshToken"_s).toString();
+        c.meanwhile(*this, renewedRefresh);
 
         const HttpReply again = call("POST", u"/auth/refresh"_s, spent, QString());
         if (c.answered) {
             EXPECT_EQ(again.status, 200);
-            EXPECT_EQ(again.object(), renewed.object());
+            EXPECT_EQ(again.object().value(u"refreshToken"_s).toString(), renewedRefresh);
+            EXPECT_EQ(get(u"/auth/me"_s, again.object().value(u"accessToken"_s).toString()).status, 200);
         } else {
             EXPECT_EQ(again.status, 401);
             EXPECT_EQ(again.error(), u"Invalid refresh token"_s);

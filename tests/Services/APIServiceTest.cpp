@@ -8,6 +8,7 @@
 #include "BackendTestEnv.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/ManualClock.h"
 #include "support/QtPrinters.h"
 #include "support/RunTask.h"
 
@@ -482,17 +483,17 @@ TEST_F(APIServiceTest, ARenewalWhoseAnswerWasLostIsAskedForAgainWithTheSameToken
     const struct
     {
         const char *name;
-        std::chrono::seconds grace;
+        bool answeredAgain;
         bool sessionEnds;
     } cases[] = {
-        {"answered again with the same pair", 5min, false},
-        {"refused the second time", 0s, true},
+        {"answered again with the same pair", true, false},
+        {"refused the second time", false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         forceLogout.clear();
         DevBackend::Options serverOptions;
-        serverOptions.refreshGrace = c.grace;
+        serverOptions.answerSpentRefreshTokens = c.answeredAgain;
         DevBackend server(DevBackend::developmentIdentity(), serverOptions);
         server.recordRequests();
         ASSERT_TRUE(server.listen());
@@ -531,6 +532,121 @@ TEST_F(APIServiceTest, ARenewalWhoseAnswerWasLostIsAskedForAgainWithTheSameToken
         const dev::DevRequest &renewal = server.requests()[server.requests().size() - 2];
         EXPECT_EQ(renewal.jsonObject().value(u"refreshToken"_s).toString(), *refresh);
     }
+}
+
+// The renewal's answer is lost, and so is the answer to asking again at once
+// (a laptop suspended mid-renewal, a network down for a while). However much
+// later the next renewal comes, it gets the pair it missed; once that pair
+// has renewed in turn, the spent token is refused.
+TEST_F(APIServiceTest, ARenewalAnswerLostForAWhileIsFetchedAgainLater)
+{
+    const struct
+    {
+        const char *name;
+        std::chrono::seconds later;
+    } cases[] = {
+        {"a minute later", 1min},
+        {"ten minutes later", 10min},
+        {"three hours later", 3h},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        forceLogout.clear();
+        ManualClock clock;
+        DevBackend::Options serverOptions;
+        serverOptions.clock = &clock;
+        DevBackend server(DevBackend::developmentIdentity(), serverOptions);
+        ASSERT_TRUE(server.listen());
+        APIService::Options clientOptions = options(server);
+        clientOptions.clock = &clock;
+        APIService client(std::move(clientOptions));
+        const DevBackend::Tokens issued = server.signIn(DevBackend::sampleUser());
+        client.setTokens(issued.accessToken, issued.refreshToken);
+        server.expireAccessTokens();
+        server.loseAnswer("POST", u"/auth/refresh"_s);
+        server.loseAnswer("POST", u"/auth/refresh"_s);
+        const std::optional<APIError> lost = errorOf(client.getMe());
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(lost->kind(), Kind::transport);
+
+        clock.advance(std::chrono::milliseconds(c.later).count());
+        EXPECT_EQ(errorOf(client.getMe()), std::nullopt);
+        EXPECT_TRUE(client.isAuthenticated());
+        EXPECT_EQ(forceLogout.count(), 0);
+
+        server.expireAccessTokens();
+        EXPECT_EQ(errorOf(client.getMe()), std::nullopt);
+        const QJsonObject spent{{u"refreshToken"_s, issued.refreshToken}};
+        EXPECT_EQ(errorOf(client.request<QJsonValue>(u"POST"_s, u"/auth/refresh"_s, QJsonValue(spent), false)),
+                  APIError::server(401, u"Invalid refresh token"_s));
+    }
+}
+
+// While renewal answers are being lost, a heartbeat's requests meet the
+// expired token one after another: one renewal speaks for all of them until
+// the pause is over, and the loss is logged once.
+TEST_F(APIServiceTest, WhileRenewalAnswersAreLostOneRenewalGoesOutPerPause)
+{
+    ManualClock clock;
+    APIService::Options clientOptions = options();
+    clientOptions.clock = &clock;
+    auto client = signedInClient(std::move(clientOptions));
+    backend.expireAccessTokens();
+    for (int i = 0; i < 3; ++i)
+        backend.loseAnswer("POST", u"/auth/refresh"_s);
+    test::LogCapture log;
+    const auto renewals = [&] { return backend.requestCount("POST", u"/auth/refresh"_s); };
+    const auto heartbeat = [&] {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(errorOf(client->getMe()));
+    };
+    const qint64 pauseMs = std::chrono::milliseconds(APIService::kLostRenewalPause).count();
+
+    heartbeat();
+    // Asked, and asked again at once.
+    EXPECT_EQ(renewals(), 2);
+    clock.advance(pauseMs - 1000);
+    heartbeat();
+    EXPECT_EQ(renewals(), 2);
+    clock.advance(1000);
+    heartbeat();
+    EXPECT_EQ(renewals(), 3);
+    EXPECT_EQ(log.countContaining(u"renewal's answer was lost"_s), 1);
+
+    clock.advance(pauseMs);
+    EXPECT_EQ(errorOf(client->getMe()), std::nullopt);
+    EXPECT_EQ(renewals(), 4);
+    EXPECT_TRUE(client->isAuthenticated());
+    EXPECT_EQ(forceLogout.count(), 0);
+}
+
+// A change whose connection drops before its answer may have been made: it
+// is not sent again, by this client or by the HTTP layer beneath it.
+TEST_F(APIServiceTest, AChangeGoesOnTheWireOnceWhenItsConnectionDrops)
+{
+    const struct
+    {
+        QByteArray method;
+        std::optional<QJsonValue> body;
+    } cases[] = {
+        {"POST", QJsonObject{{u"code"_s, u"ABC123"_s}}},
+        {"PUT", QJsonObject{{u"dailyLimitMinutes"_s, 60}}},
+        {"PATCH", QJsonObject{{u"flexibilityMode"_s, u"strict"_s}}},
+        {"DELETE", std::nullopt},
+    };
+    auto client = signedInClient();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.method.constData());
+        // Enough for every send the HTTP layer might try on its own.
+        for (int i = 0; i < 4; ++i)
+            backend.script(c.method, u"/probe"_s, DevReply::hungUp());
+        const std::optional<APIError> error
+            = errorOf(client->requestAck(QString::fromLatin1(c.method), u"/probe"_s, c.body, true));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), Kind::transport);
+        EXPECT_EQ(backend.requestCount(c.method, u"/probe"_s), 1);
+    }
+    EXPECT_TRUE(client->isAuthenticated());
 }
 
 // A sign-out or another sign-in while the renewal's answer is on its way
@@ -685,33 +801,45 @@ TEST_F(APIServiceTest, ARenewedSignInThatCouldNotBeStoredIsStoredLater)
     }
 }
 
+// A call refused with 401 is repeated once its token is renewed. Only the
+// repeat's refusal of the renewed token ends the session; anything else it
+// meets is the call's own failure, and the renewed pair stays.
 TEST_F(APIServiceTest, RepeatedCallOutcomes)
 {
+    const QString heartbeat = u"/devices/device-1/heartbeat"_s;
     const struct
     {
         const char *name;
-        DevReply secondReply;
-        std::optional<APIError> error;
+        DevReply repeat;
         bool sessionEnds;
+        std::optional<APIError> error; // none: success, or the coding error
+        bool codingError = false;
     } cases[] = {
-        {"second 401", DevReply::error(401, u"Unauthorized"_s), APIError::unauthorized(), true},
-        {"refused otherwise", DevReply::error(403, u"Forbidden"_s), APIError::unauthorized(), true},
-        {"answer does not decode", DevReply::json(QJsonArray{}), APIError::unauthorized(), true},
-        {"backend in trouble", DevReply::error(503, u"Try later"_s), APIError::server(503, u"Try later"_s), false},
-        {"success", DevReply::json(DevBackend::sampleUser()), std::nullopt, false},
+        {"401", DevReply::error(401, u"Unauthorized"_s), true, APIError::unauthorized()},
+        {"403", DevReply::error(403, u"Not your connection"_s), false, APIError::server(403, u"Not your connection"_s)},
+        {"404", DevReply::error(404, u"No such device"_s), false, APIError::server(404, u"No such device"_s)},
+        {"429", DevReply::error(429, u"Slow down"_s), false, APIError::server(429, u"Slow down"_s)},
+        {"500", DevReply::error(500, u"Database down"_s), false, APIError::server(500, u"Database down"_s)},
+        {"a dropped connection", DevReply::hungUp(), false,
+         APIError::transport(u"The connection closed before the answer came"_s)},
+        {"a body that does not decode", DevReply::raw(200, "deleted", "application/json"), false, {}, true},
+        {"success", DevReply::json(QJsonObject{}), false, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         forceLogout.clear();
         auto client = signedInClient();
-        backend.script("GET", u"/auth/me"_s, DevReply::error(401, u"Expired"_s));
-        backend.script("GET", u"/auth/me"_s, c.secondReply);
-
-        EXPECT_EQ(errorOf(client->getMe()), c.error);
+        backend.script("POST", heartbeat, DevReply::error(401, u"Access token expired"_s));
+        backend.script("POST", heartbeat, c.repeat);
+        if (c.codingError)
+            EXPECT_THROW(test::run(client->sendHeartbeat(u"device-1"_s, 0)), DecodingError);
+        else
+            EXPECT_EQ(errorOf(client->sendHeartbeat(u"device-1"_s, 0)), c.error);
         EXPECT_EQ(client->isAuthenticated(), !c.sessionEnds);
-        EXPECT_EQ(storedAccessToken().has_value(), !c.sessionEnds);
-        EXPECT_EQ(storedRefreshToken().has_value(), !c.sessionEnds);
         EXPECT_EQ(forceLogout.count(), c.sessionEnds ? 1 : 0);
+        const std::optional<QString> refresh = storedRefreshToken();
+        EXPECT_EQ(refresh.has_value(), !c.sessionEnds);
+        EXPECT_NE(refresh, tokens.refreshToken);
     }
 }
 
@@ -785,29 +913,6 @@ TEST_F(APIServiceTest, UnauthorizedWithoutRefreshTokenIsAServerError)
     EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
     EXPECT_TRUE(client.isAuthenticated());
     EXPECT_EQ(storedAccessToken(), u"stale"_s);
-}
-
-TEST_F(APIServiceTest, ALaunchSpeakingForAnotherProgramsSessionNeverRenewsIt)
-{
-    // The running program holds this session; a second launch reports with
-    // its access token alone.
-    auto running = signedInClient();
-    backend.expireAccessTokens();
-    APIService launch(options());
-    launch.loadAccessTokenOnly();
-    EXPECT_TRUE(launch.isAuthenticated());
-
-    const std::optional<APIError> refused = errorOf(launch.getMe());
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->kind(), Kind::server);
-    EXPECT_EQ(refused->statusCode(), 401);
-    EXPECT_EQ(backend.requestCount("POST", u"/auth/refresh"_s), 0);
-    EXPECT_EQ(storedAccessToken(), tokens.accessToken);
-    EXPECT_EQ(storedRefreshToken(), tokens.refreshToken);
-    EXPECT_EQ(forceLogout.count(), 0);
-    // The running program's own renewal still finds its refresh token unspent.
-    EXPECT_EQ(test::run(running->getMe()).id, u"user-1"_s);
-    EXPECT_EQ(forceLogout.count(), 0);
 }
 
 // --- pinning -------------------------------------------------------------------

@@ -219,6 +219,10 @@ void DevBackend::dispatch(DevConnection &connection, DevRequest received)
         m_requests.append(received);
     }
     DevReply reply = answer(received, page);
+    if (reply.hangUp) {
+        connection.hangUp();
+        return;
+    }
     const qsizetype losing = m_losing.indexOf(qMakePair(received.method, received.path));
     if (losing >= 0) {
         // The head announces the whole body, and the connection ends before
@@ -335,11 +339,16 @@ DevBackend::Tokens DevBackend::openSession(const QString &userId)
     const QDateTime forgetBefore = m_state.now().addDays(-1);
     m_state.accessTokens.removeIf(
         [&](QHash<QString, DevState::AccessGrant>::iterator it) { return it->expiresAt < forgetBefore; });
-    Tokens tokens{newToken("dev-access-"), newToken("dev-refresh-")};
-    m_state.accessTokens.insert(tokens.accessToken,
-                                {userId, m_state.now().addSecs(m_options.accessTokenLifetime.count())});
+    Tokens tokens{issueAccessToken(userId), newToken("dev-refresh-")};
     m_state.refreshTokens.insert(tokens.refreshToken, userId);
     return tokens;
+}
+
+QString DevBackend::issueAccessToken(const QString &userId)
+{
+    const QString token = newToken("dev-access-");
+    m_state.accessTokens.insert(token, {userId, m_state.now().addSecs(m_options.accessTokenLifetime.count())});
+    return token;
 }
 
 void DevBackend::expireAccessTokens()

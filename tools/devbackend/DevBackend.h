@@ -43,9 +43,11 @@ public:
         // made: for tests and unattended runs.
         bool approveAtOnce = false;
         std::chrono::seconds accessTokenLifetime{15 * 60};
-        // How long a refresh token, once answered, is answered again with the
-        // same pair (while the new refresh token is unused). Zero: never.
-        std::chrono::seconds refreshGrace{5 * 60};
+        // A refresh token already used is answered again with the pair it
+        // was renewed into, for as long as that pair's refresh token is
+        // unused and the session stands. Off: a used refresh token is
+        // refused at once.
+        bool answerSpentRefreshTokens = true;
         std::chrono::seconds deviceCodeLifetime{10 * 60};
         // Seconds between polls that the sign-in is told to keep.
         qint64 pollInterval = 5;
@@ -206,6 +208,8 @@ private:
     DevReply answer(DevRequest &request, bool page);
     DevReply route(DevRequest &request, bool page);
     Tokens openSession(const QString &userId);
+    // A new access token for the user, live for Options::accessTokenLifetime.
+    QString issueAccessToken(const QString &userId);
     // The pending, unexpired authorization for a user code as typed.
     DevState::DeviceAuthorization *pendingAuthorization(const QString &userCode);
     // The account for an e-mail address, made when there is none.

@@ -480,6 +480,14 @@ void DevConnection::respond(const DevReply &reply, bool thenClose)
         QTimer::singleShot(0, this, &DevConnection::processInput);
 }
 
+void DevConnection::hangUp()
+{
+    if (!m_inHand || m_closing || m_finished)
+        return;
+    m_inHand = false;
+    closeGracefully();
+}
+
 void DevConnection::writeReply(const DevReply &reply, bool close)
 {
     // Informational answers, 204 and 304 never carry a body; HEAD is told

@@ -53,6 +53,8 @@ public:
     // Answers the request in hand (none: ignored); `thenClose` ends the
     // connection after it whatever the client asked.
     void respond(const DevReply &reply, bool thenClose = false);
+    // Ends the connection without answering the request in hand.
+    void hangUp();
 
 signals:
     // The connection is closed; it is deleted right after.

@@ -29,11 +29,20 @@ struct DevReply
     std::optional<qint64> announcedLength;
     // No length at all: the body ends where the server closes the connection.
     bool lengthUnannounced = false;
+    // No answer at all: the connection closes once the request is read, as
+    // one that drops on the way does.
+    bool hangUp = false;
 
     static DevReply json(const QJsonValue &value, int status = 200);
     // The backend's error shape: {"error": message}.
     static DevReply error(int status, const QString &message);
     static DevReply raw(int status, QByteArray body, std::optional<QByteArray> contentType);
+    static DevReply hungUp()
+    {
+        DevReply reply;
+        reply.hangUp = true;
+        return reply;
+    }
 
     DevReply after(std::chrono::milliseconds wait) const
     {

@@ -142,24 +142,26 @@ void DevBackend::installAccountRoutes()
     addRoute("GET", u"/app-config"_s, Access::open, [this](const DevRequest &) { return DevReply::json(m_appConfig); });
 
     // Refresh tokens are used once: each renewal hands out a new pair. A
-    // renewal is idempotent for a short while, though: a client whose answer
-    // was lost on its way (a dropped connection, a program killed before the
-    // pair was on disk) asks again with the same token, and gets the same
-    // pair again, as long as the grace time lasts and the new refresh token
-    // has not been used (once it has, the pair had arrived).
+    // renewal is idempotent all the same: a client whose answer was lost on
+    // its way (a dropped connection, a laptop suspended mid-renewal, a
+    // program killed before the pair was on disk) asks again with the same
+    // token, however much later, and gets the pair it missed, as long as
+    // that pair's refresh token has not been used (once it has, the pair had
+    // arrived) and the session stands. An access token of that pair that has
+    // run out meanwhile is replaced by a fresh one: the client repeats its
+    // call with it at once.
     addRoute("POST", u"/auth/refresh"_s, Access::open, [this](const DevRequest &request) {
         const auto body = bodyAs<RefreshBody>(request);
         const auto pairReply = [](const QString &access, const QString &refresh) {
             return DevReply::json(QJsonObject{{u"accessToken"_s, access}, {u"refreshToken"_s, refresh}});
         };
-        const QDateTime now = m_state.now();
-        const qint64 graceMs = qint64(m_options.refreshGrace.count()) * 1000;
-        m_state.spentRefreshTokens.removeIf(
-            [&](QHash<QString, DevState::SpentRefresh>::iterator it) { return now >= it->spentAt.addMSecs(graceMs); });
-        const auto spent = m_state.spentRefreshTokens.constFind(body.refreshToken);
-        if (spent != m_state.spentRefreshTokens.constEnd()) {
+        const auto spent = m_state.spentRefreshTokens.find(body.refreshToken);
+        if (spent != m_state.spentRefreshTokens.end()) {
             if (!m_state.refreshTokens.contains(spent->refreshToken))
                 return DevReply::error(401, u"Invalid refresh token"_s);
+            const auto grant = m_state.accessTokens.constFind(spent->accessToken);
+            if (grant == m_state.accessTokens.constEnd() || m_state.now() >= grant->expiresAt)
+                spent->accessToken = issueAccessToken(spent->userId);
             return pairReply(spent->accessToken, spent->refreshToken);
         }
         const auto it = m_state.refreshTokens.constFind(body.refreshToken);
@@ -167,10 +169,14 @@ void DevBackend::installAccountRoutes()
             return DevReply::error(401, u"Invalid refresh token"_s);
         const QString userId = it.value();
         m_state.refreshTokens.erase(it);
+        // This token's own use shows that the pair it came in arrived: the
+        // token that was renewed into it is answered no more.
+        m_state.spentRefreshTokens.removeIf([&](QHash<QString, DevState::SpentRefresh>::iterator earlier) {
+            return earlier->refreshToken == body.refreshToken;
+        });
         const Tokens tokens = openSession(userId);
-        if (graceMs > 0)
-            m_state.spentRefreshTokens.insert(body.refreshToken,
-                                              {userId, tokens.accessToken, tokens.refreshToken, now});
+        if (m_options.answerSpentRefreshTokens)
+            m_state.spentRefreshTokens.insert(body.refreshToken, {userId, tokens.accessToken, tokens.refreshToken});
         return pairReply(tokens.accessToken, tokens.refreshToken);
     });
 

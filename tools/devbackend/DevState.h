@@ -84,7 +84,6 @@ public:
         QString userId;
         QString accessToken;
         QString refreshToken;
-        QDateTime spentAt;
     };
     QHash<QString, SpentRefresh> spentRefreshTokens; // by the spent token
     QList<DeviceAuthorization> deviceAuthorizations;
