@@ -3,17 +3,26 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/MainButton.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 
 namespace qm {
 
 LinkButton::LinkButton(QWidget *parent)
     : QAbstractButton(parent)
+    , m_ink(Color::qmAccent())
 {
     setFont(SystemFont::font(12));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void LinkButton::setInk(const QColor &ink)
+{
+    m_ink = ink;
+    update();
 }
 
 QSize LinkButton::sizeHint() const
@@ -25,7 +34,7 @@ QSize LinkButton::sizeHint() const
 void LinkButton::paintEvent(QPaintEvent *)
 {
     ControlPainter p(this);
-    p.setPen(isDown() ? Color::withOpacity(Color::qmAccent(), 0.6) : Color::qmAccent());
+    p.setPen(isDown() ? Color::withOpacity(m_ink, 0.6) : m_ink);
     p.drawText(rect(), Qt::AlignCenter, text());
     p.drawFocusRing(QRectF(rect()), 4);
 }
@@ -34,6 +43,17 @@ void LinkButton::mousePressEvent(QMouseEvent *event)
 {
     ControlPainter::pointerPressed(this);
     QAbstractButton::mousePressEvent(event);
+}
+
+void LinkButton::keyPressEvent(QKeyEvent *event)
+{
+    // Return follows the focused link, as it presses any focused button.
+    if (isReturnKey(event)) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace qm
