@@ -25,10 +25,17 @@ void LinkButton::setInk(const QColor &ink)
     update();
 }
 
+void LinkButton::setPadding(int horizontal, int vertical)
+{
+    m_padX = horizontal;
+    m_padY = vertical;
+    updateGeometry();
+}
+
 QSize LinkButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + 4, metrics.height() + 4};
+    return {metrics.horizontalAdvance(text()) + 2 * m_padX, metrics.height() + 2 * m_padY};
 }
 
 void LinkButton::paintEvent(QPaintEvent *)

@@ -14,6 +14,9 @@ public:
     explicit LinkButton(QWidget *parent = nullptr);
 
     void setInk(const QColor &ink);
+    // Room kept around the text on each side, inside the focus ring: 2 by
+    // default.
+    void setPadding(int horizontal, int vertical);
 
     QSize sizeHint() const override;
 
@@ -24,6 +27,8 @@ protected:
 
 private:
     QColor m_ink;
+    int m_padX = 2;
+    int m_padY = 2;
 };
 
 } // namespace qm

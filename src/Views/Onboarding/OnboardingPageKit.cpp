@@ -122,6 +122,8 @@ QAbstractButton *textButton(const QString &text, int size, const QColor &color)
     button->setText(text);
     button->setFont(SystemFont::font(size));
     button->setInk(color);
+    // The ring keeps clear of the text.
+    button->setPadding(8, 4);
     return button;
 }
 

@@ -416,6 +416,8 @@ TEST_F(OnboardingFlowTest, ReturnAfterEveryKindOfPageChangePressesTheNewPagesBut
             for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != find(u"skipForNow"_s); ++tabs)
                 key(Qt::Key_Tab);
             ASSERT_EQ(QApplication::focusWidget(), find(u"skipForNow"_s));
+            if (page()->objectName() == u"permissionsPage"_s)
+                ASSERT_TRUE(window.grab().save(rendersFolder() + u"/onboarding_06_permissions_skip_focused.png"_s));
             break;
         }
         if (step.way != Way::Click)
