@@ -6,6 +6,7 @@
 #include "DesignSystem/Components/QMDaySelector.h"
 #include "DesignSystem/Components/QMGradientButton.h"
 #include "DesignSystem/Components/QMPillPicker.h"
+#include "DesignSystem/Components/QMSlider.h"
 #include "DesignSystem/Components/QMSwitch.h"
 
 #include "support/Eventually.h"
@@ -62,6 +63,9 @@ TEST(KeyboardFocus, TabVisitsEveryControlOnceAndEachHasANameAndARing)
     group->buttons().at(1)->setChecked(true);
     layout->addWidget(chipRow);
     layout->addWidget(new QMSwitch(QStringLiteral("Proof required")));
+    auto *slider = new QMSlider(Qt::Horizontal);
+    slider->setAccessibleName(QStringLiteral("Daily limit"));
+    layout->addWidget(slider);
 
     // What Tab should visit: every enabled button, in the order they were put
     // in the window; of an exclusive group only the checked chip, as with
@@ -75,7 +79,8 @@ TEST(KeyboardFocus, TabVisitsEveryControlOnceAndEachHasANameAndARing)
         if (b->group() == nullptr || b->isChecked())
             expected << b;
     }
-    ASSERT_EQ(expected.size(), 1 + 1 + 1 + 2 + 7 + 1 + 1);
+    expected << slider;
+    ASSERT_EQ(expected.size(), 1 + 1 + 1 + 2 + 7 + 1 + 1 + 1);
 
     window.show();
     window.activateWindow();

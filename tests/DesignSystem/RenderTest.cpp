@@ -13,6 +13,7 @@
 #include "DesignSystem/Components/QMPillPicker.h"
 #include "DesignSystem/Components/QMProgressBar.h"
 #include "DesignSystem/Components/QMSectionLabel.h"
+#include "DesignSystem/Components/QMSlider.h"
 #include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Skeleton/ConnectionsSkeletonView.h"
 #include "DesignSystem/Skeleton/GuardianSkeletonView.h"
@@ -259,6 +260,29 @@ void focusFirstButton(QWidget *w)
     QCoreApplication::processEvents();
 }
 
+QWidget *limitSlider()
+{
+    auto *slider = new QMSlider(Qt::Horizontal);
+    slider->setRange(1, 32);
+    slider->setValue(8);
+    QPalette colors = slider->palette();
+    colors.setColor(QPalette::Highlight, Color::qmAccent());
+    slider->setPalette(colors);
+    return slider;
+}
+
+// Gives w itself the keyboard focus, as Tab would.
+void focusItself(QWidget *w)
+{
+    QWidget *window = w->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000));
+    w->setFocus(Qt::TabFocusReason);
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    w->update();
+    QCoreApplication::processEvents();
+}
+
 const Render kRenders[] = {
     {"button_primary", [] { return new QMButton("Start blocking", "shield.checkered"); }, {}},
     {"button_secondary", [] { return new QMButton("Later", {}, QMButton::Style::secondary); }, {}},
@@ -372,6 +396,8 @@ const Render kRenders[] = {
      focusFirstButton},
     {"focus_switch_on", [] { return new QMSwitch("On", true); }, {}, focusFirstButton},
     {"focus_switch_off", [] { return new QMSwitch("Off"); }, {}, focusFirstButton},
+    {"slider", limitSlider, QSize(280, 28)},
+    {"focus_slider", limitSlider, QSize(280, 28), focusItself},
 };
 
 } // namespace

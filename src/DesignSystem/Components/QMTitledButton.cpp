@@ -4,6 +4,7 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -131,6 +132,21 @@ void QMTitledButton::mousePressEvent(QMouseEvent *event)
 {
     ControlPainter::pointerPressed(this);
     QAbstractButton::mousePressEvent(event);
+}
+
+void QMTitledButton::keyPressEvent(QKeyEvent *event)
+{
+    // Return presses the focused button, as in any dialog, whatever window
+    // it is in: the user who tabbed to it means it. A button that holds an
+    // on/off choice leaves Return to the window, which goes on with it.
+    const bool returnKey = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(event->modifiers() & ~Qt::KeypadModifier);
+    if (returnKey && !isCheckable()) {
+        click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 bool QMTitledButton::hitButton(const QPoint &pos) const

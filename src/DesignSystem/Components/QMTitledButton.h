@@ -11,7 +11,8 @@ namespace qm {
 // and the padding; optionally stretched over the layout's width; clicks count
 // only inside the rounded shape. Subclasses paint the background and choose
 // the colour of the title. The button takes Tab focus and shows a focus ring
-// when reached by the keyboard; its title is its accessible name, so a button
+// when reached by the keyboard; Return or Space presses it while it holds
+// the focus; its title is its accessible name, so a button
 // with a symbol and no title must be named by its caller (setAccessibleName
 // with the translated text of its key): a symbol says nothing when read aloud.
 class QMTitledButton : public QAbstractButton
@@ -59,6 +60,7 @@ protected:
     // Only the button's shape reacts to clicks, not the corners outside it.
     bool hitButton(const QPoint &pos) const override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QString m_symbol;

@@ -89,7 +89,7 @@ public:
     // --- the sections' operations -------------------------------------------
 
     // How a new daily limit came: a drag still under way sends nothing; a
-    // keyboard or wheel step is sent once the steps pause; a release or a
+    // keyboard step is sent once the steps pause; a release or a
     // preset is sent at once.
     enum class LimitChange { dragging, stepped, settled };
     void setDailyLimit(double minutes, LimitChange change);

@@ -6,6 +6,7 @@
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMProgressBar.h"
 #include "DesignSystem/Components/QMSectionLabel.h"
+#include "DesignSystem/Components/QMSlider.h"
 #include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/OneLineText.h"
@@ -501,7 +502,7 @@ GuardianCardSections::GuardianCardSections(GuardianUserCardModel &model, Guardia
     QWidget *limitSection = column(limit, 8);
     m_limitValue = plainLabel({}, SystemFont::font(13, QFont::Medium), Color::qmAccent(), "guardianLimitValue");
     limit->addLayout(headerRow(content.limit.title, m_limitValue));
-    m_slider = new QSlider(Qt::Horizontal);
+    m_slider = new QMSlider(Qt::Horizontal);
     m_slider->setObjectName(u"guardianLimitSlider"_s);
     m_slider->setAccessibleName(content.limit.title);
     m_slider->setRange(1, 480 / kStep);
@@ -524,7 +525,7 @@ GuardianCardSections::GuardianCardSections(GuardianUserCardModel &model, Guardia
             m_model->setDailyLimit(m_slider->value() * kStep, GuardianUserCardModel::LimitChange::settled);
     });
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
-        // Keyboard and wheel steps; a drag reports through sliderMoved.
+        // Keyboard steps; a drag reports through sliderMoved.
         if (m_model && !m_slider->isSliderDown())
             m_model->setDailyLimit(position * kStep, GuardianUserCardModel::LimitChange::stepped);
     });

@@ -4,6 +4,7 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMGradientButton.h"
+#include "DesignSystem/Components/QMSlider.h"
 #include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
@@ -115,7 +116,7 @@ GuardianTaskSheet::GuardianTaskSheet(GuardianTaskSheetModel &model, QWidget *par
     rewardHead->addWidget(m_reward);
     reward->addLayout(rewardHead);
     // Counts steps of five minutes: 0 to 24 steps is 0 to 2 hours.
-    m_slider = new QSlider(Qt::Horizontal);
+    m_slider = new QMSlider(Qt::Horizontal);
     m_slider->setObjectName(u"rewardSlider"_s);
     m_slider->setRange(0, GuardianTaskSheetContent::kSliderMaximum / GuardianTaskSheetContent::kSliderStep);
     m_slider->setSingleStep(1);

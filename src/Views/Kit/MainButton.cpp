@@ -1,9 +1,6 @@
 #include "Views/Kit/MainButton.h"
 
-#include "DesignSystem/Components/QMTitledButton.h"
-
 #include <QAbstractButton>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -38,13 +35,6 @@ bool isReturnKey(const QKeyEvent *event)
 
 bool pressMainButton(QWidget *within)
 {
-    // A push button the user has tabbed to is the one they mean, as a
-    // dialog's focused button is.
-    if (auto *focused = qobject_cast<QMTitledButton *>(QApplication::focusWidget());
-        focused && within->isAncestorOf(focused) && canPress(focused, within)) {
-        focused->click();
-        return true;
-    }
     const auto buttons = within->findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
         if (isMainButton(button) && canPress(button, within)) {

@@ -15,10 +15,13 @@ bool isMainButton(const QAbstractButton *button);
 // Whether event is a Return or Enter without Ctrl, Alt, Shift or Meta.
 bool isReturnKey(const QKeyEvent *event);
 
-// What Return does within (a sheet, a page), once no field took it for
-// itself (a multi-line field takes it for a new line): presses the focused
-// push button, else the first marked button shown and enabled. False when
-// there is none of either.
+// What Return does within (a sheet, a page), once no control took it for
+// itself: presses the first marked button shown and enabled; false when
+// there is none. A focused button of the kit (titled, a link, Back) presses
+// itself on Return, as a dialog's focused button does, so the key never
+// gets here; a multi-line field takes it for a new line; a focused choice (a
+// card, a chip, a switch) lets it through, and the page goes on with the
+// choice made.
 bool pressMainButton(QWidget *within);
 
 } // namespace qm

@@ -153,6 +153,9 @@ QScrollArea *scrollArea(QWidget *body, const char *name, Qt::ScrollBarPolicy ver
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QLatin1String(name));
     scroll->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: it would hold the focus unseen. It follows the
+    // focus down to the sheet's controls instead.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(vertical);

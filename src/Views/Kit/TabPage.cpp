@@ -22,6 +22,10 @@ TabPage::TabPage(const QString &title, QWidget *parent)
 {
     setObjectName(QStringLiteral("tabPage"));
     setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: it would hold the focus unseen (the window's
+    // first Tab would land on nothing). It follows the focus down to the
+    // controls it holds instead.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBar(new CachedScrollBar(Qt::Vertical));

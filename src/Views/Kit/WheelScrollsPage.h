@@ -10,7 +10,8 @@ namespace qm {
 // page past it. Scrolling through a card must not catch the limit slider
 // that passes under the pointer and change what it holds. The controls are
 // told apart when the wheel turns, so those added to the page later (a card
-// opened, a row loaded) are covered too.
+// opened, a row loaded) are covered too. The theme's own slider (QMSlider)
+// never takes the wheel, focused or not.
 void letWheelScrollPage(QAbstractScrollArea *page);
 
 // Whether page was handed to letWheelScrollPage.

@@ -4,12 +4,12 @@
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "Views/Kit/LinkButton.h"
 #include "Views/Kit/MainButton.h"
 #include "Views/Onboarding/OnboardingBackButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -47,6 +47,9 @@ QScrollArea *scrollArea(QWidget *body)
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: it would hold the focus unseen. It follows the
+    // focus down to the controls it holds instead.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The bar shows where the page is taller than the wizard: choices below
     // the fold would otherwise sit there unseen.
@@ -113,13 +116,14 @@ QMButton *addContinueBar(QVBoxLayout *column, const OnboardingContinue &look, st
 
 QAbstractButton *textButton(const QString &text, int size, const QColor &color)
 {
-    auto *button = new QPushButton(text);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
+    // The kit's link: it shows the focus ring that Tab brings, which a flat
+    // push button drew nowhere.
+    auto *button = new LinkButton;
+    button->setText(text);
     button->setFont(SystemFont::font(size));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, color);
-    button->setPalette(palette);
+    button->setInk(color);
+    // The ring keeps clear of the text.
+    button->setPadding(8, 4);
     return button;
 }
 

@@ -186,6 +186,9 @@ StreakIntroPage::StreakIntroPage(StreakIntroContent content, std::function<void(
     rows->addStretch(1);
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("milestones"));
+    // The ladder is to be read, not worked: no Tab stop that would hold the
+    // focus unseen.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(ladder);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

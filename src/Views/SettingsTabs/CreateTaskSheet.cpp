@@ -4,6 +4,7 @@
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMCapsuleChip.h"
+#include "DesignSystem/Components/QMSlider.h"
 #include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/OneLineText.h"
@@ -144,7 +145,7 @@ CreateTaskSheet::CreateTaskSheet(CreateTaskSheetModel &model, QWidget *parent)
     rewardHead->addWidget(m_reward);
     reward->addLayout(rewardHead);
     // The slider counts steps of five minutes: 0 to 24 steps is 0 to 2 hours.
-    m_slider = new QSlider(Qt::Horizontal);
+    m_slider = new QMSlider(Qt::Horizontal);
     m_slider->setObjectName(u"taskRewardSlider"_s);
     m_slider->setRange(0, CreateTaskSheetModel::kRewardMaximum / CreateTaskSheetModel::kRewardStep);
     m_slider->setSingleStep(1);

@@ -292,6 +292,9 @@ StreakTab::StreakTab(StreakTabModel &model, Pictures pictures, QWidget *parent)
 {
     setObjectName(QStringLiteral("streakTab"));
     setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own, as the other tabs: it would hold the focus
+    // unseen.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);

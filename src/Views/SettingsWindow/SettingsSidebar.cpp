@@ -255,6 +255,8 @@ SettingsSidebar::SettingsSidebar(SettingsWindowModel &model, QWidget *parent)
     m_list = new QScrollArea;
     m_list->setObjectName(QStringLiteral("sectionList"));
     m_list->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: it would hold the focus unseen.
+    m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Too low for every row (the smallest window), the list scrolls between
     // the header and the card, and its bar says there is more below.

@@ -10,6 +10,7 @@
 #include "Views/Auth/AuthView.h"
 
 #include "Views/LayoutFit.h"
+#include "Views/TabStops.h"
 #include "support/RendersFolder.h"
 
 #include <QApplication>
@@ -117,13 +118,25 @@ TEST_F(AuthViewFixture, TryAgainAsksForANewCode)
     EXPECT_TRUE(shown(view, "userCode"));
 }
 
-TEST_F(AuthViewFixture, OpenBrowserButtonOpensTheApprovalPage)
+// A click, or Return once the user has tabbed to it; every Tab stop on the
+// way shows the focus.
+TEST_F(AuthViewFixture, OpenBrowserButtonOpensTheApprovalPageByClickOrReturn)
 {
     AuthView view(model());
     reach(u"waiting"_s, view);
     QTest::mouseClick(child(view, "openBrowser"), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(), backend.verificationUrl() + u"?user_code=WDJB-MJHT"_s);
+
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    EXPECT_EQ(tabStopsWithoutVisibleFocus(&view), QStringList());
+    for (int tabs = 0; tabs < 6 && QApplication::focusWidget() != child(view, "openBrowser"); ++tabs)
+        QTest::keyClick(view.windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), child(view, "openBrowser"));
+    QTest::keyClick(view.windowHandle(), Qt::Key_Return);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[1], opened[0]);
 }
 
 TEST_F(AuthViewFixture, MinimisingAndRestoringChangeNothing)

@@ -29,6 +29,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -359,10 +361,11 @@ TEST_F(GuardianCardFlow, ARefusedSwitchStandsWhereTheRuleDoes)
         5000);
 }
 
-// Scrolling a page through its sliders: an unfocused slider under the
-// pointer lets the page scroll on and keeps its value (the card's daily
-// limit is sent when it changes); one the user has given the focus turns.
-TEST_F(GuardianCardFlow, TheWheelScrollsThePagePastAnUnfocusedSlider)
+// Scrolling a page through its sliders: a slider under the pointer lets the
+// page scroll on and keeps its value (the card's daily limit is sent when it
+// changes), also once the user has clicked it or tabbed to it; the arrow
+// keys still step it.
+TEST_F(GuardianCardFlow, TheWheelScrollsThePagePastASlider)
 {
     const QString connection = link(*parent, *kid);
     run(parent->api().setDailyLimit(connection, 120));
@@ -430,11 +433,24 @@ TEST_F(GuardianCardFlow, TheWheelScrollsThePagePastAnUnfocusedSlider)
         EXPECT_NE(bar->value(), scrolled) << "the page scrolls";
         EXPECT_EQ(s.slider->value(), value) << "the slider keeps its value";
 
-        s.slider->setFocus(Qt::TabFocusReason);
+        // Clicked on its handle: the press moves nothing.
+        QStyleOptionSlider handle;
+        handle.initFrom(s.slider);
+        handle.orientation = s.slider->orientation();
+        handle.minimum = s.slider->minimum();
+        handle.maximum = s.slider->maximum();
+        handle.sliderPosition = handle.sliderValue = value;
+        const QRect knob
+            = s.slider->style()->subControlRect(QStyle::CC_Slider, &handle, QStyle::SC_SliderHandle, s.slider);
+        QTest::mouseClick(s.slider, Qt::LeftButton, {}, knob.center());
+        ASSERT_TRUE(s.slider->hasFocus());
+        ASSERT_EQ(s.slider->value(), value);
         QM_ASSERT_EVENTUALLY(inView(), 5000);
         const int focusedAt = bar->value();
-        turnWheel(s.slider, value > s.slider->minimum() ? -120 : 120);
-        EXPECT_NE(s.slider->value(), value) << "the focused slider turns";
-        EXPECT_EQ(bar->value(), focusedAt) << "and the page stays";
+        turnWheel(s.slider, focusedAt < bar->maximum() ? -120 : 120);
+        EXPECT_EQ(s.slider->value(), value) << "the focused slider keeps its value";
+        EXPECT_NE(bar->value(), focusedAt) << "and the page scrolls";
+        QTest::keyClick(s.slider, value > s.slider->minimum() ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_NE(s.slider->value(), value) << "the arrow keys step it";
     }
 }

@@ -1,3 +1,4 @@
+#include "DesignSystem/Components/QMSlider.h"
 #include "Views/Kit/CachedScrollBar.h"
 #include "Views/Kit/DeleteConfirmation.h"
 #include "Views/Kit/TabPage.h"
@@ -246,23 +247,26 @@ TEST(CachedScrollBar, ABarThatLooksTheSameIsNotDrawnAgain)
 
 // Every kind of control that turns a value by the wheel, inside a tab that
 // scrolls: unfocused, the wheel scrolls the tab past it and its value stays;
-// given the focus (a click or a Tab, never the wheel itself), it turns.
-TEST(TabPage, TheWheelTurnsOnlyAFocusedValueControl)
+// given the focus (a click or a Tab, never the wheel itself), a field turns,
+// while a slider, clicked or dragged on the way down, still lets the tab
+// scroll.
+TEST(TabPage, TheWheelTurnsOnlyAFocusedFieldAndNeverASlider)
 {
     const struct
     {
         const char *kind;
         std::function<QWidget *()> make;
         std::function<QString(QWidget *)> value;
+        bool focusedTurns = true;
     } kinds[] = {
         {"slider",
          [] {
-             auto *slider = new QSlider(Qt::Horizontal);
+             auto *slider = new QMSlider(Qt::Horizontal);
              slider->setRange(0, 100);
              slider->setValue(50);
              return slider;
          },
-         [](QWidget *w) { return QString::number(static_cast<QSlider *>(w)->value()); }},
+         [](QWidget *w) { return QString::number(static_cast<QSlider *>(w)->value()); }, false},
         {"spin box",
          [] {
              auto *box = new QSpinBox;
@@ -310,7 +314,12 @@ TEST(TabPage, TheWheelTurnsOnlyAFocusedValueControl)
         bar->setValue(0);
         control->setFocus(Qt::TabFocusReason);
         test::turnWheel(control, -120);
-        EXPECT_NE(k.value(control), value) << "focused, it turns";
-        EXPECT_EQ(bar->value(), 0) << "and the tab stays";
+        if (k.focusedTurns) {
+            EXPECT_NE(k.value(control), value) << "focused, it turns";
+            EXPECT_EQ(bar->value(), 0) << "and the tab stays";
+        } else {
+            EXPECT_EQ(k.value(control), value) << "focused, it keeps its value";
+            EXPECT_GT(bar->value(), 0) << "and the tab scrolls";
+        }
     }
 }

@@ -35,6 +35,7 @@
 #include "Views/LayoutFit.h"
 #include "Views/SettingsWindow/ShellWorld.h"
 #include "Views/TabRender.h"
+#include "Views/TabStops.h"
 #include "support/Eventually.h"
 #include "support/FakeDnsBackend.h"
 #include "support/FakePermissionChecks.h"
@@ -361,6 +362,8 @@ TEST_F(OnboardingFlowTest, ReturnAfterEveryKindOfPageChangePressesTheNewPagesBut
         ClickCard,
         Click,
         ReturnOnBack,
+        // Tab to "Skip for now", then Return: it skips.
+        ReturnOnSkip,
     };
     const struct
     {
@@ -377,15 +380,15 @@ TEST_F(OnboardingFlowTest, ReturnAfterEveryKindOfPageChangePressesTheNewPagesBut
         {"schedulePage", Way::ReturnOnBack, "", "blockModePage"},
         {"blockModePage", Way::Return, "", "schedulePage"},
         {"schedulePage", Way::Click, "onboardingContinue", "permissionsPage"},
-        {"permissionsPage", Way::Click, "skipForNow", "streakIntroPage"},
+        {"permissionsPage", Way::ReturnOnSkip, "", "streakIntroPage"},
         {"streakIntroPage", Way::Return, "", "tasksRoutinesPage"},
         {"tasksRoutinesPage", Way::Click, "onboardingContinue", "motivationGraphPage"},
         {"motivationGraphPage", Way::Click, "onboardingContinue", "inviteSomeonePage"},
         {"inviteSomeonePage", Way::ReturnOnBack, "", "motivationGraphPage"},
         {"motivationGraphPage", Way::Return, "", "inviteSomeonePage"},
         {"inviteSomeonePage", Way::Return, "", "earnProgramPage"},
-        {"earnProgramPage", Way::Click, "skipForNow", "notificationPermissionPage"},
-        {"notificationPermissionPage", Way::Click, "skipForNow", "completePage"},
+        {"earnProgramPage", Way::ReturnOnSkip, "", "notificationPermissionPage"},
+        {"notificationPermissionPage", Way::ReturnOnSkip, "", "completePage"},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.page);
@@ -409,6 +412,13 @@ TEST_F(OnboardingFlowTest, ReturnAfterEveryKindOfPageChangePressesTheNewPagesBut
         case Way::ReturnOnBack:
             find(u"onboardingBack"_s)->setFocus(Qt::TabFocusReason);
             break;
+        case Way::ReturnOnSkip:
+            for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != find(u"skipForNow"_s); ++tabs)
+                key(Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), find(u"skipForNow"_s));
+            if (page()->objectName() == u"permissionsPage"_s)
+                ASSERT_TRUE(window.grab().save(rendersFolder() + u"/onboarding_06_permissions_skip_focused.png"_s));
+            break;
         }
         if (step.way != Way::Click)
             key(Qt::Key_Return);
@@ -417,8 +427,32 @@ TEST_F(OnboardingFlowTest, ReturnAfterEveryKindOfPageChangePressesTheNewPagesBut
         // The page left is retired: whatever it held goes with it.
         QM_ASSERT_EVENTUALLY(leaving.isNull(), 5000);
     }
+    EXPECT_EQ(checks.enables, 0) << "skipped, protection was not set up";
+    EXPECT_FALSE(model.selection().wantsAffiliate) << "skipped, the earn program was not joined";
     key(Qt::Key_Return);
     EXPECT_FALSE(world.state().isOnboarding()) << "the last page's Finish";
+}
+
+// Tab round every page: each stop shows that it holds the focus, whatever
+// kind of control it is (a card, a chip, a switch, a link, a scroll area
+// would be one too).
+TEST_F(OnboardingFlowTest, EveryTabStopOfEveryPageShowsTheFocus)
+{
+    flow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&flow));
+    for (;;) {
+        const QString name = page()->objectName();
+        SCOPED_TRACE(name.toStdString());
+        // The custom plan shows its days too.
+        if (name == u"schedulePage"_s)
+            click(u"schedule_custom"_s);
+        EXPECT_EQ(tabStopsWithoutVisibleFocus(&flow), QStringList());
+        if (name == u"completePage"_s)
+            break;
+        model.nextPage();
+        flow.finishTransition();
+        ASSERT_NE(page()->objectName(), name);
+    }
 }
 
 TEST_F(OnboardingFlowTest, PermissionsRunGoesOnAfterBackAndThePageShownAgainShowsIt)

@@ -7,10 +7,12 @@
 
 #include "RuleSheetShell.h"
 
+#include "DesignSystem/Components/ControlPainter.h"
 #include "ViewModels/SettingsTabs/CreateRuleModel.h"
 #include "ViewModels/SettingsTabs/CreateScheduleModel.h"
 #include "support/Eventually.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -88,6 +90,41 @@ TEST_F(SheetReturnKey, RuleEditorGoesOnFromAFieldAndKeepsReturnInTheWebsitesEdit
     QTest::keyClicks(websites, u"b.example"_s);
     EXPECT_EQ(model->input().step, 2);
     EXPECT_EQ(model->input().customDomains, u"a.example\nb.example"_s);
+}
+
+// Return on a step's Back goes back and leaves the focus on the forward
+// button of the step it reached, ring and all: Return again goes forward,
+// and on the last step creates the rule.
+TEST_F(SheetReturnKey, RuleEditorGoesOnFromTheStepReturnReached)
+{
+    auto model = ruleModel();
+    QSignalSpy finished(model.get(), &CreateRuleModel::finished);
+    CreateRuleSheet sheet(*model);
+    sheet.show();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    model->chooseCategory(u"custom"_s);
+    QTest::keyClicks(sheet.findChild<QLineEdit *>(u"customName"_s), u"Evenings"_s);
+    model->next();
+    model->toggleApp(u"code"_s);
+    model->next();
+    ASSERT_EQ(model->input().step, 3);
+    const auto key = [&](Qt::Key k) { QTest::keyClick(sheet.windowHandle(), k); };
+    auto *back = sheet.findChild<QWidget *>(u"policyBack"_s);
+    for (int tabs = 0; tabs < 12 && QApplication::focusWidget() != back; ++tabs)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), back);
+
+    key(Qt::Key_Return);
+    ASSERT_EQ(model->input().step, 2);
+    EXPECT_EQ(QApplication::focusWidget(), sheet.findChild<QWidget *>(u"contentNext"_s));
+    EXPECT_TRUE(ControlPainter::showsFocusRing(QApplication::focusWidget()));
+    key(Qt::Key_Return);
+    ASSERT_EQ(model->input().step, 3);
+    EXPECT_EQ(QApplication::focusWidget(), sheet.findChild<QWidget *>(u"create"_s));
+    EXPECT_TRUE(ControlPainter::showsFocusRing(QApplication::focusWidget()));
+    key(Qt::Key_Return);
+    QM_ASSERT_EVENTUALLY(finished.count() == 1, 10000);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Views/SettingsTabs/CreateTaskSheet.h"
 #include "Views/SettingsTabs/TaskRow.h"
 #include "Views/SettingsTabs/TasksTab.h"
+#include "Views/WheelTurn.h"
 
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/QMPillPicker.h"
@@ -279,6 +280,29 @@ TEST_F(TasksTest, CreateTaskSheetKeepsEveryFieldWhole)
         saveRender(sheet, u"sheet_title_"_s + QLatin1String(language));
         EXPECT_EQ(test::squeezedFields(&sheet), QStringList()) << language;
     }
+}
+
+// The sheet does not scroll: a wheel turn over the reward, clicked or not,
+// changes nothing; the arrow keys step it.
+TEST_F(TasksTest, TheRewardSliderTakesNoWheel)
+{
+    Screen screen(*api, TextLookup::of(table("en")));
+    QM_ASSERT_EVENTUALLY(screen.loaded(), 20000);
+    CreateTaskSheetModel sheetModel(*screen.model);
+    CreateTaskSheet sheet(sheetModel);
+    sheet.show();
+    auto *slider = sheet.findChild<QSlider *>(u"taskRewardSlider"_s);
+    const int value = slider->value();
+    for (const bool focused : {false, true}) {
+        SCOPED_TRACE(focused ? "focused" : "unfocused");
+        if (focused)
+            slider->setFocus(Qt::MouseFocusReason);
+        for (int notch = 0; notch < 3; ++notch)
+            test::turnWheel(slider, 120);
+        EXPECT_EQ(slider->value(), value);
+    }
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(slider->value(), value + 1);
 }
 
 // Return in the title presses Create once it is on, as a dialog's default

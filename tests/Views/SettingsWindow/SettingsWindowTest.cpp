@@ -16,6 +16,7 @@
 #include "ViewModels/SettingsTabs/ProtectionTabModel.h"
 #include "Views/LayoutFit.h"
 #include "Views/SettingsTabs/ProtectionTab.h"
+#include "Views/TabStops.h"
 #include "support/Eventually.h"
 #include "support/RendersFolder.h"
 
@@ -379,6 +380,27 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
     world.state().setCurrentUser(std::nullopt); // signed out
     EXPECT_EQ(window.sidebar()->userCard(), nullptr);
     EXPECT_EQ(window.findChild<QWidget *>(QStringLiteral("userCard")), nullptr);
+}
+
+// Tab round the window on every tab: each stop shows that it holds the focus
+// (the tab's own scroll area would be one no eye can find).
+TEST(MainWindowFlow, EveryTabStopOfEveryTabShowsTheFocus)
+{
+    test::ShellWorld world;
+    world.state().setCurrentUser(signedIn(QStringLiteral("ada")));
+    std::unique_ptr<SettingsWindow> owned(makeSettingsWindow(world.context(), SettingsTab::Tag::Dashboard));
+    SettingsWindow &window = *owned;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const SettingsTab &tab : SettingsTab::all()) {
+        SCOPED_TRACE(tab.labelKey);
+        QAbstractButton *row = window.sidebar()->row(int(tab.tag));
+        window.sidebar()->sectionList()->ensureWidgetVisible(row);
+        QTest::mouseClick(row, Qt::LeftButton);
+        retireOldTabs();
+        EXPECT_EQ(test::tabStopsWithoutVisibleFocus(&window), QStringList());
+    }
 }
 
 // At its smallest the window still shows every tab whole: no header button
