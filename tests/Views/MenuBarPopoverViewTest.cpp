@@ -195,6 +195,28 @@ TEST(MenuBarPopoverView, RemakingTheContentWhileAControlReportsIsSafe)
 }
 
 // Draws the popover into <build>/renders/ for people to look at.
+// Websites left through are what the popover says first: the line stands
+// above the streak and the rows, whole at the popover's height, in either
+// language.
+TEST(MenuBarPopoverView, WebsitesNotBlockedIsTheFirstThingShown)
+{
+    const TextLookup inTurkish = TextLookup::of(LocalizationManager(
+        ResourceBundle::module().resourcePath(QStringLiteral("i18n")), QStringLiteral("tr"), QLocale::c()));
+    for (const TextLookup &text : {TextLookup(translated), inTurkish}) {
+        MenuBarPopoverInput in = everything();
+        in.websitesRefused = true;
+        MenuBarPopoverView view({});
+        view.setContent(Content::make(in, text));
+        settle(view);
+        auto *banner = view.findChild<QWidget *>(QStringLiteral("websitesBanner"));
+        auto *streak = view.findChild<QWidget *>(QStringLiteral("streak"));
+        ASSERT_TRUE(banner && streak);
+        const QRect shown(banner->mapTo(&view, QPoint()), banner->size());
+        EXPECT_TRUE(view.rect().contains(shown)) << "within the popover without scrolling";
+        EXPECT_LT(shown.bottom(), streak->mapTo(&view, QPoint()).y()) << "above the streak";
+    }
+}
+
 TEST(MenuBarPopoverRenders, EachStateDraws)
 {
     const TextLookup inTurkish = TextLookup::of(LocalizationManager(
@@ -229,8 +251,8 @@ TEST(MenuBarPopoverRenders, EachStateDraws)
         {"popover_budget_above_80", nearlySpent, translated, true},
         {"popover_every_child_tr", everything(), inTurkish, true},
         {"popover_signed_out_tr", signedOut, inTurkish, false},
-        {"popover_websites_refused", websitesRefused, translated, true},
-        {"popover_websites_refused_tr", websitesRefused, inTurkish, true},
+        {"popover_websites_refused", websitesRefused, translated, false},
+        {"popover_websites_refused_tr", websitesRefused, inTurkish, false},
     };
     for (const Render &r : renders) {
         SCOPED_TRACE(r.file);

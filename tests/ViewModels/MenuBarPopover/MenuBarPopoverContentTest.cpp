@@ -255,7 +255,7 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
         {"offline with a budget", offline, {Tint::success, false, true, true, false, true, true}},
         {"websites refused on this computer",
          websitesRefused,
-         {Tint::success, false, true, false, false, false, false, true}},
+         {Tint::warning, false, true, false, false, false, false, true}},
         {"signed out: the prompt only, whatever the hosts file says",
          signedOutRefused,
          {Tint::danger, true, false, false, false, false, false}},
@@ -292,14 +292,18 @@ TEST(MenuBarPopoverContent, SignInPromptAndStatusRowsSayWhatTheStoreHolds)
     {
         const char *name;
         bool protection;
+        bool websitesRefused;
         const char *value;
         Tint tint;
     };
-    for (const Case &c :
-         {Case{"on", true, "common.active", Tint::success}, Case{"off", false, "common.inactive", Tint::danger}}) {
+    for (const Case &c : {Case{"on", true, false, "common.active", Tint::success},
+                          Case{"off", false, false, "common.inactive", Tint::danger},
+                          Case{"on but websites not blocked", true, true, "desktop.menuBar.appsOnly", Tint::warning},
+                          Case{"off and websites not blocked", false, true, "common.inactive", Tint::danger}}) {
         SCOPED_TRACE(c.name);
         MenuBarPopoverInput in = signedIn();
         in.isBlockingActive = c.protection;
+        in.websitesRefused = c.websitesRefused;
         const Content content = make(in);
         EXPECT_EQ(content.dashboard->streakValue, QLatin1String("12"));
         EXPECT_EQ(row(content, "protection")->value, QLatin1String(c.value));
