@@ -1,6 +1,7 @@
 #include "Services/APIError.h"
 
 #include "Models/Json.h"
+#include "Platform/Log.h"
 
 namespace qm {
 
@@ -14,6 +15,10 @@ APIError::APIError(Kind kind, int statusCode, QString message)
 
 APIError APIError::transport(const QString &message)
 {
+    // The screens say a failed connection in the user's language only; the
+    // platform's own description of it (English) is kept here, once per
+    // failure, for whoever reads the log.
+    log(QStringLiteral("[APIService] Network error: ") + message);
     return APIError(Kind::transport, 0, message);
 }
 

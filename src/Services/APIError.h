@@ -41,7 +41,9 @@ public:
     // The payload text: the transport failure's description or the backend's message.
     const QString &message() const { return m_message; }
 
-    // The text shown to the user.
+    // The client's own text of the failure, in English ("Network error: …").
+    // A screen says a `transport` failure in its own language instead
+    // (userErrorText); the description of it goes to the log when it is made.
     QString errorDescription() const;
     // The text that tells what failed, for the log: the case with its status
     // and message ("server(503, \"Down for a moment\")"). Also what() gives.

@@ -32,7 +32,17 @@ void BrowserAccessProbe::onApplication(const RunningApplicationPtr &app)
     if (isReadBrowser(app)) {
         m_secondLookDue = true;
         ask(app);
+        return;
     }
+    // Another application in front is often the first sign that the
+    // browser has gone.
+    checkAskedBrowserRuns();
+}
+
+void BrowserAccessProbe::checkAskedBrowserRuns()
+{
+    if (m_asked && m_asked->isTerminated())
+        probe();
 }
 
 void BrowserAccessProbe::probe()
@@ -60,9 +70,18 @@ void BrowserAccessProbe::probe()
 void BrowserAccessProbe::ask(const RunningApplicationPtr &browser)
 {
     const quint64 generation = ++m_generation;
+    m_asked = browser;
     if (!browser) {
+        m_endCheck.reset();
         setStatus({BrowserAccess::State::noBrowser, {}});
         return;
+    }
+    if (!m_endCheck) {
+        QPointer<BrowserAccessProbe> self(this);
+        m_endCheck = m_scheduler.every(kEndCheck, [self] {
+            if (self)
+                self->checkAskedBrowserRuns();
+        });
     }
     const QString name = browser->displayName().isEmpty() ? browser->identity() : browser->displayName();
     setStatus({BrowserAccess::State::checking, name});

@@ -36,8 +36,8 @@ struct BrowserAccess
 
 // Looks for a running browser whose tabs the monitor reads and asks the
 // reader whether any of its windows shows an address. Looks again when such
-// a browser is launched or brought to the front, once something has asked.
-// Main thread only.
+// a browser is launched or brought to the front, and when the browser the
+// status is about has quit, once something has asked. Main thread only.
 class BrowserAccessProbe : public QObject
 {
     Q_OBJECT
@@ -46,6 +46,9 @@ public:
     // moment after its first window appears: one more look after this long
     // when it showed nothing at first.
     static constexpr std::chrono::milliseconds kSecondLook{4000};
+    // A browser that quits tells nobody: while the status is about one, it
+    // is looked after this often whether it still runs.
+    static constexpr std::chrono::milliseconds kEndCheck{2000};
 
     BrowserAccessProbe(Workspace &workspace, BrowserTabReader &reader, Scheduler &scheduler, QObject *parent = nullptr);
 
@@ -62,11 +65,16 @@ private:
     // Asks this browser (none: says no browser runs).
     void ask(const RunningApplicationPtr &browser);
     void setStatus(BrowserAccess status);
+    // Looks again when the browser asked has quit.
+    void checkAskedBrowserRuns();
 
     Workspace &m_workspace;
     BrowserTabReader *m_reader;
     Scheduler &m_scheduler;
     Scheduler::TimerPtr m_secondLook;
+    // The browser the status is about, and the look whether it still runs.
+    RunningApplicationPtr m_asked;
+    Scheduler::TimerPtr m_endCheck;
     BrowserAccess m_status;
     quint64 m_generation = 0;
     bool m_following = false;

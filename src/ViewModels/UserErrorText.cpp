@@ -30,16 +30,20 @@ bool speaksTheBackendsLanguage(const TextLookup &t)
     return language == QLocale::English || language == QLocale::C;
 }
 
-// What follows the generic sentence: the backend's message in the user's
-// language where it is a known one, as sent where the user reads the
-// backend's language, and nothing otherwise (half a sentence in another
-// language helps nobody). Every other failure says what it says of itself.
+// What follows the generic sentence: a failed connection in the user's
+// language (the platform describes it in English, and only the log keeps
+// that); the backend's message in the user's language where it is a known
+// one, as sent where the user reads the backend's language, and nothing
+// otherwise (half a sentence in another language helps nobody). Every other
+// failure says what it says of itself.
 std::optional<QString> whatItSays(const std::exception_ptr &error, const TextLookup &t)
 {
     try {
         if (error)
             std::rethrow_exception(error);
     } catch (const APIError &e) {
+        if (e.kind() == APIError::Kind::transport)
+            return connectionFailureText(error, t);
         if (e.kind() != APIError::Kind::server)
             return e.errorDescription();
         const QString said = e.message().trimmed();
@@ -56,6 +60,19 @@ std::optional<QString> whatItSays(const std::exception_ptr &error, const TextLoo
 }
 
 } // namespace
+
+std::optional<QString> connectionFailureText(const std::exception_ptr &error, const TextLookup &t)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const APIError &e) {
+        if (e.kind() == APIError::Kind::transport)
+            return t(QString::fromLatin1(trKey("errors.connection")));
+    } catch (...) {
+    }
+    return std::nullopt;
+}
 
 QString userErrorText(const std::exception_ptr &error, const TextLookup &t)
 {

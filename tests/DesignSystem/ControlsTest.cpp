@@ -13,6 +13,7 @@
 #include "DesignSystem/Components/QMSwitch.h"
 #include "DesignSystem/Motion/QMMotion.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/AccentRoom.h"
 #include "DesignSystem/Typography/QMLabelStyle.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "Platform/ResourceBundle.h"
@@ -360,7 +361,8 @@ TEST(QMSectionLabel, ShowsPlainTextInMutedCapitals)
     EXPECT_EQ(label.font().pixelSize(), 11);
     EXPECT_NEAR(label.font().letterSpacing(), 0.8, 0.01);
     EXPECT_EQ(label.palette().color(QPalette::WindowText), Color::qmTextMuted());
-    EXPECT_EQ(label.contentsMargins(), QMargins(4, 0, 4, 0));
+    // Four units on either side; above and below, the room of the marks.
+    EXPECT_EQ(label.contentsMargins(), QMargins(4, 0, 4, 0) + accentRoom(label.font()));
 }
 
 TEST(QMSectionLabel, UpperCasesInTheLabelsLanguage)

@@ -86,9 +86,9 @@ TEST(AuthContentTest, EachFailureHasItsText)
         {"refused poll: the backend's words",
          {Kind::failed, std::make_exception_ptr(APIError::server(403, u"<b>Busy</b>"_s))},
          u"<b>Busy</b>"_s},
-        {"no network",
+        {"no network: in the screen's language",
          {Kind::failed, std::make_exception_ptr(APIError::transport(u"refused"_s))},
-         u"Network error: refused"_s},
+         u"errors.connection"_s},
         {"session gone", {Kind::failed, std::make_exception_ptr(APIError::unauthorized())}, u"Session expired"_s},
         {"not one of ours", {Kind::failed, std::make_exception_ptr(std::runtime_error("boom"))}, u"boom"_s},
     };

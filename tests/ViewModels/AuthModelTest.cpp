@@ -167,7 +167,7 @@ TEST_F(AuthModelTransportTest, PollThatNeverGetsAnAnswerShowsTheNetworkError)
     model().appear();
     settleAfterPolls(1);
     ASSERT_TRUE(shownFailure());
-    EXPECT_TRUE(shownFailure()->startsWith(u"Network error: "_s)) << shownFailure()->toStdString();
+    EXPECT_EQ(*shownFailure(), L.t(u"errors.connection"_s));
     EXPECT_FALSE(model().isPolling());
     backend.releaseHeld();
 }
@@ -178,7 +178,7 @@ TEST_F(AuthModelTransportTest, FailedCodeRequestShowsTheErrorWithoutCode)
     model().appear();
     settle();
     ASSERT_TRUE(shownFailure());
-    EXPECT_TRUE(shownFailure()->startsWith(u"Network error: "_s));
+    EXPECT_EQ(*shownFailure(), L.t(u"errors.connection"_s));
     EXPECT_FALSE(model().deviceCode());
     backend.releaseHeld();
 }

@@ -4,6 +4,7 @@
 #include "Platform/ResourceBundle.h"
 #include "Services/APIError.h"
 #include "Services/LocalizationManager.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(UserErrorText, IsTheGenericSentenceAndWhatTheFailureSays)
          QStringLiteral("Rule store is down")},
         {"session expired", std::make_exception_ptr(APIError::unauthorized()), QStringLiteral("Session expired")},
         {"transport", std::make_exception_ptr(APIError::transport(QStringLiteral("refused"))),
-         QStringLiteral("Network error: refused")},
+         text(u"errors.connection"_s)},
         {"coding error",
          std::make_exception_ptr(DecodingError(QStringLiteral("user.id"), QStringLiteral("required key is missing"))),
          DecodingError(QStringLiteral("user.id"), QStringLiteral("required key is missing")).message()},
@@ -70,10 +71,26 @@ TEST(UserErrorText, SaysAKnownServerMessageInTheScreensLanguageAndLeavesOutAnUnk
         {"unknown server message", server(500, u"Rule store is down"), en + u" Rule store is down"_s, tr},
         {"session expired", std::make_exception_ptr(APIError::unauthorized()), en + u" Session expired"_s,
          tr + u" Session expired"_s},
+        {"dropped connection", std::make_exception_ptr(APIError::transport(u"Connection closed"_s)),
+         en + u" There was a problem with the connection to the server. Check your internet connection."_s,
+         tr + u" Sunucuyla bağlantıda bir sorun oluştu. İnternet bağlantınızı kontrol edin."_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(userErrorText(c.error, english), c.inEnglish);
         EXPECT_EQ(userErrorText(c.error, turkish), c.inTurkish);
     }
+}
+
+// The platform's description of a failed connection is English whatever the
+// screen's language: the log keeps it, once, however often a screen says the
+// failure.
+TEST(UserErrorText, TheLogKeepsTheDescriptionOfAFailedConnectionOnce)
+{
+    test::LogCapture log;
+    const std::exception_ptr error = std::make_exception_ptr(APIError::transport(u"Connection closed"_s));
+    const TextLookup text = TextLookup::translated();
+    for (int shown = 0; shown < 3; ++shown)
+        EXPECT_FALSE(userErrorText(error, text).contains(u"Connection closed"_s));
+    EXPECT_EQ(log.countContaining(u"Connection closed"_s), 1);
 }

@@ -9,6 +9,7 @@
 #include "Views/BlockModal/BlockCardFrame.h"
 #include "Views/BlockModal/BlockIllustration.h"
 #include "Views/BlockModal/BlockModalWindow.h"
+#include "Views/BlockModal/ContinueConfirmation.h"
 
 #include "Views/LayoutFit.h"
 #include "support/FolderFixture.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -388,12 +390,12 @@ TEST(BlockModalView, ContinuingAsksFirst)
 
         QTest::mouseClick(child<QAbstractButton>(view, "continueButton"), Qt::LeftButton);
         ASSERT_TRUE(view.showConfirm());
-        QMessageBox *box = view.confirmation();
+        ContinueConfirmation *box = view.confirmation();
         EXPECT_EQ(box->windowTitle(), L.t("common.confirm"));
-        EXPECT_EQ(box->text(), L.t("blockScreenMotivation.streakBreakWarning"));
-        EXPECT_EQ(box->textFormat(), Qt::PlainText);
-        auto *cancel = box->findChild<QPushButton *>(QStringLiteral("cancel"));
-        auto *proceed = box->findChild<QPushButton *>(QStringLiteral("continue"));
+        EXPECT_EQ(box->messageLabel()->text(), L.t("blockScreenMotivation.streakBreakWarning"));
+        EXPECT_EQ(box->messageLabel()->textFormat(), Qt::PlainText);
+        auto *cancel = box->findChild<QAbstractButton *>(QStringLiteral("cancel"));
+        auto *proceed = box->findChild<QAbstractButton *>(QStringLiteral("continue"));
         ASSERT_TRUE(cancel && proceed);
         EXPECT_EQ(cancel->text(), L.t("common.cancel"));
         EXPECT_EQ(proceed->text(), L.t("blockScreen.continue"));
@@ -403,7 +405,7 @@ TEST(BlockModalView, ContinuingAsksFirst)
         QTest::mouseClick(child<QAbstractButton>(view, "continueButton"), Qt::LeftButton);
         EXPECT_EQ(view.confirmation(), box);
 
-        QTest::mouseClick(box->findChild<QPushButton *>(QLatin1String(c.answer)), Qt::LeftButton);
+        QTest::mouseClick(box->findChild<QAbstractButton *>(QLatin1String(c.answer)), Qt::LeftButton);
         EXPECT_FALSE(view.showConfirm());
         EXPECT_EQ(pressed.proceed, c.continued);
         EXPECT_EQ(pressed.dismiss, 0);
@@ -506,6 +508,46 @@ TEST(BlockModalWindow, PreparingShowsNothingAndLeavesNothingBehind)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *top : QApplication::topLevelWidgets())
         EXPECT_TRUE(before.contains(top)) << top->objectName().toStdString();
+}
+
+// The question before continuing is drawn dark like the sheets, whatever
+// the desktop's own theme, in both languages; Return and Escape stay.
+TEST(BlockModalView, TheConfirmationIsDarkAndKeepsTheScreenOnReturnAndEscape)
+{
+    const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+                                      QStringLiteral("tr"), QLocale::c());
+    const TextLookup inTurkish
+        = [&turkish](const QString &key, const QHash<QString, QString> &params) { return turkish.t(key, params); };
+    // The stock look of this desktop: light.
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    for (const auto &[suffix, text] : {std::pair{"", TextLookup(translated)}, std::pair{"_tr", inTurkish}}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(suffix) + (key == Qt::Key_Return ? " return" : " escape"));
+            Pressed pressed;
+            const BlockScreenActions actions = pressed.actions();
+            BlockModalView view(BlockScreenContent::make(request(MacBlockVariant::App), 10, true, false, text),
+                                actions);
+            view.show();
+            QTest::mouseClick(child<QAbstractButton>(view, "continueButton"), Qt::LeftButton);
+            ASSERT_TRUE(view.showConfirm());
+            ContinueConfirmation *box = view.confirmation();
+            QCoreApplication::processEvents();
+            test::expectEverythingFits(box, QLatin1String("block_confirmation") + QLatin1String(suffix));
+            const QImage image = box->grab().toImage();
+            EXPECT_EQ(image.pixelColor(2, 2), Color::qmBgPrimary());
+            EXPECT_EQ(box->messageLabel()->palette().color(QPalette::WindowText), Color::qmTextSecondary());
+            if (key == Qt::Key_Return) {
+                const QString file = rendersFolder() + QStringLiteral("/block_confirmation") + QLatin1String(suffix)
+                    + QStringLiteral(".png");
+                ASSERT_TRUE(image.save(file)) << file.toStdString();
+            }
+            QTest::keyClick(box, key);
+            EXPECT_FALSE(view.showConfirm());
+            EXPECT_EQ(pressed.proceed, 0);
+        }
+    }
+    QApplication::setPalette(before);
 }
 
 // Draws each screen into <build>/renders/ for people to look at.

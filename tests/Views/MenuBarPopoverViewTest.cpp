@@ -194,6 +194,30 @@ TEST(MenuBarPopoverView, RemakingTheContentWhileAControlReportsIsSafe)
     EXPECT_EQ(view.findChild<QWidget *>(QStringLiteral("quickBlockCard")), nullptr);
 }
 
+// Websites left through are what the popover says first: the line stands
+// above the streak and the rows, whole at the popover's height, in either
+// language.
+TEST(MenuBarPopoverView, WebsitesNotBlockedIsTheFirstThingShown)
+{
+    const TextLookup inTurkish = TextLookup::of(LocalizationManager(
+        ResourceBundle::module().resourcePath(QStringLiteral("i18n")), QStringLiteral("tr"), QLocale::c()));
+    for (const auto &[text, problem] :
+         {std::pair{TextLookup(translated), HostsProblem::passwordNotGiven},
+          std::pair{inTurkish, HostsProblem::promptNotShown}, std::pair{inTurkish, HostsProblem::writeFailed}}) {
+        MenuBarPopoverInput in = everything();
+        in.websitesProblem = problem;
+        MenuBarPopoverView view({});
+        view.setContent(Content::make(in, text));
+        settle(view);
+        auto *banner = view.findChild<QWidget *>(QStringLiteral("websitesBanner"));
+        auto *streak = view.findChild<QWidget *>(QStringLiteral("streak"));
+        ASSERT_TRUE(banner && streak);
+        const QRect shown(banner->mapTo(&view, QPoint()), banner->size());
+        EXPECT_TRUE(view.rect().contains(shown)) << "within the popover without scrolling";
+        EXPECT_LT(shown.bottom(), streak->mapTo(&view, QPoint()).y()) << "above the streak";
+    }
+}
+
 // Draws the popover into <build>/renders/ for people to look at.
 TEST(MenuBarPopoverRenders, EachStateDraws)
 {
@@ -232,12 +256,12 @@ TEST(MenuBarPopoverRenders, EachStateDraws)
         {"popover_budget_above_80", nearlySpent, translated, true},
         {"popover_every_child_tr", everything(), inTurkish, true},
         {"popover_signed_out_tr", signedOut, inTurkish, false},
-        {"popover_websites_refused", websites(HostsProblem::passwordNotGiven), translated, true},
-        {"popover_websites_refused_tr", websites(HostsProblem::passwordNotGiven), inTurkish, true},
-        {"popover_websites_no_prompt", websites(HostsProblem::promptNotShown), translated, true},
-        {"popover_websites_no_prompt_tr", websites(HostsProblem::promptNotShown), inTurkish, true},
-        {"popover_websites_not_written", websites(HostsProblem::writeFailed), translated, true},
-        {"popover_websites_not_written_tr", websites(HostsProblem::writeFailed), inTurkish, true},
+        {"popover_websites_refused", websites(HostsProblem::passwordNotGiven), translated, false},
+        {"popover_websites_refused_tr", websites(HostsProblem::passwordNotGiven), inTurkish, false},
+        {"popover_websites_no_prompt", websites(HostsProblem::promptNotShown), translated, false},
+        {"popover_websites_no_prompt_tr", websites(HostsProblem::promptNotShown), inTurkish, false},
+        {"popover_websites_not_written", websites(HostsProblem::writeFailed), translated, false},
+        {"popover_websites_not_written_tr", websites(HostsProblem::writeFailed), inTurkish, false},
     };
     for (const Render &r : renders) {
         SCOPED_TRACE(r.file);

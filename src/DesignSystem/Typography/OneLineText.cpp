@@ -1,5 +1,6 @@
 #include "DesignSystem/Typography/OneLineText.h"
 
+#include "DesignSystem/Typography/AccentRoom.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 
 #include <QEvent>
@@ -141,8 +142,12 @@ bool draw(QPainter &painter, const QRect &box, int flags, const QString &text)
     const QFontMetrics metrics = painter.fontMetrics();
     const QString shown = fitted(text, metrics, box.width());
     painter.save();
-    painter.setClipRect(box, Qt::IntersectClip);
-    painter.drawText(box, flags | Qt::TextSingleLine, shown);
+    // The marks over capitals and under the line stand a little past the
+    // line's box; stacked marks beyond them are cut.
+    painter.setClipRect(box.marginsAdded(accentRoom(painter.font())), Qt::IntersectClip);
+    // Not clipped again to the box itself, as drawText does with a text as
+    // wide or as high as its box.
+    painter.drawText(box, flags | Qt::TextSingleLine | Qt::TextDontClip, shown);
     painter.restore();
     return metrics.horizontalAdvance(isolated(text)) > box.width();
 }

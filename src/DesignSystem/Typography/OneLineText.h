@@ -26,8 +26,9 @@ QString isolated(const QString &text);
 QString fitted(const QString &text, const QFontMetrics &metrics, int width);
 
 // Draws text on one line in box (aligned by flags, with the painter's pen and
-// font), fitted to the box's width and clipped to the box. True when the text
-// had to be cut short.
+// font), fitted to the box's width and clipped to the box and the room of
+// the marks above and below it (AccentRoom.h). True when the text had to be
+// cut short.
 bool draw(QPainter &painter, const QRect &box, int flags, const QString &text);
 
 // Sets w's tooltip to outside text (empty: none), shown as the text it is: a

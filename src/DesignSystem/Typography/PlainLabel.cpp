@@ -1,5 +1,7 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 
+#include "DesignSystem/Typography/AccentRoom.h"
+
 #include <QLabel>
 #include <QPalette>
 
@@ -8,6 +10,7 @@ namespace qm {
 void styleLabel(QLabel *label, const QFont &font, const QColor &color, const char *objectName)
 {
     label->setFont(font);
+    keepAccentRoom(label);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);

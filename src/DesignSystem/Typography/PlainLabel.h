@@ -12,7 +12,8 @@ namespace qm {
 // comes from outside (the backend, a guardian, a rule's name). Its text in
 // the given font and colour; the object name when one is given.
 // A label's font, colour and object name (when one is given), as every
-// label made here sets them.
+// label made here sets them; the label keeps room for the marks above and
+// below its letters (AccentRoom.h).
 void styleLabel(QLabel *label, const QFont &font, const QColor &color, const char *objectName = nullptr);
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, const char *objectName = nullptr);

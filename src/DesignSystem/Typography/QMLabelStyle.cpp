@@ -1,8 +1,10 @@
 #include "DesignSystem/Typography/QMLabelStyle.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Typography/AccentRoom.h"
 #include "DesignSystem/Typography/SystemFont.h"
 
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 
@@ -28,6 +30,9 @@ QColor QMLabelStyle::color()
 void QMLabelStyle::apply(QWidget *widget)
 {
     widget->setFont(font());
+    // The dots of a capital İ stand above the font's ascent.
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        keepAccentRoom(label);
     QPalette p = widget->palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(role, color());

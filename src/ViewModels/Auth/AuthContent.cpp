@@ -1,6 +1,7 @@
 #include "ViewModels/Auth/AuthContent.h"
 
 #include "Services/APIError.h"
+#include "ViewModels/UserErrorText.h"
 
 namespace qm {
 
@@ -12,6 +13,10 @@ QString AuthFailure::text(const TextLookup &t) const
     case Kind::denied:
         return t(QString::fromLatin1(trKey("errors.permissionDenied")));
     case Kind::failed:
+        // A failed connection in the screen's language; the backend's and
+        // the client's other texts as they are.
+        if (const std::optional<QString> connection = connectionFailureText(error, t))
+            return *connection;
         return userFacingDescription(error);
     }
     return t(QString::fromLatin1(trKey("errors.generic")));

@@ -19,7 +19,8 @@ struct AuthFailure
         // The user turned this computer down on the approval page.
         denied,
         // A request failed: what the failure says of itself (a refused
-        // poll: the backend's own message).
+        // poll: the backend's own message; a failed connection: that, in the
+        // screen's language).
         failed,
     };
     Kind kind = Kind::generic;

@@ -43,10 +43,18 @@ Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const TextLookup 
     d.streakValue = QString::number(in.streakDays);
     d.streakLabel = text(t, trKey("streak.dayStreak"));
 
+    // Protection that leaves websites through is not all on: the first row
+    // says so, never "Active" in green above the line that tells why.
     const bool on = in.isBlockingActive;
-    d.statusRows << Content::StatusRow{
-        QStringLiteral("protection"), QStringLiteral("shield.fill"), text(t, trKey("desktop.protection.title")),
-        on ? text(t, trKey("common.active")) : text(t, trKey("common.inactive")), on ? Tint::success : Tint::danger};
+    const bool appsOnly = on && in.websitesProblem != HostsProblem::none;
+    d.statusRows << Content::StatusRow{QStringLiteral("protection"), QStringLiteral("shield.fill"),
+                                       text(t, trKey("desktop.protection.title")),
+                                       appsOnly ? text(t, trKey("desktop.menuBar.appsOnly"))
+                                           : on ? text(t, trKey("common.active"))
+                                                : text(t, trKey("common.inactive")),
+                                       appsOnly ? Tint::warning
+                                           : on ? Tint::success
+                                                : Tint::danger};
     d.statusRows << Content::StatusRow{QStringLiteral("attempts"), QStringLiteral("hand.raised.fill"),
                                        text(t, trKey("desktop.menuBar.sitesShielded")),
                                        QString::number(in.blockedAttempts), Tint::accent};
@@ -127,8 +135,11 @@ MenuBarPopoverContent MenuBarPopoverContent::make(const MenuBarPopoverInput &inp
     MenuBarPopoverContent c;
     c.logo = kLogo;
     c.productName = QStringLiteral("Quillmoor");
-    // Signed out reads as unprotected, whatever the switch says.
-    c.statusDot = input.isAuthenticated && input.isBlockingActive ? Tint::success : Tint::danger;
+    // Signed out reads as unprotected, whatever the switch says; websites
+    // left through read as protection in part.
+    c.statusDot = !input.isAuthenticated || !input.isBlockingActive ? Tint::danger
+        : input.websitesProblem != HostsProblem::none               ? Tint::warning
+                                                                    : Tint::success;
     if (!input.isAuthenticated) {
         c.signInPrompt = SignInPrompt{QStringLiteral("person.crop.circle.badge.questionmark"),
                                       text(t, trKey("desktop.menuBar.signInToStart")), text(t, trKey("auth.signIn"))};

@@ -134,7 +134,8 @@ struct MenuBarPopoverContent
         std::optional<CodeCard> codeCard;
         std::optional<BudgetBar> budgetBar;
         std::optional<QString> offlineBanner;
-        // That websites are not blocked on this computer, and why.
+        // That websites are not blocked on this computer, and why: drawn first,
+        // above the streak, as the status the user sees first.
         std::optional<QString> websitesBanner;
         std::optional<QuickBlockCard> quickBlockCard;
         // Quick block, dashboard, tasks, connections, refresh.
@@ -148,7 +149,8 @@ struct MenuBarPopoverContent
     // The product's mark and name, the same in every language.
     QString logo;
     QString productName;
-    // Success only when signed in with protection on.
+    // Success only when signed in with protection on and websites blocked;
+    // warning while websites are not.
     Tint statusDot = Tint::danger;
 
     // Exactly one of the two is present.

@@ -112,6 +112,19 @@ QString RuleRowContent::ruleSubtitle(const BlockRule &rule, const TextLookup &t)
     return parts.join(kSeparator);
 }
 
+QString RuleRowContent::ruleTitle(const BlockRule &rule, const TextLookup &t)
+{
+    // The user's own name wins. A rule saved without one (or with blanks
+    // only) keeps the name the rule editor's summary gave it while it was
+    // made: a custom rule is "Custom" in the user's language, not a row
+    // without a title.
+    if (rule.customName && !rule.customName->trimmed().isEmpty())
+        return *rule.customName;
+    if (rule.category == vocab::kCategoryCustom)
+        return text(t, trKey("onboarding.categories.custom"));
+    return rule.categoryDisplayName();
+}
+
 RuleRowContent::Section RuleRowContent::section(const QString &symbol, const QStringList &entries, const QString &noun,
                                                 bool monospaced)
 {
@@ -129,8 +142,7 @@ RuleRowContent RuleRowContent::make(const BlockRule &rule, const BlockListLookup
 {
     Content c;
     c.id = rule.id;
-    // The user's own name wins, even when it is empty.
-    c.title = rule.customName ? *rule.customName : rule.categoryDisplayName();
+    c.title = ruleTitle(rule, t);
     c.subtitle = ruleSubtitle(rule, t);
     c.tile = Tile{categoryIcon(rule), categoryColor(rule)};
     c.policy = rule.unblockPolicy;

@@ -91,6 +91,9 @@ struct RuleRowContent
     static Tint categoryColor(const BlockRule &rule);
     // The policy's name; a policy without one ("flexible" too) as it stands.
     static QString policyDisplayName(const QString &policy, const TextLookup &t);
+    // The user's name for the rule; without one (empty or blank), the name
+    // the rule editor's summary gave it: the category's.
+    static QString ruleTitle(const BlockRule &rule, const TextLookup &t);
     // "2 apps · 3 websites", or the custom text when the rule has neither.
     static QString ruleSubtitle(const BlockRule &rule, const TextLookup &t);
     // A section over entries with the counted noun's text.

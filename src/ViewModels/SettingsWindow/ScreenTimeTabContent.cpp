@@ -23,6 +23,15 @@ QString ScreenTimeTabContent::formatMinutes(qint64 minutes)
     return QString::number(minutes) + QLatin1Char('m');
 }
 
+QString ScreenTimeTabContent::barLabel(qint64 minutes)
+{
+    // Whole hours keep the label short under a narrow bar; a day of less
+    // than an hour in hours would read "0h" for a quarter of an hour.
+    if (minutes < 60)
+        return formatMinutes(minutes);
+    return QString::number(minutes / 60) + QLatin1Char('h');
+}
+
 QString ScreenTimeTabContent::shortDay(const QString &date)
 {
     const QStringList pieces = date.split(QLatin1Char('-'), Qt::SkipEmptyParts);
@@ -72,8 +81,7 @@ ScreenTimeTabContent ScreenTimeTabContent::make(const ScreenTimeReport &report, 
     for (qsizetype i = first; i < report.days.size(); ++i) {
         const DailyScreenTime &day = report.days[i];
         const double height = std::max(kLowestBar, double(day.totalMinutes) / double(largest) * kTallestBar);
-        c.bars.append(
-            {day.id(), QString::number(day.totalMinutes / 60) + QLatin1Char('h'), shortDay(day.date), height});
+        c.bars.append({day.id(), barLabel(day.totalMinutes), shortDay(day.date), height});
     }
 
     const DailyScreenTime &last = report.days.last();

@@ -33,6 +33,7 @@ struct ScreenTimeTabContent
     struct Bar
     {
         QString id;
+        // barLabel of the day's minutes.
         QString hoursLabel;
         QString dayLabel;
         double height = kLowestBar;
@@ -65,6 +66,9 @@ struct ScreenTimeTabContent
     // 120 gives "2h 0m", 45 gives "45m", -5 gives "-5m": the screen-time and
     // group tabs' form of minutes.
     static QString formatMinutes(qint64 minutes);
+    // The label over a day's bar: its whole hours ("2h"), or its minutes
+    // under an hour ("14m").
+    static QString barLabel(qint64 minutes);
     // The day of a calendar date ("2025-03-07" gives "07"); text of any other
     // shape unchanged.
     static QString shortDay(const QString &date);

@@ -14,10 +14,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -397,27 +395,17 @@ void BlockModalView::askToContinue()
 {
     if (m_confirmation)
         return;
-    auto *box = new QMessageBox(QMessageBox::NoIcon, m_content.confirmTitle, m_content.confirmMessage,
-                                QMessageBox::NoButton, window());
-    box->setObjectName(QStringLiteral("confirmation"));
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowModality(Qt::WindowModal);
-    box->setWindowFlag(Qt::WindowStaysOnTopHint);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton *cancel = box->addButton(m_content.confirmCancelText, QMessageBox::RejectRole);
-    QPushButton *proceed = box->addButton(m_content.confirmContinueText, QMessageBox::DestructiveRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    proceed->setObjectName(QStringLiteral("continue"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
-    connect(box, &QMessageBox::buttonClicked, this, [this, proceed](QAbstractButton *clicked) {
+    auto *box = new ContinueConfirmation(
+        {m_content.confirmTitle, m_content.confirmMessage, m_content.confirmCancelText, m_content.confirmContinueText},
+        window());
+    // The bypass runs once the sheet has finished with its own click.
+    connect(box, &QDialog::finished, this, [this](int result) {
         m_confirmation = nullptr;
-        if (clicked == proceed && m_actions.onContinue)
+        if (result == QDialog::Accepted && m_actions.onContinue)
             m_actions.onContinue();
     });
-    connect(box, &QDialog::finished, this, [this] { m_confirmation = nullptr; });
     m_confirmation = box;
-    box->open();
+    box->openWindowModal();
 }
 
 } // namespace qm

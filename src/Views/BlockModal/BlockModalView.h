@@ -2,8 +2,8 @@
 
 #include "ViewModels/BlockModal/BlockScreenContent.h"
 #include "ViewModels/BlockModal/BlockWindow.h"
+#include "Views/BlockModal/ContinueConfirmation.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,7 +28,7 @@ public:
 
     // Whether the confirmation before continuing is up.
     bool showConfirm() const { return m_confirmation != nullptr; }
-    QMessageBox *confirmation() const { return m_confirmation; }
+    ContinueConfirmation *confirmation() const { return m_confirmation; }
 
     // Whether the picture could be drawn (else the variant's symbol is).
     bool showsIllustration() const;
@@ -46,7 +46,7 @@ private:
     BlockScreenContent m_content;
     BlockScreenActions m_actions;
     IllustrationBlock *m_illustration = nullptr;
-    QPointer<QMessageBox> m_confirmation;
+    QPointer<ContinueConfirmation> m_confirmation;
 };
 
 } // namespace qm

@@ -378,6 +378,10 @@ QWidget *MenuBarPopoverView::buildDashboard(const Content::Dashboard &d)
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
 
+    // Websites left through come first: below the rows they would sit
+    // under the fold at the popover's height.
+    if (d.websitesBanner)
+        layout->addWidget(websitesBanner(*d.websitesBanner));
     layout->addWidget(streakBlock(d), 0, Qt::AlignHCenter);
     for (const Content::StatusRow &row : d.statusRows)
         layout->addWidget(statusRow(row));
@@ -429,8 +433,6 @@ QWidget *MenuBarPopoverView::buildDashboard(const Content::Dashboard &d)
 
     if (d.offlineBanner)
         layout->addWidget(offlineBanner(*d.offlineBanner), 0, Qt::AlignHCenter);
-    if (d.websitesBanner)
-        layout->addWidget(websitesBanner(*d.websitesBanner));
 
     if (d.quickBlockCard) {
         auto *card = new RoundedPanel(Color::withOpacity(Color::qmWarning(), 0.08), 8);

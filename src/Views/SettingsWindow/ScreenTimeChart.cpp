@@ -39,7 +39,11 @@ QRectF ScreenTimeChart::barRect(int i) const
     const qsizetype n = m_bars.size();
     if (i < 0 || i >= n)
         return {};
-    const qreal columnWidth = std::max<qreal>(0, (width() - kColumnSpacing * qreal(n - 1)) / qreal(n));
+    // A column is a day's share of the week whatever the report holds: a
+    // first day's bar stands alone at the start, a day wide, not across the
+    // whole chart.
+    const qsizetype columns = std::max<qsizetype>(n, ScreenTimeTabContent::kChartDays);
+    const qreal columnWidth = std::max<qreal>(0, (width() - kColumnSpacing * qreal(columns - 1)) / qreal(columns));
     const qreal x = i * (columnWidth + kColumnSpacing);
     // The day's label sits at the foot; every bar stands on the line above it.
     const qreal baseline = height() - labelHeight() - kPartSpacing;

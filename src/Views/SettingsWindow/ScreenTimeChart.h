@@ -7,8 +7,8 @@
 namespace qm {
 
 // The screen-time tab's bar row, drawn in one pass: one equal-width column
-// per day, 6 apart, each the hours over its bar over the day's label, the
-// bars standing on one baseline. The bars' heights come worked out.
+// per day of the week (a report of fewer days fills the first), 6 apart, each the hours over its bar over the day's
+// label, the bars standing on one baseline. The bars' heights come worked out.
 class ScreenTimeChart : public QWidget
 {
     Q_OBJECT

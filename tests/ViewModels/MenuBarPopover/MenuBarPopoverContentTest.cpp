@@ -256,13 +256,13 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
         {"offline with a budget", offline, {Tint::success, false, true, true, false, true, true}},
         {"websites refused on this computer",
          withProblem(signedIn(), HostsProblem::passwordNotGiven),
-         {Tint::success, false, true, false, false, false, false, "desktop.menuBar.websitesNotBlocked"}},
+         {Tint::warning, false, true, false, false, false, false, "desktop.menuBar.websitesNotBlocked"}},
         {"no password prompt could be shown",
          withProblem(signedIn(), HostsProblem::promptNotShown),
-         {Tint::success, false, true, false, false, false, false, "desktop.menuBar.websitesPromptNotShown"}},
+         {Tint::warning, false, true, false, false, false, false, "desktop.menuBar.websitesPromptNotShown"}},
         {"the hosts file could not be changed",
          withProblem(signedIn(), HostsProblem::writeFailed),
-         {Tint::success, false, true, false, false, false, false, "desktop.menuBar.websitesWriteFailed"}},
+         {Tint::warning, false, true, false, false, false, false, "desktop.menuBar.websitesWriteFailed"}},
         {"signed out: the prompt only, whatever the hosts file says",
          withProblem(signedOut, HostsProblem::writeFailed),
          {Tint::danger, true, false, false, false, false, false}},
@@ -298,14 +298,22 @@ TEST(MenuBarPopoverContent, SignInPromptAndStatusRowsSayWhatTheStoreHolds)
     {
         const char *name;
         bool protection;
+        HostsProblem websites;
         const char *value;
         Tint tint;
     };
-    for (const Case &c :
-         {Case{"on", true, "common.active", Tint::success}, Case{"off", false, "common.inactive", Tint::danger}}) {
+    for (const Case &c : {Case{"on", true, HostsProblem::none, "common.active", Tint::success},
+                          Case{"off", false, HostsProblem::none, "common.inactive", Tint::danger},
+                          Case{"on but websites not blocked", true, HostsProblem::passwordNotGiven,
+                               "desktop.menuBar.appsOnly", Tint::warning},
+                          Case{"on but the hosts file not writable", true, HostsProblem::writeFailed,
+                               "desktop.menuBar.appsOnly", Tint::warning},
+                          Case{"off and websites not blocked", false, HostsProblem::passwordNotGiven, "common.inactive",
+                               Tint::danger}}) {
         SCOPED_TRACE(c.name);
         MenuBarPopoverInput in = signedIn();
         in.isBlockingActive = c.protection;
+        in.websitesProblem = c.websites;
         const Content content = make(in);
         EXPECT_EQ(content.dashboard->streakValue, QLatin1String("12"));
         EXPECT_EQ(row(content, "protection")->value, QLatin1String(c.value));

@@ -1,5 +1,9 @@
 #include "ViewModels/SettingsTabs/RuleRowContent.h"
 
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
+#include "ViewModels/SettingsTabs/CreateRuleContent.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -211,7 +215,7 @@ TEST(RuleRowContent, LowerCasingIsTheSameInEveryLanguage)
     EXPECT_EQ(content.sections[0].heading, QStringLiteral("2 ip sites"));
 }
 
-TEST(RuleRowContent, TitleIsTheCustomNameEvenEmptyElseTheCategorysName)
+TEST(RuleRowContent, TitleIsTheCustomNameElseTheCategorysName)
 {
     struct Case
     {
@@ -222,8 +226,10 @@ TEST(RuleRowContent, TitleIsTheCustomNameEvenEmptyElseTheCategorysName)
     };
     const Case cases[] = {
         {"custom name", "custom", "Evenings", "Evenings"},
-        {"empty custom name", "custom", "", ""},
-        {"custom without a name", "custom", std::nullopt, "Custom"},
+        {"empty custom name", "custom", "", "onboarding.categories.custom"},
+        {"blank custom name", "custom", "  ", "onboarding.categories.custom"},
+        {"custom without a name", "custom", std::nullopt, "onboarding.categories.custom"},
+        {"empty name of a category rule", "gaming", "", "Gaming"},
         {"category", "social_media", std::nullopt, "Social Media"},
         {"no category", std::nullopt, std::nullopt, "Unknown"},
         {"unknown category", "hobbies", std::nullopt, "hobbies"},
@@ -330,5 +336,25 @@ TEST(RuleRowContent, SectionsListEightEntriesAndCountTheRest)
         EXPECT_EQ(a.lines.value(0), QStringLiteral("App 0"));
         EXPECT_FALSE(a.monospaced);
         EXPECT_EQ(a.overflow, c.overflow);
+    }
+}
+
+// A custom rule saved without a name is listed under the name the rule
+// editor's summary gave it while it was made, in the user's language.
+TEST(RuleRowContent, AnUnnamedCustomRuleIsListedAsTheEditorsSummaryCalledIt)
+{
+    const QString folder = ResourceBundle::module().resourcePath(QStringLiteral("i18n"));
+    for (const char *language : {"en", "tr"}) {
+        const TextLookup t = TextLookup::of(LocalizationManager(folder, QString::fromLatin1(language), QLocale::c()));
+        for (const char *typed : {"", " ", "Evenings"}) {
+            SCOPED_TRACE(std::string(language) + " \"" + typed + '"');
+            CreateRuleInput editor;
+            editor.selectedCategory = QStringLiteral("custom");
+            editor.customName = QString::fromUtf8(typed);
+            const BlockRule saved = CreateRuleContent::rule(editor, QStringLiteral("r1"), QDateTime());
+            const QString named = QString::fromUtf8(typed).trimmed();
+            EXPECT_EQ(Content::make(saved, {}, t).title,
+                      named.isEmpty() ? CreateRuleContent::make(editor, t).summary.category : QString::fromUtf8(typed));
+        }
     }
 }

@@ -101,9 +101,11 @@ TEST(ScreenTimeTabContent, ScalesTheLastSevenDaysAgainstTheWholeReport)
         QList<double> heights;
         QStringList hours;
     } cases[] = {
-        {"all days empty", {0, 0, 0}, {4, 4, 4}, {"0h", "0h", "0h"}},
-        {"three days", {59, 150, 300}, {59.0 / 3, 50, 100}, {"0h", "2h", "5h"}},
-        {"a sliver keeps its floor", {1, 1000}, {4, 100}, {"0h", "16h"}},
+        {"all days empty", {0, 0, 0}, {4, 4, 4}, {"0m", "0m", "0m"}},
+        {"three days", {59, 150, 300}, {59.0 / 3, 50, 100}, {"59m", "2h", "5h"}},
+        {"a sliver keeps its floor", {1, 1000}, {4, 100}, {"1m", "16h"}},
+        {"a first day of less than an hour", {17}, {100}, {"17m"}},
+        {"an hour", {60, 119}, {60.0 / 119 * 100, 100}, {"1h", "1h"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,6 +68,8 @@ QList<BlockRule> someRules()
         rule(u"evenings"_s, u"custom"_s, u"Evenings"_s, 2, 11, u"cooldown"_s),
         rule(u"games"_s, u"gaming"_s, std::nullopt, 1, 0, u"flexible"_s),
         rule(u"empty"_s, u"custom"_s, u"<b>Nothing yet</b>"_s, 0, 0, u"timed"_s),
+        // Saved without a name: called what the editor called it.
+        rule(u"unnamed"_s, u"custom"_s, QString(), 0, 0),
     };
 }
 
@@ -337,5 +339,39 @@ TEST(ProtectionTabBrowserNote, OnlyWhileBlockedWebsitesMeetABrowserThatCannotBeR
             EXPECT_FALSE(how->isVisible());
             world.save(qPrintable(u"protection_browser_note_900"_s + QLatin1String(suffix)));
         }
+    }
+}
+
+// A browser that quits tells nobody: the note about it goes once it has
+// gone, while the tab stays up, whether or not another window comes to the
+// front.
+TEST(ProtectionTabBrowserNote, GoesWhenTheBrowserQuits)
+{
+    for (const bool somethingElseInFront : {false, true}) {
+        SCOPED_TRACE(somethingElseInFront ? "another window in front" : "nothing in front");
+        TabWorld world;
+        test::FakeBrowserTabReader reader;
+        world.store.monitor.setBrowserTabReader(reader);
+        const test::FakeApplicationPtr chromium
+            = test::FakeApplication::make(u"chromium"_s, u"Chromium Web Browser"_s, u"chromium"_s, 41);
+        world.store.workspace.setRunning({chromium});
+        world.store.state.setBlockRules({rule(u"sites"_s, u"custom"_s, u"Sites"_s, 0, 3)});
+        world.store.state.syncBlockingState();
+        world.store.monitor.browserAccess().probe();
+        reader.answer(std::nullopt);
+        QCoreApplication::processEvents();
+        auto *note = world.tab->findChild<QWidget *>(u"browserNote"_s);
+        ASSERT_NE(note, nullptr);
+        ASSERT_TRUE(note->isVisible());
+
+        chromium->terminated = true;
+        world.store.workspace.quit(chromium);
+        if (somethingElseInFront)
+            world.store.workspace.activate(
+                test::FakeApplication::make(u"org.gnome.texteditor"_s, u"Text Editor"_s, u"gnome-text-editor"_s, 44));
+        else
+            world.store.scheduler.advance(BrowserAccessProbe::kEndCheck.count());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(note->isVisible());
     }
 }

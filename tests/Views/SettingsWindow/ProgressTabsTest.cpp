@@ -320,10 +320,34 @@ TEST(ScreenTimeTab, ShowsTheReportChangesPeriodAndRetriesAFailure)
     EXPECT_EQ(reports.asked, (QStringList{"week", "month", "month"}));
 }
 
+// A column is a day of the week however many days the report holds: a first
+// day's bar is a day wide, not the whole chart.
+TEST(ScreenTimeChart, EachDayTakesADaysShareOfTheWeek)
+{
+    constexpr int kWidth = 700;
+    const qreal day = (kWidth - 6.0 * ScreenTimeChart::kColumnSpacing) / ScreenTimeTabContent::kChartDays;
+    for (const int days : {1, 3, 7}) {
+        SCOPED_TRACE(days);
+        QList<ScreenTimeTabContent::Bar> bars;
+        for (int i = 0; i < days; ++i)
+            bars.append({QString::number(i), u"15m"_s, QString::number(i + 1), 40});
+        ScreenTimeChart chart(bars);
+        chart.resize(kWidth, ScreenTimeChart::kHeight);
+        for (int i = 0; i < days; ++i) {
+            EXPECT_DOUBLE_EQ(chart.barRect(i).width(), day) << i;
+            EXPECT_DOUBLE_EQ(chart.barRect(i).left(), i * (day + ScreenTimeChart::kColumnSpacing)) << i;
+        }
+    }
+}
+
 TEST(ScreenTimeTabRenders, AReportNoDaysTheErrorAndTurkish)
 {
     ScreenTimeReport noDays;
     noDays.period = u"week"_s;
+    // A first day: a quarter of an hour so far.
+    ScreenTimeReport firstDay = noDays;
+    firstDay.days = {DailyScreenTime{.deviceId = u"desk"_s, .date = u"2025-03-01"_s, .totalMinutes = 17}};
+    firstDay.totalMinutes = firstDay.avgDailyMinutes = 17;
     const struct
     {
         const char *name;
@@ -334,6 +358,8 @@ TEST(ScreenTimeTabRenders, AReportNoDaysTheErrorAndTurkish)
         {"screen_time_empty", noDays, TextLookup::translated()},
         {"screen_time_error", std::nullopt, TextLookup::translated()},
         {"screen_time_report_tr", monthReport(), inTurkish()},
+        {"screen_time_first_day", firstDay, TextLookup::translated()},
+        {"screen_time_first_day_tr", firstDay, inTurkish()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
