@@ -76,10 +76,7 @@ int shownInkHeight(QWidget &widget)
 class PaintedLine : public QWidget
 {
 public:
-    explicit PaintedLine(const QFont &font)
-    {
-        setFont(font);
-    }
+    explicit PaintedLine(const QFont &font) { setFont(font); }
     // The box with room around it: only the box may cut the marks.
     QSize sizeHint() const override
     {

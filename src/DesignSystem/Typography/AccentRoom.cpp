@@ -60,9 +60,8 @@ private:
         // document, whose height at a width a box layout does not measure
         // with these margins alike: it would get less height than it asks.
         // Such labels (codes, addresses) go without the room.
-        const QMargins room = m_label->textInteractionFlags() & Qt::TextSelectableByMouse
-            ? QMargins()
-            : accentRoom(m_label->font());
+        const QMargins room
+            = m_label->textInteractionFlags() & Qt::TextSelectableByMouse ? QMargins() : accentRoom(m_label->font());
         const QMargins wanted(m_given.left(), m_given.top() + room.top(), m_given.right(),
                               m_given.bottom() + room.bottom());
         if (m_label->contentsMargins() == wanted)
