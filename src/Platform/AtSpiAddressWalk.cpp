@@ -63,10 +63,7 @@ void AtSpiAddressWalk::forget()
 std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windows which,
                                               const QString &frontWindowTitle, AtSpiObject *readWindow)
 {
-    const std::optional<AtSpiObject> application = findApplication(tree, pid);
-    if (!application)
-        return std::nullopt;
-    const std::optional<QList<AtSpiObject>> children = tree.children(*application);
+    const std::optional<QList<AtSpiObject>> children = applicationWindows(tree, pid);
     if (!children)
         return std::nullopt;
 
@@ -219,10 +216,7 @@ std::optional<QString> AtSpiAddressWalk::read(AtSpiTree &tree, qint64 pid, Windo
 std::optional<AtSpiAddressWalk::WindowReading> AtSpiAddressWalk::readWindow(AtSpiTree &tree, qint64 pid,
                                                                             const AtSpiObject &window)
 {
-    const std::optional<AtSpiObject> application = findApplication(tree, pid);
-    if (!application)
-        return std::nullopt;
-    const std::optional<QList<AtSpiObject>> children = tree.children(*application);
+    const std::optional<QList<AtSpiObject>> children = applicationWindows(tree, pid);
     if (!children)
         return std::nullopt;
     // A closed window leaves the browser's list of windows; one on its way
@@ -248,6 +242,14 @@ std::optional<QString> AtSpiAddressWalk::shownUntyped(AtSpiTree &tree, const AtS
     if (!states || has(*states, AtSpiTree::focused))
         return std::nullopt;
     return tree.text(field);
+}
+
+std::optional<QList<AtSpiObject>> AtSpiAddressWalk::applicationWindows(AtSpiTree &tree, qint64 pid)
+{
+    const std::optional<AtSpiObject> application = findApplication(tree, pid);
+    if (!application)
+        return std::nullopt;
+    return tree.children(*application);
 }
 
 std::optional<AtSpiObject> AtSpiAddressWalk::findApplication(AtSpiTree &tree, qint64 pid)

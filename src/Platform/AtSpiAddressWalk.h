@@ -116,6 +116,9 @@ public:
 
 private:
     std::optional<AtSpiObject> findApplication(AtSpiTree &tree, qint64 pid);
+    // The windows the application of pid lists, or nothing when it or its
+    // list cannot be read.
+    std::optional<QList<AtSpiObject>> applicationWindows(AtSpiTree &tree, qint64 pid);
     std::optional<AtSpiObject> findAddressField(AtSpiTree &tree, const AtSpiObject &window);
     // What a walk does with an object it meets: takes it (or what the visit
     // found below it), passes over its parts, or goes on into them.
