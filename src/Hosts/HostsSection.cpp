@@ -44,36 +44,46 @@ bool isAscii(QByteArrayView bytes)
 
 // The host rule, one character at a time: lower-case letters, digits and
 // hyphens in dot-separated labels; no label empty, none beginning or ending
-// with a hyphen. A table lookup and two comparisons per character, since the
-// helper checks every line of sections of hundreds of thousands of lines.
+// with a hyphen. One table lookup and one test per character, since the
+// helper checks every line of sections of hundreds of thousands of lines:
+// each character's entry holds its class, and the classes that may not
+// follow it.
 class HostRule
 {
 public:
     bool take(char c)
     {
-        const Class next = kClasses[uchar(c)];
-        if (next == Bad || (next == Hyphen && m_last == Dot) || (next == Dot && m_last != Alnum))
+        const quint8 entry = kEntries[uchar(c)];
+        if (entry & m_refused)
             return false;
-        m_last = next;
+        m_refused = quint8(entry >> 4);
         return true;
     }
     // At least one character, and the last one ends a label properly.
-    bool complete() const { return m_last == Alnum; }
+    bool complete() const { return m_refused == kAfterAlnum; }
 
 private:
-    enum Class : quint8 { Bad, Alnum, Hyphen, Dot };
-    static constexpr std::array<Class, 256> kClasses = [] {
-        std::array<Class, 256> classes{};
+    // One bit per class; kOther: every character outside the rule, refused
+    // wherever it stands.
+    static constexpr quint8 kAlnum = 1, kHyphen = 2, kDot = 4, kOther = 8;
+    // What may not follow each class: no label begins with a hyphen or ends
+    // with one, none is empty.
+    static constexpr quint8 kAfterAlnum = kOther;
+    static constexpr quint8 kAfterHyphen = kDot | kOther;
+    static constexpr quint8 kAfterDot = kHyphen | kDot | kOther;
+    static constexpr std::array<quint8, 256> kEntries = [] {
+        std::array<quint8, 256> entries{};
+        entries.fill(kOther);
         for (int c = 'a'; c <= 'z'; ++c)
-            classes[size_t(c)] = Alnum;
+            entries[size_t(c)] = kAlnum | kAfterAlnum << 4;
         for (int c = '0'; c <= '9'; ++c)
-            classes[size_t(c)] = Alnum;
-        classes['-'] = Hyphen;
-        classes['.'] = Dot;
-        return classes;
+            entries[size_t(c)] = kAlnum | kAfterAlnum << 4;
+        entries['-'] = kHyphen | kAfterHyphen << 4;
+        entries['.'] = kDot | kAfterDot << 4;
+        return entries;
     }();
     // Before the first character as after a dot: a label begins.
-    Class m_last = Dot;
+    quint8 m_refused = kAfterDot;
 };
 
 enum class Kind : quint8 { Start, End };
@@ -1095,8 +1105,10 @@ bool HostsSection::isValidSectionInput(QByteArrayView input, QString *error)
     const char *previous = nullptr;
     qsizetype previousSize = 0;
     int number = 2; // the empty line and the start marker come first
-    // One pass over each line: its prefix, then the host up to its line feed
-    // through the host rule, then its order against the host before it.
+    // One pass over the lines: the prefix compared as a whole, the host
+    // through the host rule up to the first byte the rule refuses, then its
+    // fully qualified form compared with it, and it with the host before it,
+    // each in one comparison of bytes.
     while (pos < end) {
         ++number;
         if (end - pos < prefix.size() || std::memcmp(pos, prefix.data(), size_t(prefix.size())) != 0) {
@@ -1107,28 +1119,29 @@ bool HostsSection::isValidSectionInput(QByteArrayView input, QString *error)
         const char *const host = pos + prefix.size();
         const char *at = host;
         HostRule rule;
-        bool valid = true;
-        for (; at < end && *at != '\n' && *at != ' '; ++at) {
-            if (!rule.take(*at)) {
-                valid = false;
-                break;
-            }
-        }
-        if (valid && at == end)
+        // The end marker's "#" follows the body, and the rule refuses it:
+        // the host ends there at the latest, without a bounds test per byte.
+        static_assert(markerEnd[0] == '#');
+        while (rule.take(*at))
+            ++at;
+        if (at == end)
             return refuse(QStringLiteral("line %1 has no line end").arg(number));
         const qsizetype size = at - host;
-        if (!valid || !rule.complete() || size > kMaxHostLength)
+        if ((*at != '\n' && *at != ' ') || !rule.complete() || size > kMaxHostLength)
             return refuse(QStringLiteral("line %1 does not hold a valid host").arg(number));
         if (*at == ' ') {
             // Only the host's fully qualified form may follow it: the host
             // again and a dot, then the line feed.
             const char *const qualified = at + 1;
-            for (qsizetype i = 0; i <= size + 1; ++i) {
-                if (qualified + i == end)
-                    return refuse(QStringLiteral("line %1 has no line end").arg(number));
-                const char wanted = i < size ? host[i] : (i == size ? '.' : '\n');
-                if (qualified[i] != wanted)
-                    return refuse(QStringLiteral("line %1 does not hold a valid host").arg(number));
+            const qsizetype left = end - qualified;
+            if (left < size + 2 || std::memcmp(qualified, host, size_t(size)) != 0 || qualified[size] != '.'
+                || qualified[size + 1] != '\n') {
+                // What is there differs from it, or is all there is of it.
+                const qsizetype there = std::min(left, size + 2);
+                const QByteArray wanted = QByteArray(host, size) + ".\n";
+                return refuse(QByteArrayView(qualified, there) == QByteArrayView(wanted).first(there)
+                                  ? QStringLiteral("line %1 has no line end").arg(number)
+                                  : QStringLiteral("line %1 does not hold a valid host").arg(number));
             }
             at = qualified + size + 1;
         }

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace qm {
 
 using namespace Qt::Literals::StringLiterals;
@@ -50,10 +52,10 @@ Defaults::Defaults(const QString &file, const QString &profileFile, Scheduler &s
 
 Defaults::~Defaults()
 {
-    // The program ends: what waits for the lock goes out now, waiting for
-    // the lock as long as a write of ours takes at most, then without it.
+    // The program ends: what waits for the lock goes out now, under the lock
+    // if it comes free within a moment, otherwise without it.
     if (m_retry)
-        flush(std::chrono::milliseconds(500), true);
+        flush(kLockPatienceAtQuit, true);
     m_retry.reset();
 }
 
@@ -207,14 +209,19 @@ void Defaults::write()
 
 void Defaults::flush(std::chrono::milliseconds patience, bool lastChance)
 {
+    using namespace std::chrono;
+    const steady_clock::time_point deadline = steady_clock::now() + patience;
     QString busyLock;
     for (Store *store : {&m_shared, m_profile ? &*m_profile : nullptr}) {
-        if (store && store->pending() && writeStore(*store, patience, lastChance) == Written::LockBusy
-            && busyLock.isEmpty())
+        if (!store || !store->pending())
+            continue;
+        const auto left = std::max(milliseconds(0), duration_cast<milliseconds>(deadline - steady_clock::now()));
+        if (writeStore(*store, left, lastChance) == Written::LockBusy && busyLock.isEmpty())
             busyLock = QFileInfo(store->file).fileName() + u".lock"_s;
     }
     if (busyLock.isEmpty()) {
         m_retry.reset();
+        m_retryDelay = milliseconds(0);
         m_lockBusyLogged = false;
         return;
     }
@@ -223,9 +230,22 @@ void Defaults::flush(std::chrono::milliseconds patience, bool lastChance)
         log(u"[Defaults] Could not lock "_s + busyLock
             + u": another program holds it; the settings are written once it is free"_s);
     m_lockBusyLogged = true;
-    // Another program holds the lock for a moment only, as a rule.
     if (!m_retry)
-        m_retry = m_scheduler.every(std::chrono::milliseconds(200), [this] { flush(); });
+        retryLater();
+}
+
+void Defaults::retryLater()
+{
+    // Another program holds the lock for a moment only, as a rule; one that
+    // holds it for long is asked less and less often, each try waking the
+    // main thread.
+    m_retryDelay = m_retryDelay.count() == 0 ? kFirstRetry : std::min(2 * m_retryDelay, kLongestRetry);
+    m_retry = m_scheduler.after(m_retryDelay, [this] {
+        // This try is due: the next one, if the lock is still busy, is put
+        // further off.
+        m_retry.reset();
+        flush();
+    });
 }
 
 Defaults::Written Defaults::writeStore(Store &store, std::chrono::milliseconds patience, bool lastChance)
@@ -244,7 +264,10 @@ Defaults::Written Defaults::writeStore(Store &store, std::chrono::milliseconds p
     const FileLock lock(lockFile, patience);
     if (lock.state() == FileLock::State::Busy && !lastChance)
         return Written::LockBusy;
-    if (!lock.isLocked())
+    if (lock.state() == FileLock::State::Busy)
+        log(u"[Defaults] Another program still holds "_s + QFileInfo(lockFile).fileName()
+            + u" as the program ends; the waiting settings are written without the lock"_s);
+    else if (!lock.isLocked())
         log(u"[Defaults] Could not lock "_s + QFileInfo(lockFile).fileName() + u"; going on without it"_s);
     // What the file holds now, with whatever another program wrote there
     // since. Anything at the place that is no regular file (a FIFO, a folder,

@@ -43,7 +43,12 @@ inline constexpr const char *kApiBaseUrl = "qm_api_base_url";
 // neither undoes the other's keys; and a file that is there but cannot be
 // read is never written over. The lock is tried once: while another program
 // holds it, the changes wait in memory (where reads see them) and a timer
-// tries again, so that the window never waits on another program.
+// tries again, so that the window never waits on another program. The tries
+// come kFirstRetry apart at first and twice as far apart each time after, up
+// to kLongestRetry, so that a lock held for long does not keep waking the
+// main thread. When the program ends, what still waits is written under the
+// lock if it comes free within kLockPatienceAtQuit, and otherwise without
+// it, saying so in the log.
 //
 // Profiles whose data folders differ share the settings folder, but each is
 // signed in to its own account: the keys of the account and of the profile
@@ -62,6 +67,13 @@ public:
     ~Defaults();
     Defaults(const Defaults &) = delete;
     Defaults &operator=(const Defaults &) = delete;
+
+    // How far apart the tries for a busy lock come: the first, and at most.
+    static constexpr std::chrono::milliseconds kFirstRetry{200};
+    static constexpr std::chrono::milliseconds kLongestRetry{5000};
+    // How long the end of the program waits for the lock at most, for all
+    // files together.
+    static constexpr std::chrono::milliseconds kLockPatienceAtQuit{1000};
 
     static Defaults &shared();
     // The profile's own settings file in its data folder.
@@ -118,15 +130,21 @@ private:
     // After a change: unless a retry waits for the lock already.
     void write();
     // Writes every store with changes. Patience: how long to wait for a busy
-    // lock; lastChance: then write without it rather than keep waiting.
+    // lock, for all stores together; lastChance: then write without it
+    // rather than keep waiting.
     void flush(std::chrono::milliseconds patience = {}, bool lastChance = false);
     Written writeStore(Store &store, std::chrono::milliseconds patience, bool lastChance);
+    // The next try while another program holds a lock, twice as far off as
+    // the one before (the first kFirstRetry off), kLongestRetry at most.
+    void retryLater();
 
     Store m_shared;
     std::optional<Store> m_profile;
     Scheduler &m_scheduler;
     // Tries the writes again while another program holds a lock.
     Scheduler::TimerPtr m_retry;
+    // How far off the last try was put; zero while nothing waits.
+    std::chrono::milliseconds m_retryDelay{0};
     bool m_lockBusyLogged = false;
 };
 

@@ -5,6 +5,8 @@
 #include "support/Eventually.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/ManualClock.h"
+#include "support/ManualScheduler.h"
 #include "support/SavedEnvironmentVariable.h"
 #include "support/TempEnv.h"
 
@@ -18,8 +20,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <cerrno>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -498,6 +502,149 @@ TEST(Defaults, AWriteWhileAnotherProgramHoldsTheLockWaitsInMemoryAndLandsOnceItI
     // Once written, a later change goes out at once again.
     defaults.setString(keys::kLanguage, QStringLiteral("en"));
     EXPECT_EQ(languageInFile(file), QStringLiteral("en"));
+}
+
+namespace {
+
+// The lock as another program holds it: flock() locks belong to an open
+// file description, so one opened here conflicts with the settings' own.
+class LockHolder
+{
+public:
+    explicit LockHolder(const QString &lockFile)
+        : m_fd(::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~LockHolder() { release(); }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    bool held = false;
+
+private:
+    int m_fd;
+};
+
+// Notes when each timer fires, in milliseconds since it was made: every
+// firing wakes the main thread.
+class WakeRecorder : public test::ManualScheduler
+{
+public:
+    explicit WakeRecorder(ManualClock &clock)
+        : ManualScheduler(clock)
+        , m_clock(clock)
+        , m_start(clock.now())
+    {
+    }
+    TimerPtr every(std::chrono::milliseconds interval, std::function<void()> tick) override
+    {
+        return ManualScheduler::every(interval, noted(std::move(tick)));
+    }
+    TimerPtr after(std::chrono::milliseconds delay, std::function<void()> work) override
+    {
+        return ManualScheduler::after(delay, noted(std::move(work)));
+    }
+    QList<qint64> wakes;
+
+private:
+    std::function<void()> noted(std::function<void()> callback)
+    {
+        return [this, callback = std::move(callback)] {
+            wakes.append(m_start.msecsTo(m_clock.now()));
+            callback();
+        };
+    }
+    ManualClock &m_clock;
+    QDateTime m_start;
+};
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+// A lock held for long must not keep waking the main thread: the tries come
+// twice as far apart each time, up to a few seconds apart. Once the lock is
+// free, the next try writes and no timer is left.
+TEST(Defaults, WhileAnotherProgramHoldsTheLockTheTriesComeEverFurtherApart)
+{
+    test::TempEnv env;
+    const QString file = env.path(QStringLiteral("config/quillmoor.ini"));
+    ManualClock clock;
+    WakeRecorder scheduler(clock);
+    Defaults defaults(file, scheduler);
+    defaults.setString(keys::kLanguage, QStringLiteral("en"));
+    LockHolder holder(file + QStringLiteral(".lock"));
+    ASSERT_TRUE(holder.held);
+
+    defaults.setString(keys::kLanguage, QStringLiteral("tr"));
+    scheduler.advance(30000);
+    EXPECT_EQ(scheduler.wakes, (QList<qint64>{200, 600, 1400, 3000, 6200, 11200, 16200, 21200, 26200}));
+    EXPECT_EQ(languageInFile(file), QStringLiteral("en"));
+
+    holder.release();
+    scheduler.advance(5000);
+    EXPECT_EQ(scheduler.wakes.size(), 10);
+    EXPECT_EQ(languageInFile(file), QStringLiteral("tr"));
+    EXPECT_EQ(scheduler.activeTimers(), 0);
+}
+
+// When the program ends, a change still waiting for the lock waits a moment
+// more, asleep between tries: it goes under the lock once that is free, and
+// without it, saying so, when another program still holds it after the wait.
+TEST(Defaults, AtTheEndAWaitingChangeWaitsAMomentForTheLockThenGoesWithoutIt)
+{
+    using namespace std::chrono;
+    const QString withoutLock = QStringLiteral("[Defaults] Another program still holds quillmoor.ini.lock as the "
+                                               "program ends; the waiting settings are written without the lock");
+    for (const bool freedDuringTheWait : {true, false}) {
+        SCOPED_TRACE(freedDuringTheWait ? "freed during the wait" : "held throughout");
+        test::TempEnv env;
+        const QString file = env.path(QStringLiteral("config/quillmoor.ini"));
+        ManualClock clock;
+        test::ManualScheduler scheduler(clock);
+        auto defaults = std::make_unique<Defaults>(file, scheduler);
+        defaults->setString(keys::kLanguage, QStringLiteral("en"));
+        LockHolder holder(file + QStringLiteral(".lock"));
+        ASSERT_TRUE(holder.held);
+        defaults->setString(keys::kLanguage, QStringLiteral("tr"));
+        test::LogCapture logs;
+
+        std::optional<QString> beforeTheLockWasFreed;
+        std::thread other([&] {
+            if (!freedDuringTheWait)
+                return;
+            std::this_thread::sleep_for(milliseconds(200));
+            beforeTheLockWasFreed = languageInFile(file);
+            holder.release();
+        });
+        const steady_clock::time_point start = steady_clock::now();
+        const double cpuStart = threadCpuSeconds();
+        defaults.reset();
+        const steady_clock::duration waited = steady_clock::now() - start;
+        const double cpu = threadCpuSeconds() - cpuStart;
+        other.join();
+
+        EXPECT_EQ(languageInFile(file), QStringLiteral("tr"));
+        EXPECT_LT(cpu, 0.1);
+        if (freedDuringTheWait) {
+            EXPECT_EQ(beforeTheLockWasFreed, QStringLiteral("en"));
+            EXPECT_LT(waited, Defaults::kLockPatienceAtQuit);
+            EXPECT_FALSE(logs.contains(withoutLock));
+        } else {
+            EXPECT_GE(waited, Defaults::kLockPatienceAtQuit);
+            EXPECT_LT(waited, seconds(2));
+            EXPECT_EQ(logs.count(withoutLock), 1);
+        }
+    }
 }
 
 TEST(Text, StrictUtf8AndUpperCaseUuids)
