@@ -385,7 +385,15 @@ void ProcessMonitorService::handleBlockedApp(const RunningApplicationPtr &app)
         const bool listed = m_customBlockedBundleIds.contains(bundleId)
             || (m_activeQuickBlock && m_activeQuickBlock->bundleIds.contains(bundleId))
             || (m_budgetExceeded && matchingProcessRow(executableName, displayNameLower));
-        if (listed)
+        if (!listed)
+            return;
+        // While its screen is up, the block may well have hidden it itself:
+        // a workspace can tell the same process again as an application of
+        // its own (its window listed anew). It meets the screen's action, and
+        // a flexible rule does not end it.
+        if (isScreenUpFor(*app))
+            applyBlockAction(app);
+        else
             app->terminate();
         return;
     }

@@ -531,6 +531,49 @@ TEST_F(ProcessMonitorTest, StartingTwiceKeepsOneTimerAndOneSubscription)
     EXPECT_EQ(scheduler.activeTimers(), 1);
 }
 
+// A workspace may tell a process again as a new application (its window
+// listed anew), hidden by the block whose screen is still up: it meets that
+// screen's action, not the rule for one started hidden.
+TEST_F(ProcessMonitorTest, TheSameProcessToldAgainHiddenWhileItsScreenIsUpMeetsTheScreensAction)
+{
+    struct Case
+    {
+        const char *policy;
+        const char *action;
+        bool terminated;
+    };
+    for (const Case c : {Case{"flexible", "hide", false}, Case{"permanent", "terminate", true}}) {
+        SCOPED_TRACE(c.policy);
+        FakeBlockScreenPresenter screens;
+        monitor.setPresenter(screens);
+        handOver({"com.example.chat"}, {{"com.example.chat", c.policy}});
+        monitor.stopMonitoring();
+        monitor.startMonitoring();
+
+        auto first = FakeApplication::make("com.example.chat", "Chat", "chat");
+        first->refusesTerminate = true;
+        workspace.launch(first);
+        ASSERT_EQ(screens.shown.size(), 1);
+        auto again = FakeApplication::make("com.example.chat", "Chat", "chat", first->pid());
+        again->hidden = true;
+        again->refusesTerminate = true;
+        workspace.launch(again);
+        EXPECT_EQ(again->calls, QStringList{c.action});
+        EXPECT_EQ(screens.shown.size(), 1);
+
+        // Once the screen has gone, a hidden one is ended as before.
+        screens.dismiss();
+        auto later = FakeApplication::make("com.example.chat", "Chat", "chat");
+        later->hidden = true;
+        workspace.launch(later);
+        EXPECT_EQ(later->calls, QStringList{"terminate"});
+        workspace.quit(first);
+        workspace.quit(again);
+        workspace.quit(later);
+        monitor.setPresenter(presenter);
+    }
+}
+
 TEST_F(ProcessMonitorTest, StopMonitoringEndsEverythingSilently)
 {
     handOver({"com.example.chat"});

@@ -208,14 +208,14 @@ TEST(BlockedLaunchX11, LaunchesEndedRightAfterTheirScreenAreNeverEndedByTheBlock
 {
     if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable))
         GTEST_SKIP() << "this is the probe run";
-    runEndedLaunchesUnder({}, 3);
+    runEndedLaunchesUnder({}, 5);
 }
 
 TEST(BlockedLaunchX11, LaunchesEndedRightAfterTheirScreenAreNeverEndedByTheBlockWithoutClientIds)
 {
     if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable))
         GTEST_SKIP() << "this is the probe run";
-    runEndedLaunchesUnder({QStringLiteral("-extension"), QStringLiteral("X-Resource")}, 2);
+    runEndedLaunchesUnder({QStringLiteral("-extension"), QStringLiteral("X-Resource")}, 3);
 }
 
 TEST(BlockedLaunchX11, EveryLaunchAfterADismissedScreenIsBlockedUnderOpenbox)

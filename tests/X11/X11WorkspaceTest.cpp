@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -416,6 +418,15 @@ TEST_F(X11WorkspaceTest, APermanentRuleHidesAWindowNamingNoProcessAndSignalsNoth
         blocking.monitor.stopMonitoring();
         EXPECT_FALSE(window->waitForLine("sigterm ignored", 0));
         EXPECT_TRUE(window->isRunning());
+
+        // Windows naming no process are one application by their identity:
+        // the next case's window must not join this one's.
+        window.reset();
+        EXPECT_TRUE(waitUntil([&] {
+            const QList<RunningApplicationPtr> running = workspace->runningApplications();
+            return std::none_of(running.begin(), running.end(),
+                                [](const RunningApplicationPtr &app) { return app->identity() == u"beta-tool"_s; });
+        }));
     }
     EXPECT_EQ(bystander.process.state(), QProcess::Running);
 }
