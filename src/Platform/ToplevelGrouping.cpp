@@ -54,25 +54,30 @@ public:
     // seen has one.
     bool isRegular() const override { return true; }
 
-    bool isHidden() const override
+    WindowVisibility visibility() const override
     {
         auto grouping = m_grouping.lock();
         if (!grouping || !grouping->isConnected())
-            return false;
+            return WindowVisibility::Unknown;
         grouping->backend()->catchUp();
         if (!grouping->isConnected())
-            return false;
-        for (quint64 toplevel : grouping->toplevelsOf(this)) {
+            return WindowVisibility::Unknown;
+        const QList<quint64> toplevels = grouping->toplevelsOf(this);
+        // Its toplevels closed (or not yet complete): nothing tells whether
+        // it is in view.
+        if (toplevels.isEmpty())
+            return WindowVisibility::Unknown;
+        for (quint64 toplevel : toplevels) {
             const ToplevelState *state = grouping->state(toplevel);
             // The active toplevel is in view whatever else is said of it:
             // an application brought back must not be taken for hidden
             // (and terminated).
             if (state->activated)
-                return false;
+                return WindowVisibility::Shown;
             if (!state->minimized && !grouping->backend()->isHiddenElsewhere(toplevel))
-                return false;
+                return WindowVisibility::Shown;
         }
-        return true;
+        return WindowVisibility::Hidden;
     }
 
     void hide() override

@@ -10,6 +10,18 @@
 
 namespace qm {
 
+// Whether an application's windows are in view.
+enum class WindowVisibility {
+    // At least one of its windows is in view.
+    Shown,
+    // Its windows are known, and every one of them is out of view
+    // (iconified, or in the compositor's own hiding place).
+    Hidden,
+    // None of its windows is known: they are not identified yet, have gone,
+    // or the desktop cannot be asked.
+    Unknown,
+};
+
 // One running application as the desktop sees it. A handle stays bound to the
 // process it was made for: once that process is gone the handle reports it
 // terminated and its operations act on nothing, even when the process id has
@@ -35,8 +47,12 @@ public:
     // Its icon; a null icon when it reports none.
     virtual QIcon icon() const = 0;
 
-    // None of its windows is visible (all iconified).
-    virtual bool isHidden() const = 0;
+    // What the desktop knows of its windows now.
+    virtual WindowVisibility visibility() const = 0;
+    // Its windows are known and none is in view. An application none of
+    // whose windows is known (not identified yet, or gone while the desktop
+    // still lists them) is not hidden: nothing is known of it.
+    bool isHidden() const { return visibility() == WindowVisibility::Hidden; }
     virtual bool isTerminated() const = 0;
 
     // Hides (iconifies) its windows.

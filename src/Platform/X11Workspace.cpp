@@ -266,19 +266,24 @@ public:
 
     bool isRegular() const override { return regular; }
 
-    bool isHidden() const override
+    WindowVisibility visibility() const override
     {
         auto state = m_state.lock();
         if (!state || !state->connected())
-            return false;
+            return WindowVisibility::Unknown;
         state->catchUp();
         const QList<xcb_window_t> windows = state->windowsOf(this);
+        // Between a window's end and the window manager's next client list,
+        // or before its windows are identified, an application has none:
+        // that says nothing of whether it is in view.
+        if (windows.isEmpty())
+            return WindowVisibility::Unknown;
         // The active window is in view (see below). Where it is one of ours
         // as _NET_ACTIVE_WINDOW's change events have followed it, nothing
         // needs asking: the application in front, checked at every poll,
         // costs no round trip to the server.
         if (!state->activeWindowStale && state->activeWindow != XCB_NONE && windows.contains(state->activeWindow))
-            return false;
+            return WindowVisibility::Shown;
         xcb_connection_t *c = state->connection;
         struct Pending
         {
@@ -299,7 +304,10 @@ public:
         }
         const QList<uint32_t> activeWords = wordsOf(takeProperty(c, activeCookie).get());
         const xcb_window_t active = activeWords.isEmpty() ? xcb_window_t(XCB_NONE) : activeWords.first();
-        bool anyVisible = false;
+        // Every reply is taken, also once the answer is clear: xcb keeps
+        // those not taken.
+        bool anyShown = false;
+        bool anyHidden = false;
         for (const Pending &p : std::as_const(pending)) {
             bool gone = false;
             const PropertyReply wm = takeProperty(c, p.wmState, &gone);
@@ -310,18 +318,26 @@ public:
             // say: a window manager bringing an iconified window back may
             // focus it before it has updated them, and the application must
             // not be taken for hidden (and terminated) then.
-            bool visible = p.window == active;
+            bool shown = p.window == active;
+            bool hidden = false;
             // ICCCM's WM_STATE is the authority on iconified windows;
             // _NET_WM_STATE_HIDDEN stands in where a window manager sets no
-            // WM_STATE.
+            // WM_STATE. A withdrawn window (unmapped, or let go by the window
+            // manager as its client ends) is neither in view nor hidden.
             const QList<uint32_t> wmWords = wordsOf(wm.get());
-            if (!wmWords.isEmpty())
-                visible = visible || wmWords.first() == kNormalState;
-            else
-                visible = visible || !wordsOf(net.get()).contains(state->ewmh._NET_WM_STATE_HIDDEN);
-            anyVisible = anyVisible || visible;
+            if (!wmWords.isEmpty()) {
+                shown = shown || wmWords.first() == kNormalState;
+                hidden = wmWords.first() == kIconicState;
+            } else {
+                hidden = wordsOf(net.get()).contains(state->ewmh._NET_WM_STATE_HIDDEN);
+                shown = shown || !hidden;
+            }
+            anyShown = anyShown || shown;
+            anyHidden = anyHidden || hidden;
         }
-        return !anyVisible;
+        if (anyShown)
+            return WindowVisibility::Shown;
+        return anyHidden ? WindowVisibility::Hidden : WindowVisibility::Unknown;
     }
 
     void hide() override

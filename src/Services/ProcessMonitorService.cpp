@@ -373,6 +373,11 @@ void ProcessMonitorService::handleBlockedApp(const RunningApplicationPtr &app)
     const QString executableName = app->executableName().toLower();
     const QString displayNameLower = displayName.toLower();
 
+    // Hidden means its windows are known and none is in view. One whose
+    // windows the desktop does not know at this moment (a window manager
+    // that still lists a window that has gone, or has not yet listed a new
+    // one) may well be in view: it meets its rule as any other, screen and
+    // all, and a flexible rule never ends it.
     if (app->isHidden()) {
         // An application blocked while hidden goes without a screen or a count.
         // The session's expiry is not looked at here: until the session is
@@ -380,7 +385,15 @@ void ProcessMonitorService::handleBlockedApp(const RunningApplicationPtr &app)
         const bool listed = m_customBlockedBundleIds.contains(bundleId)
             || (m_activeQuickBlock && m_activeQuickBlock->bundleIds.contains(bundleId))
             || (m_budgetExceeded && matchingProcessRow(executableName, displayNameLower));
-        if (listed)
+        if (!listed)
+            return;
+        // While its screen is up, the block may well have hidden it itself:
+        // a workspace can tell the same process again as an application of
+        // its own (its window listed anew). It meets the screen's action, and
+        // a flexible rule does not end it.
+        if (isScreenUpFor(*app))
+            applyBlockAction(app);
+        else
             app->terminate();
         return;
     }
@@ -420,13 +433,20 @@ bool ProcessMonitorService::isPermanentFor(const QString &bundleId) const
     return policy == vocab::kPolicyPermanent || m_guardianFlexibilityMode == vocab::kFlexibilityPermanent;
 }
 
-bool ProcessMonitorService::applyBlockAction(const RunningApplicationPtr &app)
+void ProcessMonitorService::applyBlockAction(const RunningApplicationPtr &app)
 {
     if (!isPermanentFor(app->identity().toLower())) {
         app->hide();
-        return false;
+        return;
     }
-    app->terminate();
+    // Only a process the desktop names as this user's, on this machine, is
+    // signalled. An application it names none for (windows that say they run
+    // on another machine, or come through a relay) cannot be ended: it is
+    // hidden as under a flexible rule, and its screen still comes up.
+    if (!app->terminate()) {
+        app->hide();
+        return;
+    }
     // An application that ignores the request is ended half a second
     // later. The handle stays bound to this process, so a process that
     // took its id meanwhile is never touched.
@@ -439,7 +459,6 @@ bool ProcessMonitorService::applyBlockAction(const RunningApplicationPtr &app)
         if (self)
             self->m_pendingForceTerminations.erase(id);
     }));
-    return true;
 }
 
 MacBlockVariant ProcessMonitorService::variantFor(bool isBudgetBlock) const
@@ -459,7 +478,10 @@ void ProcessMonitorService::blockApp(const RunningApplicationPtr &app, const QSt
     incrementAttempts();
 
     const MacBlockVariant variant = variantFor(isBudgetBlock);
-    const bool allowBypass = !applyBlockAction(app);
+    // A permanent rule's screen cannot be passed, also where the application
+    // could only be hidden.
+    const bool allowBypass = !isPermanentFor(bundleId);
+    applyBlockAction(app);
 
     BlockScreenRequest request;
     request.variant = variant;

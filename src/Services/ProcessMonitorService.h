@@ -148,9 +148,9 @@ private:
     void blockApp(const RunningApplicationPtr &app, const QString &displayName, bool isBudgetBlock);
     // Whether the application is ended rather than hidden when blocked.
     bool isPermanentFor(const QString &bundleId) const;
-    // Hides the application, or ends it when its block is permanent; true
-    // when it was ended.
-    bool applyBlockAction(const RunningApplicationPtr &app);
+    // Hides the application, or ends it when its block is permanent and
+    // there is a process to end (else hides it).
+    void applyBlockAction(const RunningApplicationPtr &app);
     void checkBrowserURL(const RunningApplicationPtr &app);
     // The poll's tab check: the front browser's tab, or the window the
     // website screen covers while no browser is in front.

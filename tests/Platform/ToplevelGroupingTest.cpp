@@ -171,6 +171,7 @@ TEST_F(ToplevelGroupingTest, HiddenTerminatedAndClosedThroughTheBackend)
     EXPECT_FALSE(app->isHidden());
     backend.hiddenElsewhere.insert(2);
     EXPECT_TRUE(app->isHidden());
+    EXPECT_EQ(app->visibility(), WindowVisibility::Hidden);
     // In front again: not hidden, whatever else is said of it.
     minimized.activated = true;
     grouping->update(1, minimized);
@@ -185,6 +186,10 @@ TEST_F(ToplevelGroupingTest, HiddenTerminatedAndClosedThroughTheBackend)
     grouping->remove(1);
     grouping->remove(2);
     EXPECT_TRUE(app->isTerminated());
+    // Without toplevels nothing is known of it: not hidden (a hidden
+    // application listed by a rule is ended without a screen).
+    EXPECT_FALSE(app->isHidden());
+    EXPECT_EQ(app->visibility(), WindowVisibility::Unknown);
 
     // Gone with the connection: nothing is asked of the backend any more.
     grouping->update(3, state("QmBetaTool"));

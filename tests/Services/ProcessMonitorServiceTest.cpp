@@ -74,11 +74,22 @@ struct FrontApp
     QString identity, displayName, executable;
     bool hidden = false;
     bool ownProcess = false;
+    // The desktop knows none of its windows at this moment.
+    bool windowsUnknown = false;
 };
 
 FrontApp hiddenApp(FrontApp app)
 {
     app.hidden = true;
+    return app;
+}
+// Its windows unknown to the desktop for a moment, as when a window manager
+// still lists a gone window whose id a new client has taken; what it said of
+// them before counts for nothing.
+FrontApp windowsUnknownApp(FrontApp app)
+{
+    app.hidden = true;
+    app.windowsUnknown = true;
     return app;
 }
 FrontApp ownProcess(FrontApp app)
@@ -185,6 +196,17 @@ const DecisionCase kDecisionCases[] = {
          m.startQuickBlock({"com.example.chat"}, {}, 0);
      },
      hiddenApp(kChat), kTerminatedWithoutScreen},
+    {"windows unknown, listed by a rule: screen and hidden, never ended", listing({"com.example.chat"}),
+     windowsUnknownApp(kChat), blocked(MacBlockVariant::App, "Chat")},
+    {"windows unknown, in a quick block: screen and hidden, never ended",
+     [](auto &m) {
+         listing({})(m);
+         m.startQuickBlock({"com.example.chat"}, {}, 30);
+     },
+     windowsUnknownApp(kChat), blocked(MacBlockVariant::App, "Chat")},
+    {"windows unknown, default row, budget used up: screen and hidden, never ended",
+     [](auto &m) { m.updateBudget(budget(30, 0, 45)); }, windowsUnknownApp(kTerminal),
+     blocked(MacBlockVariant::Budget, "Terminal")},
     {"hidden, default row, budget left: left alone", nothingHandedOver, hiddenApp(kTerminal), kLeftAlone},
     {"hidden, default row, budget used up: terminated", [](auto &m) { m.updateBudget(budget(30, 0, 45)); },
      hiddenApp(kTerminal), kTerminatedWithoutScreen},
@@ -218,6 +240,7 @@ TEST_P(BlockDecision, DecidesAndActs)
     auto app = FakeApplication::make(front.identity, front.displayName, front.executable,
                                      front.ownProcess ? QCoreApplication::applicationPid() : 0);
     app->hidden = front.hidden;
+    app->windowsUnknown = front.windowsUnknown;
     workspace.activate(app);
 
     const Outcome &out = c.outcome;
@@ -270,16 +293,23 @@ TEST_F(ProcessMonitorTest, PermanentTerminatesThenForcesOnlyIfStillRunning)
         const char *policy;
         const char *guardianMode;
         bool refusesTerminate;
+        // The desktop names no process for it: nothing can be sent.
+        bool namesNoProcess;
         bool terminates;
         bool forced;
     };
     const Case cases[] = {
-        {"flexible", "flexible", false, false, false}, {nullptr, "flexible", false, false, false},
-        {"permanent", "flexible", false, true, false}, {"permanent", "flexible", true, true, true},
-        {"flexible", "permanent", true, true, true},   {nullptr, "permanent", false, true, false},
+        {"flexible", "flexible", false, false, false, false}, {nullptr, "flexible", false, false, false, false},
+        {"permanent", "flexible", false, false, true, false}, {"permanent", "flexible", true, false, true, true},
+        {"flexible", "permanent", true, false, true, true},   {nullptr, "permanent", false, false, true, false},
+        {"permanent", "flexible", false, true, false, false}, {"flexible", "permanent", false, true, false, false},
+        {"flexible", "flexible", false, true, false, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.policy ? c.policy : "(none)") + " / " + c.guardianMode);
+        SCOPED_TRACE(std::string(c.policy ? c.policy : "(none)") + " / " + c.guardianMode
+                     + (c.namesNoProcess ? " / no process" : ""));
+        const bool permanent
+            = (c.policy && std::string(c.policy) == "permanent") || std::string(c.guardianMode) == "permanent";
         FakeBlockScreenPresenter screens;
         monitor.setPresenter(screens);
         QHash<QString, QString> policies;
@@ -292,11 +322,16 @@ TEST_F(ProcessMonitorTest, PermanentTerminatesThenForcesOnlyIfStillRunning)
 
         auto app = FakeApplication::make("com.example.chat", "Chat", "chat");
         app->refusesTerminate = c.refusesTerminate;
+        app->namesNoProcess = c.namesNoProcess;
         workspace.activate(app);
         ASSERT_EQ(screens.shown.size(), 1);
-        EXPECT_EQ(screens.shown[0].allowBypass, !c.terminates);
+        // A permanent rule's screen is never passed, also where the
+        // application could only be hidden.
+        EXPECT_EQ(screens.shown[0].allowBypass, !permanent);
+        // What cannot be ended is hidden: it stays out of view.
         EXPECT_EQ(app->count("hide"), c.terminates ? 0 : 1);
-        EXPECT_EQ(app->count("terminate"), c.terminates ? 1 : 0);
+        EXPECT_EQ(app->count("terminate"), permanent ? 1 : 0);
+        EXPECT_EQ(app->isTerminated(), c.terminates && !c.refusesTerminate);
 
         scheduler.advance(499);
         EXPECT_EQ(app->count("forceTerminate"), 0);
@@ -401,14 +436,16 @@ TEST_F(ProcessMonitorTest, ActivatedAgainWhileItsScreenIsUpIsBlockedAgain)
 {
     // The screen is a card beside the application, not a cover: an
     // application brought back while its screen is up is hidden or ended
-    // again each time, and the one screen comes back to the front.
+    // again each time, and the one screen comes back to the front. One that
+    // cannot be ended is hidden again instead.
     struct Case
     {
         const char *policy;
         const char *action;
+        bool namesNoProcess = false;
     };
-    for (const Case c : {Case{"flexible", "hide"}, Case{"permanent", "terminate"}}) {
-        SCOPED_TRACE(c.policy);
+    for (const Case c : {Case{"flexible", "hide"}, Case{"permanent", "terminate"}, Case{"permanent", "hide", true}}) {
+        SCOPED_TRACE(std::string(c.policy) + (c.namesNoProcess ? " / no process" : ""));
         FakeBlockScreenPresenter screens;
         monitor.setPresenter(screens);
         handOver({"com.example.chat"}, {{"com.example.chat", c.policy}});
@@ -418,6 +455,7 @@ TEST_F(ProcessMonitorTest, ActivatedAgainWhileItsScreenIsUpIsBlockedAgain)
 
         auto app = FakeApplication::make("com.example.chat", "Chat", "chat");
         app->refusesTerminate = true;
+        app->namesNoProcess = c.namesNoProcess;
         workspace.activate(app);
         ASSERT_EQ(screens.shown.size(), 1);
         EXPECT_EQ(app->count(c.action), 1);
@@ -428,7 +466,7 @@ TEST_F(ProcessMonitorTest, ActivatedAgainWhileItsScreenIsUpIsBlockedAgain)
             EXPECT_EQ(screens.broughtToFront, again - 1);
         }
         scheduler.advance(600);
-        EXPECT_EQ(app->count("forceTerminate"), std::string(c.policy) == "permanent" ? 1 : 0);
+        EXPECT_EQ(app->count("forceTerminate"), std::string(c.policy) == "permanent" && !c.namesNoProcess ? 1 : 0);
         EXPECT_EQ(screens.shown.size(), 1);
         EXPECT_EQ(monitor.blockedAppAttempts(), attemptsBefore + 1);
 
@@ -491,6 +529,49 @@ TEST_F(ProcessMonitorTest, StartingTwiceKeepsOneTimerAndOneSubscription)
     workspace.launch(relaunched);
     EXPECT_EQ(relaunched->count("terminate"), 1);
     EXPECT_EQ(scheduler.activeTimers(), 1);
+}
+
+// A workspace may tell a process again as a new application (its window
+// listed anew), hidden by the block whose screen is still up: it meets that
+// screen's action, not the rule for one started hidden.
+TEST_F(ProcessMonitorTest, TheSameProcessToldAgainHiddenWhileItsScreenIsUpMeetsTheScreensAction)
+{
+    struct Case
+    {
+        const char *policy;
+        const char *action;
+        bool terminated;
+    };
+    for (const Case c : {Case{"flexible", "hide", false}, Case{"permanent", "terminate", true}}) {
+        SCOPED_TRACE(c.policy);
+        FakeBlockScreenPresenter screens;
+        monitor.setPresenter(screens);
+        handOver({"com.example.chat"}, {{"com.example.chat", c.policy}});
+        monitor.stopMonitoring();
+        monitor.startMonitoring();
+
+        auto first = FakeApplication::make("com.example.chat", "Chat", "chat");
+        first->refusesTerminate = true;
+        workspace.launch(first);
+        ASSERT_EQ(screens.shown.size(), 1);
+        auto again = FakeApplication::make("com.example.chat", "Chat", "chat", first->pid());
+        again->hidden = true;
+        again->refusesTerminate = true;
+        workspace.launch(again);
+        EXPECT_EQ(again->calls, QStringList{c.action});
+        EXPECT_EQ(screens.shown.size(), 1);
+
+        // Once the screen has gone, a hidden one is ended as before.
+        screens.dismiss();
+        auto later = FakeApplication::make("com.example.chat", "Chat", "chat");
+        later->hidden = true;
+        workspace.launch(later);
+        EXPECT_EQ(later->calls, QStringList{"terminate"});
+        workspace.quit(first);
+        workspace.quit(again);
+        workspace.quit(later);
+        monitor.setPresenter(presenter);
+    }
 }
 
 TEST_F(ProcessMonitorTest, StopMonitoringEndsEverythingSilently)

@@ -10,12 +10,14 @@
 
 #include "X11BlockingRig.h"
 #include "X11Probe.h"
+#include "support/TestWindowProcess.h"
 #include "support/X11Session.h"
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,7 @@ using namespace qm::test;
 namespace {
 
 constexpr const char *kProbeVariable = "QM_BLOCKED_LAUNCH_X11_PROBE";
+constexpr const char *kEndedProbeVariable = "QM_ENDED_LAUNCHES_X11_PROBE";
 constexpr const char *kBlockedAppId = "org.quillmoor.TestClock";
 constexpr int kLaunches = 20;
 
@@ -36,6 +39,8 @@ struct Launch
 {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     quint32 window = 0;
+    // Why start() failed: what the program said and how it ended.
+    std::string failure;
 
     bool start()
     {
@@ -46,14 +51,18 @@ struct Launch
         const bool ready = QTest::qWaitFor(
             [&] {
                 output += process->readAllStandardOutput();
-                return output.contains('\n');
+                return output.contains('\n') || process->state() == QProcess::NotRunning;
             },
             15000);
+        output += process->readAllStandardOutput();
         const QList<QByteArray> words = output.left(output.indexOf('\n')).split(' ');
-        if (!ready || words.value(0) != "ready")
-            return false;
-        window = words.value(1).toUInt();
-        return window != 0;
+        if (ready && words.value(0) == "ready")
+            window = words.value(1).toUInt();
+        if (window != 0)
+            return true;
+        failure = "the test window did not say ready (it said \"" + output.toStdString() + "\"); "
+            + howItEnded(*process).toStdString();
+        return false;
     }
 
     ~Launch()
@@ -92,7 +101,7 @@ TEST(BlockedLaunchX11, Probe)
     for (int i = 0; i < kLaunches; ++i) {
         SCOPED_TRACE(i);
         auto launch = std::make_unique<Launch>();
-        ASSERT_TRUE(launch->start()) << "the test window did not start";
+        ASSERT_TRUE(launch->start()) << launch->failure;
         const quint32 window = launch->window;
         const qint64 pid = launch->process->processId();
         launches.push_back(std::move(launch));
@@ -125,6 +134,54 @@ TEST(BlockedLaunchX11, Probe)
     rig.monitor().stopMonitoring();
 }
 
+// Each launch is ended by its user right after its screen, and the next
+// one started at once: the new program's window may take the id the ended
+// one's had while the window manager still lists that, and for a moment
+// none of the new program's windows is known. Every launch must still come
+// up, get its screen and be hidden, and go on running: a flexible rule
+// never ends a program, least of all one whose windows are not known.
+TEST(BlockedLaunchX11, EndedLaunchesProbe)
+{
+    if (!qEnvironmentVariableIsSet(kEndedProbeVariable))
+        GTEST_SKIP() << "runs only on the displays the other BlockedLaunchX11 tests set up";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_TRUE(QTest::qWaitFor(windowManagerRunning, 20000)) << "the window manager did not start";
+
+    const int rounds = qEnvironmentVariableIntValue(kEndedProbeVariable);
+    ASSERT_GT(rounds, 0);
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        // Each round starts from a workspace and a monitor that know
+        // nothing yet.
+        X11BlockingRig rig(QLatin1String(kBlockedAppId), QStringLiteral("Test Clock"), QStringLiteral("clock"));
+        ASSERT_TRUE(rig.isRunning()) << rig.error().toStdString();
+        QPointer<QWidget> &shown = rig.shown();
+        for (int i = 0; i < kLaunches; ++i) {
+            SCOPED_TRACE(i);
+            Launch launch;
+            ASSERT_TRUE(launch.start()) << launch.failure;
+            const bool screenUp
+                = QTest::qWaitFor([&] { return rig.made() == i + 1 && shown && shown->isVisible(); }, 10000);
+            ASSERT_TRUE(screenUp) << "launch " << i << " got no screen; " << howItEnded(*launch.process).toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return wmState(launch.window) == kIconicState; }, 10000))
+                << "launch " << i << " was not hidden; " << howItEnded(*launch.process).toStdString();
+            ASSERT_EQ(launch.process->state(), QProcess::Running)
+                << "launch " << i << ": " << howItEnded(*launch.process).toStdString();
+
+            const BlockScreenActions actions = rig.actions();
+            ASSERT_TRUE(actions.onDismiss);
+            actions.onDismiss();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.controller().isWindowUp(); }, 10000));
+            // Ended by its user; the next launch follows at once.
+            launch.process->kill();
+            ASSERT_TRUE(launch.process->waitForFinished(5000));
+            ASSERT_EQ(launch.process->exitStatus(), QProcess::CrashExit);
+            ASSERT_EQ(launch.process->exitCode(), SIGKILL) << howItEnded(*launch.process).toStdString();
+        }
+        rig.monitor().stopMonitoring();
+    }
+}
+
 namespace {
 
 void runProbeUnder(X11Session::WindowManager windowManager)
@@ -134,18 +191,43 @@ void runProbeUnder(X11Session::WindowManager windowManager)
     runProbe(session, "BlockedLaunchX11.Probe", {{QLatin1String(kProbeVariable), QStringLiteral("1")}}, 110000);
 }
 
+// Rounds of launches, each ended by its user right after its screen, on a
+// server that names windows' clients and on one that cannot (where the
+// program's process is known only from what its window says).
+void runEndedLaunchesUnder(QStringList serverArguments, int rounds)
+{
+    X11Session session(X11Session::WindowManager::Openbox, std::move(serverArguments));
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    runProbe(session, "BlockedLaunchX11.EndedLaunchesProbe",
+             {{QLatin1String(kEndedProbeVariable), QString::number(rounds)}}, 110000);
+}
+
 } // namespace
+
+TEST(BlockedLaunchX11, LaunchesEndedRightAfterTheirScreenAreNeverEndedByTheBlockUnderOpenbox)
+{
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable))
+        GTEST_SKIP() << "this is the probe run";
+    runEndedLaunchesUnder({}, 5);
+}
+
+TEST(BlockedLaunchX11, LaunchesEndedRightAfterTheirScreenAreNeverEndedByTheBlockWithoutClientIds)
+{
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable))
+        GTEST_SKIP() << "this is the probe run";
+    runEndedLaunchesUnder({QStringLiteral("-extension"), QStringLiteral("X-Resource")}, 3);
+}
 
 TEST(BlockedLaunchX11, EveryLaunchAfterADismissedScreenIsBlockedUnderOpenbox)
 {
-    if (qEnvironmentVariableIsSet(kProbeVariable))
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable))
         GTEST_SKIP() << "this is the probe run";
     runProbeUnder(X11Session::WindowManager::Openbox);
 }
 
 TEST(BlockedLaunchX11, EveryLaunchAfterADismissedScreenIsBlockedUnderXfwm4)
 {
-    if (qEnvironmentVariableIsSet(kProbeVariable))
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable))
         GTEST_SKIP() << "this is the probe run";
     runProbeUnder(X11Session::WindowManager::Xfwm4);
 }

@@ -163,7 +163,8 @@ TEST_F(X11FrontCheckCostTest, ACheckAsksTheServerNothingWhateverIsInFront)
 {
     ProgramWindow program(session);
     ASSERT_TRUE(program.isReady()) << program.error().toStdString();
-    ASSERT_NE(program.window, XCB_NONE);
+    ASSERT_NE(program.window, XCB_NONE) << "the test window did not say ready: "
+                                        << howItEnded(program.process()).toStdString();
     const qint64 programPid = program.pid();
     const qint64 ownPid = QCoreApplication::applicationPid();
     {

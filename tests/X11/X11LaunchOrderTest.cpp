@@ -66,6 +66,8 @@ struct Program
 {
     std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
     xcb_window_t window = XCB_NONE;
+    // Why start() failed: what the program said and how it ended.
+    std::string failure;
 
     bool start(const X11Session &session, bool pidLate)
     {
@@ -79,14 +81,18 @@ struct Program
         const bool ready = QTest::qWaitFor(
             [&] {
                 output += process->readAllStandardOutput();
-                return output.contains('\n');
+                return output.contains('\n') || process->state() == QProcess::NotRunning;
             },
             kDeadlineMs);
+        output += process->readAllStandardOutput();
         const QList<QByteArray> words = output.left(output.indexOf('\n')).split(' ');
-        if (!ready || words.value(0) != "ready")
-            return false;
-        window = words.value(1).toUInt();
-        return window != XCB_NONE;
+        if (ready && words.value(0) == "ready")
+            window = words.value(1).toUInt();
+        if (window != XCB_NONE)
+            return true;
+        failure = "the test window did not say ready (it said \"" + output.toStdString() + "\"); "
+            + howItEnded(*process).toStdString();
+        return false;
     }
 
     // Asks the program to set _NET_WM_PID now and waits until it has.
@@ -257,7 +263,7 @@ TEST_P(X11LaunchOrderTest, ANonFocusableLaunchAfterADismissedScreenIsBlocked)
     // The earlier launch, taken in as openbox does, is blocked; its screen
     // comes up and is dismissed.
     Program earlier;
-    ASSERT_TRUE(earlier.start(session, false));
+    ASSERT_TRUE(earlier.start(session, false)) << earlier.failure;
     manage(earlier, {Step::State, Step::List});
     ASSERT_TRUE(QTest::qWaitFor([&] { return presenter.shown.size() == 1; }, kDeadlineMs));
     setState(earlier.window, kIconicState);
@@ -277,7 +283,7 @@ TEST_P(X11LaunchOrderTest, ANonFocusableLaunchAfterADismissedScreenIsBlocked)
     // its own process, and blocked.
     Program next;
     const bool pidLate = c.steps.contains(Step::Pid);
-    ASSERT_TRUE(next.start(session, pidLate));
+    ASSERT_TRUE(next.start(session, pidLate)) << next.failure;
     manage(next, c.steps);
     const qint64 pid = next.process->processId();
     EXPECT_TRUE(QTest::qWaitFor([&] { return toldWithPid(pid); }, kDeadlineMs))

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace qm;
@@ -268,6 +270,26 @@ TEST_F(X11WorkspaceTest, HideIconifiesEveryWindowOfTheApplicationAndNoOther)
     EXPECT_TRUE(waitUntil([&] { return !app->isHidden(); }));
 }
 
+// Hidden is known and out of view. Once its windows have gone (the program
+// ended, the window manager not yet done with them), nothing is known of an
+// application: taken for hidden, a rule would end the process that holds its
+// id next without a screen.
+TEST_F(X11WorkspaceTest, AnApplicationWhoseWindowsHaveGoneIsNotHidden)
+{
+    auto alpha = start({u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s, u"--windows"_s, u"2"_s});
+    ASSERT_TRUE(alpha->isReady());
+    const RunningApplicationPtr app = bringToFront(alpha->windows().first());
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->visibility(), WindowVisibility::Shown);
+    app->hide();
+    ASSERT_TRUE(waitUntil([&] { return app->visibility() == WindowVisibility::Hidden; }));
+
+    alpha->process().kill();
+    ASSERT_TRUE(alpha->process().waitForFinished(kDeadlineMs));
+    EXPECT_TRUE(waitUntil([&] { return !app->isHidden(); }));
+    EXPECT_EQ(app->visibility(), WindowVisibility::Unknown);
+}
+
 TEST_F(X11WorkspaceTest, TerminateEndsOnlyTheApplicationAskedFor)
 {
     Bystander bystander;
@@ -361,6 +383,52 @@ TEST_F(X11WorkspaceTest, AWindowNamingNoProcessIsEndedByARuleNamingItsExecutable
     EXPECT_FALSE(blocking.presenter.shown.at(0).allowBypass);
     EXPECT_TRUE(window->process().waitForFinished(kDeadlineMs));
     blocking.monitor.stopMonitoring();
+}
+
+// A window whose client the server names as no process of this machine
+// (one that says it runs elsewhere, whatever relays it) cannot be ended: a
+// permanent rule hides it behind its screen, and signals nothing.
+TEST_F(X11WorkspaceTest, APermanentRuleHidesAWindowNamingNoProcessAndSignalsNothing)
+{
+    Bystander bystander;
+    const QString bystanderPid = QString::number(bystander.process.processId());
+    const struct
+    {
+        const char *label;
+        QStringList arguments;
+    } cases[] = {
+        // The server names the test program's own process, as it would
+        // ssh's for a forwarded window: that relay is not the application.
+        {"another machine's window, relayed", {u"--no-pid"_s}},
+        {"another machine's window naming a process here", {u"--pid"_s, bystanderPid}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        RealApplicationsMonitor blocking(*workspace);
+        // It says so should a signal reach it.
+        auto window = start(QStringList{u"--class"_s, u"beta,QmBetaTool"_s, u"--machine"_s, u"elsewhere.example"_s,
+                                        u"--ignore-sigterm"_s}
+                            + c.arguments);
+        ASSERT_TRUE(window->isReady());
+
+        ASSERT_TRUE(waitUntil([&] { return blocking.presenter.shown.size() == 1; }));
+        EXPECT_EQ(blocking.presenter.shown.at(0).appName, u"Beta Tool"_s);
+        EXPECT_FALSE(blocking.presenter.shown.at(0).allowBypass);
+        EXPECT_TRUE(waitUntil([&] { return session->isIconic(window->windows().first()); }));
+        blocking.monitor.stopMonitoring();
+        EXPECT_FALSE(window->waitForLine("sigterm ignored", 0));
+        EXPECT_TRUE(window->isRunning());
+
+        // Windows naming no process are one application by their identity:
+        // the next case's window must not join this one's.
+        window.reset();
+        EXPECT_TRUE(waitUntil([&] {
+            const QList<RunningApplicationPtr> running = workspace->runningApplications();
+            return std::none_of(running.begin(), running.end(),
+                                [](const RunningApplicationPtr &app) { return app->identity() == u"beta-tool"_s; });
+        }));
+    }
+    EXPECT_EQ(bystander.process.state(), QProcess::Running);
 }
 
 TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)

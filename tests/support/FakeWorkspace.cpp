@@ -27,6 +27,13 @@ std::shared_ptr<FakeApplication> FakeApplication::make(QString identity, QString
                                              pid);
 }
 
+WindowVisibility FakeApplication::visibility() const
+{
+    if (windowsUnknown)
+        return WindowVisibility::Unknown;
+    return hidden ? WindowVisibility::Hidden : WindowVisibility::Shown;
+}
+
 void FakeApplication::hide()
 {
     calls << QStringLiteral("hide");
@@ -36,7 +43,7 @@ void FakeApplication::hide()
 bool FakeApplication::terminate()
 {
     calls << QStringLiteral("terminate");
-    if (terminated)
+    if (terminated || namesNoProcess)
         return false;
     if (!refusesTerminate)
         terminated = true;
@@ -46,7 +53,7 @@ bool FakeApplication::terminate()
 bool FakeApplication::forceTerminate()
 {
     calls << QStringLiteral("forceTerminate");
-    if (terminated)
+    if (terminated || namesNoProcess)
         return false;
     terminated = true;
     return true;

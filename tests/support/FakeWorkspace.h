@@ -10,7 +10,8 @@ namespace qm::test {
 
 // A running application whose state the test sets and whose operations are
 // recorded. hide() hides it; terminate() ends it unless it refuses;
-// forceTerminate() always ends it.
+// forceTerminate() always ends it; neither sends anything to one that names
+// no process.
 class FakeApplication : public RunningApplication
 {
 public:
@@ -25,7 +26,7 @@ public:
     qint64 pid() const override { return m_pid; }
     bool isRegular() const override { return regular; }
     QIcon icon() const override { return appIcon; }
-    bool isHidden() const override { return hidden; }
+    WindowVisibility visibility() const override;
     bool isTerminated() const override { return terminated; }
 
     void hide() override;
@@ -36,9 +37,15 @@ public:
     bool regular = true;
     QIcon appIcon;
     bool hidden = false;
+    // None of its windows is known to the desktop (yet): neither in view
+    // nor hidden, whatever `hidden` says.
+    bool windowsUnknown = false;
     bool terminated = false;
     // terminate() is sent but the application keeps running.
     bool refusesTerminate = false;
+    // The desktop names no process for it (its windows say they run on
+    // another machine): terminate() and forceTerminate() send nothing.
+    bool namesNoProcess = false;
 
     // What the application was asked to do, in order: "hide", "terminate",
     // "forceTerminate".

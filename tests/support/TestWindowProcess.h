@@ -9,7 +9,28 @@
 
 #include <optional>
 
+#include <cstring>
+
 namespace qm::test {
+
+// How a program that was to start stands now, for a failure message: a
+// launch ended by a signal must never read as one that did not start.
+inline QString howItEnded(const QProcess &process)
+{
+    if (process.state() == QProcess::Starting)
+        return QStringLiteral("it was still being started");
+    if (process.state() == QProcess::Running)
+        return QStringLiteral("it still runs");
+    if (process.error() == QProcess::FailedToStart)
+        return QStringLiteral("it failed to start: ") + process.errorString();
+    // Qt gives the signal's number as the exit code of a process a signal
+    // ended.
+    if (process.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("it was ended by signal %1 (%2)")
+            .arg(process.exitCode())
+            .arg(QString::fromLocal8Bit(::strsignal(process.exitCode())));
+    return QStringLiteral("it exited with status %1").arg(process.exitCode());
+}
 
 // One run of a test window program, in a process of its own and in a test
 // session's environment; it is killed when this goes. The program reports on
@@ -61,7 +82,7 @@ protected:
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(program, arguments);
         if (!m_process.waitForStarted(startTimeoutMs))
-            m_error = QStringLiteral("the test window did not start: ") + m_process.errorString();
+            m_error = QStringLiteral("the test window did not start: ") + howItEnded(m_process);
     }
 
     // Takes the first line of output that has not been taken yet, without

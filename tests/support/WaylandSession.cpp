@@ -305,7 +305,7 @@ WaylandTestWindow::WaylandTestWindow(WaylandSession &session, const QString &pro
     : TestWindowProcess(session.environment(), program, arguments, kStartTimeoutMs)
 {
     if (isReady() && !waitForLine("ready", kStartTimeoutMs))
-        fail(u"the test window did not report ready"_s);
+        fail(u"the test window did not report ready: "_s + howItEnded(process()));
 }
 
 } // namespace qm::test

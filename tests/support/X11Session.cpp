@@ -361,12 +361,12 @@ TestWindow::TestWindow(X11Session &session, const QString &program, const QStrin
     const QDeadlineTimer deadline(kStartTimeoutMs);
     const std::optional<QByteArray> line = takeLine(deadline);
     if (!line) {
-        fail(u"the test window did not report ready"_s);
+        fail(u"the test window did not report ready: "_s + howItEnded(process()));
         return;
     }
     const QList<QByteArray> words = line->split(' ');
     if (words.value(0) != "ready") {
-        fail(u"the test window said: "_s + QString::fromUtf8(*line));
+        fail(u"the test window said: "_s + QString::fromUtf8(*line) + u"; "_s + howItEnded(process()));
         return;
     }
     for (qsizetype i = 1; i < words.size(); ++i)
