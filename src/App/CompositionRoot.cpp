@@ -116,9 +116,15 @@ APIService::Options APIService::standardOptions()
 ProcessMonitorService &ProcessMonitorService::shared()
 {
     static UnattachedPresenter presenter;
-    static ProcessMonitorService *monitor = new ProcessMonitorService(
-        Workspace::shared(), presenter, FreedesktopNotifier::shared(), sessionDomainsToHostsSection, Clock::system(),
-        Scheduler::main(), BrowserTabReader::shared());
+    static ProcessMonitorService *monitor = [] {
+        auto *made = new ProcessMonitorService(Workspace::shared(), presenter, FreedesktopNotifier::shared(),
+                                               sessionDomainsToHostsSection, Clock::system(), Scheduler::main(),
+                                               BrowserTabReader::shared());
+        // The running quick block survives a start again in place in the
+        // profile's data folder.
+        made->setSessionFolder(DataPaths::standard().appSupport());
+        return made;
+    }();
     return *monitor;
 }
 

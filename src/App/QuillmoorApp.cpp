@@ -96,6 +96,8 @@ int QuillmoorApp::run(int argc, char **argv)
         Clock::system(), text, AppEvents::shared());
     ProcessMonitorService &monitor = ProcessMonitorService::shared();
     monitor.setPresenter(*blockWindows);
+    // A quick block runs on across a start again in place, and only then.
+    monitor.takeStoredQuickBlock(restartedAfterHold);
     // The first block screen comes up as quickly as the later ones: the
     // block window is warmed up once, when monitoring first starts (its
     // first change, from off), and not ahead of the tray icon (a profile that

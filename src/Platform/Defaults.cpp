@@ -3,8 +3,10 @@
 #include "Platform/Files.h"
 #include "Platform/IniCodec.h"
 #include "Platform/Log.h"
+#include "Platform/ProcessMark.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -35,6 +37,8 @@ Defaults::Defaults(const QString &file, Scheduler &scheduler)
 {
     m_shared.file = file;
     read(m_shared);
+    if (takeWaitingChanges(m_shared))
+        write();
 }
 
 Defaults::Defaults(const QString &file, const QString &profileFile, Scheduler &scheduler)
@@ -48,6 +52,12 @@ Defaults::Defaults(const QString &file, const QString &profileFile, Scheduler &s
     m_profile->folderPermissions = kPrivateFolder;
     if (read(*m_profile) == StoredFile::Missing)
         takeProfileKeysFromSharedFile();
+    // Over what the files hold and what moved between them: the changes
+    // waiting since before a start again in place are newer than either.
+    takeWaitingChanges(m_shared);
+    takeWaitingChanges(*m_profile);
+    if (m_shared.pending() || m_profile->pending())
+        write();
 }
 
 Defaults::~Defaults()
@@ -103,8 +113,79 @@ void Defaults::takeProfileKeysFromSharedFile()
         m_profile->changed.insert(name);
         m_shared.changed.insert(name);
     }
-    if (m_profile->pending())
-        write();
+}
+
+QString Defaults::waitingFileOf(const QString &file)
+{
+    return file + u".waiting-"_s + QString::fromLatin1(ProcessMark::ofThisProcess());
+}
+
+bool Defaults::takeWaitingChanges(Store &store)
+{
+    store.waitingFile = waitingFileOf(store.file);
+    // Left by a run that ended without writing them (killed, its power
+    // cut): others may have written newer values since, so they go unread.
+    const QFileInfo info(store.file);
+    const QString prefix = info.fileName() + u".waiting-"_s;
+    const QStringList names
+        = info.dir().entryList({prefix + u'*'}, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString path = info.dir().filePath(name);
+        const QByteArray mark = name.sliced(prefix.size()).toLatin1();
+        // Only the files themselves: not one being written, nor one moved
+        // aside.
+        if (path != store.waitingFile && ProcessMark::processOf(mark) != 0 && !ProcessMark::isRunning(mark))
+            QFile::remove(path);
+    }
+
+    const std::optional<QByteArray> bytes = readPrivateFile(store.waitingFile, kMaxSettingsFileBytes, kLogTag);
+    if (!bytes)
+        return false;
+    store.waitingKept = true;
+    store.waitingBytes = *bytes;
+    const QVariantMap changes = decode(*bytes);
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        // A key removed is kept as no value.
+        if (it->isValid())
+            store.values.insert(it.key(), *it);
+        else
+            store.values.remove(it.key());
+        store.changed.insert(it.key());
+    }
+    if (changes.isEmpty()) {
+        keepWaitingChanges(store);
+        return false;
+    }
+    log(u"[Defaults] "_s + QString::number(changes.size()) + u" change(s) of "_s + info.fileName()
+        + u" still wait from before the start again in place"_s);
+    return true;
+}
+
+void Defaults::keepWaitingChanges(Store &store)
+{
+    if (store.changed.isEmpty()) {
+        if (store.waitingKept && !QFile::remove(store.waitingFile) && QFileInfo::exists(store.waitingFile))
+            log(u"[Defaults] Could not remove "_s + QFileInfo(store.waitingFile).fileName());
+        store.waitingKept = false;
+        store.waitingBytes.clear();
+        return;
+    }
+    QVariantMap changes;
+    for (const QString &key : std::as_const(store.changed))
+        changes.insert(key, store.values.value(key));
+    QByteArray bytes = encode(changes);
+    if (store.waitingKept && bytes == store.waitingBytes)
+        return;
+    if (!writeFileAtomically(store.waitingFile, bytes)) {
+        if (!store.waitingFailureLogged)
+            log(u"[Defaults] Could not keep the waiting settings in "_s + QFileInfo(store.waitingFile).fileName()
+                + u"; a start again in place would lose them"_s);
+        store.waitingFailureLogged = true;
+        return;
+    }
+    store.waitingFailureLogged = false;
+    store.waitingKept = true;
+    store.waitingBytes = std::move(bytes);
 }
 
 Defaults::Store &Defaults::storeOf(const QString &key)
@@ -203,8 +284,14 @@ void Defaults::sync()
 void Defaults::write()
 {
     // A write waiting for the lock takes this change along when it goes.
-    if (!m_retry)
+    if (!m_retry) {
         flush();
+        return;
+    }
+    for (Store *store : {&m_shared, m_profile ? &*m_profile : nullptr}) {
+        if (store && store->pending())
+            keepWaitingChanges(*store);
+    }
 }
 
 void Defaults::flush(std::chrono::milliseconds patience, bool lastChance)
@@ -216,7 +303,11 @@ void Defaults::flush(std::chrono::milliseconds patience, bool lastChance)
         if (!store || !store->pending())
             continue;
         const auto left = std::max(milliseconds(0), duration_cast<milliseconds>(deadline - steady_clock::now()));
-        if (writeStore(*store, left, lastChance) == Written::LockBusy && busyLock.isEmpty())
+        const Written written = writeStore(*store, left, lastChance);
+        // Whatever did not go out waits on disk too, and what went out
+        // waits no longer.
+        keepWaitingChanges(*store);
+        if (written == Written::LockBusy && busyLock.isEmpty())
             busyLock = QFileInfo(store->file).fileName() + u".lock"_s;
     }
     if (busyLock.isEmpty()) {

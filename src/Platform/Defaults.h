@@ -50,6 +50,16 @@ inline constexpr const char *kApiBaseUrl = "qm_api_base_url";
 // lock if it comes free within kLockPatienceAtQuit, and otherwise without
 // it, saying so in the log.
 //
+// A program held for good is started again in place (see
+// MainThreadWatchdog), without the chance to end in order. So whatever waits
+// is also kept in a private file beside the settings file, named with this
+// process's mark (waitingFileOf), rewritten whenever the waiting set
+// changes and removed once it has gone out. The run started again in place
+// takes it back when its settings are made, as changes that still wait,
+// before any change of its own; the first write that goes through lays them
+// over the file under the lock. A waiting file whose process has ended
+// otherwise is removed unread: what others wrote since may be newer.
+//
 // Profiles whose data folders differ share the settings folder, but each is
 // signed in to its own account: the keys of the account and of the profile
 // (its device id, the hashed list of its hosts-file section) are kept in the
@@ -99,6 +109,9 @@ public:
     void sync();
     // The shared file.
     QString fileName() const;
+    // Where this process keeps the changes that wait to go into a settings
+    // file.
+    static QString waitingFileOf(const QString &file);
 
     // The INI text of a set of settings, and the settings of an INI text, in
     // the format QSettings reads and writes.
@@ -117,6 +130,14 @@ private:
         QSet<QString> changed;
         // The last write failed: the next change or sync() tries again.
         bool unsaved = false;
+        // waitingFileOf(file), and whether something is there.
+        QString waitingFile;
+        bool waitingKept = false;
+        // What was last written there, so that an unchanged set is not
+        // written again at every try.
+        QByteArray waitingBytes;
+        // Said once until a write of it goes through.
+        bool waitingFailureLogged = false;
 
         bool pending() const { return unsaved || !changed.isEmpty(); }
     };
@@ -125,6 +146,12 @@ private:
     Store &storeOf(const QString &key);
     const Store &storeOf(const QString &key) const;
     StoredFile read(Store &store);
+    // Takes back the changes this process left waiting before it was
+    // started again in place; true when there were any.
+    bool takeWaitingChanges(Store &store);
+    // Keeps the store's waiting changes on disk, or removes them there
+    // when none waits.
+    void keepWaitingChanges(Store &store);
     void takeProfileKeysFromSharedFile();
     void set(const char *key, QVariant value);
     // After a change: unless a retry waits for the lock already.

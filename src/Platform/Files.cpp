@@ -124,6 +124,13 @@ QString describe(const struct stat &st, qint64 maxBytes)
     return QStringLiteral("larger than %1 bytes").arg(maxBytes);
 }
 
+// A file of ours that is private: this user's own, and nobody else's to read
+// or write.
+bool isPrivate(const struct stat &st)
+{
+    return st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 void refuse(const QString &path, const QString &why, QStringView logTag)
 {
     const QString aside = path + QStringLiteral(".refused");
@@ -152,7 +159,9 @@ std::optional<QByteArray> readStoredFile(const QString &path, qint64 maxBytes, Q
     return std::move(stored.bytes);
 }
 
-StoredBytes readStoredFileState(const QString &path, qint64 maxBytes, QStringView logTag)
+namespace {
+
+StoredBytes readBoundedFile(const QString &path, qint64 maxBytes, QStringView logTag, bool privateOnly)
 {
     const StoredBytes missing{StoredFile::Missing, {}};
     const StoredBytes refused{StoredFile::Refused, {}};
@@ -184,6 +193,10 @@ StoredBytes readStoredFileState(const QString &path, qint64 maxBytes, QStringVie
         refuse(path, describe(st, maxBytes), logTag);
         return refused;
     }
+    if (privateOnly && !isPrivate(st)) {
+        refuse(path, QStringLiteral("not private to this user"), logTag);
+        return refused;
+    }
     // The file may grow between the size check and the read: never more
     // than the limit and one byte are taken.
     QByteArray bytes;
@@ -211,6 +224,21 @@ StoredBytes readStoredFileState(const QString &path, qint64 maxBytes, QStringVie
     bytes.truncate(got);
     bytes.squeeze();
     return StoredBytes{StoredFile::Readable, std::move(bytes)};
+}
+
+} // namespace
+
+StoredBytes readStoredFileState(const QString &path, qint64 maxBytes, QStringView logTag)
+{
+    return readBoundedFile(path, maxBytes, logTag, false);
+}
+
+std::optional<QByteArray> readPrivateFile(const QString &path, qint64 maxBytes, QStringView logTag)
+{
+    StoredBytes stored = readBoundedFile(path, maxBytes, logTag, true);
+    if (stored.state != StoredFile::Readable)
+        return std::nullopt;
+    return std::move(stored.bytes);
 }
 
 StoredFile checkStoredFile(const QString &path, qint64 maxBytes, QStringView logTag)

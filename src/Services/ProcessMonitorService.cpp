@@ -2,11 +2,18 @@
 
 #include "Models/Vocabulary.h"
 #include "Platform/Clock.h"
+#include "Platform/Files.h"
 #include "Platform/Log.h"
 #include "Platform/Notifier.h"
+#include "Platform/ProcessMark.h"
 #include "Platform/Text.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 
 #include <algorithm>
@@ -31,6 +38,66 @@ constexpr int kSleepUntilHour = 7;
 int clampToInt(qint64 value)
 {
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+const auto kLogTag = u"[ProcessMonitor]";
+constexpr const char *kSessionFilePrefix = "quick-block-";
+
+QJsonArray sortedArray(const QSet<QString> &set)
+{
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return QJsonArray::fromStringList(list);
+}
+
+QByteArray encodeSession(const QuickBlockSession &session)
+{
+    return QJsonDocument(QJsonObject{
+                             {u"bundleIds"_s, sortedArray(session.bundleIds)},
+                             {u"domains"_s, sortedArray(session.domains)},
+                             {u"expiresAt"_s, session.expiresAt.toUTC().toString(Qt::ISODateWithMs)},
+                             {u"durationMinutes"_s, session.durationMinutes},
+                         })
+        .toJson(QJsonDocument::Compact);
+}
+
+// The strings of a JSON array; none when it is not an array of strings.
+std::optional<QSet<QString>> stringSet(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QSet<QString> set;
+    for (const QJsonValue &item : value.toArray()) {
+        if (!item.isString())
+            return std::nullopt;
+        set.insert(item.toString());
+    }
+    return set;
+}
+
+// The stored session, when the file holds one whole.
+std::optional<QuickBlockSession> decodeSession(const QByteArray &bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const std::optional<QSet<QString>> bundleIds = stringSet(object.value(u"bundleIds"_s));
+    const std::optional<QSet<QString>> domains = stringSet(object.value(u"domains"_s));
+    const QJsonValue expiresAt = object.value(u"expiresAt"_s);
+    const QJsonValue duration = object.value(u"durationMinutes"_s);
+    if (!bundleIds || !domains || !expiresAt.isString() || !duration.isDouble())
+        return std::nullopt;
+    QuickBlockSession session;
+    for (const QString &id : *bundleIds)
+        session.bundleIds.insert(id.toLower());
+    session.domains = *domains;
+    session.expiresAt = QDateTime::fromString(expiresAt.toString(), Qt::ISODateWithMs);
+    session.durationMinutes = duration.toInt();
+    if (!session.expiresAt.isValid())
+        return std::nullopt;
+    return session;
 }
 
 } // namespace
@@ -93,6 +160,14 @@ void ProcessMonitorService::configure(const BlockingConfiguration &configuration
     m_bundleIdPolicies = configuration.bundleIdPolicies;
     m_blockedDomains = configuration.blockedDomains;
     m_domainCategories = configuration.domainCategories;
+    // The hand-over has just given the hosts section the rules' list: the
+    // sites of a session taken back join it now.
+    if (std::exchange(m_sessionDomainsOwed, false) && m_activeQuickBlock) {
+        QStringList list(m_activeQuickBlock->domains.begin(), m_activeQuickBlock->domains.end());
+        list.sort();
+        m_sessionDomains(list);
+        m_sessionDomainsHanded = true;
+    }
     emit configurationChanged();
 }
 
@@ -134,7 +209,9 @@ void ProcessMonitorService::startQuickBlock(const QSet<QString> &bundleIds, cons
     session.domains = domains;
     session.expiresAt = m_clock.now().addSecs(qint64(durationMinutes) * 60);
     session.durationMinutes = durationMinutes;
+    storeQuickBlock(session);
     setActiveQuickBlock(session);
+    m_sessionDomainsOwed = false;
 
     // The new session's domains take the place of the previous session's in
     // the hosts section.
@@ -148,12 +225,7 @@ void ProcessMonitorService::startQuickBlock(const QSet<QString> &bundleIds, cons
         m_sessionDomainsHanded = false;
     }
 
-    m_quickBlockTimer.reset();
-    QPointer<ProcessMonitorService> self(this);
-    m_quickBlockTimer = m_scheduler.every(kQuickBlockCheckInterval, [self] {
-        if (self)
-            self->checkQuickBlockExpiry();
-    });
+    startQuickBlockTimer();
 
     if (m_isMonitoring) {
         if (RunningApplicationPtr front = m_workspace.frontmostApplication()) {
@@ -162,6 +234,90 @@ void ProcessMonitorService::startQuickBlock(const QSet<QString> &bundleIds, cons
                 checkBrowserURL(front);
         }
     }
+}
+
+void ProcessMonitorService::startQuickBlockTimer()
+{
+    m_quickBlockTimer.reset();
+    QPointer<ProcessMonitorService> self(this);
+    m_quickBlockTimer = m_scheduler.every(kQuickBlockCheckInterval, [self] {
+        if (self)
+            self->checkQuickBlockExpiry();
+    });
+}
+
+void ProcessMonitorService::setSessionFolder(const QString &folder)
+{
+    m_sessionFolder = folder;
+    m_sessionFile = folder.isEmpty() ? QString() : sessionFileIn(folder);
+}
+
+QString ProcessMonitorService::sessionFileIn(const QString &folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(kSessionFilePrefix + ProcessMark::ofThisProcess() + ".json"));
+}
+
+void ProcessMonitorService::removeSessionsOfEndedRuns() const
+{
+    // A run that ended without ending its session (killed, or its power
+    // cut) left it behind; no later run takes it.
+    const QStringList names = QDir(m_sessionFolder)
+                                  .entryList({QString::fromLatin1(kSessionFilePrefix) + u"*.json"_s},
+                                             QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &name : names) {
+        if (QDir(m_sessionFolder).filePath(name) == m_sessionFile)
+            continue;
+        const QByteArray mark = name.sliced(qstrlen(kSessionFilePrefix)).chopped(5).toLatin1();
+        if (ProcessMark::processOf(mark) != 0 && !ProcessMark::isRunning(mark))
+            QFile::remove(QDir(m_sessionFolder).filePath(name));
+    }
+}
+
+bool ProcessMonitorService::takeStoredQuickBlock(bool startedAgainInPlace)
+{
+    if (m_sessionFile.isEmpty())
+        return false;
+    removeSessionsOfEndedRuns();
+    if (!startedAgainInPlace) {
+        removeStoredQuickBlock();
+        return false;
+    }
+    const std::optional<QByteArray> bytes = readPrivateFile(m_sessionFile, kMaxSessionFileBytes, kLogTag);
+    if (!bytes)
+        return false;
+    const std::optional<QuickBlockSession> session = decodeSession(*bytes);
+    if (!session || m_clock.now() >= session->expiresAt) {
+        log(session ? u"[ProcessMonitor] The stored quick block has ended meanwhile"_s
+                    : u"[ProcessMonitor] The stored quick block could not be read; it is dropped"_s);
+        removeStoredQuickBlock();
+        return false;
+    }
+    setActiveQuickBlock(*session);
+    // Handed alone now, the sites would be all the hosts section holds
+    // until the hand-over; the section the held run wrote still lists them.
+    m_sessionDomainsOwed = !session->domains.isEmpty();
+    startQuickBlockTimer();
+    log(u"[ProcessMonitor] The quick block of the held run goes on until %1: %2 application(s), %3 site(s)"_s.arg(
+        session->expiresAt.toUTC().toString(Qt::ISODate), QString::number(session->bundleIds.size()),
+        QString::number(session->domains.size())));
+    return true;
+}
+
+void ProcessMonitorService::storeQuickBlock(const QuickBlockSession &session) const
+{
+    if (m_sessionFile.isEmpty())
+        return;
+    if (!writeFileAtomically(m_sessionFile, encodeSession(session)))
+        log(u"[ProcessMonitor] Could not store the quick block; a start again in place would end it"_s);
+}
+
+void ProcessMonitorService::removeStoredQuickBlock() const
+{
+    if (m_sessionFile.isEmpty())
+        return;
+    QFile file(m_sessionFile);
+    if (file.exists() && !file.remove())
+        log(u"[ProcessMonitor] Could not remove the stored quick block: "_s + file.errorString());
 }
 
 void ProcessMonitorService::checkQuickBlockExpiry()
@@ -186,6 +342,9 @@ void ProcessMonitorService::stopQuickBlock()
         m_sessionDomains({});
         m_sessionDomainsHanded = false;
     }
+    m_sessionDomainsOwed = false;
+    if (m_activeQuickBlock)
+        removeStoredQuickBlock();
     setActiveQuickBlock(std::nullopt);
     m_quickBlockTimer.reset();
 }

@@ -112,6 +112,24 @@ public:
     // Ends the running session, if any, without a notification.
     void stopQuickBlock();
 
+    // Where the running session is kept while it runs: a private file in
+    // the profile's data folder, named with this process's mark
+    // (sessionFileIn), so that a start again in place after a hold (see
+    // MainThreadWatchdog) finds it and nothing else does. Written when a
+    // session starts, removed when it ends. Empty (the default): memory only.
+    void setSessionFolder(const QString &folder);
+    static QString sessionFileIn(const QString &folder);
+    // At the start of the program. A start again in place takes back the
+    // session the held run left, unless its end has passed: its
+    // applications at once, its sites with the store's first hand-over,
+    // which writes the hosts section again anyway. Any other start removes
+    // what is stored: a quick block ends with the program, and one left by
+    // a run that ended without ending it must not come back. Sessions left
+    // by runs that are gone go too. True when a session was taken back.
+    bool takeStoredQuickBlock(bool startedAgainInPlace);
+    // The stored session's size limit, far above what a session writes.
+    static constexpr qint64 kMaxSessionFileBytes = 1024 * 1024;
+
     void startMonitoring();
     void stopMonitoring();
 
@@ -142,6 +160,10 @@ private:
     bool isDecided(const RunningApplication &app) const;
     bool isScreenUpFor(const RunningApplication &app) const;
     void checkQuickBlockExpiry();
+    void startQuickBlockTimer();
+    void storeQuickBlock(const QuickBlockSession &session) const;
+    void removeStoredQuickBlock() const;
+    void removeSessionsOfEndedRuns() const;
     void appDidLaunch(const RunningApplicationPtr &app);
     void appDidActivate(const RunningApplicationPtr &app);
     void handleBlockedApp(const RunningApplicationPtr &app);
@@ -216,6 +238,11 @@ private:
 
     // Whether the quick block's domains are in the hosts section now.
     bool m_sessionDomainsHanded = false;
+    // A session taken back after a start again in place whose domains go to
+    // the hosts section with the next hand-over.
+    bool m_sessionDomainsOwed = false;
+    QString m_sessionFolder;
+    QString m_sessionFile;
     // Applications the launch or activation rule has looked at, and those the
     // workspace listed at the last poll, each held weakly: a poll decides an
     // application that is in neither, so a launch whose event never came is

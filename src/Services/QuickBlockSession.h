@@ -8,7 +8,8 @@
 namespace qm {
 
 // A running quick block: applications and sites blocked for a fixed number
-// of minutes on top of the rules. Kept in memory only.
+// of minutes on top of the rules. Kept in memory, and on disk only for a
+// start again in place (ProcessMonitorService::setSessionFile).
 struct QuickBlockSession
 {
     // Lower-cased application identities.

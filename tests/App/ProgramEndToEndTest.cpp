@@ -9,6 +9,7 @@
 #include "Platform/DataPaths.h"
 #include "Platform/Defaults.h"
 #include "Platform/Files.h"
+#include "Platform/ProcessMark.h"
 #include "Platform/SingleInstance.h"
 #include "Services/KeychainService.h"
 #include "State/CachedState.h"
@@ -827,10 +828,12 @@ protected:
     enum class Door { LauncherAfterTheStart, AnswersOnlyTheCheck };
 
     // Starts the signed-in program and holds it on the stand-in bus's
-    // silence.
-    void startHeld(Door door)
+    // silence. Without the onboarding mark, the program writes it back at
+    // its start.
+    void startHeld(Door door, bool markOnboarded = true)
     {
-        defaults().setBool(keys::kOnboardingComplete, true);
+        if (markOnboarded)
+            defaults().setBool(keys::kOnboardingComplete, true);
         storeTokens();
         asUser = true;
         stallingBus = std::make_unique<StallingAccessibilityBus>(door == Door::AnswersOnlyTheCheck ? 1 : 0);
@@ -917,6 +920,80 @@ TEST_F(ProgramEndToEndHeld, SigtermEndsItWithinSecondsWhileHeld)
         endWithSigterm(5000);
         endCase();
     }
+}
+
+// The program held while a quick block runs and a setting waits for the
+// settings lock (another program holds it) loses neither when it starts
+// again in place: the session's applications, sites and end time go on
+// beside the rules' sites, and the setting reaches the file once the lock
+// is free. Nothing outside the program can press the quick-block sheet's
+// buttons here, so the session is stored as the monitor keeps a running one,
+// for the held process, once it runs.
+TEST_F(ProgramEndToEndHeld, AQuickBlockAndAWaitingSettingCarryOverTheStartAgainInPlace)
+{
+    BlockRule rule;
+    rule.id = u"rule-e2e"_s;
+    rule.userId = u"user-1"_s;
+    rule.enabled = true;
+    rule.customDomains = {u"distraction.example"_s};
+    backend.state().blockRules.append(rule);
+    storeTokens();
+    const QString settingsLock = profile.settingsFile() + u".lock"_s;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsLock).path()));
+    QProcess lockHolder;
+    lockHolder.start(u"flock"_s, {settingsLock, u"cat"_s});
+    ASSERT_TRUE(lockHolder.waitForStarted(10000));
+    QM_ASSERT_EVENTUALLY(!FileLock(settingsLock).isLocked(), 10000);
+
+    startHeld(Door::LauncherAfterTheStart, false);
+    ASSERT_TRUE(output.contains("[Defaults] Could not lock quillmoor.ini.lock")) << output.toStdString();
+    const QString dataFolder = DataPaths(dataHome()).appSupport();
+    const QString session = dataFolder + u"/quick-block-"_s
+        + QString::fromLatin1(ProcessMark::of(pid_t(program.processId()))) + u".json"_s;
+    const QString endsAt = QDateTime::currentDateTimeUtc().addSecs(1800).toString(Qt::ISODate);
+    ASSERT_TRUE(writeFileAtomically(session,
+                                    R"({"bundleIds":["org.example.chat"],"domains":["quickblock.example"],)"
+                                    R"("expiresAt":")"
+                                        + endsAt.toLatin1() + R"(","durationMinutes":30})"));
+
+    const QDeadlineTimer resumed(60000);
+    const QByteArray again = "[Quillmoor] Starting again";
+    const auto startedAgain = [&] {
+        const qsizetype at = output.indexOf(again);
+        return at >= 0 && output.indexOf("[Quillmoor] Services started", at) >= 0;
+    };
+    while (!startedAgain() && !resumed.hasExpired() && program.state() == QProcess::Running)
+        QTest::qWait(20);
+    ASSERT_TRUE(startedAgain()) << output.toStdString();
+    const QByteArray afterTheHold = output.mid(output.indexOf(again));
+    EXPECT_TRUE(afterTheHold.contains("[ProcessMonitor] The quick block of the held run goes on until "
+                                      + endsAt.toLatin1() + ": 1 application(s), 1 site(s)"))
+        << output.toStdString();
+    // The onboarding mark written before the hold is this run's too.
+    EXPECT_FALSE(afterTheHold.contains("Signed in without the onboarding mark")) << output.toStdString();
+
+    const auto hostsText = [this] {
+        QFile file(hostsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QM_ASSERT_EVENTUALLY(hostsText().contains("127.0.0.1 quickblock.example")
+                             && hostsText().contains("127.0.0.1 distraction.example"),
+                         30000)
+        << output.toStdString() << hostsText().toStdString();
+
+    lockHolder.closeWriteChannel();
+    ASSERT_TRUE(lockHolder.waitForFinished(10000));
+    const auto settings = [this] {
+        return Defaults::decode(
+            readStoredFile(profile.settingsFile(), kMaxSettingsFileBytes, u"[Test]").value_or(QByteArray()));
+    };
+    QM_ASSERT_EVENTUALLY(settings().value(QLatin1String(keys::kOnboardingComplete)) == u"true"_s, 30000)
+        << output.toStdString();
+
+    // An orderly end ends the session: nothing is left for a later start.
+    endWithSigterm(5000);
+    EXPECT_FALSE(QFileInfo::exists(session));
+    endCase();
 }
 
 // Any program of the user can name itself like the program, withhold its

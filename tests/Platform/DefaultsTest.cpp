@@ -1,6 +1,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/DataPaths.h"
 #include "Platform/Files.h"
+#include "Platform/ProcessMark.h"
 #include "Platform/Text.h"
 #include "support/Eventually.h"
 #include "support/FileSizeLimit.h"
@@ -646,6 +647,133 @@ TEST(Defaults, AtTheEndAWaitingChangeWaitsAMomentForTheLockThenGoesWithoutIt)
             EXPECT_LT(waited, seconds(5));
             EXPECT_EQ(logs.count(withoutLock), 1);
         }
+    }
+}
+
+namespace {
+
+QVariantMap settingsIn(const QString &file)
+{
+    return Defaults::decode(readStoredFile(file, kMaxSettingsFileBytes, u"[Test]").value_or(QByteArray()));
+}
+
+} // namespace
+
+// A program held for good is started again in place, in the same process,
+// and nothing it held in memory is left. The changes that waited for the
+// lock wait on in the new run (where reads see them) and reach the files once
+// the locks are free, removals too; a change the new run makes itself is
+// newer and wins over the one that waited.
+TEST(Defaults, ChangesWaitingForTheLockWaitOnAcrossAStartAgainInPlace)
+{
+    test::TempEnv env;
+    const QString file = env.path(QStringLiteral("config/quillmoor.ini"));
+    const QString profileFile = env.path(QStringLiteral("data/settings.ini"));
+    ManualClock clock;
+    test::ManualScheduler heldScheduler(clock);
+    test::ManualScheduler againScheduler(clock);
+    auto held = std::make_unique<Defaults>(file, profileFile, heldScheduler);
+    held->setString(keys::kLanguage, QStringLiteral("en"));
+    held->setBool(keys::kOnboardingComplete, true);
+    held->setString(keys::kApiBaseUrl, QStringLiteral("https://a.example"));
+    held->setString(keys::kHostsHash, QStringLiteral("h1"));
+    LockHolder sharedLock(file + QStringLiteral(".lock"));
+    LockHolder profileLock(profileFile + QStringLiteral(".lock"));
+    ASSERT_TRUE(sharedLock.held && profileLock.held);
+
+    held->setString(keys::kLanguage, QStringLiteral("tr"));
+    held->remove(keys::kOnboardingComplete);
+    held->setString(keys::kApiBaseUrl, QStringLiteral("https://b.example"));
+    held->setString(keys::kHostsHash, QStringLiteral("h2"));
+    EXPECT_EQ(test::fileMode(Defaults::waitingFileOf(file)), 0600);
+    EXPECT_EQ(test::fileMode(Defaults::waitingFileOf(profileFile)), 0600);
+    EXPECT_EQ(settingsIn(file).value(QLatin1String(keys::kLanguage)), QStringLiteral("en"));
+
+    // The held run never runs again; the run started in its place makes its
+    // settings anew, in the same process.
+    Defaults again(file, profileFile, againScheduler);
+    EXPECT_EQ(again.string(keys::kLanguage), QStringLiteral("tr"));
+    EXPECT_FALSE(again.contains(keys::kOnboardingComplete));
+    EXPECT_EQ(again.string(keys::kHostsHash), QStringLiteral("h2"));
+    again.setString(keys::kApiBaseUrl, QStringLiteral("https://c.example"));
+    againScheduler.advance(1000);
+    EXPECT_EQ(settingsIn(file).value(QLatin1String(keys::kLanguage)), QStringLiteral("en"));
+
+    sharedLock.release();
+    profileLock.release();
+    againScheduler.advance(Defaults::kLongestRetry.count());
+    const QVariantMap shared = settingsIn(file);
+    EXPECT_EQ(shared.value(QLatin1String(keys::kLanguage)), QStringLiteral("tr"));
+    EXPECT_FALSE(shared.contains(QLatin1String(keys::kOnboardingComplete)));
+    EXPECT_EQ(shared.value(QLatin1String(keys::kApiBaseUrl)), QStringLiteral("https://c.example"));
+    EXPECT_EQ(settingsIn(profileFile).value(QLatin1String(keys::kHostsHash)), QStringLiteral("h2"));
+    EXPECT_FALSE(QFileInfo::exists(Defaults::waitingFileOf(file)));
+    EXPECT_FALSE(QFileInfo::exists(Defaults::waitingFileOf(profileFile)));
+    EXPECT_EQ(againScheduler.activeTimers(), 0);
+}
+
+// Waiting changes are taken back only by the process that left them, and
+// only from a private regular file of sensible size. Another running
+// program's stay where they are; those of a run that ended without writing
+// them are removed unread, since what was written since may be newer.
+TEST(Defaults, OnlyTheSameProcessTakesBackItsWaitingChanges)
+{
+    enum class Left { There, Removed, MovedAside };
+    struct Case
+    {
+        const char *name;
+        // The waiting file's name after "quillmoor.ini.waiting-"; empty:
+        // this process's.
+        QByteArray mark;
+        std::function<void(const QString &path, const QByteArray &bytes)> plant;
+        bool taken;
+        Left left;
+    };
+    const auto privateFile
+        = [](const QString &path, const QByteArray &bytes) { ASSERT_TRUE(writeFileAtomically(path, bytes)); };
+    const auto withMode = [](mode_t mode) {
+        return [mode](const QString &path, const QByteArray &bytes) {
+            ASSERT_TRUE(writeFileAtomically(path, bytes));
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        };
+    };
+    const Case cases[] = {
+        {"this process's", {}, privateFile, true, Left::Removed},
+        {"a run that has ended", "999999999-1", privateFile, false, Left::Removed},
+        {"another program that runs", ProcessMark::of(::getppid()), privateFile, false, Left::There},
+        {"a file others may read", {}, withMode(0644), false, Left::MovedAside},
+        {"a file others may write", {}, withMode(0620), false, Left::MovedAside},
+        {"a huge file",
+         {},
+         [](const QString &path, const QByteArray &bytes) {
+             ASSERT_TRUE(writeFileAtomically(path, bytes + QByteArray(kMaxSettingsFileBytes, '\n')));
+         },
+         false,
+         Left::MovedAside},
+        {"a FIFO",
+         {},
+         [](const QString &path, const QByteArray &) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         },
+         false,
+         Left::MovedAside},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempEnv env;
+        const QString file = env.path(QStringLiteral("config/quillmoor.ini"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        ASSERT_TRUE(
+            writeFileAtomically(file, Defaults::encode({{QLatin1String(keys::kLanguage), QStringLiteral("en")}})));
+        const QString waiting = c.mark.isEmpty() ? Defaults::waitingFileOf(file)
+                                                 : file + QStringLiteral(".waiting-") + QString::fromLatin1(c.mark);
+        c.plant(waiting, Defaults::encode({{QLatin1String(keys::kLanguage), QStringLiteral("tr")}}));
+
+        Defaults defaults(file);
+        EXPECT_EQ(defaults.string(keys::kLanguage), c.taken ? QStringLiteral("tr") : QStringLiteral("en"));
+        EXPECT_EQ(languageInFile(file), c.taken ? QStringLiteral("tr") : QStringLiteral("en"));
+        EXPECT_EQ(QFileInfo::exists(waiting), c.left == Left::There);
+        EXPECT_EQ(QFileInfo::exists(waiting + QStringLiteral(".refused")), c.left == Left::MovedAside);
     }
 }
 

@@ -1,13 +1,22 @@
 #include "Services/ProcessMonitorService.h"
 
+#include "Platform/Files.h"
+#include "Platform/ProcessMark.h"
 #include "Platform/UnreadableBrowserTabReader.h"
 #include "support/FakeBlockScreenPresenter.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeWorkspace.h"
 #include "support/ManualScheduler.h"
+#include "support/TempEnv.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -899,6 +908,189 @@ TEST_F(ProcessMonitorTest, QuickBlockChecksTheFrontApplicationWhenMonitoring)
     bringBack(chat);
     EXPECT_EQ(presenter.shown.size(), 1);
     EXPECT_EQ(chat->count("terminate"), 0);
+}
+
+// --- A quick block across a start again in place ---------------------------
+
+// The same monitor as the program makes it again after a hold: a new object in
+// the same process, over the same data folder.
+struct StartedAgain
+{
+    StartedAgain(Workspace &workspace, const Clock &clock, Scheduler &scheduler, BrowserTabReader &browserTabs,
+                 const QString &folder)
+        : monitor(
+            workspace, presenter, notifier, [this](const QStringList &d) { sessionDomains << d; }, clock, scheduler,
+            browserTabs)
+    {
+        monitor.setSessionFolder(folder);
+    }
+    FakeBlockScreenPresenter presenter;
+    FakeNotifier notifier;
+    QList<QStringList> sessionDomains;
+    ProcessMonitorService monitor;
+};
+
+// The running session is on disk, private, while it runs. The program held and
+// started again in place goes on blocking its applications at once and its
+// sites from the first hand-over (the section written then carries them), and
+// ends it at the same time as the held run would have, removing it from disk.
+TEST_F(ProcessMonitorTest, AQuickBlockRunsOnToItsEndAcrossAStartAgainInPlace)
+{
+    QTemporaryDir folder;
+    monitor.setSessionFolder(folder.path());
+    const QString stored = ProcessMonitorService::sessionFileIn(folder.path());
+    monitor.startQuickBlock({"Com.Example.Chat"}, {"video.example", "news.example"}, 30);
+    ASSERT_EQ(test::fileMode(stored), 0600);
+    const QuickBlockSession session = *monitor.activeQuickBlock();
+
+    scheduler.advance(10 * 60 * 1000);
+    StartedAgain again(workspace, clock, scheduler, browserTabs, folder.path());
+    // The held run is gone.
+    monitor.setSessionFolder({});
+    monitor.stopQuickBlock();
+    EXPECT_TRUE(again.monitor.takeStoredQuickBlock(true));
+    ASSERT_TRUE(again.monitor.activeQuickBlock().has_value());
+    EXPECT_EQ(*again.monitor.activeQuickBlock(), session);
+    // Alone, the sites would be all the section holds until the hand-over.
+    EXPECT_TRUE(again.sessionDomains.isEmpty());
+    again.monitor.configure({.customBlockedBundleIds = {"org.example.editor"}});
+    EXPECT_EQ(again.sessionDomains, (QList<QStringList>{{"news.example", "video.example"}}));
+    again.monitor.configure({});
+    EXPECT_EQ(again.sessionDomains.size(), 1);
+
+    again.monitor.startMonitoring();
+    workspace.activate(chat);
+    ASSERT_EQ(again.presenter.shown.size(), 1);
+    EXPECT_EQ(again.presenter.shown[0].appName, "Chat");
+
+    scheduler.advance(1199 * 1000);
+    EXPECT_TRUE(again.monitor.activeQuickBlock().has_value());
+    EXPECT_TRUE(QFileInfo::exists(stored));
+    scheduler.advance(1000);
+    EXPECT_FALSE(again.monitor.activeQuickBlock().has_value());
+    EXPECT_EQ(again.sessionDomains.last(), QStringList());
+    EXPECT_EQ(again.notifier.posted.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(stored));
+}
+
+// Ended by hand, by the end of monitoring (an orderly quit, a sign-out) or by
+// its time, the session leaves the disk: nothing is there to take back.
+TEST_F(ProcessMonitorTest, AQuickBlockThatEndsLeavesNothingToTakeBack)
+{
+    const std::pair<const char *, std::function<void()>> endings[] = {
+        {"stopped by hand", [this] { monitor.stopQuickBlock(); }},
+        {"monitoring stopped", [this] { monitor.stopMonitoring(); }},
+        {"run out", [this] { scheduler.advance(30 * 60 * 1000); }},
+    };
+    for (const auto &[name, end] : endings) {
+        SCOPED_TRACE(name);
+        QTemporaryDir folder;
+        monitor.setSessionFolder(folder.path());
+        monitor.startMonitoring();
+        monitor.startQuickBlock({"com.example.chat"}, {"video.example"}, 30);
+        ASSERT_TRUE(QFileInfo::exists(ProcessMonitorService::sessionFileIn(folder.path())));
+        end();
+        EXPECT_FALSE(monitor.activeQuickBlock().has_value());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::System), QStringList());
+        StartedAgain again(workspace, clock, scheduler, browserTabs, folder.path());
+        EXPECT_FALSE(again.monitor.takeStoredQuickBlock(true));
+    }
+}
+
+// What the start finds stored. Only a start again in place takes a session
+// back, only a whole one that has not ended, and only from a private regular
+// file of sensible size: anything else is removed or moved aside, and read
+// without waiting (a FIFO must not hold the start).
+TEST_F(ProcessMonitorTest, OnlyAStartAgainInPlaceTakesBackAWholeRunningSession)
+{
+    enum class Left { Nothing, Removed, MovedAside };
+    struct Case
+    {
+        const char *name;
+        bool startedAgainInPlace;
+        // Puts something at the stored session's place.
+        std::function<void(const QString &path)> plant;
+        bool takenBack;
+        Left left;
+    };
+    const auto running
+        = [this](const QString &) { monitor.startQuickBlock({"com.example.chat"}, {"video.example"}, 30); };
+    const auto writeWithMode = [](const QString &path, const QByteArray &bytes, mode_t mode) {
+        ASSERT_TRUE(writeFileAtomically(path, bytes));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    const QByteArray whole = R"({"bundleIds":["com.example.chat"],"domains":["video.example"],)"
+                             R"("expiresAt":"2024-05-01T12:30:00.000Z","durationMinutes":30})";
+    const Case cases[] = {
+        {"a running session", true, running, true, Left::Nothing},
+        {"an ordinary start", false, running, false, Left::Removed},
+        {"a session that has ended", true,
+         [this](const QString &) {
+             monitor.startQuickBlock({"com.example.chat"}, {"video.example"}, 30);
+             clock.advance(30 * 60 * 1000);
+         },
+         false, Left::Removed},
+        {"a file cut short", true, [&](const QString &path) { writeWithMode(path, whole.left(40), 0600); }, false,
+         Left::Removed},
+        {"a field of the wrong type", true,
+         [&](const QString &path) {
+             writeWithMode(path, QByteArray(whole).replace(R"("domains":["video.example"])", R"("domains":"x")"), 0600);
+         },
+         false, Left::Removed},
+        {"a file others may write", true, [&](const QString &path) { writeWithMode(path, whole, 0660); }, false,
+         Left::MovedAside},
+        {"a file others may read", true, [&](const QString &path) { writeWithMode(path, whole, 0644); }, false,
+         Left::MovedAside},
+        {"a huge file", true,
+         [&](const QString &path) {
+             writeWithMode(path, whole + QByteArray(ProcessMonitorService::kMaxSessionFileBytes, ' '), 0600);
+         },
+         false, Left::MovedAside},
+        {"a FIFO", true, [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         false, Left::MovedAside},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = ProcessMonitorService::sessionFileIn(folder.path());
+        monitor.setSessionFolder(folder.path());
+        clock.setNow(localTime(12, 0));
+        c.plant(path);
+        ASSERT_TRUE(QFileInfo::exists(path));
+
+        StartedAgain again(workspace, clock, scheduler, browserTabs, folder.path());
+        EXPECT_EQ(again.monitor.takeStoredQuickBlock(c.startedAgainInPlace), c.takenBack);
+        EXPECT_EQ(again.monitor.activeQuickBlock().has_value(), c.takenBack);
+        EXPECT_EQ(again.monitor.isQuickBlockTimerRunning(), c.takenBack);
+        EXPECT_EQ(QFileInfo::exists(path), c.left == Left::Nothing);
+        EXPECT_EQ(QFileInfo::exists(path + ".refused"), c.left == Left::MovedAside);
+        monitor.setSessionFolder({});
+        monitor.stopQuickBlock();
+    }
+}
+
+// Another program of the profile (on another display) keeps a session of its
+// own: neither takes nor removes the other's. One left by a run that has
+// ended goes at the next start.
+TEST_F(ProcessMonitorTest, SessionsOfOtherRunsAreNeverTakenAndGoOnceTheirRunHasEnded)
+{
+    QTemporaryDir folder;
+    // A process that runs (this test's parent) and one that cannot be.
+    const QString otherRunning
+        = folder.filePath("quick-block-" + QString::fromLatin1(ProcessMark::of(::getppid())) + ".json");
+    const QString ended = folder.filePath("quick-block-999999999-1.json");
+    const QByteArray whole = R"({"bundleIds":["com.example.chat"],"domains":[],)"
+                             R"("expiresAt":"2024-05-01T12:30:00.000Z","durationMinutes":30})";
+    ASSERT_TRUE(writeFileAtomically(otherRunning, whole));
+    ASSERT_TRUE(writeFileAtomically(ended, whole));
+
+    for (const bool startedAgainInPlace : {true, false}) {
+        StartedAgain again(workspace, clock, scheduler, browserTabs, folder.path());
+        EXPECT_FALSE(again.monitor.takeStoredQuickBlock(startedAgainInPlace));
+        EXPECT_FALSE(again.monitor.activeQuickBlock().has_value());
+        EXPECT_TRUE(QFileInfo::exists(otherRunning));
+        EXPECT_FALSE(QFileInfo::exists(ended));
+    }
 }
 
 } // namespace
