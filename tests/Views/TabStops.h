@@ -16,8 +16,9 @@
 namespace qm::test {
 
 // What Tab met in window, each stop's class and object name, of those that
-// looked the same focused and unfocused. Stops at `limit` stops.
-inline QStringList tabStopsWithoutVisibleFocus(QWidget *window, int limit = 60)
+// looked the same focused and unfocused. Stops at `limit` stops. Every stop
+// met, in order, goes to `met` when given.
+inline QStringList tabStopsWithoutVisibleFocus(QWidget *window, int limit = 60, QList<QWidget *> *metOut = nullptr)
 {
     QStringList unseen;
     QList<QWidget *> met;
@@ -36,6 +37,8 @@ inline QStringList tabStopsWithoutVisibleFocus(QWidget *window, int limit = 60)
         if (focused == unfocused)
             unseen << QString::fromLatin1(stop->metaObject()->className()) + u' ' + stop->objectName();
     }
+    if (metOut)
+        *metOut = met;
     return unseen;
 }
 

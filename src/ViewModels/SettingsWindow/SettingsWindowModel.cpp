@@ -44,10 +44,7 @@ void SettingsWindowModel::selectTab(int tag)
         return;
     const bool newView = shownCase(tag) != shownCase(m_selectedTab);
     m_selectedTab = tag;
-    for (SidebarContent::Section &section : m_content.sections) {
-        for (SidebarContent::Row &row : section.rows)
-            row.selected = row.tag == tag;
-    }
+    m_content.select(tag);
     emit selectedTabChanged(tag);
     if (newView)
         emit shownTabChanged(tag);

@@ -71,10 +71,24 @@ SidebarContent SidebarContent::make(int selectedTab, const std::optional<QMUser>
             currentSection = tab.sectionTitleKey;
         }
         content.sections.last().rows.append(
-            Row{int(tab.tag), QLatin1String(tab.symbol), t(QLatin1String(tab.labelKey)), int(tab.tag) == selectedTab});
+            Row{int(tab.tag), QLatin1String(tab.symbol), t(QLatin1String(tab.labelKey))});
     }
+    content.select(selectedTab);
     content.userCard = cardFor(user, casing);
     return content;
+}
+
+void SidebarContent::select(int selectedTab)
+{
+    const bool anySelected = SettingsTab::withTag(selectedTab) != nullptr;
+    bool first = true;
+    for (Section &section : sections) {
+        for (Row &row : section.rows) {
+            row.selected = row.tag == selectedTab;
+            row.tabStop = anySelected ? row.selected : first;
+            first = false;
+        }
+    }
 }
 
 std::optional<SidebarContent::UserCard> SidebarContent::cardFor(const std::optional<QMUser> &user,

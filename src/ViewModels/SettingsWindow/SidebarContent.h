@@ -38,6 +38,10 @@ struct SidebarContent
         QString symbol;
         QString label;
         bool selected = false;
+        // The row Tab enters the sidebar by while no row holds the focus:
+        // the selected one, or the first while no row is selected. From
+        // there the arrow keys move between the rows.
+        bool tabStop = false;
     };
 
     struct Section
@@ -62,6 +66,10 @@ struct SidebarContent
     // casing is the language whose rules upper-case headings and initials.
     static SidebarContent make(int selectedTab, const std::optional<QMUser> &user, const TextLookup &t,
                                const QLocale &casing);
+
+    // Marks the row of selectedTab selected (none for a tag without a row)
+    // and the row Tab enters the sidebar by.
+    void select(int selectedTab);
 
     // The display name when the user has one, even an empty one; the e-mail
     // address only when the display name is absent.

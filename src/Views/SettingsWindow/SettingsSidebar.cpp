@@ -1,22 +1,27 @@
 #include "Views/SettingsWindow/SettingsSidebar.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/OneLineText.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/SettingsWindow/SettingsWindowModel.h"
 #include "Views/Kit/CachedScrollBar.h"
+#include "Views/Kit/MainButton.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtMath>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -41,9 +46,10 @@ QString withoutBreaks(QString text)
     return text;
 }
 
-// One tab row: symbol, label and, while selected, the faint accent fill.
-// Checked means selected; a click asks for the tab and leaves the checking
-// to the model.
+// One tab row: symbol, label, while selected the faint accent fill, and
+// the focus ring while the keyboard is on it. Checked means selected; a
+// click, Space or Return asks for the tab and leaves the checking to the
+// model. The sidebar moves the focus between the rows.
 class SidebarRow : public QAbstractButton
 {
 public:
@@ -60,13 +66,16 @@ public:
     {
         setText(label);
         setCheckable(true);
-        setFocusPolicy(Qt::NoFocus);
+        setTabStop(false);
         setObjectName(QStringLiteral("sidebarRow%1").arg(tag));
         setAccessibleName(label);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
     int tag() const { return m_tag; }
+
+    // Every row takes the focus from a click; only the stop also from Tab.
+    void setTabStop(bool stop) { setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus); }
 
     // Layouts ask for it many times while the window is put together: the
     // label is measured once per weight (selected rows are medium) and
@@ -85,6 +94,24 @@ public:
 protected:
     void nextCheckState() override { }
 
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ControlPainter::pointerPressed(this);
+        QAbstractButton::mousePressEvent(event);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        // Return chooses the focused row, as it presses the kit's focused
+        // buttons; Space does as on any button.
+        if (isReturnKey(event)) {
+            click();
+            event->accept();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
     void changeEvent(QEvent *event) override
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
@@ -96,8 +123,7 @@ protected:
 
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        ControlPainter p(this);
         const bool selected = isChecked();
         if (selected) {
             p.setPen(Qt::NoPen);
@@ -115,6 +141,7 @@ protected:
         const int available = std::max(0, width() - x - kPadX);
         p.drawText(QRect(x, 0, available, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(font).elidedText(text(), Qt::ElideRight, available));
+        p.drawFocusRing(QRectF(rect()), kRadius);
     }
 
 private:
@@ -245,6 +272,7 @@ SettingsSidebar::SettingsSidebar(SettingsWindowModel &model, QWidget *parent)
         }
         for (const SidebarContent::Row &r : section.rows) {
             auto *row = new SidebarRow(r.tag, r.symbol, r.label);
+            row->installEventFilter(this);
             row->setChecked(r.selected);
             connect(row, &QAbstractButton::clicked, this, [this, tag = r.tag] { m_model.selectTab(tag); });
             column->addWidget(row);
@@ -270,6 +298,8 @@ SettingsSidebar::SettingsSidebar(SettingsWindowModel &model, QWidget *parent)
     sections->setAutoFillBackground(false);
     m_layout->addWidget(m_list, 1);
 
+    placeTabStop();
+
     connect(&m_model, &SettingsWindowModel::selectedTabChanged, this, &SettingsSidebar::showSelection);
     connect(&m_model, &SettingsWindowModel::userCardChanged, this, &SettingsSidebar::showUserCard);
     showUserCard();
@@ -294,6 +324,73 @@ void SettingsSidebar::showSelection()
             }
         }
     }
+    placeTabStop();
+}
+
+QList<QAbstractButton *> SettingsSidebar::rowsInOrder() const
+{
+    QList<QAbstractButton *> rows;
+    for (const SidebarContent::Section &section : m_model.content().sections) {
+        for (const SidebarContent::Row &r : section.rows) {
+            if (QAbstractButton *button = row(r.tag))
+                rows << button;
+        }
+    }
+    return rows;
+}
+
+bool SettingsSidebar::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the rows are watched.
+    auto *from = static_cast<QAbstractButton *>(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        placeTabStop();
+        break;
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
+        if (plain && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            focusRowBeside(from, key->key() == Qt::Key_Down ? 1 : -1);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsSidebar::placeTabStop()
+{
+    // While a row holds the focus it is the stop, so that Tab and Shift+Tab
+    // leave the sidebar from it; once the focus is elsewhere, Tab comes
+    // back by the row the content names (the selected one).
+    const QList<QAbstractButton *> rows = rowsInOrder();
+    const bool inSidebar = std::any_of(rows.begin(), rows.end(), [](QAbstractButton *r) { return r->hasFocus(); });
+    for (const SidebarContent::Section &section : m_model.content().sections) {
+        for (const SidebarContent::Row &r : section.rows) {
+            if (auto *button = static_cast<SidebarRow *>(row(r.tag)))
+                button->setTabStop(inSidebar ? button->hasFocus() : r.tabStop);
+        }
+    }
+}
+
+void SettingsSidebar::focusRowBeside(QAbstractButton *from, int step)
+{
+    // Across the sections, as one list; the ends hold.
+    const QList<QAbstractButton *> rows = rowsInOrder();
+    const qsizetype at = rows.indexOf(from);
+    if (at < 0 || at + step < 0 || at + step >= rows.size())
+        return;
+    QAbstractButton *next = rows.at(at + step);
+    // An arrow is the keyboard too: the ring shows on the row it reached,
+    // also when a click had put the focus in the list.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    m_list->ensureWidgetVisible(next, 0, 0);
 }
 
 void SettingsSidebar::showUserCard()

@@ -25,12 +25,14 @@ TEST(SettingsWindowModel, SelectionMovesTheShownTabOnlyBetweenCases)
         QList<int> selections;
         int highlightChanges;
         int newTabs;
+        int tabStop; // the row Tab enters the sidebar by afterwards
     } cases[] = {
-        {"the same tag again", 0, {0}, 0, 0},
-        {"tasks from the dashboard", 0, {6}, 1, 1},
-        {"0, 12 and back to 0 are three views", 0, {12, 0}, 2, 2},
-        {"12 and -1 share the other tags' dashboard", 0, {12, -1}, 2, 1},
-        {"away from tasks and back", 6, {3, 6}, 2, 2},
+        {"the same tag again", 0, {0}, 0, 0, 0},
+        {"tasks from the dashboard", 0, {6}, 1, 1, 6},
+        {"0, 12 and back to 0 are three views", 0, {12, 0}, 2, 2, 0},
+        {"12 and -1 share the other tags' dashboard", 0, {12, -1}, 2, 1, 0},
+        {"from tasks to a tag without a row", 6, {12}, 1, 1, 0},
+        {"away from tasks and back", 6, {3, 6}, 2, 2, 6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,6 +44,14 @@ TEST(SettingsWindowModel, SelectionMovesTheShownTabOnlyBetweenCases)
         EXPECT_EQ(highlight.count(), c.highlightChanges);
         EXPECT_EQ(shown.count(), c.newTabs);
         EXPECT_EQ(m.selectedTab(), c.selections.last());
+        QList<int> stops;
+        for (const auto &section : m.content().sections) {
+            for (const auto &row : section.rows) {
+                if (row.tabStop)
+                    stops << row.tag;
+            }
+        }
+        EXPECT_EQ(stops, QList<int>{c.tabStop});
     }
 }
 

@@ -52,6 +52,18 @@ QList<int> selectedTags(const SidebarContent &content)
     return out;
 }
 
+QList<int> tabStopTags(const SidebarContent &content)
+{
+    QList<int> out;
+    for (const auto &section : content.sections) {
+        for (const auto &row : section.rows) {
+            if (row.tabStop)
+                out << row.tag;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(SettingsTab, TwelveTagsInSidebarOrder)
@@ -153,18 +165,23 @@ TEST(SidebarContent, SectionsHeadingsAndLabels)
     }
 }
 
+// One row at most is selected, and exactly one is where Tab enters the
+// sidebar: the selected row, or the first while none is (a keyboard user
+// must reach the rows whatever tag the window was asked for).
 TEST(SidebarContent, AtMostOneRowSelected)
 {
     const struct
     {
         int selectedTab;
         QList<int> highlighted;
-    } cases[] = {{0, {0}}, {6, {6}}, {11, {11}}, {12, {}}, {-1, {}}};
+        QList<int> tabStops;
+    } cases[] = {{0, {0}, {0}}, {6, {6}, {6}}, {11, {11}, {11}}, {12, {}, {0}}, {-1, {}, {0}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.selectedTab);
         const auto content = SidebarContent::make(
             c.selectedTab, std::nullopt, [](const QString &k) { return k; }, QLocale::c());
         EXPECT_EQ(selectedTags(content), c.highlighted);
+        EXPECT_EQ(tabStopTags(content), c.tabStops);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Views/SettingsWindow/SettingsWindow.h"
 #include "App/Screens/SettingsScreens.h"
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Typography/FontCaches.h"
 #include "Platform/AppEvents.h"
 #include "Platform/ResourceBundle.h"
@@ -35,9 +36,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace qm;
@@ -383,7 +386,9 @@ TEST(MainWindowFlow, ClickEveryRowInTurnThenSignOut)
 }
 
 // Tab round the window on every tab: each stop shows that it holds the focus
-// (the tab's own scroll area would be one no eye can find).
+// (the tab's own scroll area would be one no eye can find), and the round
+// passes through the sidebar by the row of the tab shown, also on a tab
+// without a control of its own.
 TEST(MainWindowFlow, EveryTabStopOfEveryTabShowsTheFocus)
 {
     test::ShellWorld world;
@@ -399,7 +404,131 @@ TEST(MainWindowFlow, EveryTabStopOfEveryTabShowsTheFocus)
         window.sidebar()->sectionList()->ensureWidgetVisible(row);
         QTest::mouseClick(row, Qt::LeftButton);
         retireOldTabs();
-        EXPECT_EQ(test::tabStopsWithoutVisibleFocus(&window), QStringList());
+        // The round starts from nothing focused, so that it meets the
+        // clicked row too.
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QList<QWidget *> met;
+        EXPECT_EQ(test::tabStopsWithoutVisibleFocus(&window, 60, &met), QStringList());
+        EXPECT_TRUE(met.contains(row)) << met.size() << " stops, none the tab's row";
+    }
+}
+
+namespace {
+
+// The sidebar's row that holds the focus; nullptr while the focus is
+// elsewhere or nowhere.
+QAbstractButton *focusedRow(const SettingsWindow &window)
+{
+    for (const SettingsTab &tab : SettingsTab::all()) {
+        QAbstractButton *row = window.sidebar()->row(int(tab.tag));
+        if (row->hasFocus())
+            return row;
+    }
+    return nullptr;
+}
+
+// Where a tag's row stands in the sidebar, counted across the sections.
+int rowIndex(SettingsTab::Tag tag)
+{
+    const auto all = SettingsTab::all();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].tag == tag)
+            return int(i);
+    }
+    return -1;
+}
+
+} // namespace
+
+// The keyboard alone opens every tab from a tab with many controls and from
+// tabs with none: Tab until the focus is in the sidebar, then the arrow keys
+// to the tab's row (across the sections, the ring on the row reached, nothing
+// chosen on the way), then Space or Return, which opens it and leaves the
+// focus on its row.
+TEST(MainWindowFlow, TheKeyboardAloneOpensEveryTab)
+{
+    test::ShellWorld world;
+    world.state().setCurrentUser(signedIn(QStringLiteral("ada")));
+    const SettingsTab::Tag starts[]
+        = {SettingsTab::Tag::Dashboard, SettingsTab::Tag::Streak, SettingsTab::Tag::Groups, SettingsTab::Tag::Devices};
+    for (const SettingsTab::Tag start : starts) {
+        for (const SettingsTab &target : SettingsTab::all()) {
+            if (target.tag == start)
+                continue;
+            const Qt::Key choose = rowIndex(target.tag) % 2 ? Qt::Key_Return : Qt::Key_Space;
+            SCOPED_TRACE(std::to_string(int(start)) + " to " + target.labelKey
+                         + (choose == Qt::Key_Space ? " by Space" : " by Return"));
+            std::unique_ptr<SettingsWindow> owned(makeSettingsWindow(world.context(), start));
+            SettingsWindow &window = *owned;
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            QWindow *keys = window.windowHandle();
+
+            QAbstractButton *at = nullptr;
+            for (int presses = 0; presses < 60 && !at; ++presses) {
+                QTest::keyClick(keys, Qt::Key_Tab);
+                at = focusedRow(window);
+            }
+            ASSERT_NE(at, nullptr) << "Tab never reached the sidebar";
+            EXPECT_EQ(at, window.sidebar()->row(int(start)));
+
+            const int steps = rowIndex(target.tag) - rowIndex(start);
+            for (int i = 0; i < std::abs(steps); ++i)
+                QTest::keyClick(keys, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+            QAbstractButton *row = window.sidebar()->row(int(target.tag));
+            ASSERT_EQ(focusedRow(window), row);
+            EXPECT_TRUE(ControlPainter::showsFocusRing(row));
+            EXPECT_EQ(window.selectedTab(), int(start));
+
+            const QPointer<QWidget> before = window.shownTab();
+            QTest::keyClick(keys, choose);
+            retireOldTabs();
+            EXPECT_EQ(window.selectedTab(), int(target.tag));
+            EXPECT_EQ(highlighted(window), QList<int>{int(target.tag)});
+            EXPECT_FALSE(before);
+            EXPECT_NE(window.shownTab(), nullptr);
+            EXPECT_EQ(focusedRow(window), row);
+        }
+    }
+}
+
+// A tab opened while a control of the tab on show holds the keyboard focus
+// (a shortcut, the tray, a notification): the focus goes to the new tab's
+// row at once, where the arrows go on from, and never stays with the
+// control hidden for retiring (whose keys nobody would see, and whose end
+// would leave nothing focused).
+TEST(MainWindowFlow, TheFocusInALeavingTabGoesToTheSidebar)
+{
+    test::ShellWorld world;
+    world.state().setCurrentUser(signedIn(QStringLiteral("ada")));
+    for (const SettingsTab::Tag target :
+         {SettingsTab::Tag::Streak, SettingsTab::Tag::Groups, SettingsTab::Tag::Devices}) {
+        SCOPED_TRACE(int(target));
+        std::unique_ptr<SettingsWindow> owned(makeSettingsWindow(world.context(), SettingsTab::Tag::Dashboard));
+        SettingsWindow &window = *owned;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWindow *keys = window.windowHandle();
+        QWidget *control = nullptr;
+        for (int presses = 0; presses < 60 && !control; ++presses) {
+            QTest::keyClick(keys, Qt::Key_Tab);
+            QWidget *focused = QApplication::focusWidget();
+            if (focused && window.shownTab()->isAncestorOf(focused))
+                control = focused;
+        }
+        ASSERT_NE(control, nullptr) << "no control of the dashboard took the focus";
+
+        emit AppEvents::shared().qmNavigateToTab(int(target));
+        QAbstractButton *row = window.sidebar()->row(int(target));
+        EXPECT_EQ(QApplication::focusWidget(), row);
+        retireOldTabs();
+        EXPECT_EQ(QApplication::focusWidget(), row);
+        QTest::keyClick(keys, Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), window.sidebar()->row(int(target) + 1));
+        EXPECT_TRUE(ControlPainter::showsFocusRing(QApplication::focusWidget()));
     }
 }
 
@@ -593,6 +722,81 @@ TEST(SettingsWindowRenders, SignedInTooLowAndTurkish)
         ASSERT_NE(card, nullptr);
         EXPECT_LE(card->mapTo(&window, QPoint(0, card->height())).y(), window.height());
         EXPECT_TRUE(window.sidebar()->headerIcon()->isVisible());
+        const QString file = rendersFolder() + QLatin1Char('/') + QLatin1String(r.file) + QStringLiteral(".png");
+        ASSERT_TRUE(window.grab().save(file)) << file.toStdString();
+    }
+}
+
+// Draws the sidebar with a row focused from the keyboard (the ring on a row
+// beside the selected one, and on the selected one) into <build>/renders/,
+// in both languages at the smallest width and the default one; the window is
+// dark on every desktop, so there is no light one to draw.
+TEST(SettingsWindowRenders, AFocusedRow)
+{
+    const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+                                      QStringLiteral("tr"), QLocale::c());
+    const auto english = [](const QString &k) { return L.t(k); };
+    const auto inTurkish = [&turkish](const QString &k) { return turkish.t(k); };
+    const struct
+    {
+        const char *file;
+        SettingsTab::Tag tab;
+        SettingsTab::Tag focused;
+        QSize size;
+        TextLookup text;
+        QLocale casing;
+    } renders[] = {
+        {"sidebar_focus_en_900",
+         SettingsTab::Tag::Dashboard,
+         SettingsTab::Tag::Groups,
+         {900, 640},
+         english,
+         QLocale(QLocale::English)},
+        {"sidebar_focus_en_700",
+         SettingsTab::Tag::Devices,
+         SettingsTab::Tag::About,
+         {700, 500},
+         english,
+         QLocale(QLocale::English)},
+        {"sidebar_focus_tr_900",
+         SettingsTab::Tag::Streak,
+         SettingsTab::Tag::Streak,
+         {900, 640},
+         inTurkish,
+         QLocale(QLocale::Turkish)},
+        {"sidebar_focus_tr_700",
+         SettingsTab::Tag::Schedule,
+         SettingsTab::Tag::Protection,
+         {700, 500},
+         inTurkish,
+         QLocale(QLocale::Turkish)},
+    };
+    for (const auto &r : renders) {
+        SCOPED_TRACE(r.file);
+        const TextLookup text = r.text;
+        const auto owned
+            = windowOver(SettingsPages([text](SettingsTab::Tag tag) -> QWidget * {
+                             return new TabPlaceholder(text(QLatin1String(SettingsTab::withTag(int(tag))->labelKey)));
+                         }),
+                         int(r.tab), r.text, r.casing);
+        SettingsWindow &window = *owned;
+        window.model().setCurrentUser(signedIn(QStringLiteral("ada")));
+        window.resize(r.size);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWindow *keys = window.windowHandle();
+        QTest::keyClick(keys, Qt::Key_Tab);
+        const int steps = rowIndex(r.focused) - rowIndex(r.tab);
+        for (int i = 0; i < std::abs(steps); ++i)
+            QTest::keyClick(keys, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        QAbstractButton *row = window.sidebar()->row(int(r.focused));
+        ASSERT_EQ(focusedRow(window), row);
+        ASSERT_TRUE(ControlPainter::showsFocusRing(row));
+        QCoreApplication::processEvents();
+        // The focused row is in full view, also where the list scrolls.
+        const QWidget *viewport = window.sidebar()->sectionList()->viewport();
+        EXPECT_TRUE(viewport->rect().contains(QRect(row->mapTo(viewport, QPoint(0, 0)), row->size())));
         const QString file = rendersFolder() + QLatin1Char('/') + QLatin1String(r.file) + QStringLiteral(".png");
         ASSERT_TRUE(window.grab().save(file)) << file.toStdString();
     }
