@@ -20,10 +20,12 @@
 // repetition's time is exec to popover drawn; exec to item registered and
 // Activate to popover drawn are its counters.
 //
-// Idle is measured twice: with nothing in front, and with another program's
-// window in front all along (the test window program's, made active), as on
-// a desktop in use: the blocking engine checks the application in front at
-// every poll.
+// Idle is measured three times: with nothing in front; with another
+// program's window in front all along (the test window program's, made
+// active), as on a desktop in use: the blocking engine checks the application
+// in front at every poll; and with nothing in front but an accessibility bus
+// named in the environment, as with a screen reader on, which Qt's bridge
+// dials and talks to.
 #include "BuildConfig.h"
 #include "Models/BlockRule.h"
 #include "Platform/AppEvents.h"
@@ -393,8 +395,13 @@ public:
     // The program started and left alone in the tray with no window of its
     // own open, and with another program's window in front when asked: its
     // resident memory and its wake-ups once it has settled.
-    std::optional<IdleFigures> idleOnce(const Program &program, bool windowInFront, QString *reason)
+    std::optional<IdleFigures> idleOnce(const Program &program, bool windowInFront, bool accessibilityBus,
+                                        QString *reason)
     {
+        if (accessibilityBus && !m_accessibility.isRunning()) {
+            *reason = u"the accessibility bus did not start: "_s + m_accessibility.error();
+            return std::nullopt;
+        }
         std::unique_ptr<TestWindow> front;
         if (windowInFront) {
             front = std::make_unique<TestWindow>(m_x11, QStringLiteral(QM_TEST_WINDOW_PROGRAM),
@@ -415,7 +422,7 @@ public:
             = QObject::connect(m_watcher.get(), &StatusNotifierWatcher::StatusNotifierItemRegistered, m_watcher.get(),
                                [&](const QString &) { registered = true; });
         QProcess process;
-        launch(process, program);
+        launch(process, program, accessibilityBus);
         const bool up = runUntil([&] { return registered || process.state() == QProcess::NotRunning; });
         QObject::disconnect(registration);
         std::optional<IdleFigures> figures;
@@ -526,9 +533,12 @@ private:
         return true;
     }
 
-    void launch(QProcess &process, const Program &program)
+    void launch(QProcess &process, const Program &program, bool accessibilityBus = false)
     {
-        process.setProcessEnvironment(m_profile.environment(m_x11, m_bus, m_baseUrl));
+        QProcessEnvironment environment = m_profile.environment(m_x11, m_bus, m_baseUrl);
+        if (accessibilityBus)
+            environment.insert(u"AT_SPI_BUS_ADDRESS"_s, m_accessibility.address());
+        process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         QStringList arguments;
         if (program.fetches)
@@ -562,6 +572,8 @@ private:
 
     X11Session m_x11;
     PrivateSessionBus m_bus;
+    // Named to the programs of the idle run with an accessibility bus.
+    PrivateSessionBus m_accessibility;
     QDBusConnection m_panelBus{u"unconnected"_s};
     std::unique_ptr<StatusNotifierWatcher> m_watcher;
     std::unique_ptr<DrawWatch> m_draws;
@@ -600,15 +612,15 @@ void BM_TrayStart(benchmark::State &state, const Program &program)
 }
 
 // Resident memory and wake-ups of the program alone in the tray, with or
-// without another program's window in front; the iteration's time is the
-// span its wake-ups were counted over.
-void BM_Idle(benchmark::State &state, const Program &program, bool windowInFront)
+// without another program's window in front or an accessibility bus; the
+// iteration's time is the span its wake-ups were counted over.
+void BM_Idle(benchmark::State &state, const Program &program, bool windowInFront, bool accessibilityBus)
 {
     if (!rigReady(state))
         return;
     for (auto _ : state) {
         QString reason;
-        const std::optional<IdleFigures> figures = rig->idleOnce(program, windowInFront, &reason);
+        const std::optional<IdleFigures> figures = rig->idleOnce(program, windowInFront, accessibilityBus, &reason);
         if (!figures) {
             state.SkipWithError(reason.toUtf8().constData());
             return;
@@ -634,14 +646,24 @@ void setUp()
             ->Iterations(1)
             ->Repetitions(kStartRepetitions);
     }
-    for (const bool windowInFront : {false, true}) {
+    const struct
+    {
+        const char *name;
+        bool windowInFront;
+        bool accessibilityBus;
+    } idles[] = {
+        {"BM_Idle/", false, false},
+        {"BM_IdleWindowInFront/", true, false},
+        {"BM_IdleAccessibilityBus/", false, true},
+    };
+    for (const auto &idle : idles) {
         for (const Program &program : {kQuillmoor, kBareTray, kBareTrayWithTls}) {
             // Memory is judged against the floor with TLS; wake-ups with a
-            // window in front need only the plain one.
-            if (windowInFront && program.fetches)
+            // window in front or a bus need only the plain one.
+            if ((idle.windowInFront || idle.accessibilityBus) && program.fetches)
                 continue;
-            const std::string benchmark = windowInFront ? "BM_IdleWindowInFront/" : "BM_Idle/";
-            benchmark::RegisterBenchmark((benchmark + program.name).c_str(), BM_Idle, program, windowInFront)
+            benchmark::RegisterBenchmark((std::string(idle.name) + program.name).c_str(), BM_Idle, program,
+                                         idle.windowInFront, idle.accessibilityBus)
                 ->UseManualTime()
                 ->Unit(benchmark::kSecond)
                 ->Iterations(1)
@@ -689,14 +711,24 @@ void printFigures(const TimesReporter &reporter)
         std::fprintf(out, "  %-26s %.2fx  %.2f %s / %.2f %s (%s)%s%s\n", ratio.what, times, *ours, ratio.unit, *floor,
                      ratio.unit, ratio.floor, ratio.goalText, ratio.goal > 0 && times > ratio.goal ? "  OVER" : "");
     }
-    // The floor sleeps through: no ratio, the figures themselves.
-    for (const auto &[what, benchmark] :
-         {std::pair{"idle wake-ups", "BM_Idle"}, std::pair{"wake-ups, window in front", "BM_IdleWindowInFront"}}) {
-        const auto ourWakeups = figure(std::string(benchmark) + "/quillmoor", "wakeups_per_s");
-        const auto floorWakeups = figure(std::string(benchmark) + "/baretray", "wakeups_per_s");
+    // The floor sleeps through: no ratio, the figures themselves, in all
+    // threads. Idle, the program wakes little more than its own timers need.
+    const struct
+    {
+        const char *what;
+        const char *benchmark;
+        double goal;
+    } wakeups[] = {
+        {"idle wake-ups", "BM_Idle", 0.6},
+        {"wake-ups, window in front", "BM_IdleWindowInFront", 1.0},
+        {"wake-ups, accessibility bus", "BM_IdleAccessibilityBus", 0.6},
+    };
+    for (const auto &wakeup : wakeups) {
+        const auto ourWakeups = figure(std::string(wakeup.benchmark) + "/quillmoor", "wakeups_per_s");
+        const auto floorWakeups = figure(std::string(wakeup.benchmark) + "/baretray", "wakeups_per_s");
         if (ourWakeups && floorWakeups)
-            std::fprintf(out, "  %-26s %.2f/s / %.2f/s (goal <= 1/s)%s\n", what, *ourWakeups, *floorWakeups,
-                         *ourWakeups <= 1.0 ? "" : "  OVER");
+            std::fprintf(out, "  %-28s %.2f/s / %.2f/s (goal <= %.1f/s)%s\n", wakeup.what, *ourWakeups, *floorWakeups,
+                         wakeup.goal, *ourWakeups <= wakeup.goal ? "" : "  OVER");
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "Platform/TerminationSignals.h"
 
-#include <QTimer>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,13 +10,17 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -25,7 +29,16 @@ namespace qm {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = MainThreadWatchdog::Clock;
+// The timer runs on the kernel's monotonic clock: the steady clock's.
+static_assert(std::is_same_v<Clock, std::chrono::steady_clock>);
+
+// Reads an eventfd or a timerfd back to quiet; nothing when it is quiet.
+void drain(int fd)
+{
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t got = ::read(fd, &count, sizeof count);
+}
 
 // A log line put together without allocating: the watchdog writes while the
 // main thread may be anywhere.
@@ -103,6 +116,24 @@ void mainThreadWaitPoint(char *text, size_t size)
 
 } // namespace
 
+// Sees every event delivered on the main thread, and lets it through.
+class MainThreadWatchdog::TurnFilter : public QObject
+{
+public:
+    explicit TurnFilter(std::function<void()> onEvent)
+        : m_onEvent(std::move(onEvent))
+    {
+    }
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        m_onEvent();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onEvent;
+};
+
 MainThreadWatchdog::Command MainThreadWatchdog::Command::ofThisProcess(int argc, char **argv)
 {
     Command command;
@@ -141,79 +172,183 @@ MainThreadWatchdog::MainThreadWatchdog(Command command)
         m_envp.push_back(variable.data());
     m_envp.push_back(nullptr);
 
-    m_heartbeat.setInterval(std::chrono::seconds(1));
-    QObject::connect(&m_heartbeat, &QTimer::timeout, [this] { m_turns.fetch_add(1); });
-    m_heartbeat.start();
-
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_wake >= 0)
-        m_thread = std::thread([this] { watch(); });
+    m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    m_ask = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wake < 0 || m_timer < 0 || m_ask < 0)
+        return;
+    // Made here, on the main thread, before the handlers that write to it.
+    TerminationSignals::arrivalDescriptor();
+    // A turn is noted as each event starts on the main thread, so that a
+    // hold inside one counts from its start: no timer of ours, only the work
+    // the loop does anyway. The answer to an asked-for turn is one event.
+    m_turns = std::make_unique<TurnFilter>([this] { noteTurn(); });
+    QCoreApplication::instance()->installEventFilter(m_turns.get());
+    m_asked = std::make_unique<QSocketNotifier>(m_ask, QSocketNotifier::Read);
+    QObject::connect(m_asked.get(), &QSocketNotifier::activated, [this] { drain(m_ask); });
+    noteTurn();
+    m_thread = std::thread([this] { watch(); });
+    // Named for whoever counts the program's threads and their wake-ups.
+    ::pthread_setname_np(m_thread.native_handle(), "watchdog");
 }
 
 MainThreadWatchdog::~MainThreadWatchdog()
 {
-    if (!m_thread.joinable())
+    if (m_thread.joinable()) {
+        m_stop.store(true);
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+        m_thread.join();
+    }
+    m_asked.reset();
+    m_turns.reset();
+    for (const int fd : {m_wake, m_timer, m_ask}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+void MainThreadWatchdog::loopStarting()
+{
+    // The start was slow work that returned: the quiet is counted from here.
+    m_timerMoved = {};
+    noteTurn();
+    m_armed.store(true);
+}
+
+void MainThreadWatchdog::noteTurn()
+{
+    const Clock::time_point now = Clock::now();
+    m_lastTurn.store(now.time_since_epoch().count(), std::memory_order_release);
+    if (now - m_timerMoved < kTimerStep || m_timer < 0)
         return;
-    m_stop.store(true);
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
-    m_thread.join();
-    ::close(m_wake);
+    m_timerMoved = now;
+    setTimer(now + kAskAfter);
+}
+
+void MainThreadWatchdog::setTimer(Clock::time_point due)
+{
+    // Moving the timer on does not wake the thread that sleeps on it.
+    const auto sinceStart = due.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceStart);
+    itimerspec when = {};
+    when.it_value.tv_sec = time_t(seconds.count());
+    when.it_value.tv_nsec = long(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceStart - seconds).count());
+    ::timerfd_settime(m_timer, TFD_TIMER_ABSTIME, &when, nullptr);
+}
+
+MainThreadWatchdog::Rule::Decision MainThreadWatchdog::Rule::look(const Look &look)
+{
+    Decision decision;
+    const auto lookBy = [&decision](Clock::time_point at) {
+        if (!decision.lookAgain || at < *decision.lookAgain)
+            decision.lookAgain = at;
+    };
+
+    // More received than taken is a signal still waiting.
+    if (look.received > look.taken) {
+        if (!m_signalSince)
+            m_signalSince = look.now;
+        if (look.now - *m_signalSince >= kSignalGrace) {
+            decision.act = Act::EndForTheSignal;
+            return decision;
+        }
+        lookBy(*m_signalSince + kSignalGrace);
+    } else {
+        m_signalSince.reset();
+    }
+
+    if (!look.loopRunning) {
+        m_askedAt.reset();
+        return decision;
+    }
+    if (m_askedAt && look.lastTurn >= *m_askedAt)
+        m_askedAt.reset();
+    const Clock::duration quiet = look.now - look.lastTurn;
+    // The main thread moves the timer on at most once a kTimerStep, so the
+    // timer may run out up to that much before kAskAfter of quiet. Quieter
+    // than that, the timer is still to run out: it wakes this thread.
+    if (quiet < kAskAfter - kTimerStep)
+        return decision;
+    // Asked once per quiet spell; a process stopped for a while (by a
+    // debugger, say) and let go finds much time passed, and is asked first.
+    if (!m_askedAt) {
+        m_askedAt = look.now;
+        decision.act = Act::AskForATurn;
+        lookBy(std::max(look.lastTurn + kHoldLimit, look.now + kAnswerTime) + kAnswerSlack);
+        return decision;
+    }
+    if (quiet >= kHoldLimit && look.now - *m_askedAt >= kAnswerTime) {
+        // A program on its way out is ended, not started again: a signal
+        // that came before the start again would be lost with it.
+        if (look.received > 0 || look.ending)
+            decision.act = Act::EndWhileHeld;
+        else if (m_failedFor != look.lastTurn)
+            decision.act = Act::StartAgain;
+        return decision;
+    }
+    lookBy(std::max(look.lastTurn + kHoldLimit, *m_askedAt + kAnswerTime) + kAnswerSlack);
+    return decision;
 }
 
 void MainThreadWatchdog::watch()
 {
-    constexpr std::chrono::milliseconds kLook{1000};
-    unsigned long turns = m_turns.load();
-    Clock::time_point lastTurn = Clock::now();
-    // Looks that found the loop quiet. Counted as well as timed: a process
-    // stopped (by a debugger, say) and let go again finds much time passed
-    // at its first look, before its event loop had a turn.
-    long quietLooks = 0;
-    std::optional<Clock::time_point> signalSince;
+    const int arrivals = TerminationSignals::arrivalDescriptor();
+    Rule rule;
+    std::optional<Clock::time_point> lookAgain;
     while (!m_stop.load()) {
-        std::chrono::milliseconds wait = kLook;
-        if (signalSince)
-            wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*signalSince + kSignalGrace - Clock::now()),
-                              std::chrono::milliseconds(0), kLook);
-        pollfd wake{m_wake, POLLIN, 0};
-        const int ready = ::poll(&wake, 1, int(wait.count()));
+        int timeout = -1;
+        if (lookAgain)
+            timeout = int(std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*lookAgain - Clock::now()).count(),
+                                     0L, long(INT_MAX)));
+        // A negative descriptor is left out by poll.
+        pollfd ready[3] = {{m_wake, POLLIN, 0}, {m_timer, POLLIN, 0}, {arrivals, POLLIN, 0}};
+        ::poll(ready, 3, timeout);
         if (m_stop.load())
             return;
-        const Clock::time_point now = Clock::now();
+        drain(m_timer);
+        if (arrivals >= 0)
+            drain(arrivals);
 
-        if (const unsigned long latest = m_turns.load(); latest != turns || !m_armed.load()) {
-            turns = latest;
-            lastTurn = now;
-            quietLooks = 0;
-        } else if (ready == 0 && wait == kLook) {
-            ++quietLooks;
-        }
-
+        Rule::Look look;
+        look.now = Clock::now();
+        look.lastTurn = Clock::time_point(Clock::duration(m_lastTurn.load(std::memory_order_acquire)));
+        look.loopRunning = m_armed.load();
+        look.ending = m_endingInOrder.load();
         // Taken first: the handler counts a signal before the main thread
         // can take it, so more received than taken is a signal still
         // waiting.
-        const unsigned taken = TerminationSignals::takenCount();
-        if (TerminationSignals::receivedCount() > taken) {
-            if (!signalSince)
-                signalSince = now;
-            else if (now - *signalSince >= kSignalGrace)
-                endNow();
-        } else {
-            signalSince.reset();
+        look.taken = TerminationSignals::takenCount();
+        look.received = TerminationSignals::receivedCount();
+        const Rule::Decision decision = rule.look(look);
+        lookAgain = decision.lookAgain;
+        switch (decision.act) {
+        case Rule::Act::Sleep:
+            break;
+        case Rule::Act::AskForATurn: {
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_ask, &one, sizeof one);
+            break;
         }
-
-        if (!m_endingInOrder.load() && quietLooks >= kHoldLimit / kLook && now - lastTurn >= kHoldLimit) {
+        case Rule::Act::StartAgain:
             startAgain();
             // Could not: said once per hold, and watched on.
-            quietLooks = 0;
-            lastTurn = now;
+            rule.startAgainFailed(look.lastTurn);
+            break;
+        case Rule::Act::EndForTheSignal:
+            endForTheSignal();
+        case Rule::Act::EndWhileHeld:
+            endWhileHeld();
         }
     }
 }
 
 void MainThreadWatchdog::startAgain()
 {
+    // From here a termination signal ends the process in its handler; one
+    // that came already ends it here.
+    if (!TerminationSignals::endOnArrivalFromNow())
+        endWhileHeld();
     char waitPoint[64];
     mainThreadWaitPoint(waitPoint, sizeof waitPoint);
     (Line() << "[Quillmoor] Starting again in place with Qt's accessibility bridge off: the main thread has not "
@@ -235,10 +370,24 @@ void MainThreadWatchdog::startAgain()
         ::execve(m_executable.c_str(), m_argv.data(), m_envp.data());
     // Gone from its path (an update replaced it): the running copy.
     ::execve("/proc/self/exe", m_argv.data(), m_envp.data());
-    (Line() << "[Quillmoor] Could not start again (error " << long(errno) << "); the main thread stays held").write();
+    const int error = errno;
+    TerminationSignals::takeOnTheEventLoopAgain();
+    (Line() << "[Quillmoor] Could not start again (error " << long(error) << "); the main thread stays held").write();
 }
 
-void MainThreadWatchdog::endNow()
+void MainThreadWatchdog::endWhileHeld()
+{
+    char waitPoint[64];
+    mainThreadWaitPoint(waitPoint, sizeof waitPoint);
+    (Line() << "[Quillmoor] Ending now, not starting again: the program is on its way out and the main thread has not "
+               "returned to its event loop for "
+            << long(kHoldLimit.count()) << " s (it waits in the kernel at " << waitPoint << ")")
+        .write();
+    // As below: an orderly end's status, without the held thread's clean-up.
+    ::_exit(0);
+}
+
+void MainThreadWatchdog::endForTheSignal()
 {
     (Line() << "[Quillmoor] The main thread did not take the termination signal within " << long(kSignalGrace.count())
             << " s; ending now")

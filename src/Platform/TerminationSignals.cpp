@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +29,11 @@ int g_pipe[2] = {-1, -1};
 std::atomic<unsigned> g_received{0};
 std::atomic<unsigned> g_taken{0};
 static_assert(std::atomic<unsigned>::is_always_lock_free);
+// The watcher's descriptor, written to at each arrival; never closed.
+std::atomic<int> g_arrivals{-1};
+// Set while the process is about to be replaced by a start again in place.
+std::atomic<bool> g_endOnArrival{false};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 void handle(int signalNumber)
 {
@@ -34,9 +41,18 @@ void handle(int signalNumber)
     // Counted before the main thread can take it; a signal whose byte did
     // not fit is not waiting.
     g_received.fetch_add(1);
+    // Sequentially consistent with the watcher's setting of the flag and its
+    // read of the count: either it sees this signal and ends instead of
+    // starting again, or this handler sees the flag.
+    if (g_endOnArrival.load())
+        ::_exit(0);
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     if (::write(g_pipe[1], &byte, 1) != 1)
         g_received.fetch_sub(1);
+    if (const int arrivals = g_arrivals.load(); arrivals >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(arrivals, &one, sizeof one);
+    }
     errno = saved;
 }
 
@@ -81,6 +97,27 @@ unsigned TerminationSignals::receivedCount()
 unsigned TerminationSignals::takenCount()
 {
     return g_taken.load();
+}
+
+int TerminationSignals::arrivalDescriptor()
+{
+    if (g_arrivals.load() < 0)
+        g_arrivals.store(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    return g_arrivals.load();
+}
+
+bool TerminationSignals::endOnArrivalFromNow()
+{
+    g_endOnArrival.store(true);
+    if (g_received.load() == 0)
+        return true;
+    g_endOnArrival.store(false);
+    return false;
+}
+
+void TerminationSignals::takeOnTheEventLoopAgain()
+{
+    g_endOnArrival.store(false);
 }
 
 void TerminationSignals::drain()

@@ -30,6 +30,20 @@ public:
     // before the main thread can take it.
     static unsigned receivedCount();
     static unsigned takenCount();
+    // For the same watcher: a descriptor that turns readable (an eventfd,
+    // read to clear it) whenever a termination signal arrives, so that the
+    // watcher need not look on a timer. Made on the first call, which must
+    // come before the handlers are installed, and open for the life of the
+    // process; -1 when it cannot be made.
+    static int arrivalDescriptor();
+    // For a watcher about to start the program again in place: a signal
+    // that arrived meanwhile would be lost with the process image. From this
+    // call on, a termination signal ends the process at once from its
+    // handler, with the status of an orderly end. False, and nothing
+    // changed, when one has come already: the caller ends instead.
+    static bool endOnArrivalFromNow();
+    // The start again did not happen: signals go to the event loop again.
+    static void takeOnTheEventLoopAgain();
 
 signals:
     void received(int signalNumber);

@@ -25,6 +25,7 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -199,6 +200,41 @@ public:
     {
     }
     bool isOn() const { return true; }
+};
+
+// The launcher as above, whose answer to GetAddress waits until the test lets
+// it go: the bridge dials the bus only then.
+class HeldBackLauncher : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Bus")
+public:
+    HeldBackLauncher(QDBusConnection connection, QString address)
+        : m_connection(std::move(connection))
+        , m_address(std::move(address))
+    {
+        new LauncherStatus(this);
+    }
+    // Calls of GetAddress not answered yet.
+    qsizetype waiting() const { return m_waiting.size(); }
+    void answer()
+    {
+        for (const QDBusMessage &call : std::as_const(m_waiting))
+            m_connection.send(call.createReply(m_address));
+        m_waiting.clear();
+    }
+public slots:
+    QString GetAddress()
+    {
+        setDelayedReply(true);
+        m_waiting.append(message());
+        return {};
+    }
+
+private:
+    QDBusConnection m_connection;
+    QString m_address;
+    QList<QDBusMessage> m_waiting;
 };
 
 class ProgramEndToEnd : public ::testing::Test
@@ -994,6 +1030,80 @@ TEST_F(ProgramEndToEndHeld, AQuickBlockAndAWaitingSettingCarryOverTheStartAgainI
     endWithSigterm(5000);
     EXPECT_FALSE(QFileInfo::exists(session));
     endCase();
+}
+
+// A termination signal that comes while the main thread is held, in the last
+// seconds before the hold is judged (too late for the grace of a signal not
+// taken to run out first), ends the program: it is not started again with the
+// signal lost.
+TEST_F(ProgramEndToEndHeld, SigtermInTheLastSecondsBeforeTheStartAgainEndsIt)
+{
+    for (const auto &[name, door] : kDoors) {
+        SCOPED_TRACE(name);
+        startHeld(door);
+        // The hold began as the bus took the bridge's connection into
+        // silence, just now, and is judged ten seconds after it began: the
+        // signal goes a little before. Were it late on a slow machine, the
+        // program started again would take it, and end as well.
+        QTest::qWait(8000);
+        endWithSigterm(30000);
+        endCase();
+    }
+}
+
+// A hold that begins during the orderly end, after the termination signal
+// was taken, still ends the program, and does not start it again. Here the
+// bridge dials the silent bus from the bounded wait for the guardian's report
+// that a program in permanent mode sends as it ends: the launcher's answer
+// is let go only once that report is on its way.
+TEST_F(ProgramEndToEndHeld, AHoldWhileEndingAfterTheSignalEndsIt)
+{
+    defaults().setBool(keys::kOnboardingComplete, true);
+    storeTokens();
+    asUser = true;
+    // A guardian in permanent mode, in the backend and in the snapshot the
+    // program starts from.
+    SharingConnection guardian;
+    guardian.id = u"conn-e2e"_s;
+    guardian.controllerUserId = u"guardian-1"_s;
+    guardian.controlledUserId = dev::DevBackend::sampleUser().value(u"id"_s).toString();
+    guardian.flexibilityMode = u"permanent"_s;
+    guardian.isActive = true;
+    backend.signIn(QJsonObject{{u"id"_s, u"guardian-1"_s}, {u"email"_s, u"pat@example.com"_s}});
+    backend.state().connections.append(guardian);
+    guardian.role = u"controlled"_s;
+    CachedState snapshot;
+    snapshot.sharingConnections = QList<SharingConnection>{guardian};
+    const QString cacheFolder
+        = DataPaths(dataHome()).appSupportSubfolder(QString::fromLatin1(CachedState::kFolderName));
+    ASSERT_TRUE(writeFileAtomically(QDir(cacheFolder).filePath(QString::fromLatin1(CachedState::kFileName)),
+                                    encodeJsonBytes(snapshot, DateCoding::Reference)));
+    backend.recordRequests();
+
+    stallingBus = std::make_unique<StallingAccessibilityBus>(0);
+    start();
+    ASSERT_TRUE(waitForLine("[Quillmoor] Services started")) << output.toStdString();
+    launcherBus = bus.connect(u"launcher"_s);
+    auto *heldBack = new HeldBackLauncher(launcherBus, stallingBus->address());
+    launcher.reset(heldBack);
+    ASSERT_TRUE(launcherBus.registerObject(u"/org/a11y/bus"_s, launcher.get(),
+                                           QDBusConnection::ExportAdaptors | QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(launcherBus.registerService(u"org.a11y.Bus"_s));
+    QM_ASSERT_EVENTUALLY(heldBack->waiting() > 0, 30000) << output.toStdString();
+
+    backend.script("POST", u"/guardian/tampering"_s, dev::DevReply::json(QJsonObject()).heldBack());
+    const int reportsBefore = backend.requestCount("POST", u"/guardian/tampering"_s);
+    program.terminate();
+    QM_ASSERT_EVENTUALLY(backend.requestCount("POST", u"/guardian/tampering"_s) > reportsBefore, 30000)
+        << output.toStdString();
+    heldBack->answer();
+    QM_ASSERT_EVENTUALLY(stallingBus->stalled() > 0, 30000) << output.toStdString();
+
+    QM_ASSERT_EVENTUALLY(program.state() == QProcess::NotRunning, 60000) << output.toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains("[Quillmoor] Starting again")) << output.toStdString();
+    backend.releaseHeld();
 }
 
 // Any program of the user can name itself like the program, withhold its

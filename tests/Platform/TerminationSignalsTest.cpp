@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 
 using namespace qm;
 
@@ -23,4 +24,30 @@ TEST(TerminationSignals, EachEndingSignalArrivesOnTheEventLoop)
     EXPECT_EQ(received.at(0).at(0).toInt(), SIGTERM);
     EXPECT_EQ(received.at(1).at(0).toInt(), SIGINT);
     EXPECT_EQ(received.at(2).at(0).toInt(), SIGHUP);
+}
+
+// Starting the program again in place would lose a signal that arrives
+// meanwhile. Once a watcher is about to start again, a signal ends the
+// process at once, with the status of an orderly end; a signal that came
+// before keeps the watcher from starting again at all.
+TEST(TerminationSignals, ASignalAroundAStartAgainEndsTheProcess)
+{
+    // In a process of its own, started afresh: a fork of this one would
+    // carry its threads' locks.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TerminationSignals termination;
+            if (TerminationSignals::endOnArrivalFromNow())
+                ::raise(SIGTERM);
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            TerminationSignals termination;
+            ::raise(SIGTERM);
+            std::_Exit(TerminationSignals::endOnArrivalFromNow() ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(4), "");
 }
