@@ -100,13 +100,24 @@ AppDelegate::AppDelegate(Deps deps, QObject *parent)
     // mode the guardian hears of it once, as the refusal begins (the asks
     // that follow it are the same refusal).
     connect(&m_deps.services.hosts, &HostsFileService::isRefusedChanged, this, [this](bool refused) {
-        if (!refused || m_deps.services.monitor.guardianFlexibilityMode() != kPermanentMode)
-            return;
-        auto report = m_deps.services.api.reportTampering(
-            u"tampering_detected"_s,
-            u"Website blocking was refused on this computer: the administrator's password was not given"_s);
-        detach(std::move(report), u"[Quillmoor] Tamper report failed: "_s);
+        if (refused)
+            reportHostsTampering(
+                u"Website blocking was refused on this computer: the administrator's password was not given"_s);
     });
+    // So does an authentication agent ended after it answered: every later
+    // ask finds no prompt to show, and websites stay unblocked.
+    connect(&m_deps.services.hosts, &HostsFileService::authenticationAgentGone, this, [this] {
+        reportHostsTampering(u"Websites are not blocked on this computer: the password prompt is no longer available "
+                             "(the authentication agent that showed it has gone)"_s);
+    });
+}
+
+void AppDelegate::reportHostsTampering(const QString &details)
+{
+    if (m_deps.services.monitor.guardianFlexibilityMode() != kPermanentMode)
+        return;
+    auto report = m_deps.services.api.reportTampering(u"tampering_detected"_s, details);
+    detach(std::move(report), u"[Quillmoor] Tamper report failed: "_s);
 }
 
 AppDelegate::~AppDelegate()

@@ -141,6 +141,9 @@ private:
     void carryOut(const WindowStep &step);
     void showSettingsWindow(SettingsTab::Tag startTab);
     QWidget *buildOnboarding();
+    // Tells the guardian, in permanent mode only, that the hosts section
+    // cannot be kept in place, so websites are not blocked.
+    void reportHostsTampering(const QString &details);
 
     Deps m_deps;
     std::unique_ptr<AppState> m_state;

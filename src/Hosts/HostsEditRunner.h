@@ -39,14 +39,21 @@ public:
         bool ok = false;      // the file holds what was asked
         QStringList messages; // the helper's diagnostic lines, if any
         // A person was asked for the administrator's password and did not
-        // give it (dismissed the prompt, or left it unanswered until the
-        // runner's limit): the helper never ran.
+        // give it (dismissed the prompt, did not authenticate, or left it
+        // unanswered until the runner's limit): the helper never ran.
         bool refused = false;
         // Nobody could be asked: the password prompt could not be shown (no
         // authentication agent, no polkit authority, pkexec failed). The
         // helper never ran. Any other failure (a busy lock, an I/O error, a
         // read-only file) leaves both false.
         bool couldNotAsk = false;
+        // With couldNotAsk: no authentication agent was there to show the
+        // prompt (the desktop has none, or the one it had has gone).
+        bool noAgent = false;
+        // An authentication agent answered for this run: the way to root let
+        // the helper run, or the prompt was shown and refused. Never set when
+        // the helper runs without asking (this process is root).
+        bool agentAnswered = false;
     };
     using Completion = std::function<void(const Result &)>;
 

@@ -415,6 +415,8 @@ void HostsFileService::startEdit(HostsEditRunner::Command command, const QByteAr
 void HostsFileService::ended(const Run &run, const HostsEditRunner::Result &result)
 {
     m_isApplying = false;
+    if (result.agentAnswered)
+        m_agentAnswered = true;
     if (result.ok) {
         for (const QString &message : result.messages)
             log(kTag + message);
@@ -429,6 +431,15 @@ void HostsFileService::ended(const Run &run, const HostsEditRunner::Result &resu
                    : result.couldNotAsk ? Outcome::NotAsked
                                         : Outcome::Failed,
                result.messages);
+        // An agent answered before, so the desktop has one: the one that
+        // showed the prompt has ended (a person can end it at will).
+        if (result.noAgent && m_agentAnswered) {
+            m_agentAnswered = false;
+            log(kTag
+                + QStringLiteral("The authentication agent that answered before has gone: the password prompt is no "
+                                 "longer available"));
+            emit authenticationAgentGone();
+        }
     }
 
     if (!m_pending)

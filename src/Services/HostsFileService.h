@@ -77,6 +77,13 @@ class Defaults;
 //                                          then kFirstBackOff doubling, at most
 //                                          kLongestFailureBackOff
 //
+// An authentication agent that answered an earlier run (the helper ran
+// through it, or a person refused) and now is not there to show the prompt
+// has gone away: authenticationAgentGone() says so once, when the list's
+// write first finds it gone, however often the clock asks again; an agent
+// that answers later and goes again is said again. A desktop that never had
+// an agent, or a removal of the section that finds none, says nothing.
+//
 // Each miss (refused, not asked, failed) has a clock of its own: the run's
 // outcome picks the clock that sets the next ask, whatever another cause's
 // clock said, and each clock's step is kept until a write goes through (or
@@ -186,6 +193,9 @@ signals:
     void blockedCountChanged(int blockedCount);
     void isRefusedChanged(bool isRefused);
     void problemChanged(qm::HostsProblem problem);
+    // The authentication agent that answered earlier has gone: the password
+    // prompt is no longer available, so the websites stay unblocked.
+    void authenticationAgentGone();
 
 private:
     // What identifies one state of the hosts file under its name: a change
@@ -270,6 +280,9 @@ private:
     QDateTime m_nextAsk;
     Scheduler::TimerPtr m_retry;
     HostsProblem m_problem = HostsProblem::none;
+    // An authentication agent answered a run, and has not been found gone
+    // since.
+    bool m_agentAnswered = false;
     // What the log said of the standing miss: said again only when it changes.
     QString m_missSaid;
     // The strip clock: the watch's own put-backs of the last minute, and its

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 #include <unistd.h>
@@ -42,8 +43,50 @@ QStringList messagesOf(const QByteArray &output)
     return messages;
 }
 
-// Whether a person was asked for the password, as far as a run can tell.
-enum class Asked { Answered, Refused, CouldNotAsk };
+// What pkexec's own end (126 or 127, the helper never ran) says of the
+// password prompt, from its exit and its words on standard error. The runner
+// gives pkexec no locale, so it speaks its own English (and Debian's polkit
+// translates none of these lines):
+//   126  "Error executing command as another user: Request dismissed"
+//   127  "Error executing command as another user: Not authorized": polkit
+//        said no; the person asked did not authenticate (or a rule of the
+//        administrator's says no outright, which the words do not tell apart)
+//   127  "Error executing command as another user: No authentication agent
+//        found.": no agent was there to show the prompt
+//   127  any other words: pkexec failed before anyone was asked (no polkit
+//        authority, its caller gone, the helper not executable)
+// A 127 in words other than these (another wording, another language) asked
+// nobody as far as the runner can tell: it is not taken as a refusal, which
+// would tell the guardian a person refused.
+struct PkexecEnd
+{
+    bool refused = false; // else nobody was asked
+    bool noAgent = false;
+    QString why;
+};
+
+PkexecEnd pkexecEnd(int exitCode, const QStringList &errorLines)
+{
+    // The reason closes pkexec's line, after its last ": " (with or without
+    // the sentence before it, the full stop and the case aside); a reason
+    // that only quotes the words within a longer error is another one.
+    const auto says = [&errorLines](QLatin1String reason) {
+        return std::any_of(errorLines.cbegin(), errorLines.cend(), [reason](const QString &line) {
+            QStringView said = QStringView(line).mid(line.lastIndexOf(QLatin1String(": ")) + 1).trimmed();
+            if (said.endsWith(u'.'))
+                said.chop(1);
+            return said.compare(reason, Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (exitCode == 126)
+        return {true, false, QStringLiteral("authorization to change the hosts file was not given (pkexec exit 126)")};
+    if (says(QLatin1String("Not authorized")))
+        return {true, false,
+                QStringLiteral("authorization to change the hosts file was not given: the authentication failed "
+                               "(pkexec exit 127)")};
+    return {false, says(QLatin1String("No authentication agent found")),
+            QStringLiteral("the password prompt could not be shown (pkexec exit 127)")};
+}
 
 bool isExecutableFile(const QString &path)
 {
@@ -234,45 +277,50 @@ void HostsHelperRunner::run(const Edit &edit, Completion done)
     auto *limit = new QTimer(process);
     limit->setSingleShot(true);
     auto finished = std::make_shared<bool>(false);
-    const auto finish = [process, limit, finished, done](bool ok, const QString &why = {}, Asked asked = {}) {
+    // The run's end: `result` with the process's lines on standard error not
+    // read yet and `why`, if any, after its own.
+    const auto finish = [process, limit, finished, done](Result result, const QString &why = {}) {
         if (*finished)
             return;
         *finished = true;
         limit->stop();
-        QStringList messages = messagesOf(process->readAllStandardError());
+        result.messages += messagesOf(process->readAllStandardError());
         if (!why.isEmpty())
-            messages.append(why);
-        done({ok, messages, asked == Asked::Refused, asked == Asked::CouldNotAsk});
+            result.messages.append(why);
+        done(result);
         // A helper that could not be ended (root, behind pkexec) ends itself;
         // its process object waits for that rather than blocking on it.
         if (process->state() == QProcess::NotRunning)
             process->deleteLater();
     };
-    connect(
-        process, &QProcess::finished, this, [finish, process, elevating](int exitCode, QProcess::ExitStatus status) {
-            const bool exited = status == QProcess::NormalExit;
-            // pkexec ends with 126 when the person dismissed the prompt,
-            // and with 127 when none could be shown (no authentication
-            // agent, no polkit authority) or it failed otherwise: then
-            // nobody was asked. Either way the helper never ran.
-            if (elevating && exited && exitCode == 126) {
-                finish(false, QStringLiteral("authorization to change the hosts file was not given (pkexec exit 126)"),
-                       Asked::Refused);
-            } else if (elevating && exited && exitCode == 127) {
-                finish(false, QStringLiteral("the password prompt could not be shown (pkexec exit 127)"),
-                       Asked::CouldNotAsk);
-            } else {
-                finish(exited && exitCode == 0);
-            }
-            process->deleteLater();
-        });
+    // The helper's first line says it runs; from then on its own bound holds.
+    auto helperRunning = std::make_shared<bool>(false);
+    connect(process, &QProcess::finished, this,
+            [finish, process, elevating, helperRunning](int exitCode, QProcess::ExitStatus status) {
+                const bool exited = status == QProcess::NormalExit;
+                Result result{exited && exitCode == 0, messagesOf(process->readAllStandardError())};
+                QString why;
+                // pkexec ends with 126 or 127 when the helper never ran; its
+                // words say whether a person was asked. Any other end is the
+                // helper's own, after polkit let it run.
+                if (elevating && exited && !*helperRunning && (exitCode == 126 || exitCode == 127)) {
+                    const PkexecEnd end = pkexecEnd(exitCode, result.messages);
+                    result.refused = end.refused;
+                    result.couldNotAsk = !end.refused;
+                    result.noAgent = end.noAgent;
+                    result.agentAnswered = result.refused;
+                    why = end.why;
+                } else {
+                    result.agentAnswered = elevating && (*helperRunning || exited);
+                }
+                finish(result, why);
+                process->deleteLater();
+            });
     connect(process, &QProcess::errorOccurred, this, [finish, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            finish(false, process->errorString());
+            finish({}, process->errorString());
     });
-    // The helper's first line says it runs; from then on its own bound holds.
     const Limits limits = m_limits;
-    auto helperRunning = std::make_shared<bool>(false);
     connect(process, &QProcess::readyReadStandardOutput, this, [process, limit, limits, helperRunning] {
         const bool saysRunning = process->readAllStandardOutput().contains("running");
         if (saysRunning && !*helperRunning && limit->isActive()) {
@@ -282,20 +330,23 @@ void HostsHelperRunner::run(const Edit &edit, Completion done)
     });
     connect(limit, &QTimer::timeout, this, [finish, process, limits, helperRunning, elevating] {
         const auto seconds = [](std::chrono::milliseconds ms) { return QString::number(double(ms.count()) / 1000.0); };
-        if (*helperRunning)
-            finish(false,
-                   QStringLiteral("the hosts helper did not finish within %1 s and was stopped")
-                       .arg(seconds(limits.running)));
-        else if (elevating)
+        Result result;
+        QString why;
+        if (*helperRunning) {
+            result.agentAnswered = elevating;
+            why = QStringLiteral("the hosts helper did not finish within %1 s and was stopped")
+                      .arg(seconds(limits.running));
+        } else if (elevating) {
             // The prompt stood all that time: nobody gave the password.
-            finish(false,
-                   QStringLiteral("the password prompt was not answered within %1 s and was closed")
-                       .arg(seconds(limits.untilRunning)),
-                   Asked::Refused);
-        else
-            finish(false,
-                   QStringLiteral("the hosts helper did not start within %1 s and was stopped")
-                       .arg(seconds(limits.untilRunning)));
+            result.refused = true;
+            result.agentAnswered = true;
+            why = QStringLiteral("the password prompt was not answered within %1 s and was closed")
+                      .arg(seconds(limits.untilRunning));
+        } else {
+            why = QStringLiteral("the hosts helper did not start within %1 s and was stopped")
+                      .arg(seconds(limits.untilRunning));
+        }
+        finish(result, why);
         process->kill();
     });
     limit->start(limits.untilRunning);

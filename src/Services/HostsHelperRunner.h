@@ -24,9 +24,13 @@ namespace qm {
 // reported as failed; a password prompt left standing past the first bound
 // is a password not given (refused).
 //
-// What pkexec's exit says: 126, the prompt was dismissed (refused); 127, it
-// could not be shown (no authentication agent, no polkit authority, or any
-// other error of pkexec's: couldNotAsk), so nobody was asked.
+// What pkexec's end says, from its exit and its own words on standard error:
+// 126, the prompt was dismissed (refused); 127 with "Not authorized", the
+// person asked did not authenticate (refused); 127 with "No authentication
+// agent found.", nobody could be asked (couldNotAsk and noAgent); 127 with
+// any other words, pkexec failed before asking anyone (no polkit authority,
+// any other error of its own: couldNotAsk). A run through pkexec that got past polkit,
+// or was refused by a person, says an agent answered (agentAnswered).
 class HostsHelperRunner : public QObject, public HostsEditRunner
 {
     Q_OBJECT

@@ -8,7 +8,7 @@ namespace qm {
 enum class HostsProblem {
     none,
     // A person was asked for the administrator's password and did not give
-    // it (dismissed the prompt or left it unanswered).
+    // it (dismissed the prompt, did not authenticate, or left it unanswered).
     passwordNotGiven,
     // The password prompt could not be shown (no authentication agent, no
     // polkit authority): nobody was asked.

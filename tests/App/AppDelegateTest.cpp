@@ -285,6 +285,56 @@ TEST_F(Shell, ARefusedHostsSectionInPermanentModeSendsOneTamperReport)
     EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s), 1);
 }
 
+// An authentication agent that answered and then was ended (a guarded person
+// can end their own) leaves every later ask without a prompt, and the websites
+// unblocked: in permanent mode the guardian is told once, with what it means;
+// in flexible mode nobody is, nor on a desktop that never had an agent.
+TEST_F(Shell, AnAgentGoneAfterItAnsweredInPermanentModeSendsOneTamperReport)
+{
+    warmClient();
+    makeDelegate();
+    hostsRunner.refusals = 0;
+    const struct
+    {
+        const char *name;
+        const char *mode;
+        bool agentFirst;
+        int reports;
+    } cases[] = {
+        {"never an agent", "permanent", false, 0},
+        {"flexible", "flexible", true, 0},
+        {"permanent", "permanent", true, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        monitor.setGuardianFlexibilityMode(QString::fromLatin1(c.mode));
+        const int before = backend.requestCount("POST", u"/guardian/tampering"_s);
+        hostsRunner.noPrompt = !c.agentFirst;
+        hosts.applyBlocks({u"a.com"_s});
+        QM_ASSERT_EVENTUALLY(!hosts.isApplying(), 5000);
+        hostsRunner.noPrompt = true;
+        hosts.applyBlocks({u"a.com"_s, u"b.com"_s});
+        QM_ASSERT_EVENTUALLY(!hosts.isApplying(), 5000);
+        EXPECT_EQ(hosts.problem(), HostsProblem::promptNotShown);
+        QM_ASSERT_EVENTUALLY(backend.requestCount("POST", u"/guardian/tampering"_s) == before + c.reports, 5000);
+        // Ended by an empty list, the agent back, ready for the next case.
+        hostsRunner.noPrompt = false;
+        hosts.removeBlocks();
+        QM_ASSERT_EVENTUALLY(!hosts.isApplying(), 5000);
+    }
+    // A request after them all: a stray report would have been counted too.
+    ASSERT_NO_THROW(test::run(client->getMe()));
+    EXPECT_EQ(backend.requestCount("POST", u"/guardian/tampering"_s), 1);
+    for (const dev::DevRequest &request : backend.requests()) {
+        if (request.path != u"/guardian/tampering"_s)
+            continue;
+        EXPECT_EQ(request.jsonObject().value(u"eventType"_s).toString(), u"tampering_detected"_s);
+        const QString details = request.jsonObject().value(u"details"_s).toString();
+        EXPECT_TRUE(details.contains(u"Websites are not blocked"_s)) << details.toStdString();
+        EXPECT_TRUE(details.contains(u"the password prompt is no longer available"_s)) << details.toStdString();
+    }
+}
+
 TEST_F(Shell, TerminationWaitsForAHeldReportAtMostTwoSeconds)
 {
     warmClient();

@@ -1023,9 +1023,12 @@ TEST_F(HostsHelperRunnerPkexecTest, AnAuthenticationNotGivenIsAFailureAndThePubl
     }
 }
 
-// What pkexec's end says: a prompt dismissed (126) or left standing past the
-// runner's limit is a password not given (refused); 127 (no authentication
-// agent, no polkit authority, any other error of pkexec's) asked nobody.
+// What pkexec's end says, in its exit and its own words: a prompt dismissed
+// (126), an authentication that failed ("Not authorized", 127) or a prompt
+// left standing past the runner's limit is a password not given (refused);
+// "No authentication agent found." (127) asked nobody, as does any other 127
+// (no polkit authority, words the runner does not know). Whether an agent
+// answered tells a desktop that has one from one that never had.
 TEST_F(HostsHelperRunnerPkexecTest, OnlyAPersonAskedCanRefuse)
 {
     using namespace std::chrono_literals;
@@ -1035,14 +1038,37 @@ TEST_F(HostsHelperRunnerPkexecTest, OnlyAPersonAskedCanRefuse)
         const char *ending;
         bool refused;
         bool couldNotAsk;
+        bool noAgent;
+        bool agentAnswered;
         const char *says;
     } cases[] = {
-        {"dismissed", "exit 126", true, false,
-         "authorization to change the hosts file was not given (pkexec exit 126)"},
+        {"dismissed", "echo 'Error executing command as another user: Request dismissed' >&2; exit 126", true, false,
+         false, true, "authorization to change the hosts file was not given (pkexec exit 126)"},
+        {"authentication failed",
+         "printf 'Error executing command as another user: Not authorized\n\nThis incident has been reported.\n' "
+         ">&2; exit 127",
+         true, false, false, true, "the authentication failed (pkexec exit 127)"},
         {"no authentication agent",
          "echo 'Error executing command as another user: No authentication agent found.' >&2; exit 127", false, true,
-         "the password prompt could not be shown (pkexec exit 127)"},
-        {"left standing", "exec sleep 600", true, false, "the password prompt was not answered within 0.5 s"},
+         true, false, "the password prompt could not be shown (pkexec exit 127)"},
+        {"no polkit authority",
+         "echo 'Error checking for authorization org.quillmoor.hosts-helper: GDBus.Error:org.freedesktop.DBus.Error."
+         "ServiceUnknown: The name org.freedesktop.PolicyKit1 was not provided by any .service files' >&2; exit 127",
+         false, true, false, false, "the password prompt could not be shown (pkexec exit 127)"},
+        // Words the runner does not know prove no refusal: nobody is taken
+        // to have been asked.
+        {"words in another language",
+         "echo 'Fehler beim Ausfuehren des Befehls als anderer Benutzer: Nicht autorisiert' >&2; exit 127", false, true,
+         false, false, "the password prompt could not be shown (pkexec exit 127)"},
+        {"the words only quoted in another error",
+         "echo 'Error checking for authorization org.quillmoor.hosts-helper: Not authorized: caller gone' >&2; "
+         "exit 127",
+         false, true, false, false, "the password prompt could not be shown (pkexec exit 127)"},
+        {"left standing", "exec sleep 600", true, false, false, true,
+         "the password prompt was not answered within 0.5 s"},
+        // Past polkit: the helper's own end, whatever it says.
+        {"the helper ran and failed", "echo running; echo 'quillmoor-hosts-helper: Not authorized' >&2; exit 1", false,
+         false, false, true, "quillmoor-hosts-helper: Not authorized"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1051,6 +1077,8 @@ TEST_F(HostsHelperRunnerPkexecTest, OnlyAPersonAskedCanRefuse)
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.refused, c.refused);
         EXPECT_EQ(result.couldNotAsk, c.couldNotAsk);
+        EXPECT_EQ(result.noAgent, c.noAgent);
+        EXPECT_EQ(result.agentAnswered, c.agentAnswered);
         EXPECT_TRUE(result.messages.join(u'\n').contains(QLatin1String(c.says)))
             << result.messages.join(u'\n').toStdString();
         EXPECT_EQ(readAll(path), kBase);

@@ -1042,3 +1042,68 @@ TEST_F(HostsFileWatchTest, APromptThatCouldNotBeShownIsNoRefusal)
     EXPECT_EQ(watched.problem(), HostsProblem::none);
     EXPECT_TRUE(refusedChanges.isEmpty());
 }
+
+// An authentication agent that answered a run (the helper ran through it, or
+// a person refused) and then is not there to show the prompt has been ended:
+// that is said once, however often the clock asks again while it stays away.
+// A desktop that never had an agent says nothing.
+TEST_F(HostsFileWatchTest, AnAgentThatAnsweredAndIsGoneIsSaidOnce)
+{
+    const struct
+    {
+        const char *name;
+        // How the first run ends.
+        std::function<void(test::FakeHostsRunner &)> first;
+        int said;
+    } cases[] = {
+        {"never an agent", [](test::FakeHostsRunner &runner) { runner.noPrompt = true; }, 0},
+        {"written", [](test::FakeHostsRunner &) {}, 1},
+        {"refused", [](test::FakeHostsRunner &runner) { runner.refusing = true; }, 1},
+        {"the write failed", [](test::FakeHostsRunner &runner) { runner.failing = true; }, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeInPlace(kBase);
+        test::FakeHostsRunner runner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+        HostsFileService service{runner, env.defaults(), hostsPath, {"bbbb2222", &clock, &scheduler}};
+        QSignalSpy gone(&service, &HostsFileService::authenticationAgentGone);
+        c.first(runner);
+        service.applyBlocks({"a.com"});
+        ASSERT_EQ(runner.started, 1);
+
+        runner.refusing = runner.failing = false;
+        runner.noPrompt = true;
+        service.applyBlocks({"a.com", "b.com"});
+        EXPECT_EQ(service.problem(), HostsProblem::promptNotShown);
+        passTime(30, 1000);
+        EXPECT_GT(runner.started, 5);
+        EXPECT_FALSE(service.isActive());
+        EXPECT_EQ(gone.count(), c.said);
+    }
+}
+
+// An agent that comes back and is ended again is said again. A removal of
+// the section that finds no agent leaves the websites blocked and says
+// nothing; the next write that finds none says it.
+TEST_F(HostsFileWatchTest, AnAgentEndedAgainIsSaidAgainAndARemovalSaysNothing)
+{
+    QSignalSpy gone(&watched, &HostsFileService::authenticationAgentGone);
+    watched.applyBlocks({"a.com"});
+    ASSERT_TRUE(watched.isActive());
+
+    watchedRunner.noPrompt = true;
+    watched.removeBlocks();
+    ASSERT_EQ(watchedRunner.started, 2);
+    EXPECT_EQ(gone.count(), 0);
+    watched.applyBlocks({"b.com"});
+    EXPECT_EQ(gone.count(), 1);
+
+    // Back: the clock's next ask writes the list.
+    watchedRunner.noPrompt = false;
+    passTime(2, 1000);
+    ASSERT_TRUE(watched.isActive());
+    watchedRunner.noPrompt = true;
+    watched.applyBlocks({"b.com", "c.com"});
+    passTime(10, 1000);
+    EXPECT_EQ(gone.count(), 2);
+}

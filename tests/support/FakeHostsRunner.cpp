@@ -38,23 +38,20 @@ void FakeHostsRunner::run(const Edit &edit, Completion done)
     // Holds nothing of this runner: the answer may come after it is gone. The
     // file is edited when the answer comes, as the helper's run ends then.
     QTimer::singleShot(0, [file = m_hostsFile, edit, result, done = std::move(done)] {
-        done(result.ok ? Result{FakeHostsRunner::edit(file, edit), {}} : result);
+        done(result.ok ? answered(FakeHostsRunner::edit(file, edit)) : result);
     });
 }
 
 FakeHostsRunner::Result FakeHostsRunner::answer(const QString &hostsFile, const Edit &edit) const
 {
     if (refusing || started <= refusals)
-        return {false, {}, true};
+        return refusal();
     if (noPrompt)
-        return {false,
-                {QStringLiteral("Error executing command as another user: No authentication agent found.")},
-                false,
-                true};
+        return withoutAgent();
     if (failing)
-        return {false, failure};
+        return answered(false, failure);
     // NextTurn edits when it answers.
-    return {m_answer == Answer::NextTurn || FakeHostsRunner::edit(hostsFile, edit), {}};
+    return answered(m_answer == Answer::NextTurn || FakeHostsRunner::edit(hostsFile, edit));
 }
 
 void FakeHostsRunner::finish(bool ok, const QStringList &messages)
@@ -64,24 +61,43 @@ void FakeHostsRunner::finish(bool ok, const QStringList &messages)
     if (ok) {
         ASSERT_TRUE(edit(m_hostsFile, {call.command, call.profile, call.section, call.untagged, call.goneProfiles}));
     }
-    call.done(Result{ok, messages});
+    call.done(answered(ok, messages));
 }
 
 void FakeHostsRunner::refuse()
 {
     ASSERT_FALSE(calls.isEmpty());
     const Call call = calls.takeFirst();
-    call.done(Result{false, {}, true});
+    call.done(refusal());
 }
 
 void FakeHostsRunner::finishWithoutPrompt()
 {
     ASSERT_FALSE(calls.isEmpty());
     const Call call = calls.takeFirst();
-    call.done(Result{false,
-                     {QStringLiteral("Error executing command as another user: No authentication agent found.")},
-                     false,
-                     true});
+    call.done(withoutAgent());
+}
+
+FakeHostsRunner::Result FakeHostsRunner::answered(bool ok, const QStringList &messages)
+{
+    Result result{ok, messages};
+    result.agentAnswered = true;
+    return result;
+}
+
+FakeHostsRunner::Result FakeHostsRunner::refusal()
+{
+    Result result = answered(false);
+    result.refused = true;
+    return result;
+}
+
+FakeHostsRunner::Result FakeHostsRunner::withoutAgent()
+{
+    Result result{false, {QStringLiteral("Error executing command as another user: No authentication agent found.")}};
+    result.couldNotAsk = true;
+    result.noAgent = true;
+    return result;
 }
 
 bool FakeHostsRunner::edit(const QString &hostsFile, const Edit &edit)

@@ -7,7 +7,8 @@
 // password prompt refuses them, end without a prompt, as pkexec without an
 // authentication agent does, or fail as a write that cannot be made. Each run
 // edits the section of this user and the profile it names (and of the gone
-// profiles it names), as the helper does.
+// profiles it names), as the helper does. As through pkexec, an agent
+// answered every run but those that end without a prompt.
 
 #include "Hosts/HostsEditRunner.h"
 
@@ -74,6 +75,10 @@ public:
 private:
     // The edit made to the scratch file, if any; false when it failed.
     static bool edit(const QString &hostsFile, const Edit &edit);
+    // A run an agent answered, through to the helper or refused.
+    static Result answered(bool ok, const QStringList &messages = {});
+    static Result refusal();
+    static Result withoutAgent();
     Result answer(const QString &hostsFile, const Edit &edit) const;
 
     Answer m_answer;
