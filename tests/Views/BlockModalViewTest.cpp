@@ -12,6 +12,7 @@
 #include "Views/BlockModal/ContinueConfirmation.h"
 
 #include "Views/LayoutFit.h"
+#include "Views/TabStops.h"
 #include "support/FolderFixture.h"
 #include "support/LoadedImagePlugins.h"
 #include "support/RendersFolder.h"
@@ -548,6 +549,69 @@ TEST(BlockModalView, TheConfirmationIsDarkAndKeepsTheScreenOnReturnAndEscape)
         }
     }
     QApplication::setPalette(before);
+}
+
+// Tab round the block window: the primary button, then the way past the
+// block (or the budget's tasks) show where the keyboard is, in either
+// language, and Space on the link asks before letting the user through.
+// The focused link and tasks button are drawn into <build>/renders/.
+TEST(BlockModalWindow, EveryTabStopShowsTheFocus)
+{
+    const LocalizationManager turkish(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+                                      QStringLiteral("tr"), QLocale::c());
+    const TextLookup inTurkish
+        = [&turkish](const QString &key, const QHash<QString, QString> &params) { return turkish.t(key, params); };
+    BlockScreenRequest sleep = request(MacBlockVariant::Sleep);
+    sleep.guardianMessage = QStringLiteral("Phones down, it is a school night. Love, Mum");
+    const struct
+    {
+        const char *file;
+        BlockScreenRequest request;
+        bool withContinue, withTasks;
+        const char *second;
+        TextLookup text;
+    } cases[] = {
+        {"block_app_focus_continue", request(MacBlockVariant::App), true, false, "continueButton", translated},
+        {"block_app_focus_continue_tr", request(MacBlockVariant::App), true, false, "continueButton", inTurkish},
+        {"block_sleep_focus_continue", sleep, true, false, "continueButton", translated},
+        {"block_sleep_focus_continue_tr", sleep, true, false, "continueButton", inTurkish},
+        {"block_budget_focus_tasks", request(MacBlockVariant::Budget), false, true, "tasksButton", translated},
+        {"block_budget_focus_tasks_tr", request(MacBlockVariant::Budget), false, true, "tasksButton", inTurkish},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        Pressed pressed;
+        const BlockScreenActions actions = pressed.actions(c.withContinue, c.withTasks);
+        BlockModalWindow window(BlockScreenContent::make(c.request, 10, c.withContinue, c.withTasks, c.text), actions);
+        window.present();
+        QWidget *top = window.window();
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+        EXPECT_EQ(test::tabStopsWithoutVisibleFocus(top), QStringList());
+
+        auto *second = child<QAbstractButton>(*window.view(), c.second);
+        ASSERT_NE(second, nullptr);
+        for (int i = 0; i < 4 && QApplication::focusWidget() != second; ++i)
+            QTest::keyClick(top->windowHandle(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), second);
+        QImage image(top->size() + QSize(48, 48), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Color::qmBgPrimary());
+        QPainter p(&image);
+        p.drawPixmap(24, 24, top->grab());
+        p.end();
+        const QString file = rendersFolder() + QLatin1Char('/') + QLatin1String(c.file) + QStringLiteral(".png");
+        ASSERT_TRUE(image.save(file)) << file.toStdString();
+
+        if (c.withContinue) {
+            QTest::keyClick(top->windowHandle(), Qt::Key_Space);
+            ASSERT_TRUE(window.view()->showConfirm());
+            window.view()->confirmation()->reject();
+            EXPECT_FALSE(window.view()->showConfirm());
+            EXPECT_EQ(pressed.proceed, 0);
+        }
+        window.takeDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Draws each screen into <build>/renders/ for people to look at.

@@ -6,9 +6,11 @@
 #include "Services/LocalizationManager.h"
 
 #include "Views/LayoutFit.h"
+#include "Views/TabStops.h"
 #include "support/RendersFolder.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
@@ -215,6 +217,38 @@ TEST(MenuBarPopoverView, WebsitesNotBlockedIsTheFirstThingShown)
         const QRect shown(banner->mapTo(&view, QPoint()), banner->size());
         EXPECT_TRUE(view.rect().contains(shown)) << "within the popover without scrolling";
         EXPECT_LT(shown.bottom(), streak->mapTo(&view, QPoint()).y()) << "above the streak";
+    }
+}
+
+// Tab round the popover: every control shows that it holds the focus (the
+// scroll area round them would be a stop no eye can find), in either
+// language; the one the keyboard is on is drawn into <build>/renders/.
+TEST(MenuBarPopoverView, EveryTabStopShowsTheFocus)
+{
+    const TextLookup inTurkish = TextLookup::of(LocalizationManager(
+        ResourceBundle::module().resourcePath(QStringLiteral("i18n")), QStringLiteral("tr"), QLocale::c()));
+    for (const auto &[suffix, text] : {std::pair{"", TextLookup(translated)}, std::pair{"_tr", inTurkish}}) {
+        SCOPED_TRACE(suffix);
+        MenuBarPopoverInput in = everything();
+        in.websitesProblem = HostsProblem::writeFailed;
+        MenuBarPopoverView view({});
+        view.setContent(Content::make(in, text));
+        settle(view);
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        EXPECT_EQ(test::tabStopsWithoutVisibleFocus(&view), QStringList());
+
+        // The copy button, then down to the dashboard's row: scrolled into
+        // view, with its ring.
+        auto *row = view.findChild<QAbstractButton *>(QStringLiteral("action_openDashboard"));
+        ASSERT_NE(row, nullptr);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != row; ++i)
+            QTest::keyClick(view.windowHandle(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), row);
+        QCoreApplication::processEvents();
+        const QRect shown(row->mapTo(&view, QPoint()), row->size());
+        EXPECT_TRUE(view.rect().contains(shown));
+        saveRender(view, (std::string("popover_focus_dashboard_row") + suffix).c_str());
     }
 }
 

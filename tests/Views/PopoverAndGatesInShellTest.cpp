@@ -12,14 +12,19 @@
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "support/AppStateAccess.h"
 
+#include "Views/WheelTurn.h"
 #include "support/FakeDesktopActions.h"
 #include "support/StoreFixture.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +88,55 @@ TEST_F(ShellScreensTest, PopoverRedrawsWhenAPublishedValueChanges)
     popover.show();
     EXPECT_NE(popover.content(), before);
     EXPECT_EQ(popover.content(), model.content());
+}
+
+// The popover opens at its top each time: scrolled down to its last rows
+// and closed, it opens again with what it says first (websites not
+// blocked) in view, not where it was left.
+TEST_F(ShellScreensTest, PopoverOpensAgainAtItsTop)
+{
+    AppStateAccess::setIsAuthenticated(store.state, true);
+    store.state.markBlockingActive();
+    AppStateAccess::setSharingCode(store.state, QStringLiteral("QM-7F3K"));
+    store.hostsRunner.refusing = true;
+    store.hosts.applyBlocks({QStringLiteral("news.example")});
+    ASSERT_EQ(store.hosts.problem(), HostsProblem::passwordNotGiven);
+
+    // As the tray holds it: a frameless popup the size of the popover.
+    QFrame popup(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    auto *layout = new QVBoxLayout(&popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(hostScreen<MenuBarPopoverView>(new MenuBarPopoverModel(
+        {context.state, context.services.monitor, context.services.events, context.openSettingsToTab,
+         context.services.clock, context.services.scheduler, QStringLiteral("https://app.quillmoor.example"),
+         context.desktop, context.text, &context.services.hosts})));
+    popup.setFixedSize(MenuBarPopoverView::kWidth, MenuBarPopoverView::kHeight);
+    popup.show();
+    QCoreApplication::processEvents();
+
+    const auto scroll = [&popup] { return popup.findChild<QScrollArea *>(QStringLiteral("dashboardScroll")); };
+    const auto bannerInView = [&popup] {
+        auto *banner = popup.findChild<QWidget *>(QStringLiteral("websitesBanner"));
+        return banner && banner->isVisible()
+            && popup.rect().contains(QRect(banner->mapTo(&popup, QPoint()), banner->size()));
+    };
+    ASSERT_NE(scroll(), nullptr);
+    ASSERT_GT(scroll()->verticalScrollBar()->maximum(), 0) << "taller than the popover";
+    EXPECT_TRUE(bannerInView());
+
+    // The wheel down to the bottom, then closed as a click outside does.
+    for (int i = 0; i < 20; ++i)
+        test::turnWheel(scroll()->viewport(), -120);
+    ASSERT_EQ(scroll()->verticalScrollBar()->value(), scroll()->verticalScrollBar()->maximum());
+    ASSERT_FALSE(bannerInView());
+    popup.close();
+    QCoreApplication::processEvents();
+
+    popup.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(bannerInView());
+    popup.close();
 }
 
 TEST_F(ShellScreensTest, GateScreensFromTheContextShowTheStoresValues)

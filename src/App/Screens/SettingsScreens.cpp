@@ -54,8 +54,11 @@ using TabMaker = QWidget *(*)(ShellContext &context);
 // store; the model goes with the view.
 QWidget *dashboard(ShellContext &context)
 {
-    auto *model
-        = new DashboardModel({context.state, context.services.monitor, context.openSettingsToTab, {}, context.text});
+    auto *model = new DashboardModel({.state = context.state,
+                                      .monitor = context.services.monitor,
+                                      .openSettingsToTab = context.openSettingsToTab,
+                                      .text = context.text,
+                                      .hosts = &context.services.hosts});
     auto *view = new DashboardTab(*model);
     model->setParent(view);
     return view;

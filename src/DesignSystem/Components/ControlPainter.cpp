@@ -36,7 +36,12 @@ void ControlPainter::pointerPressed(QWidget *control)
 
 void ControlPainter::drawFocusRing(const QRectF &shape, qreal radius)
 {
-    if (!showsFocusRing(m_control))
+    drawFocusRingOf(m_control, shape, radius);
+}
+
+void ControlPainter::drawFocusRingOf(const QWidget *control, const QRectF &shape, qreal radius)
+{
+    if (!showsFocusRing(control))
         return;
     save();
     setBrush(Qt::NoBrush);

@@ -24,6 +24,10 @@ public:
     // thin line of the window background inside it, so that it stands out on
     // light, dark and accent fills alike.
     void drawFocusRing(const QRectF &shape, qreal radius);
+    // The same ring for a control that sits inside the painted one, drawn
+    // by its frame (the glass panel round a text field): shape is the
+    // frame's, and the ring shows while control shows one.
+    void drawFocusRingOf(const QWidget *control, const QRectF &shape, qreal radius);
 
     // Called by a control pressed with the pointer: the user has left the
     // keyboard, so its window shows no ring until the next Tab. Qt itself

@@ -1,6 +1,7 @@
 #include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
 
 #include "ViewModels/Shared/TimeLeft.h"
+#include "ViewModels/Shared/WebsitesNotBlocked.h"
 
 #include <QKeySequence>
 
@@ -92,19 +93,7 @@ Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const TextLookup 
 
     if (in.isOffline)
         d.offlineBanner = text(t, trKey("desktop.menuBar.offlineCache"));
-    switch (in.websitesProblem) {
-    case HostsProblem::none:
-        break;
-    case HostsProblem::passwordNotGiven:
-        d.websitesBanner = text(t, trKey("desktop.menuBar.websitesNotBlocked"));
-        break;
-    case HostsProblem::promptNotShown:
-        d.websitesBanner = text(t, trKey("desktop.menuBar.websitesPromptNotShown"));
-        break;
-    case HostsProblem::writeFailed:
-        d.websitesBanner = text(t, trKey("desktop.menuBar.websitesWriteFailed"));
-        break;
-    }
+    d.websitesBanner = websitesNotBlockedLine(in.websitesProblem, t);
 
     // A session past its end that the monitor has not cleared yet is over.
     if (in.quickBlock && in.now < in.quickBlock->expiresAt) {

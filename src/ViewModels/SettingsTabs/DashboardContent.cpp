@@ -2,6 +2,7 @@
 
 #include "Models/Vocabulary.h"
 #include "ViewModels/Shared/TimeLeft.h"
+#include "ViewModels/Shared/WebsitesNotBlocked.h"
 
 #include <algorithm>
 
@@ -48,9 +49,19 @@ DashboardContent DashboardContent::make(const DashboardInput &in, const RuleRowC
 
     const bool limited = in.budget && in.budget->dailyLimitMinutes >= 1;
     const qint64 allowance = in.budget ? in.budget->dailyLimitMinutes + in.budget->earnedMinutesToday : 0;
-    c.banner.dot = in.isBlockingActive ? Tint::success : Tint::danger;
-    c.banner.text = in.isBlockingActive ? text(t, trKey("dashboard.protectionsActive"))
-                                        : text(t, trKey("desktop.protection.title"));
+    // Protection that leaves websites through is not whole: the banner says
+    // so in the popover's words, never "Protections active" in green.
+    const std::optional<QString> websites = websitesNotBlockedLine(in.websitesProblem, t);
+    if (!in.isBlockingActive) {
+        c.banner.dot = Tint::danger;
+        c.banner.text = text(t, trKey("desktop.protection.title"));
+    } else if (websites) {
+        c.banner.dot = Tint::warning;
+        c.banner.text = *websites;
+    } else {
+        c.banner.dot = Tint::success;
+        c.banner.text = text(t, trKey("dashboard.protectionsActive"));
+    }
     if (limited)
         c.banner.figure = QStringLiteral("%1m / %2m").arg(in.budget->usedMinutesToday).arg(allowance);
 

@@ -5,6 +5,7 @@
 #include "Models/QMDevice.h"
 #include "Models/QMTask.h"
 #include "Models/ScreenTimeBudget.h"
+#include "Services/HostsProblem.h"
 #include "Services/TextLookup.h"
 #include "ViewModels/SettingsTabs/RuleRowContent.h"
 #include "ViewModels/SettingsTabs/ScheduleRowContent.h"
@@ -17,8 +18,8 @@
 
 namespace qm {
 
-// What the dashboard is drawn from: the store's values and the monitor's
-// count of blocked attempts.
+// What the dashboard is drawn from: the store's values, the monitor's count
+// of blocked attempts and whether websites are blocked on this computer.
 struct DashboardInput
 {
     bool isBlockingActive = true;
@@ -29,6 +30,9 @@ struct DashboardInput
     QList<QMDevice> devices;
     QList<QMTask> tasks;
     QList<BlockSchedule> schedules;
+    // Why websites are not blocked on this computer (the hosts section could
+    // not be put in place), if they are not.
+    HostsProblem websitesProblem = HostsProblem::none;
 };
 
 // One task of the dashboard's preview.
@@ -52,6 +56,8 @@ struct DashboardTaskRowContent
 // sections show are decided here.
 struct DashboardContent
 {
+    // What is in force: protection on and whole, on for applications only
+    // (websites left through, in the warning colour, saying why), or off.
     struct Banner
     {
         Tint dot = Tint::success;

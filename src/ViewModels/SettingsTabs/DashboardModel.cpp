@@ -1,6 +1,7 @@
 #include "ViewModels/SettingsTabs/DashboardModel.h"
 
 #include "Platform/Async.h"
+#include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "State/AppState.h"
 #include "State/BlockListPreview.h"
@@ -26,6 +27,8 @@ DashboardModel::DashboardModel(Deps deps, QObject *parent)
     // The blocking card counts attempts as they happen, not only at the
     // next change of the store.
     connect(&m_deps.monitor, &ProcessMonitorService::blockedAppAttemptsChanged, this, &DashboardModel::reload);
+    if (m_deps.hosts)
+        connect(m_deps.hosts, &HostsFileService::problemChanged, this, &DashboardModel::reload);
     reload();
     refresh();
 }
@@ -63,6 +66,7 @@ void DashboardModel::reload()
             .devices = state.devices(),
             .tasks = state.tasks(),
             .schedules = state.schedules(),
+            .websitesProblem = m_deps.hosts ? m_deps.hosts->problem() : HostsProblem::none,
         },
         m_deps.blockList, m_deps.text);
     // A refresh that brings the same values back redraws nothing.

@@ -12,11 +12,12 @@
 namespace qm {
 
 class AppState;
+class HostsFileService;
 class ProcessMonitorService;
 
-// The dashboard's model: the day at a glance from the store's values and the
-// monitor's count of blocked attempts, redrawn as either changes, and one
-// refresh of the store per visit.
+// The dashboard's model: the day at a glance from the store's values, the
+// monitor's count of blocked attempts and whether websites are blocked here,
+// redrawn as any of them changes, and one refresh of the store per visit.
 //
 // A visit is the tab being made (the model with it) or its window shown
 // again after it was closed (the view says so through visitedAgain()). The
@@ -37,6 +38,8 @@ public:
         // store's folders, each list read once.
         RuleRowContent::BlockListLookup blockList = {};
         TextLookup text;
+        // Whether websites are blocked here; none: taken as blocked.
+        const HostsFileService *hosts = nullptr;
     };
 
     // Starts the first visit's refresh.

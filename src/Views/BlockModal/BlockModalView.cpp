@@ -1,6 +1,7 @@
 #include "Views/BlockModal/BlockModalView.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMProgressBar.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
@@ -128,12 +129,12 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+        ControlPainter p(this);
         const QRectF r = rect();
         p.setPen(Qt::NoPen);
         p.setBrush(Color::withOpacity(accent(), 0.15));
         p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.drawFocusRing(r, r.height() / 2);
 
         const int available = width() - 2 * kPadX - kSymbol - kSpacing;
         const QString label = QFontMetrics(font()).elidedText(text(), Qt::ElideRight, std::max(0, available));
@@ -144,6 +145,12 @@ protected:
         x += kSymbol + kSpacing;
         p.setPen(accent());
         p.drawText(QRectF(x, r.top(), labelWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ControlPainter::pointerPressed(this);
+        QAbstractButton::mousePressEvent(event);
     }
 
 private:
@@ -177,17 +184,21 @@ public:
     {
         const int lineHeight = QFontMetrics(font()).height();
         if (oneLine())
-            return QSize(textWidth(font(), text()) + kSpacing + textWidth(font(), m_note), lineHeight);
-        return QSize(std::min(m_maxWidth, std::max(textWidth(font(), text()), textWidth(font(), m_note))),
-                     2 * lineHeight);
+            return QSize(textWidth(font(), text()) + kSpacing + textWidth(font(), m_note) + 2 * kPadX,
+                         lineHeight + 2 * kPadY);
+        return QSize(std::min(m_maxWidth, std::max(textWidth(font(), text()), textWidth(font(), m_note)) + 2 * kPadX),
+                     2 * lineHeight + 2 * kPadY);
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
+        ControlPainter p(this);
+        // The way past the block is found by the keyboard as well: the ring
+        // goes round both lines.
+        p.drawFocusRing(QRectF(rect()), kRingRadius);
         p.setFont(font());
-        const QRectF r = rect();
+        const QRectF r = QRectF(rect()).adjusted(0, kPadY, 0, -kPadY);
         const QFontMetrics fm(font());
         if (oneLine()) {
             const qreal total = textWidth(font(), text()) + kSpacing + textWidth(font(), m_note);
@@ -204,16 +215,29 @@ protected:
         const qreal h = r.height() / 2;
         p.setPen(quietGrey());
         p.drawText(QRectF(r.left(), r.top(), r.width(), h), Qt::AlignCenter,
-                   fm.elidedText(text(), Qt::ElideRight, width()));
+                   fm.elidedText(text(), Qt::ElideRight, width() - 2 * kPadX));
         p.setPen(m_noteColor);
         p.drawText(QRectF(r.left(), r.top() + h, r.width(), h), Qt::AlignCenter,
-                   fm.elidedText(m_note, Qt::ElideRight, width()));
+                   fm.elidedText(m_note, Qt::ElideRight, width() - 2 * kPadX));
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ControlPainter::pointerPressed(this);
+        QAbstractButton::mousePressEvent(event);
     }
 
 private:
-    bool oneLine() const { return textWidth(font(), text()) + kSpacing + textWidth(font(), m_note) <= m_maxWidth; }
+    bool oneLine() const
+    {
+        return textWidth(font(), text()) + kSpacing + textWidth(font(), m_note) + 2 * kPadX <= m_maxWidth;
+    }
 
     static constexpr int kSpacing = 4;
+    // Room round the text inside the focus ring.
+    static constexpr int kPadX = 8;
+    static constexpr int kPadY = 4;
+    static constexpr qreal kRingRadius = 6;
     QString m_note;
     QColor m_noteColor;
     int m_maxWidth;

@@ -55,6 +55,8 @@ AppPicker::AppPicker(QWidget *parent)
     m_search->setPalette(fieldPalette);
     searchLayout->addWidget(glass);
     searchLayout->addWidget(m_search, 1);
+    // The ring goes round the whole row, the magnifying glass with it.
+    searchRow->showFocusRingOf(m_search);
     m_layout->addWidget(searchRow);
 
     auto *listPanel = new RoundedPanel(Color::withOpacity(Color::qmGlass(), 0.5), 8);

@@ -30,6 +30,7 @@ AppsOrWebsitesPane::AppsOrWebsitesPane(QWidget *parent)
     m_editor = new WebsiteEditor;
     m_editor->setObjectName(QStringLiteral("websites"));
     fieldLayout->addWidget(m_editor);
+    field->showFocusRingOf(m_editor);
     m_websitesColumn->addWidget(field, 1);
     addWidget(websites);
 }

@@ -1,5 +1,9 @@
 #include "Views/Kit/RoundedPanel.h"
 
+#include "DesignSystem/Components/ControlPainter.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -27,6 +31,36 @@ void RoundedPanel::setBorder(const QColor &color, qreal width)
     update();
 }
 
+void RoundedPanel::showFocusRingOf(QWidget *field)
+{
+    m_ringOf = field;
+    field->installEventFilter(this);
+    // A text area takes its clicks on its viewport.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(field))
+        area->viewport()->installEventFilter(this);
+    update();
+}
+
+bool RoundedPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        update();
+        break;
+    case QEvent::MouseButtonPress:
+        // Clicked into: the user has left the keyboard, as with any control.
+        if (m_ringOf) {
+            ControlPainter::pointerPressed(m_ringOf);
+            update();
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void RoundedPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -41,6 +75,9 @@ void RoundedPanel::paintEvent(QPaintEvent *)
         p.setPen(QPen(m_border, m_borderWidth));
         p.drawRoundedRect(shape.adjusted(half, half, -half, -half), m_radius - half, m_radius - half);
     }
+    p.end();
+    if (m_ringOf)
+        ControlPainter(this).drawFocusRingOf(m_ringOf, shape, m_radius);
 }
 
 } // namespace qm

@@ -145,6 +145,7 @@ RoundedPanel *fieldPanel(QLineEdit *field, const QFont &font, int padding, int r
     field->setFont(font);
     clearField(field);
     layout->addWidget(field);
+    panel->showFocusRingOf(field);
     return panel;
 }
 

@@ -78,7 +78,8 @@ void onMainButton(QAbstractButton *button, WebsiteEditor *editor, std::function<
 // A text field drawn on the glass behind it: no fill of its own, white
 // text, muted placeholder.
 void clearField(QWidget *field);
-// field, frameless in font, on a glass panel padding around it.
+// field, frameless in font, on a glass panel padding around it; the panel
+// draws the field's focus ring.
 RoundedPanel *fieldPanel(QLineEdit *field, const QFont &font, int padding, int radius = 8);
 
 // A scroll area without frame, fill or horizontal bar around body.

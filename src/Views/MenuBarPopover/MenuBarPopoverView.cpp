@@ -1,6 +1,7 @@
 #include "Views/MenuBarPopover/MenuBarPopoverView.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Components/QMButton.h"
 #include "DesignSystem/Components/QMDivider.h"
 #include "DesignSystem/Components/QMDot.h"
@@ -19,6 +20,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -121,7 +124,8 @@ void paintRoundedFill(QWidget *widget, const QColor &fill, qreal radius)
 }
 
 // A plain button whose whole rectangle answers clicks, drawn as a panel
-// under its children.
+// under its children, with the focus ring round it when the keyboard brought
+// the focus there.
 class PanelButton : public QAbstractButton
 {
 public:
@@ -136,9 +140,23 @@ public:
     QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
 
 protected:
-    void paintEvent(QPaintEvent *) override { paintRoundedFill(this, m_fill, m_radius); }
+    void paintEvent(QPaintEvent *) override
+    {
+        paintRoundedFill(this, m_fill, m_radius);
+        // A square row still gets rounded corners on its ring, as the kit's
+        // other controls have.
+        const qreal ring = m_radius < 0 ? height() / 2.0 : std::max<qreal>(m_radius, kRingRadius);
+        ControlPainter(this).drawFocusRing(QRectF(rect()), ring);
+    }
+
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ControlPainter::pointerPressed(this);
+        QAbstractButton::mousePressEvent(event);
+    }
 
 private:
+    static constexpr qreal kRingRadius = 6;
     QColor m_fill;
     qreal m_radius;
 };
@@ -266,6 +284,10 @@ void MenuBarPopoverView::showEvent(QShowEvent *event)
 {
     if (m_model)
         m_model->refresh();
+    // Each opening starts at the top, where the status the user opened it
+    // for is (websites left through first), not where it was last left.
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("dashboardScroll")))
+        scroll->verticalScrollBar()->setValue(0);
     QWidget::showEvent(event);
 }
 
@@ -403,7 +425,8 @@ QWidget *MenuBarPopoverView::buildDashboard(const Content::Dashboard &d)
         codeRow->addStretch();
         auto *copy = new PanelButton(Qt::transparent, 0);
         copy->setObjectName(QStringLiteral("copyCodeButton"));
-        rowLayout(copy, 2, 2, 0)->addWidget(symbolLabel(QStringLiteral("doc.on.doc"), 11, Color::qmAccent()));
+        // Room round the symbol for the focus ring.
+        rowLayout(copy, 4, 4, 0)->addWidget(symbolLabel(QStringLiteral("doc.on.doc"), 11, Color::qmAccent()));
         connect(copy, &QAbstractButton::clicked, this, [this] { report(Content::Action::copyCode); });
         codeRow->addWidget(copy);
         column->addLayout(codeRow);
@@ -466,6 +489,9 @@ QWidget *MenuBarPopoverView::buildDashboard(const Content::Dashboard &d)
     // showing a scroll bar.
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("dashboardScroll"));
+    // No Tab stop of its own: it would hold the focus unseen. It follows the
+    // focus down to the controls instead, scrolling each into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

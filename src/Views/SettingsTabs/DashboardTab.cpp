@@ -109,11 +109,12 @@ DashboardTab::DashboardTab(DashboardModel &model, QWidget *parent)
     banner->setSpacing(12);
     m_bannerDot = new QMDot(10);
     m_bannerDot->setObjectName(QStringLiteral("bannerDot"));
-    m_bannerText = plainLabel({}, SystemFont::font(14), Color::qmTextSecondary(), "bannerText");
+    // Websites left through take a sentence, which wraps in a narrow window.
+    m_bannerText = wrappedPlainLabel({}, SystemFont::font(14), Color::qmTextSecondary(),
+                                     Qt::AlignLeft | Qt::AlignVCenter, "bannerText");
     m_bannerFigure = plainLabel({}, monospaced(14), Color::qmTextSecondary(), "bannerFigure");
     banner->addWidget(m_bannerDot, 0, Qt::AlignVCenter);
-    banner->addWidget(m_bannerText, 0, Qt::AlignVCenter);
-    banner->addStretch(1);
+    banner->addWidget(m_bannerText, 1, Qt::AlignVCenter);
     banner->addWidget(m_bannerFigure, 0, Qt::AlignVCenter);
     addWidget(m_banner);
 

@@ -2,6 +2,7 @@
 
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,56 @@ TEST(DashboardContent, BannerSaysWhetherProtectionIsOn)
               (Content::Banner{Tint::success, "dashboard.protectionsActive", std::nullopt}));
     EXPECT_EQ(make({.isBlockingActive = false}).banner,
               (Content::Banner{Tint::danger, "desktop.protection.title", std::nullopt}));
+}
+
+// Protection on while the hosts section is not in place is protection for
+// applications only: the banner says websites are not blocked and why, in
+// the warning colour and in the words the popover uses for the same
+// problem, in either language. Protection off says so whatever the hosts.
+TEST(DashboardContent, BannerSaysWhenWebsitesAreNotBlocked)
+{
+    const struct
+    {
+        const char *language;
+        bool on;
+        HostsProblem problem;
+        Tint dot;
+        QString text;
+    } cases[] = {
+        {"en", true, HostsProblem::none, Tint::success, u"Protections active"_s},
+        {"en", true, HostsProblem::passwordNotGiven, Tint::warning,
+         u"Websites are not blocked on this computer: the administrator’s password was not given"_s},
+        {"en", true, HostsProblem::promptNotShown, Tint::warning,
+         u"Websites are not blocked on this computer: the password prompt could not be shown"_s},
+        {"en", true, HostsProblem::writeFailed, Tint::warning,
+         u"Websites are not blocked on this computer: the hosts file could not be changed"_s},
+        {"en", false, HostsProblem::writeFailed, Tint::danger, u"Protection"_s},
+        {"tr", true, HostsProblem::none, Tint::success, u"Korumalar etkin"_s},
+        {"tr", true, HostsProblem::passwordNotGiven, Tint::warning,
+         u"Web siteleri bu bilgisayarda engellenmiyor: yönetici parolası girilmedi"_s},
+        {"tr", true, HostsProblem::promptNotShown, Tint::warning,
+         u"Web siteleri bu bilgisayarda engellenmiyor: parola penceresi gösterilemedi"_s},
+        {"tr", true, HostsProblem::writeFailed, Tint::warning,
+         u"Web siteleri bu bilgisayarda engellenmiyor: hosts dosyası değiştirilemedi"_s},
+        {"tr", false, HostsProblem::passwordNotGiven, Tint::danger, u"Koruma"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.on ? " on " : " off ") + std::to_string(int(c.problem)));
+        const TextLookup text = TextLookup::of(LocalizationManager(ResourceBundle::module().resourcePath(u"i18n"_s),
+                                                                   QString::fromLatin1(c.language), QLocale::c()));
+        const Content content = Content::make(
+            {.isBlockingActive = c.on, .budget = budget(60, 0, 10), .websitesProblem = c.problem}, {}, text);
+        EXPECT_EQ(content.banner.dot, c.dot);
+        EXPECT_EQ(content.banner.text, c.text);
+        // The day's figure stays beside whatever the banner says.
+        EXPECT_EQ(content.banner.figure, u"10m / 60m"_s);
+        if (c.dot == Tint::warning) {
+            MenuBarPopoverInput popover;
+            popover.isAuthenticated = true;
+            popover.websitesProblem = c.problem;
+            EXPECT_EQ(MenuBarPopoverContent::make(popover, text).dashboard->websitesBanner, c.text);
+        }
+    }
 }
 
 TEST(DashboardContent, StatCardsCountStreakAttemptsEnabledRulesAndActiveDevices)

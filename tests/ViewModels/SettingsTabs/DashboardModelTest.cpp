@@ -51,3 +51,26 @@ TEST(DashboardModel, RedrawsWithTheStoreAndOnlyWhenSomethingShownChanged)
     model.viewAllTasks();
     EXPECT_EQ(opened, QList<int>{int(SettingsTab::Tag::Tasks)});
 }
+
+// The banner follows the hosts watch: a section refused turns it to the
+// warning as it happens, and one put in place turns it back.
+TEST(DashboardModel, BannerFollowsWhetherWebsitesAreBlocked)
+{
+    StoreFixture store;
+    store.state.markBlockingActive();
+    DashboardModel model({store.state, store.monitor, {}, {}, TextLookup::keys(), &store.hosts});
+    EXPECT_EQ(model.content().banner.dot, Tint::success);
+    QSignalSpy changed(&model, &DashboardModel::contentChanged);
+
+    store.hostsRunner.refusing = true;
+    store.hosts.applyBlocks({QStringLiteral("a.com")});
+    ASSERT_EQ(store.hosts.problem(), HostsProblem::passwordNotGiven);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(model.content().banner.dot, Tint::warning);
+    EXPECT_EQ(model.content().banner.text, QStringLiteral("desktop.menuBar.websitesNotBlocked"));
+
+    store.hostsRunner.refusing = false;
+    store.hosts.applyBlocks({QStringLiteral("a.com")});
+    EXPECT_EQ(model.content().banner.dot, Tint::success);
+    EXPECT_EQ(model.content().banner.text, QStringLiteral("dashboard.protectionsActive"));
+}

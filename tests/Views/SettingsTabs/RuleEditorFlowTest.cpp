@@ -5,13 +5,19 @@
 
 #include "DesignSystem/Components/QMCapsuleChip.h"
 #include "DesignSystem/Components/QMGradientButton.h"
+#include "Platform/ResourceBundle.h"
+#include "Services/LocalizationManager.h"
 #include "ViewModels/SettingsTabs/CreateRuleModel.h"
 #include "Views/Kit/AppPicker.h"
+#include "Views/Kit/StepCrossfade.h"
 #include "Views/Kit/StepIndicator.h"
 #include "Views/Kit/WebsiteEditor.h"
+#include "Views/TabStops.h"
 #include "support/Eventually.h"
+#include "support/RendersFolder.h"
 #include "support/RunTask.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -197,6 +203,54 @@ TEST_F(RuleEditorFlow, OnlyTheWrongWebsiteLinesAreMarked)
     EXPECT_TRUE(error.contains(u"not a site"_s) && error.contains(u"also wrong"_s)) << error.toStdString();
     EXPECT_FALSE(error.contains(u"news.example"_s)) << error.toStdString();
     sheet->close();
+}
+
+// Tab round every step of the editor: each stop shows that it holds the
+// focus, the name and search fields and the websites box by the ring of
+// their glass panel (a caret alone is not enough), in either language. The
+// fields the keyboard is on are drawn into <build>/renders/.
+TEST_F(RuleEditorFlow, EveryTabStopOfEveryStepShowsTheFocus)
+{
+    const LocalizationManager turkish(ResourceBundle::module().resourcePath(u"i18n"_s), u"tr"_s, QLocale::c());
+    const TextLookup inTurkish
+        = [&turkish](const QString &key, const TextLookup::Params &params) { return turkish.t(key, params); };
+    for (const auto &[suffix, text] : {std::pair{"", TextLookup::translated()}, std::pair{"_tr", inTurkish}}) {
+        SCOPED_TRACE(suffix);
+        CreateRuleModel model({state(), installed, clock, text});
+        CreateRuleSheet sheet(model);
+        sheet.show();
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        auto *fade = sheet.findChild<StepCrossfade *>();
+        ASSERT_NE(fade, nullptr);
+        const auto walk = [&](const char *where) {
+            SCOPED_TRACE(where);
+            QM_ASSERT_EVENTUALLY(fade->progress() == 1, 10000);
+            EXPECT_EQ(tabStopsWithoutVisibleFocus(&sheet), QStringList());
+        };
+        // Tabs on to field and draws the sheet with the keyboard there.
+        const auto renderFocused = [&](QWidget *field, const QString &name) {
+            for (int i = 0; i < 40 && QApplication::focusWidget() != field; ++i)
+                QTest::keyClick(sheet.windowHandle(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            const QString file = rendersFolder() + u'/' + name + QLatin1String(suffix) + u".png"_s;
+            ASSERT_TRUE(sheet.grab().save(file)) << file.toStdString();
+        };
+
+        model.chooseCategory(u"custom"_s);
+        walk("category");
+        renderFocused(find<QLineEdit>(&sheet, "customName"), u"rule_editor_focus_custom_name"_s);
+        model.next();
+        walk("applications");
+        renderFocused(sheet.findChild<AppPicker *>()->searchField(), u"rule_editor_focus_search"_s);
+        model.chooseMode(u"domains"_s);
+        walk("websites");
+        model.setCustomDomains(u"news.example"_s);
+        model.next();
+        model.choosePolicy(u"cooldown"_s);
+        walk("policy");
+        sheet.close();
+    }
 }
 
 } // namespace

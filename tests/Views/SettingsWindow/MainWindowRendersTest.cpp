@@ -5,13 +5,16 @@
 // backend what the tabs load, so that each tab shows its content.
 
 #include "App/Screens/SettingsScreens.h"
+#include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Skeleton/SkeletonCircle.h"
 #include "DesignSystem/Skeleton/SkeletonDivider.h"
 #include "DesignSystem/Skeleton/SkeletonRect.h"
+#include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 #include "Views/GuardianDashboardView/GuardianCardSections.h"
 #include "Views/GuardianDashboardView/GuardianDashboardView.h"
 #include "Views/GuardianDashboardView/GuardianUserCard.h"
+#include "Views/SettingsTabs/DashboardTab.h"
 #include "Views/SettingsWindow/SettingsSidebar.h"
 #include "Views/SettingsWindow/SettingsWindow.h"
 
@@ -344,22 +347,24 @@ TEST_F(MainWindowRenders, EveryTabAtBothSizesInBothLanguages)
         });
 }
 
-// The protection tab while the hosts section cannot be put in place (the
-// administrator's password not given, no prompt shown, the file not
-// writable): its line says websites are not blocked here, and why.
+// Each way the hosts section cannot be put in place: the administrator's
+// password not given, no prompt shown, the file not writable.
+const struct HostsMiss
+{
+    const char *name;
+    void (*miss)(test::FakeHostsRunner &);
+    HostsProblem problem;
+} kHostsMisses[] = {
+    {"refused", [](test::FakeHostsRunner &runner) { runner.refusing = true; }, HostsProblem::passwordNotGiven},
+    {"no_prompt", [](test::FakeHostsRunner &runner) { runner.noPrompt = true; }, HostsProblem::promptNotShown},
+    {"not_written", [](test::FakeHostsRunner &runner) { runner.failing = true; }, HostsProblem::writeFailed},
+};
+
+// The protection tab while the hosts section cannot be put in place: its
+// line says websites are not blocked here, and why.
 TEST_F(MainWindowRenders, TheProtectionTabSaysWhenWebsitesAreNotBlocked)
 {
-    const struct
-    {
-        const char *name;
-        void (*miss)(test::FakeHostsRunner &);
-        HostsProblem problem;
-    } cases[] = {
-        {"refused", [](test::FakeHostsRunner &runner) { runner.refusing = true; }, HostsProblem::passwordNotGiven},
-        {"no_prompt", [](test::FakeHostsRunner &runner) { runner.noPrompt = true; }, HostsProblem::promptNotShown},
-        {"not_written", [](test::FakeHostsRunner &runner) { runner.failing = true; }, HostsProblem::writeFailed},
-    };
-    for (const auto &c : cases) {
+    for (const HostsMiss &c : kHostsMisses) {
         SCOPED_TRACE(c.name);
         inEveryLanguageAndSize(
             SettingsTab::Tag::Protection,
@@ -377,6 +382,41 @@ TEST_F(MainWindowRenders, TheProtectionTabSaysWhenWebsitesAreNotBlocked)
                 auto *line = window.findChild<QLabel *>(u"websites"_s);
                 ASSERT_NE(line, nullptr);
                 EXPECT_TRUE(line->isVisibleTo(&window));
+                saveFittingRender(window, name);
+            });
+    }
+}
+
+// The dashboard while the hosts section cannot be put in place: its banner
+// says websites are not blocked here, and why, in the popover's words with
+// the warning dot, whole at the window's smallest and default sizes.
+TEST_F(MainWindowRenders, TheDashboardSaysWhenWebsitesAreNotBlocked)
+{
+    for (const HostsMiss &c : kHostsMisses) {
+        SCOPED_TRACE(c.name);
+        inEveryLanguageAndSize(
+            SettingsTab::Tag::Dashboard,
+            [&c](test::ShellWorld &world) {
+                c.miss(world.hostsRunner());
+                world.context().services.hosts.applyBlocks({u"news.example"_s});
+                ASSERT_EQ(world.context().services.hosts.problem(), c.problem);
+            },
+            [&c](SettingsWindow &window, const char *language, QSize size) {
+                const QString name
+                    = u"main_window_dashboard_websites_%1_%2_%3"_s.arg(QLatin1String(c.name), QLatin1String(language))
+                          .arg(size.width());
+                SCOPED_TRACE(name.toStdString());
+                QM_ASSERT_EVENTUALLY(settled(window), 20000);
+                auto *tab = window.findChild<DashboardTab *>();
+                ASSERT_NE(tab, nullptr);
+                const std::optional<QString> said
+                    = MenuBarPopoverContent::make({.isAuthenticated = true, .websitesProblem = c.problem},
+                                                  std::string_view(language) == "tr" ? test::turkishTexts()
+                                                                                     : TextLookup::translated())
+                          .dashboard->websitesBanner;
+                ASSERT_TRUE(said);
+                EXPECT_EQ(tab->bannerText()->text(), *said);
+                EXPECT_EQ(tab->bannerDot(), Color::qmWarning());
                 saveFittingRender(window, name);
             });
     }
