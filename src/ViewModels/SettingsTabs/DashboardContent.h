@@ -62,6 +62,9 @@ struct DashboardContent
     {
         Tint dot = Tint::success;
         QString text;
+        // The text's colour: quiet while all is in force, the warning
+        // colour while websites are left through.
+        Tint textTint = Tint::secondary;
         // "45m / 120m", only with a daily limit.
         std::optional<QString> figure;
 

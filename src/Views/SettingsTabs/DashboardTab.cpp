@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QPalette>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -256,6 +257,9 @@ void DashboardTab::redraw()
 
     m_bannerDot->setColor(tintColor(c.banner.dot));
     m_bannerText->setText(c.banner.text);
+    QPalette bannerColours = m_bannerText->palette();
+    bannerColours.setColor(QPalette::WindowText, tintColor(c.banner.textTint));
+    m_bannerText->setPalette(bannerColours);
     m_bannerFigure->setText(c.banner.figure.value_or(QString()));
     m_bannerFigure->setVisible(c.banner.figure.has_value());
 

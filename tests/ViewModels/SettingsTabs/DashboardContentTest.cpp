@@ -127,6 +127,8 @@ TEST(DashboardContent, BannerSaysWhenWebsitesAreNotBlocked)
             {.isBlockingActive = c.on, .budget = budget(60, 0, 10), .websitesProblem = c.problem}, {}, text);
         EXPECT_EQ(content.banner.dot, c.dot);
         EXPECT_EQ(content.banner.text, c.text);
+        // Websites left through are said in the warning colour, words and dot.
+        EXPECT_EQ(content.banner.textTint, c.dot == Tint::warning ? Tint::warning : Tint::secondary);
         // The day's figure stays beside whatever the banner says.
         EXPECT_EQ(content.banner.figure, u"10m / 60m"_s);
         if (c.dot == Tint::warning) {

@@ -417,6 +417,7 @@ TEST_F(MainWindowRenders, TheDashboardSaysWhenWebsitesAreNotBlocked)
                 ASSERT_TRUE(said);
                 EXPECT_EQ(tab->bannerText()->text(), *said);
                 EXPECT_EQ(tab->bannerDot(), Color::qmWarning());
+                EXPECT_EQ(tab->bannerText()->palette().color(QPalette::WindowText), Color::qmWarning());
                 saveFittingRender(window, name);
             });
     }
