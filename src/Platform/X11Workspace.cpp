@@ -548,12 +548,15 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
         if (isLocalMachine(untilNul(bytesOf(machineReply.get())), localHost)) {
             // The server knows the process at the other end of the client's
             // socket; _NET_WM_PID is whatever the client wrote (many set
-            // none: the X toolkit's programs, some Java and Wine ones), and
-            // counts only where the server cannot tell.
+            // none: the X toolkit's programs, some Java and Wine ones). It
+            // counts only on a server that cannot name clients at all: where
+            // the server can and names none (a client over TCP, from here or
+            // from elsewhere), the written id may be anyone's, and a process
+            // the server does not name is never signalled.
             const QList<uint32_t> pidWords = wordsOf(pidReply.get());
             if (isApplicationPid(clientPid))
                 evidence.pid = clientPid;
-            else if (!pidWords.isEmpty() && isApplicationPid(pidWords.first()))
+            else if (!p.client && !pidWords.isEmpty() && isApplicationPid(pidWords.first()))
                 evidence.pid = pidWords.first();
         }
         const QByteArray classBytes = bytesOf(classReply.get());

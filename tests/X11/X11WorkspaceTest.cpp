@@ -504,6 +504,46 @@ TEST(X11WorkspaceWithoutClientIds, AWindowNamingNoProcessGoesByItsClass)
     blocking.monitor.stopMonitoring();
 }
 
+// A client that reaches the server over TCP has no process the server can
+// name, whatever it writes of its machine and its process: the process its
+// _NET_WM_PID names (here a bystander of this user's) is never signalled,
+// and a permanent rule hides the window behind its screen instead.
+TEST(X11WorkspaceOverTcp, AWindowTheServerNamesNoProcessForIsHiddenAndNothingIsSignalled)
+{
+    X11Session session(X11Session::WindowManager::Openbox, {u"-listen"_s, u"tcp"_s});
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    FolderFixture folders;
+    folders.write(u"applications/beta-tool.desktop"_s,
+                  "[Desktop Entry]\nType=Application\nName=Beta Tool\nStartupWMClass=QmBetaTool\nExec=beta\n");
+    QString reason;
+    auto workspace = X11Workspace::open(
+        {session.display(), std::make_shared<DesktopEntryIndex>(QStringList{folders.path(u"applications"_s)}, u"C"_s)},
+        &reason);
+    ASSERT_TRUE(workspace) << reason.toStdString();
+    RealApplicationsMonitor blocking(*workspace);
+
+    Bystander bystander;
+    QProcessEnvironment overTcp = session.environment();
+    overTcp.insert(u"DISPLAY"_s, u"127.0.0.1"_s + QString::fromLatin1(session.display()));
+    TestWindow window(session, kProgram,
+                      {u"--class"_s, u"beta,QmBetaTool"_s, u"--pid"_s, QString::number(bystander.process.processId()),
+                       u"--ignore-sigterm"_s},
+                      overTcp);
+    ASSERT_TRUE(window.isReady()) << window.error().toStdString();
+
+    QM_ASSERT_EVENTUALLY(blocking.presenter.shown.size() == 1, kDeadlineMs);
+    EXPECT_EQ(blocking.presenter.shown.at(0).appName, u"Beta Tool"_s);
+    EXPECT_FALSE(blocking.presenter.shown.at(0).allowBypass);
+    QM_EXPECT_EVENTUALLY(session.isIconic(window.windows().first()), kDeadlineMs);
+    const QList<RunningApplicationPtr> running = workspace->runningApplications();
+    ASSERT_EQ(running.size(), 1);
+    EXPECT_EQ(running.first()->pid(), 0);
+    blocking.monitor.stopMonitoring();
+    EXPECT_FALSE(window.waitForLine("sigterm ignored", 0));
+    EXPECT_TRUE(window.isRunning());
+    EXPECT_EQ(bystander.process.state(), QProcess::Running);
+}
+
 TEST(X11WorkspaceAvailability, WithoutADisplayItSaysWhy)
 {
     SavedEnvironmentVariable display{"DISPLAY"}, wayland{"WAYLAND_DISPLAY"}, sessionType{"XDG_SESSION_TYPE"};

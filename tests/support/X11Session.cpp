@@ -354,7 +354,13 @@ void X11Session::stopServer()
 }
 
 TestWindow::TestWindow(X11Session &session, const QString &program, const QStringList &arguments)
-    : TestWindowProcess(session.environment(), program, arguments, kStartTimeoutMs)
+    : TestWindow(session, program, arguments, session.environment())
+{
+}
+
+TestWindow::TestWindow(X11Session &session, const QString &program, const QStringList &arguments,
+                       const QProcessEnvironment &environment)
+    : TestWindowProcess(environment, program, arguments, kStartTimeoutMs)
 {
     if (!isReady())
         return;

@@ -96,6 +96,10 @@ class TestWindow : public TestWindowProcess
 {
 public:
     TestWindow(X11Session &session, const QString &program, const QStringList &arguments);
+    // The same, with the environment given (a client that reaches the
+    // server another way: DISPLAY over TCP).
+    TestWindow(X11Session &session, const QString &program, const QStringList &arguments,
+               const QProcessEnvironment &environment);
 
     const QList<quint32> &windows() const { return m_windows; }
 

@@ -62,11 +62,11 @@ struct DashboardContent
     {
         Tint dot = Tint::success;
         QString text;
+        // "45m / 120m", only with a daily limit.
+        std::optional<QString> figure;
         // The text's colour: quiet while all is in force, the warning
         // colour while websites are left through.
         Tint textTint = Tint::secondary;
-        // "45m / 120m", only with a daily limit.
-        std::optional<QString> figure;
 
         friend bool operator==(const Banner &, const Banner &) = default;
     };
