@@ -35,9 +35,14 @@ AtSpiObject windowNamed(const QString &name)
 class AtSpiBrowserTabReader::Worker
 {
 public:
+    explicit Worker(std::chrono::milliseconds timeLimit)
+        : m_timeLimit(timeLimit)
+    {
+    }
+
     BrowserTabReading read(qint64 pid, bool anyWindow, const QString &frontWindowTitle, const QString &window)
     {
-        const QDeadlineTimer deadline(kTimeLimit);
+        const QDeadlineTimer deadline(m_timeLimit);
         if (!m_client.isOpen()) {
             // The bus may have come up (or come back) since the last read.
             m_walk.forget();
@@ -73,13 +78,19 @@ public:
     }
 
 private:
+    const std::chrono::milliseconds m_timeLimit;
     AtSpiBusClient m_client;
     AtSpiAddressWalk m_walk;
 };
 
 AtSpiBrowserTabReader::AtSpiBrowserTabReader(QObject *parent)
+    : AtSpiBrowserTabReader(kTimeLimit, parent)
+{
+}
+
+AtSpiBrowserTabReader::AtSpiBrowserTabReader(std::chrono::milliseconds timeLimit, QObject *parent)
     : QObject(parent)
-    , m_worker(std::make_unique<Worker>())
+    , m_worker(std::make_unique<Worker>(timeLimit))
     , m_workerContext(new QObject)
 {
     m_thread.setObjectName(u"atspi-reader"_s);

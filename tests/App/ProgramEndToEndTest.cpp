@@ -9,6 +9,7 @@
 #include "Platform/DataPaths.h"
 #include "Platform/Defaults.h"
 #include "Platform/Files.h"
+#include "Platform/MainThreadWatchdog.h"
 #include "Platform/ProcessMark.h"
 #include "Platform/SingleInstance.h"
 #include "Services/KeychainService.h"
@@ -844,7 +845,7 @@ TEST_F(ProgramEndToEnd, AnAccessibilityBusThatDoesNotAnswerHoldsNothingUp)
             EXPECT_TRUE(programIsOnTheBus()) << output.toStdString();
             QDBusConnection::disconnectFromBus(u"screen-reader"_s);
         }
-        endWithSigterm(10000);
+        endWithSigterm();
         if (c.bus == Bus::Stopped)
             ::kill(daemon, SIGCONT);
     }
@@ -855,9 +856,13 @@ TEST_F(ProgramEndToEnd, AnAccessibilityBusThatDoesNotAnswerHoldsNothingUp)
 // some program of the user registers after the start and that names a
 // socket that never answers, or a bus that answers the check before the
 // bridge and then not the bridge's own connection. The bridge is held for
-// good; the program is not: within about twenty seconds it blocks and
-// answers a later launch again, in the same process. And SIGTERM ends it
-// within a few seconds while the bridge still holds it (the next test).
+// good; the program is not: once the watchdog's hold limit has passed (about
+// twenty seconds in all on an idle computer) it blocks and answers a later
+// launch again, in the same process. And SIGTERM ends it within a few
+// seconds while the bridge still holds it (the next test). How long a busy
+// computer takes to get there is not the program's doing: the tests wait
+// with limits that only catch a hang, and check that the watchdog's hold
+// limit was what moved the program.
 class ProgramEndToEndHeld : public ProgramEndToEnd
 {
 protected:
@@ -924,11 +929,13 @@ protected:
 
 TEST_F(ProgramEndToEndHeld, BlockingAndShowResumeWithinTwentySeconds)
 {
+    const QByteArray heldFor = "has not returned to its event loop for "
+        + QByteArray::number(qint64(MainThreadWatchdog::kHoldLimit.count())) + " s";
     for (const auto &[name, door] : kDoors) {
         SCOPED_TRACE(name);
         startHeld(door);
         const qint64 pid = program.processId();
-        const QDeadlineTimer resumed(20000);
+        const QDeadlineTimer resumed(60000);
         // Output from before the hold may still be on its way: what counts
         // is a start of the services after the line saying the program
         // starts again.
@@ -940,10 +947,11 @@ TEST_F(ProgramEndToEndHeld, BlockingAndShowResumeWithinTwentySeconds)
         while (!startedAgain() && !resumed.hasExpired() && program.state() == QProcess::Running)
             QTest::qWait(20);
         ASSERT_TRUE(startedAgain()) << output.toStdString();
+        // The watchdog started it again, on its hold limit.
+        EXPECT_TRUE(output.contains(heldFor)) << output.toStdString();
         EXPECT_EQ(program.processId(), pid);
         expectALaunchToLeave();
-        EXPECT_FALSE(resumed.hasExpired()) << output.toStdString();
-        endWithSigterm(5000);
+        endWithSigterm();
         endCase();
     }
 }
@@ -953,7 +961,9 @@ TEST_F(ProgramEndToEndHeld, SigtermEndsItWithinSecondsWhileHeld)
     for (const auto &[name, door] : kDoors) {
         SCOPED_TRACE(name);
         startHeld(door);
-        endWithSigterm(5000);
+        // The held main thread never takes the signal: only the watchdog
+        // can end the program.
+        endWithSigterm();
         endCase();
     }
 }

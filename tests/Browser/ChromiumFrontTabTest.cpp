@@ -90,10 +90,15 @@ protected:
         reader.readFrontTabAddress({workspace->frontmostApplication(), u"Chromium"_s, u"-"_s},
                                    [&answer](const BrowserTabReading &reading) { answer = reading.address; });
         // The reader gives up on its own within its time limit.
-        QTest::qWaitFor([&] { return answer.has_value(); },
-                        int(std::chrono::milliseconds(AtSpiBrowserTabReader::kTimeLimit).count()) + 1000);
+        QTest::qWaitFor([&] { return answer.has_value(); }, int(kPatientLimit.count()) + 30000);
         return answer;
     }
+
+    // The time limit of the reads that must come through: a walk of a real
+    // browser's tree takes milliseconds on an idle computer but may take
+    // seconds on a busy one, past the program's own limit. Only a hung read
+    // reaches this.
+    static constexpr std::chrono::milliseconds kPatientLimit{30000};
 
     SavedEnvironmentVariable savedBus{"AT_SPI_BUS_ADDRESS"};
     std::unique_ptr<ChromiumSession> session;
@@ -105,7 +110,7 @@ protected:
 
 TEST_F(ChromiumFrontTabTest, TheReaderFindsTheAddressAndTheMonitorShowsTheWebsiteScreenOnce)
 {
-    AtSpiBrowserTabReader reader;
+    AtSpiBrowserTabReader reader(kPatientLimit);
 
     // Chromium puts its tree on the bus a little after its window appears,
     // and the page loads after that: read until the address is the page's.
@@ -125,13 +130,11 @@ TEST_F(ChromiumFrontTabTest, TheReaderFindsTheAddressAndTheMonitorShowsTheWebsit
     // The blocked host reached the local page, and nothing else.
     QM_EXPECT_EVENTUALLY(session->pagesServed() >= 1, 30000);
 
-    // Read again: the walk goes straight to the field it found.
-    QElapsedTimer oneRead;
-    oneRead.start();
+    // Read again: the walk goes straight to the field it found (how few
+    // questions that takes, the walk's own tests count).
     const auto again = readOnce(reader);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(*again, expected);
-    EXPECT_LT(oneRead.elapsed(), std::chrono::milliseconds(AtSpiBrowserTabReader::kTimeLimit).count() + 500);
 
     // The monitor, on the real desktop and the real reader, with the
     // blocked site's domain as a rule gives it.

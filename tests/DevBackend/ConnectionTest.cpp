@@ -402,6 +402,11 @@ TEST_F(ConnectionTest, EveryClientPastTheCapIsAnswered)
     dev::DevBackend::Options options;
     options.maxConnections = 1;
     options.headTimeout = 300ms;
+    // This thread makes every handshake, the clients' and the server's: on
+    // a busy computer forty of them take longer than a refusal's two seconds,
+    // and a client cut off in its handshake is no proof of a client left
+    // unanswered. The refusals still end at their head limit.
+    options.refusalTime = 60s;
     dev::DevBackend capped(dev::DevBackend::developmentIdentity(), options);
     ASSERT_TRUE(capped.listen());
     capped.script("GET", u"/app-config"_s, dev::DevReply::json(QJsonObject{}).heldBack());

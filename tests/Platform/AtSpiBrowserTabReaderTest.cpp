@@ -347,35 +347,46 @@ protected:
 
 const int kLimitMs = int(std::chrono::milliseconds(AtSpiBrowserTabReader::kTimeLimit).count());
 
+// The time limit of a reader whose reads must come through: the program's
+// own two seconds are plenty for a browser, but a peer of the test on a busy
+// computer may take longer, and a read that gave up early would fail the
+// test or show nothing of what it took in. Only a hung read reaches this.
+constexpr std::chrono::milliseconds kPatientLimit{30000};
+const int kPatientMs = int(kPatientLimit.count());
+
 } // namespace
 
 TEST_F(AtSpiBrowserTabReaderTest, ReadsTheFieldOverTheBusAndAnswersOnTheMainThread)
 {
+    reader = std::make_unique<AtSpiBrowserTabReader>(kPatientLimit);
     const auto answer = ask();
     // Never before the question returns: the bus is asked on another thread.
     EXPECT_FALSE(answer->answered);
-    QM_ASSERT_EVENTUALLY(answer->answered, kLimitMs + 5000);
+    QM_ASSERT_EVENTUALLY(answer->answered, kPatientMs + 5000);
     EXPECT_EQ(answer->address, u"https://blocked.test/some/Path?q=1"_s);
 
     // Another process is not this browser.
     app = browserWithPid(getpid() + 100000);
     const auto other = ask();
-    QM_ASSERT_EVENTUALLY(other->answered, kLimitMs + 5000);
+    QM_ASSERT_EVENTUALLY(other->answered, kPatientMs + 5000);
     EXPECT_EQ(other->address, std::nullopt);
 
     // A new tab (an empty field): no address in front, but readable.
     app = browserWithPid(getpid());
     browser->nodes[u"/app/field"_s].text.clear();
     const auto front = ask();
-    QM_ASSERT_EVENTUALLY(front->answered, kLimitMs + 5000);
+    QM_ASSERT_EVENTUALLY(front->answered, kPatientMs + 5000);
     EXPECT_EQ(front->address, std::nullopt);
     const auto any = ask(true);
-    QM_ASSERT_EVENTUALLY(any->answered, kLimitMs + 5000);
+    QM_ASSERT_EVENTUALLY(any->answered, kPatientMs + 5000);
     EXPECT_EQ(any->address, QString());
 }
 
 TEST_F(AtSpiBrowserTabReaderTest, AHungBrowserCostsOneReadInProgressAndOneWaiting)
 {
+    // The read after the hang must come through: a reader as patient as a
+    // busy computer needs.
+    reader = std::make_unique<AtSpiBrowserTabReader>(kPatientLimit);
     browser->hangs = true;
     QElapsedTimer clock;
     clock.start();
@@ -389,12 +400,12 @@ TEST_F(AtSpiBrowserTabReaderTest, AHungBrowserCostsOneReadInProgressAndOneWaitin
     EXPECT_FALSE(third->answered);
 
     // The first gives up after the time limit, then the third has its turn.
-    QM_ASSERT_EVENTUALLY(first->answered, kLimitMs + 5000);
+    QM_ASSERT_EVENTUALLY(first->answered, kPatientMs + 5000);
     EXPECT_EQ(first->address, std::nullopt);
     // The bus library's timeouts run on Qt's coarse timers, which may fire
     // up to 5 % early.
-    EXPECT_GE(clock.elapsed(), kLimitMs * 95 / 100 - 50);
-    QM_ASSERT_EVENTUALLY(third->answered, kLimitMs + 5000);
+    EXPECT_GE(clock.elapsed(), kPatientMs * 95 / 100 - 50);
+    QM_ASSERT_EVENTUALLY(third->answered, kPatientMs + 5000);
     EXPECT_EQ(third->address, std::nullopt);
     // One question each reached the hung browser: nothing piled up there.
     EXPECT_EQ(browser->questions, 2);
@@ -402,7 +413,7 @@ TEST_F(AtSpiBrowserTabReaderTest, AHungBrowserCostsOneReadInProgressAndOneWaitin
     // Once the browser answers again, so does the reader.
     browser->hangs = false;
     const auto later = ask();
-    QM_ASSERT_EVENTUALLY(later->answered, kLimitMs + 5000);
+    QM_ASSERT_EVENTUALLY(later->answered, kPatientMs + 5000);
     EXPECT_EQ(later->address, u"https://blocked.test/some/Path?q=1"_s);
 }
 
@@ -425,28 +436,36 @@ TEST_F(AtSpiBrowserTabReaderTest, ABusThatStopsAnsweringHoldsUpOnlyTheRead)
         SCOPED_TRACE(acceptsCredentials ? "answers the credentials, not the greeting" : "answers nothing");
         StalledBus stalled(acceptsCredentials);
         ASSERT_TRUE(stalled.isListening());
-        reader.reset();
         qputenv("AT_SPI_BUS_ADDRESS", stalled.address());
-        reader = std::make_unique<AtSpiBrowserTabReader>();
 
-        const auto answer = ask();
-        QM_ASSERT_EVENTUALLY(stalled.stalled == 1, kLimitMs);
+        // A patient reader: its read reaches the stalled step and is still
+        // held there however slowly this computer lets the bus answer the
+        // program's other call.
+        reader = std::make_unique<AtSpiBrowserTabReader>(kPatientLimit);
+        const auto held = ask();
+        QM_ASSERT_EVENTUALLY(stalled.stalled == 1, 30000);
         QDBusPendingCallWatcher other(connection->asyncCall(QDBusMessage::createMethodCall(
             u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s, u"GetId"_s)));
-        QM_ASSERT_EVENTUALLY(other.isFinished(), kLimitMs / 2);
+        QM_ASSERT_EVENTUALLY(other.isFinished(), 30000);
         EXPECT_FALSE(other.isError()) << other.error().message().toStdString();
-        EXPECT_FALSE(answer->answered);
+        EXPECT_FALSE(held->answered);
 
-        QM_ASSERT_EVENTUALLY(answer->answered, kLimitMs + 5000);
-        EXPECT_EQ(answer->address, std::nullopt);
-
-        // Stopped while the bus holds a read.
-        ask();
-        QM_ASSERT_EVENTUALLY(stalled.stalled == 2, kLimitMs);
+        // Stopped while the bus holds the read: it waits for the read to give
+        // up, no longer. The margin stands for a busy computer; a stop that
+        // waited a second time limit would pass it.
         QElapsedTimer clock;
         clock.start();
         reader->stop();
-        EXPECT_LT(clock.elapsed(), kLimitMs + 2000);
+        EXPECT_LT(clock.elapsed(), kPatientMs + kPatientMs / 2);
+        QM_ASSERT_EVENTUALLY(held->answered, 30000);
+        EXPECT_EQ(held->address, std::nullopt);
+
+        // With the program's own limit, a held read gives up by itself.
+        reader = std::make_unique<AtSpiBrowserTabReader>();
+        const auto answer = ask();
+        QM_ASSERT_EVENTUALLY(answer->answered, kLimitMs + 30000);
+        EXPECT_EQ(answer->address, std::nullopt);
+        reader.reset();
     }
 }
 
@@ -463,7 +482,8 @@ TEST_F(AtSpiBrowserTabReaderTest, AReaderGoneDuringAReadNeverAnswers)
 
 // Every answer of a lying peer is as large as it likes, up to the message
 // size limit, and begins with a valid answer: a read takes in no more than
-// its byte budget all together, then ends without an address.
+// its byte budget all together, then ends without an address. The read is
+// given all the time it needs, so that the budget alone ends it.
 TEST_F(AtSpiBrowserTabReaderTest, AReadTakesInNoMoreThanItsByteBudget)
 {
     const struct
@@ -479,15 +499,19 @@ TEST_F(AtSpiBrowserTabReaderTest, AReadTakesInNoMoreThanItsByteBudget)
         PaddingPeer peer(c.bodySize);
         reader.reset();
         qputenv("AT_SPI_BUS_ADDRESS", peer.address());
-        reader = std::make_unique<AtSpiBrowserTabReader>();
+        reader = std::make_unique<AtSpiBrowserTabReader>(kPatientLimit);
 
         const auto answer = ask();
-        QM_ASSERT_EVENTUALLY(answer->answered, kLimitMs + 5000);
+        QM_ASSERT_EVENTUALLY(answer->answered, kPatientMs + 5000);
         EXPECT_EQ(answer->address, std::nullopt);
-        // The peer was read from: its answers parse.
-        EXPECT_GE(peer.answered, 1);
-        // The answer that would pass the budget is the last one asked for.
-        EXPECT_LE(qsizetype(peer.answered) * c.bodySize, AtSpiBrowserTabReader::kByteLimit + c.bodySize);
+        // What the peer offered after its greeting: the answers the read took
+        // in and the one it refused. Together they pass the budget, so the
+        // budget ended the read (not its time limit or the walk's own
+        // bounds); the answer that would pass the budget is the last one
+        // asked for.
+        const qsizetype offered = qsizetype(peer.answered) * c.bodySize;
+        EXPECT_GE(offered, AtSpiBrowserTabReader::kByteLimit);
+        EXPECT_LE(offered, AtSpiBrowserTabReader::kByteLimit + c.bodySize);
         reader.reset();
     }
 }

@@ -105,6 +105,7 @@ bool DevBackend::listen(quint16 port)
     settings.limits.maxBodyBytes = kMaxBodyBytes;
     settings.limits.idleTimeout = m_options.idleTimeout;
     settings.limits.headTimeout = m_options.headTimeout;
+    settings.refusalTime = m_options.refusalTime;
     settings.maxConnections
         = m_options.maxConnections > 0 ? m_options.maxConnections : DevListener::connectionCapForDescriptorLimit();
     delete m_listener;

@@ -61,6 +61,9 @@ public:
         // Open connections served at once; more are refused with 503.
         // Zero: derived from the descriptor limit when listening starts.
         int maxConnections = 0;
+        // What a refusal may take, the handshake and the request head
+        // included.
+        std::chrono::milliseconds refusalTime{2000};
     };
 
     // The certificate chain the server presents (its own first) and its key.

@@ -15,10 +15,6 @@ namespace {
 
 // Refusals under way at once; more wait for one to end.
 constexpr int kMaxRefusing = 32;
-// What a refusal may take, the handshake and the request head included: a
-// client that is slow to say what it wants hears nothing more from a server
-// that has no room for it.
-constexpr std::chrono::milliseconds kRefusalTime{2000};
 // How soon accepting is tried again after the process ran out of descriptors.
 constexpr std::chrono::milliseconds kAcceptRetry{100};
 
@@ -83,8 +79,8 @@ void DevListener::refuse(qintptr descriptor)
 {
     ++m_refusing;
     DevConnection::Limits limits = m_settings.limits;
-    limits.idleTimeout = std::min(limits.idleTimeout, kRefusalTime);
-    limits.headTimeout = std::min(limits.headTimeout, kRefusalTime);
+    limits.idleTimeout = std::min(limits.idleTimeout, m_settings.refusalTime);
+    limits.headTimeout = std::min(limits.headTimeout, m_settings.refusalTime);
     auto *refusal = new DevConnection(
         descriptor, m_settings.tls, limits,
         [](DevConnection &connection, DevRequest) {

@@ -26,6 +26,10 @@ public:
         QSslConfiguration tls;
         DevConnection::Limits limits;
         int maxConnections = 256;
+        // What a refusal may take, the handshake and the request head
+        // included: a client that is slow to say what it wants hears nothing
+        // more from a server that has no room for it.
+        std::chrono::milliseconds refusalTime{2000};
     };
 
     DevListener(Settings settings, DevConnection::Handler handler, QObject *parent = nullptr);
