@@ -20,6 +20,7 @@
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "Services/TamperReportOutbox.h"
 #include "State/AppState.h"
 #include "ViewModels/AppGate/ForceUpdateModel.h"
 #include "ViewModels/AppGate/MaintenanceModel.h"
@@ -116,8 +117,7 @@ void AppDelegate::reportHostsTampering(const QString &details)
 {
     if (m_deps.services.monitor.guardianFlexibilityMode() != kPermanentMode)
         return;
-    auto report = m_deps.services.api.reportTampering(u"tampering_detected"_s, details);
-    detach(std::move(report), u"[Quillmoor] Tamper report failed: "_s);
+    m_deps.services.tamperReports.reportTampering(u"tampering_detected"_s, details);
 }
 
 AppDelegate::~AppDelegate()
@@ -319,7 +319,7 @@ void AppDelegate::applicationWillTerminate()
     m_tracking = false;
 
     if (m_deps.services.monitor.guardianFlexibilityMode() == kPermanentMode)
-        reportEndInPermanentMode(m_deps.services.api);
+        reportEndInPermanentMode(m_deps.services.tamperReports);
     m_deps.services.monitor.stopMonitoring();
     m_deps.services.tracker.stopTracking();
     // A sign-in held only in memory (its store failed on a full disk) is
@@ -332,22 +332,19 @@ void AppDelegate::applicationWillTerminate()
     }
 }
 
-void AppDelegate::reportEndInPermanentMode(APIService &api)
+void AppDelegate::reportEndInPermanentMode(TamperReportOutbox &outbox)
 {
-    // The report needs the event loop, so the wait is one of its own,
-    // bounded all the same; the outcome does not matter.
+    // In the outbox's file before it goes out: a report that does not arrive
+    // before the end goes at the next start.
+    outbox.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s);
+    if (!outbox.isSending())
+        return;
+    // The attempt needs the event loop, so the wait is one of its own,
+    // bounded all the same.
     QEventLoop wait;
-    bool done = false;
-    const auto finish = [&done, &wait] {
-        done = true;
-        wait.quit();
-    };
-    launch(&wait, api.reportTampering(u"app_deletion_attempt"_s, u"App terminated while in permanent mode"_s), finish,
-           [finish](const std::exception_ptr &) { finish(); });
-    if (!done) {
-        QTimer::singleShot(2000, &wait, &QEventLoop::quit);
-        wait.exec();
-    }
+    connect(&outbox, &TamperReportOutbox::settled, &wait, &QEventLoop::quit);
+    QTimer::singleShot(2000, &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 void AppDelegate::setupMenuBar()

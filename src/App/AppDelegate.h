@@ -37,6 +37,7 @@ class ProcessMonitorService;
 class ScreenTimeTracker;
 class ShortcutFilter;
 class StatusItem;
+class TamperReportOutbox;
 
 // The application's delegate and its composition root: it builds the one
 // store and hands every window one ShellContext; it keeps the tray icon and
@@ -92,8 +93,9 @@ public:
     // and the DNS proxy stay.
     void applicationWillTerminate();
     // The tamper report of a program that ends in the guardian's permanent
-    // mode, waited for at most 2.0 s; its outcome does not matter.
-    static void reportEndInPermanentMode(APIService &api);
+    // mode, kept by the outbox and waited for at most 2.0 s: what has not
+    // gone out by then goes at the next start.
+    static void reportEndInPermanentMode(TamperReportOutbox &outbox);
 
     void setupMenuBar();
     void togglePopover();

@@ -28,6 +28,7 @@
 #include "Services/PinningDelegate.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "Services/TamperReportOutbox.h"
 
 #include "BuildConfig.h"
 
@@ -153,6 +154,18 @@ HostsFileService &HostsFileService::shared()
     return *service;
 }
 
+// --- the reports for the guardian ------------------------------------------------
+
+TamperReportOutbox &TamperReportOutbox::shared()
+{
+    // Kept for the life of the process: a report on its way at the end goes
+    // on until the process ends, and stays in the file when it does not
+    // arrive.
+    static TamperReportOutbox *outbox
+        = new TamperReportOutbox(APIService::shared(), Scheduler::main(), DataPaths::standard().appSupport());
+    return *outbox;
+}
+
 // --- screen time and the installed applications -------------------------------
 
 ScreenTimeTracker &ScreenTimeTracker::shared()
@@ -184,7 +197,7 @@ EngineServices EngineServices::shared()
                           ScreenTimeTracker::shared(), ApplicationCatalogue::shared(),
                           AppEvents::shared(),         Defaults::shared(),
                           Scheduler::main(),           Clock::system(),
-                          DataPaths::standard()};
+                          DataPaths::standard(),       TamperReportOutbox::shared()};
 }
 
 // --- texts -------------------------------------------------------------------------

@@ -16,9 +16,9 @@
 #include "Platform/TerminationSignals.h"
 #include "Platform/WindowPlatform.h"
 #include "Platform/Workspace.h"
-#include "Services/APIService.h"
 #include "Services/LocalizationManager.h"
 #include "Services/ProcessMonitorService.h"
+#include "Services/TamperReportOutbox.h"
 #include "ViewModels/BlockModal/BlockModalWindowController.h"
 #include "Views/BlockModal/BlockModalWindow.h"
 
@@ -83,15 +83,14 @@ int QuillmoorApp::run(int argc, char **argv)
     // bus or a portal that hangs.
     QMMotion::followDesktop(QMMotion::systemDesktop());
     // Block screens go to the real floating window from the start. A bypass
-    // is told to the guardian's side through the backend client; nobody
-    // waits for that report.
+    // is told to the guardian's side through the tamper reports' outbox,
+    // which keeps it until the backend has it; nobody waits for that report.
     const TextLookup text = TextLookup::translated();
     // Kept for the life of the process, like the monitor it serves.
     static auto *blockWindows = new BlockModalWindowController(
         &BlockModalWindow::make,
         [](const QString &eventType, const QString &details) {
-            detach(APIService::shared().reportTampering(eventType, details),
-                   QStringLiteral("[BlockModal] Tamper report failed: "));
+            TamperReportOutbox::shared().reportTampering(eventType, details);
         },
         Clock::system(), text, AppEvents::shared());
     ProcessMonitorService &monitor = ProcessMonitorService::shared();

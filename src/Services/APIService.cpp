@@ -272,6 +272,12 @@ QNetworkAccessManager &APIService::secureSession()
 
 void APIService::setTokens(const QString &access, const QString &refresh)
 {
+    holdTokens(access, refresh);
+    emit signedIn();
+}
+
+void APIService::holdTokens(const QString &access, const QString &refresh)
+{
     zeroizeTokens();
     // A token that could not go into a header as it is counts as none: it is
     // neither held nor stored, and whatever was stored for it goes.
@@ -325,6 +331,8 @@ void APIService::loadTokens()
         m_refreshToken.emplace(refresh->toUtf8());
         ++m_tokenGeneration;
     }
+    if (isAuthenticated())
+        emit tokensLoaded();
 }
 
 void APIService::clearTokens()
@@ -348,6 +356,7 @@ void APIService::wipeTokens()
     m_tokensUnsaved = false;
     m_tokenStore.remove(QString::fromLatin1(KeychainService::kAccessTokenKey));
     m_tokenStore.remove(QString::fromLatin1(KeychainService::kRefreshTokenKey));
+    emit signedOut();
 }
 
 void APIService::forceLogout()
@@ -468,7 +477,7 @@ QCoro::Task<void> APIService::renew()
         log(u"[Quillmoor] Token renewal answered with an unusable token; keeping the session"_s);
         throw APIError::invalidResponse();
     }
-    setTokens(renewed->accessToken, renewed->refreshToken);
+    holdTokens(renewed->accessToken, renewed->refreshToken);
 }
 
 // --- the pipeline ------------------------------------------------------------

@@ -132,7 +132,8 @@ public:
     // --- tokens --------------------------------------------------------------
     // True while an access token is held.
     bool isAuthenticated() const { return m_accessToken.has_value(); }
-    // Holds both tokens and stores them. One that is no bearer token
+    // A sign-in: holds both tokens and stores them, in place of whatever
+    // session was held (signedIn). One that is no bearer token
     // (isBearerToken) counts as none: neither held nor stored. When the store
     // fails (a full disk) the tokens are held all the same, the failure is
     // logged, and storeUnsavedTokens() tries again: at every request and at
@@ -142,9 +143,10 @@ public:
     // is left unstored.
     bool storeUnsavedTokens();
     // Reads the stored tokens; a missing or unreadable one, or one that is no
-    // bearer token, leaves what is held.
+    // bearer token, leaves what is held. tokensLoaded when a session is held
+    // then.
     void loadTokens();
-    // Wipes the held tokens and deletes their files (sign-out).
+    // Wipes the held tokens and deletes their files (sign-out, signedOut).
     void clearTokens();
     // Renews the access token with the refresh token. First it makes sure
     // the new pair can be stored: the renewal spends the refresh token held,
@@ -270,7 +272,18 @@ public:
     QCoro::Task<QList<GuardianActivityEvent>> getGuardianActivity(QString connectionId, qint64 days);
     QCoro::Task<QMTask> assignGuardianTask(QString connectionId, CreateTaskBody body);
     QCoro::Task<QList<IllustrationOption>> getIllustrations();
+    // Sent once, like every change: TamperReportOutbox keeps a report until
+    // it is answered.
     QCoro::Task<void> reportTampering(QString eventType, std::optional<QString> details = {});
+
+signals:
+    // Which session the held tokens belong to, for what belongs to a session
+    // (a renewal keeps the session and says nothing): a sign-in replaced
+    // whatever was held; the session ended (a sign-out, or the backend
+    // ending it); the stored session was read back.
+    void signedIn();
+    void signedOut();
+    void tokensLoaded();
 
 private:
     struct RawReply
@@ -289,6 +302,8 @@ private:
     QNetworkRequest buildRequest(const QUrl &url, bool authenticated) const;
     const QUrl &resolvedBaseURL();
     std::optional<QString> refreshTokenText() const;
+    // Holds and stores the tokens (a sign-in or a renewal).
+    void holdTokens(const QString &access, const QString &refresh);
     void zeroizeTokens();
     void wipeTokens();
     // Wipes the tokens and tells the application the session is over.

@@ -13,6 +13,7 @@ class HostsFileService;
 class ProcessMonitorService;
 class Scheduler;
 class ScreenTimeTracker;
+class TamperReportOutbox;
 
 // The services the application runs on, listed once: the composition root
 // makes one bundle of the process's own instances, a test one of its doubles,
@@ -35,6 +36,8 @@ struct EngineServices
     const Clock &clock;
     // The data folder and the container shared with the DNS proxy.
     const DataPaths &paths;
+    // Every tamper report goes through it, so that none is lost.
+    TamperReportOutbox &tamperReports;
 
     // The process's own instances (made in the composition root).
     static EngineServices shared();

@@ -11,6 +11,7 @@
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "Services/TamperReportOutbox.h"
 #include "State/AppState.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "ViewModels/Onboarding/OnboardingFlowModel.h"
@@ -19,6 +20,7 @@
 #include "Views/Shell/ManagedWindows.h"
 
 #include "Services/BackendTestEnv.h"
+#include "Services/GuardianWatch.h"
 #include "support/EmptyCatalogue.h"
 #include "support/Eventually.h"
 
@@ -80,6 +82,7 @@ protected:
         BackendTest::SetUp();
         // After the backend listens: the client reads its address now.
         client = signedInClient();
+        outbox = std::make_unique<TamperReportOutbox>(*client, scheduler, env.paths().appSupport());
         // The privileged hosts edit is refused the first time (a dismissed
         // password prompt) and done after that; the DNS-proxy facility asks
         // the user to approve the extension and never hears back, as on a
@@ -91,6 +94,7 @@ protected:
     void TearDown() override
     {
         delegate.reset();
+        outbox.reset();
         monitor.stopMonitoring();
     }
 
@@ -118,8 +122,8 @@ protected:
     }
     EngineServices services()
     {
-        return EngineServices{*client,        monitor,   hosts, dnsProxy,   tracker, catalogue, AppEvents::shared(),
-                              env.defaults(), scheduler, clock, env.paths()};
+        return EngineServices{*client,        monitor,   hosts, dnsProxy,    tracker, catalogue, AppEvents::shared(),
+                              env.defaults(), scheduler, clock, env.paths(), *outbox};
     }
     AppDelegate &launched()
     {
@@ -134,6 +138,7 @@ protected:
 
     Order order;
     std::unique_ptr<APIService> client;
+    std::unique_ptr<TamperReportOutbox> outbox;
     FakeWorkspace workspace;
     FakeBlockScreenPresenter presenter;
     FakeNotifier monitorNotifier;
@@ -333,6 +338,50 @@ TEST_F(Shell, AnAgentGoneAfterItAnsweredInPermanentModeSendsOneTamperReport)
         EXPECT_TRUE(details.contains(u"Websites are not blocked"_s)) << details.toStdString();
         EXPECT_TRUE(details.contains(u"the password prompt is no longer available"_s)) << details.toStdString();
     }
+}
+
+// A report whose connection drops before any answer is not lost: it goes
+// again later, and the guardian gets it.
+TEST_F(Shell, ATamperReportWhoseConnectionDropsReachesTheGuardianLater)
+{
+    warmClient();
+    watchedByAGuardian(backend, u"user-1"_s);
+    makeDelegate();
+    monitor.setGuardianFlexibilityMode(u"permanent"_s);
+    backend.script("POST", u"/guardian/tampering"_s, dev::DevReply::hungUp());
+    hostsRunner.refusing = true;
+    hosts.applyBlocks({u"a.com"_s});
+    QM_ASSERT_EVENTUALLY(backend.requestCount("POST", u"/guardian/tampering"_s) == 1, 5000);
+    // The next attempt waits on the manual clock, which moves on while the
+    // test waits.
+    const auto reportsAfterAWhile = [this] {
+        scheduler.advance(5000);
+        return reportsLoggedFrom(backend, u"user-1"_s);
+    };
+    QM_ASSERT_EVENTUALLY(!reportsAfterAWhile().isEmpty(), 20000);
+    EXPECT_EQ(reportsLoggedFrom(backend, u"user-1"_s),
+              QStringList{u"tampering_detected: Website blocking was refused on this computer: the administrator's "
+                          u"password was not given"_s});
+}
+
+// The report at the end is kept before it goes out: when its connection
+// drops, the next start sends it.
+TEST_F(Shell, ATerminationReportThatDoesNotGoOutIsSentAtTheNextStart)
+{
+    warmClient();
+    watchedByAGuardian(backend, u"user-1"_s);
+    monitor.setGuardianFlexibilityMode(u"permanent"_s);
+    backend.script("POST", u"/guardian/tampering"_s, dev::DevReply::hungUp());
+    makeDelegate().applicationWillTerminate();
+    QM_ASSERT_EVENTUALLY(backend.requestCount("POST", u"/guardian/tampering"_s) == 1 && !outbox->isSending(), 5000);
+    delegate.reset();
+    outbox.reset();
+    EXPECT_TRUE(reportsLoggedFrom(backend, u"user-1"_s).isEmpty());
+
+    outbox = std::make_unique<TamperReportOutbox>(*client, scheduler, env.paths().appSupport());
+    QM_ASSERT_EVENTUALLY(!reportsLoggedFrom(backend, u"user-1"_s).isEmpty(), 10000);
+    EXPECT_EQ(reportsLoggedFrom(backend, u"user-1"_s),
+              QStringList{u"app_deletion_attempt: App terminated while in permanent mode"_s});
 }
 
 TEST_F(Shell, TerminationWaitsForAHeldReportAtMostTwoSeconds)

@@ -12,6 +12,7 @@
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "Services/TamperReportOutbox.h"
 
 #include "Services/BackendTestEnv.h"
 #include "support/AppStateAccess.h"
@@ -71,13 +72,21 @@ protected:
                                        .defaults = env.defaults(),
                                        .scheduler = scheduler,
                                        .clock = clock,
-                                       .paths = env.paths()},
+                                       .paths = env.paths(),
+                                       .tamperReports = tamperReports()},
             .blockListFolders = {lists.root()},
             .appVersion = QStringLiteral("1.4.0"),
             .computerName = []() -> QCoro::Task<QString> { co_return QStringLiteral("Ada's desk"); },
         };
     }
     void dropState() { m_state.reset(); }
+    // Made with the client, on first use.
+    TamperReportOutbox &tamperReports()
+    {
+        if (!m_tamperReports)
+            m_tamperReports = std::make_unique<TamperReportOutbox>(*api, scheduler, env.paths().appSupport());
+        return *m_tamperReports;
+    }
 
     // A signed-in client whose tokens are also stored.
     void signIn()
@@ -123,6 +132,7 @@ protected:
     FolderFixture lists;
 
 private:
+    std::unique_ptr<TamperReportOutbox> m_tamperReports;
     std::unique_ptr<AppState> m_state;
 };
 

@@ -44,7 +44,7 @@ protected:
     ShellContext context{store.state,
                          EngineServices{store.api, store.monitor, store.hosts, store.dnsProxy, store.tracker,
                                         store.catalogue, AppEvents::shared(), store.env.defaults(), store.scheduler,
-                                        store.clock, store.env.paths()},
+                                        store.clock, store.env.paths(), store.tamperReports},
                          desktop, [this](SettingsTab::Tag tab) { openedTabs << int(tab); }, TextLookup::translated()};
 };
 

@@ -29,7 +29,7 @@ StoreFixture::StoreFixture(const Backend &backend)
               [](DailyScreenTime) -> QCoro::Task<void> { co_return; })
     , catalogue(emptyCatalogue(workspace))
     , state(AppState::Deps{EngineServices{api, monitor, hosts, dnsProxy, tracker, catalogue, AppEvents::shared(),
-                                          env.defaults(), scheduler, clock, env.paths()}})
+                                          env.defaults(), scheduler, clock, env.paths(), tamperReports}})
 {
 }
 

@@ -11,6 +11,7 @@
 #include "Services/KeychainService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "Services/TamperReportOutbox.h"
 #include "State/AppState.h"
 
 #include "support/EmptyCatalogue.h"
@@ -55,6 +56,7 @@ struct StoreFixture
                                   clock,     scheduler, browserTabs};
     ScreenTimeTracker tracker;
     ApplicationCatalogue catalogue;
+    TamperReportOutbox tamperReports{api, scheduler, env.paths().appSupport()};
     AppState state;
 };
 

@@ -49,7 +49,8 @@ protected:
                                                                          .defaults = env.defaults(),
                                                                          .scheduler = scheduler,
                                                                          .clock = clock,
-                                                                         .paths = env.paths()});
+                                                                         .paths = env.paths(),
+                                                                         .tamperReports = tamperReports()});
             m_context = std::make_unique<ShellContext>(
                 ShellContext{state(), *m_services, desktop, [](SettingsTab::Tag) {}, TextLookup::translated()});
         }

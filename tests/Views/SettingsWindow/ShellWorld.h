@@ -11,6 +11,7 @@
 #include "Services/KeychainService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "Services/TamperReportOutbox.h"
 #include "State/AppState.h"
 #include "support/ManualClock.h"
 
@@ -88,9 +89,10 @@ private:
                                 m_scheduler,      m_env.paths(),
                                 m_env.defaults(), [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
     ApplicationCatalogue m_catalogue = emptyCatalogue(m_workspace);
-    EngineServices m_services{m_api,        m_monitor,           m_hosts,          m_dnsProxy,  m_tracker,
-                              m_catalogue,  AppEvents::shared(), m_env.defaults(), m_scheduler, m_clock,
-                              m_env.paths()};
+    TamperReportOutbox m_tamperReports{m_api, m_scheduler, m_env.paths().appSupport()};
+    EngineServices m_services{m_api,         m_monitor,           m_hosts,          m_dnsProxy,  m_tracker,
+                              m_catalogue,   AppEvents::shared(), m_env.defaults(), m_scheduler, m_clock,
+                              m_env.paths(), m_tamperReports};
     AppState m_state{AppState::Deps{m_services}};
     FakeDesktopActions m_desktop;
     ShellContext m_context{m_state, m_services, m_desktop, [](SettingsTab::Tag) {}, m_text};
