@@ -55,12 +55,8 @@ void LinkButton::mousePressEvent(QMouseEvent *event)
 void LinkButton::keyPressEvent(QKeyEvent *event)
 {
     // Return follows the focused link, as it presses any focused button.
-    if (isReturnKey(event)) {
-        click();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!pressOnReturn(this, event))
+        QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace qm

@@ -33,6 +33,15 @@ bool isReturnKey(const QKeyEvent *event)
     return (key == Qt::Key_Return || key == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier);
 }
 
+bool pressOnReturn(QAbstractButton *button, QKeyEvent *event)
+{
+    if (!isReturnKey(event))
+        return false;
+    button->click();
+    event->accept();
+    return true;
+}
+
 bool pressMainButton(QWidget *within)
 {
     const auto buttons = within->findChildren<QAbstractButton *>();

@@ -15,6 +15,11 @@ bool isMainButton(const QAbstractButton *button);
 // Whether event is a Return or Enter without Ctrl, Alt, Shift or Meta.
 bool isReturnKey(const QKeyEvent *event);
 
+// A focused button of the kit presses itself on Return, as a dialog's
+// focused button does: clicks button and takes event when it is Return;
+// false (event left alone) for any other key.
+bool pressOnReturn(QAbstractButton *button, QKeyEvent *event);
+
 // What Return does within (a sheet, a page), once no control took it for
 // itself: presses the first marked button shown and enabled; false when
 // there is none. A focused button of the kit (titled, a link, Back) presses

@@ -49,12 +49,8 @@ protected:
     {
         // Return presses the focused button, as in a dialog: the user who
         // tabbed to Back means back, not the page's main button.
-        if (isReturnKey(event)) {
-            click();
-            event->accept();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
+        if (!pressOnReturn(this, event))
+            QAbstractButton::keyPressEvent(event);
     }
     bool hitButton(const QPoint &pos) const override
     {

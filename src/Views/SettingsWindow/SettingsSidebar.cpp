@@ -104,12 +104,8 @@ protected:
     {
         // Return chooses the focused row, as it presses the kit's focused
         // buttons; Space does as on any button.
-        if (isReturnKey(event)) {
-            click();
-            event->accept();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
+        if (!pressOnReturn(this, event))
+            QAbstractButton::keyPressEvent(event);
     }
 
     void changeEvent(QEvent *event) override
