@@ -15,6 +15,7 @@
 #include "Services/HostsFileService.h"
 #include "Services/ProcessMonitorService.h"
 #include "Services/ScreenTimeTracker.h"
+#include "Services/TamperReportOutbox.h"
 #include "State/AppState.h"
 #include "ViewModels/SettingsWindow/SettingsTab.h"
 
@@ -62,9 +63,10 @@ private:
                                 Scheduler::main(), m_env.paths(),
                                 m_env.defaults(),  [](DailyScreenTime) -> QCoro::Task<void> { co_return; }};
     ApplicationCatalogue m_catalogue = test::emptyCatalogue(m_workspace);
-    EngineServices m_services{m_api,        m_monitor,           m_hosts,          m_dnsProxy,        m_tracker,
-                              m_catalogue,  AppEvents::shared(), m_env.defaults(), Scheduler::main(), Clock::system(),
-                              m_env.paths()};
+    TamperReportOutbox m_tamperReports{m_api, Scheduler::main(), m_env.paths().appSupport()};
+    EngineServices m_services{m_api,         m_monitor,           m_hosts,          m_dnsProxy,        m_tracker,
+                              m_catalogue,   AppEvents::shared(), m_env.defaults(), Scheduler::main(), Clock::system(),
+                              m_env.paths(), m_tamperReports};
     AppState m_state{AppState::Deps{m_services}};
     test::FakeDesktopActions m_desktop;
     ShellContext m_context{m_state, m_services, m_desktop, [](SettingsTab::Tag) {}, TextLookup::translated()};

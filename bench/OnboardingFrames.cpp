@@ -66,7 +66,7 @@ struct Wizard
     test::StoreFixture store;
     EngineServices services{store.api,       store.monitor,   store.hosts,         store.dnsProxy,
                             store.tracker,   store.catalogue, AppEvents::shared(), store.env.defaults(),
-                            store.scheduler, store.clock,     store.env.paths()};
+                            store.scheduler, store.clock,     store.env.paths(),   store.tamperReports};
     test::FakeDesktopActions desktop;
     ShellContext context{store.state, services, desktop, [](SettingsTab::Tag) {}, TextLookup::translated()};
     OnboardingFlowModel model{{store.state, store.env.defaults()}};
