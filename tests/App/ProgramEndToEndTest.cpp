@@ -871,6 +871,23 @@ protected:
     // Starts the signed-in program and holds it on the stand-in bus's
     // silence. Without the onboarding mark, the program writes it back at
     // its start.
+    static constexpr char kStartingAgain[] = "[Quillmoor] Starting again";
+
+    // Waits (60 s at most, only against a hang) for the program to start
+    // again in place: a start of the services after the line saying so, as
+    // output from before the hold may still be on its way.
+    bool waitForStartAgain()
+    {
+        const auto startedAgain = [this] {
+            const qsizetype at = output.indexOf(kStartingAgain);
+            return at >= 0 && output.indexOf("[Quillmoor] Services started", at) >= 0;
+        };
+        const QDeadlineTimer resumed(60000);
+        while (!startedAgain() && !resumed.hasExpired() && program.state() == QProcess::Running)
+            QTest::qWait(20);
+        return startedAgain();
+    }
+
     void startHeld(Door door, bool markOnboarded = true)
     {
         if (markOnboarded)
@@ -935,18 +952,7 @@ TEST_F(ProgramEndToEndHeld, BlockingAndShowResumeWithinTwentySeconds)
         SCOPED_TRACE(name);
         startHeld(door);
         const qint64 pid = program.processId();
-        const QDeadlineTimer resumed(60000);
-        // Output from before the hold may still be on its way: what counts
-        // is a start of the services after the line saying the program
-        // starts again.
-        const QByteArray again = "[Quillmoor] Starting again";
-        const auto startedAgain = [&] {
-            const qsizetype at = output.indexOf(again);
-            return at >= 0 && output.indexOf("[Quillmoor] Services started", at) >= 0;
-        };
-        while (!startedAgain() && !resumed.hasExpired() && program.state() == QProcess::Running)
-            QTest::qWait(20);
-        ASSERT_TRUE(startedAgain()) << output.toStdString();
+        ASSERT_TRUE(waitForStartAgain()) << output.toStdString();
         // The watchdog started it again, on its hold limit.
         EXPECT_TRUE(output.contains(heldFor)) << output.toStdString();
         EXPECT_EQ(program.processId(), pid);
@@ -1002,16 +1008,8 @@ TEST_F(ProgramEndToEndHeld, AQuickBlockAndAWaitingSettingCarryOverTheStartAgainI
                                     R"("expiresAt":")"
                                         + endsAt.toLatin1() + R"(","durationMinutes":30})"));
 
-    const QDeadlineTimer resumed(60000);
-    const QByteArray again = "[Quillmoor] Starting again";
-    const auto startedAgain = [&] {
-        const qsizetype at = output.indexOf(again);
-        return at >= 0 && output.indexOf("[Quillmoor] Services started", at) >= 0;
-    };
-    while (!startedAgain() && !resumed.hasExpired() && program.state() == QProcess::Running)
-        QTest::qWait(20);
-    ASSERT_TRUE(startedAgain()) << output.toStdString();
-    const QByteArray afterTheHold = output.mid(output.indexOf(again));
+    ASSERT_TRUE(waitForStartAgain()) << output.toStdString();
+    const QByteArray afterTheHold = output.mid(output.indexOf(kStartingAgain));
     EXPECT_TRUE(afterTheHold.contains("[ProcessMonitor] The quick block of the held run goes on until "
                                       + endsAt.toLatin1() + ": 1 application(s), 1 site(s)"))
         << output.toStdString();
