@@ -1,13 +1,19 @@
 #include "Views/MenuBarPopover/MenuBarPopoverView.h"
 
 #include "DesignSystem/Colors/Color.h"
+#include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
+#include "Views/Kit/TintColor.h"
+#include "Views/Shell/StatusItem.h"
 
 #include "Views/LayoutFit.h"
 #include "Views/TabStops.h"
+#include "support/Eventually.h"
+#include "support/PrivateSessionBus.h"
 #include "support/RendersFolder.h"
+#include "support/StatusNotifierWatcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,11 +21,14 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 using namespace qm;
+using qm::test::PrivateSessionBus;
 using qm::test::rendersFolder;
+using qm::test::ThreadedStatusNotifierWatcher;
 
 namespace {
 
@@ -82,6 +91,28 @@ void saveRender(QWidget &view, const char *name)
     test::expectEverythingFits(&view, QLatin1String(name));
     const QString file = rendersFolder() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
     ASSERT_TRUE(view.grab().save(file)) << file.toStdString();
+}
+
+TextLookup turkish()
+{
+    return TextLookup::of(LocalizationManager(ResourceBundle::module().resourcePath(QStringLiteral("i18n")),
+                                              QStringLiteral("tr"), QLocale::c()));
+}
+
+// Whether the whole of w shows within the window round it.
+bool inView(QWidget *w)
+{
+    QWidget *window = w->window();
+    return w->isVisible() && window->rect().contains(QRect(w->mapTo(window, QPoint()), w->size()));
+}
+
+// Tab from the focus where it is (none included) until target has it.
+bool tabTo(QWindow *window, QWidget *target)
+{
+    for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(window, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    return QApplication::focusWidget() == target;
 }
 
 } // namespace
@@ -217,6 +248,11 @@ TEST(MenuBarPopoverView, WebsitesNotBlockedIsTheFirstThingShown)
         const QRect shown(banner->mapTo(&view, QPoint()), banner->size());
         EXPECT_TRUE(view.rect().contains(shown)) << "within the popover without scrolling";
         EXPECT_LT(shown.bottom(), streak->mapTo(&view, QPoint()).y()) << "above the streak";
+        // In the warning colour, as the dashboard says the same words.
+        auto *words = banner->findChild<QLabel *>(QStringLiteral("websitesText"));
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->palette().color(QPalette::WindowText), tintColor(Tint::warning));
+        EXPECT_EQ(tintColor(Tint::warning), QColor(251, 191, 36));
     }
 }
 
@@ -250,6 +286,147 @@ TEST(MenuBarPopoverView, EveryTabStopShowsTheFocus)
         EXPECT_TRUE(view.rect().contains(shown));
         saveRender(view, (std::string("popover_focus_dashboard_row") + suffix).c_str());
     }
+}
+
+// The tray's popover, closed with the keyboard on a row far down and opened
+// again from the icon: it opens at its top, so that row is out of view, and
+// a Space or Return must press nothing there (quitting, or switching the
+// main window). Tab then brings the focus to the first control, in view and
+// with its ring, drawn into <build>/renders/ with the popover as it opened.
+TEST(MenuBarPopoverView, OpenedAgainItPressesNothingOutOfView)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning()) << bus.error().toStdString();
+    QDBusConnection panelBus = bus.connect(QStringLiteral("popover-panel"));
+    QDBusConnection programBus = bus.connect(QStringLiteral("popover-program"));
+    {
+        ThreadedStatusNotifierWatcher watcher(panelBus);
+        ASSERT_TRUE(watcher.start());
+        // Tall enough to scroll, with a row that switches the main window
+        // and one that quits.
+        MenuBarPopoverInput in = everything();
+        in.websitesProblem = HostsProblem::writeFailed;
+        const struct
+        {
+            const char *row;
+            const char *language;
+            TextLookup text;
+        } cases[] = {
+            {"action_quit", "", translated},
+            {"action_openDashboard", "", translated},
+            {"action_quit", "_tr", turkish()},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.row) + c.language);
+            Recorder recorder;
+            StatusItem item(
+                [&] {
+                    auto *view = new MenuBarPopoverView(recorder.handler());
+                    view->setContent(Content::make(in, c.text));
+                    return view;
+                },
+                programBus);
+            item.setUp();
+            ASSERT_TRUE(item.hasTray());
+            QWidget *popover = item.surface();
+            // The icon's click, as the panel reports it. A click right after
+            // a close belongs to the close, so it is clicked until it opens.
+            const auto open = [&] {
+                return QTest::qWaitFor(
+                    [&] {
+                        item.togglePopover(QPoint(400, 10));
+                        return popover->isVisible();
+                    },
+                    5000);
+            };
+            ASSERT_TRUE(open());
+            auto *row = popover->findChild<QAbstractButton *>(QLatin1String(c.row));
+            ASSERT_NE(row, nullptr);
+            ASSERT_TRUE(tabTo(popover->windowHandle(), row));
+            ASSERT_TRUE(inView(row));
+            QTest::keyClick(popover->windowHandle(), Qt::Key_Escape);
+            ASSERT_FALSE(popover->isVisible());
+
+            ASSERT_TRUE(open());
+            auto *top = popover->findChild<QWidget *>(QStringLiteral("websitesBanner"));
+            ASSERT_NE(top, nullptr);
+            EXPECT_TRUE(inView(top)) << "opened at its top";
+            ASSERT_FALSE(inView(row));
+            QWidget *focused = QApplication::focusWidget();
+            EXPECT_TRUE(!focused || !popover->isAncestorOf(focused) || inView(focused))
+                << "the keyboard is on " << focused->objectName().toStdString() << ", out of view";
+            const QString file
+                = QStringLiteral("popover_opened_again_") + QLatin1String(c.row) + QLatin1String(c.language);
+            ASSERT_TRUE(popover->grab().save(rendersFolder() + u'/' + file + QStringLiteral(".png")));
+            for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+                QTest::keyClick(popover->windowHandle(), key);
+            EXPECT_EQ(recorder.actions, QList<Action>());
+
+            // Tab: the first control, in view, with its ring, and Return
+            // presses it.
+            QTest::keyClick(popover->windowHandle(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            auto *first = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->objectName(), QStringLiteral("copyCodeButton"));
+            EXPECT_TRUE(inView(first));
+            EXPECT_TRUE(ControlPainter::showsFocusRing(first));
+            ASSERT_TRUE(popover->grab().save(rendersFolder() + u'/' + file + QStringLiteral("_tab.png")));
+            QTest::keyClick(popover->windowHandle(), Qt::Key_Return);
+            EXPECT_EQ(recorder.actions, QList<Action>{Action::copyCode});
+            popover->close();
+        }
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("popover-panel"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("popover-program"));
+}
+
+// Return and Enter press the focused control, as Space does and as they
+// press every other button of the program.
+TEST(MenuBarPopoverView, ReturnPressesTheFocusedControl)
+{
+    Recorder recorder;
+    MenuBarPopoverView view(recorder.handler());
+    view.setContent(Content::make(everything(), translated));
+    settle(view);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    // From nothing focused, as the popover opens: Tab reaches every control.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+
+    const struct
+    {
+        const char *button;
+        Action action;
+    } cases[] = {
+        {"copyCodeButton", Action::copyCode},
+        {"copyInviteButton", Action::copyInviteLink},
+        {"endQuickBlockButton", Action::endQuickBlock},
+        {"action_quickBlock", Action::quickBlock},
+        {"action_openDashboard", Action::openDashboard},
+        {"action_openTasks", Action::openTasks},
+        {"action_openConnections", Action::openConnections},
+        {"action_refresh", Action::refresh},
+        {"action_quit", Action::quit},
+    };
+    for (const auto &c : cases) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            SCOPED_TRACE(std::string(c.button) + " " + QKeySequence(key).toString().toStdString());
+            auto *button = view.findChild<QAbstractButton *>(QLatin1String(c.button));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(tabTo(view.windowHandle(), button));
+            EXPECT_TRUE(inView(button));
+            recorder.actions.clear();
+            QTest::keyClick(view.windowHandle(), key);
+            EXPECT_EQ(recorder.actions, QList<Action>{c.action});
+            EXPECT_EQ(QApplication::focusWidget(), button) << "the focus stays where it was";
+        }
+    }
+    // With Ctrl, Return is another command's key, not a press.
+    recorder.actions.clear();
+    QTest::keyClick(view.windowHandle(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(recorder.actions, QList<Action>());
 }
 
 // Draws the popover into <build>/renders/ for people to look at.

@@ -94,6 +94,7 @@ Content::Dashboard dashboardFor(const MenuBarPopoverInput &in, const TextLookup 
     if (in.isOffline)
         d.offlineBanner = text(t, trKey("desktop.menuBar.offlineCache"));
     d.websitesBanner = websitesNotBlockedLine(in.websitesProblem, t);
+    d.websitesBannerTint = kWebsitesNotBlockedTint;
 
     // A session past its end that the monitor has not cleared yet is over.
     if (in.quickBlock && in.now < in.quickBlock->expiresAt) {

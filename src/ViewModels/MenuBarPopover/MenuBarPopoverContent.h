@@ -137,6 +137,8 @@ struct MenuBarPopoverContent
         // That websites are not blocked on this computer, and why: drawn first,
         // above the streak, as the status the user sees first.
         std::optional<QString> websitesBanner;
+        // Its colour: the dashboard's for the same words.
+        Tint websitesBannerTint = Tint::warning;
         std::optional<QuickBlockCard> quickBlockCard;
         // Quick block, dashboard, tasks, connections, refresh.
         QList<ActionRow> actionRows;

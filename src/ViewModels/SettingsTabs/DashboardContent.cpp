@@ -57,7 +57,7 @@ DashboardContent DashboardContent::make(const DashboardInput &in, const RuleRowC
         c.banner.text = text(t, trKey("desktop.protection.title"));
     } else if (websites) {
         c.banner.dot = Tint::warning;
-        c.banner.textTint = Tint::warning;
+        c.banner.textTint = kWebsitesNotBlockedTint;
         c.banner.text = *websites;
     } else {
         c.banner.dot = Tint::success;

@@ -9,12 +9,14 @@
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
+#include "Views/Kit/MainButton.h"
 #include "Views/Kit/RoundedPanel.h"
 #include "Views/Kit/TintColor.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -155,6 +157,30 @@ protected:
         QAbstractButton::mousePressEvent(event);
     }
 
+    // Return presses the focused row, as it presses every other button.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!pressOnReturn(this, event))
+            QAbstractButton::keyPressEvent(event);
+    }
+
+    // The dashboard scrolls to a control Tab brings the focus to, also when
+    // it came from outside the scroll area (from the popover itself, which
+    // holds the keyboard when it opens): a ring out of view shows nothing.
+    // A click leaves the scrolling alone, so the press stays on its row.
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusInEvent(event);
+        if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason)
+            return;
+        for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                scroll->ensureWidgetVisible(this);
+                return;
+            }
+        }
+    }
+
 private:
     static constexpr qreal kRingRadius = 6;
     QColor m_fill;
@@ -248,13 +274,15 @@ QWidget *offlineBanner(const QString &text)
 
 // Websites are not blocked on this computer: said across the popover, in
 // as many lines as the language needs.
-QWidget *websitesBanner(const QString &text)
+QWidget *websitesBanner(const QString &text, Tint tint)
 {
-    auto *panel = new RoundedPanel(Color::withOpacity(Color::qmDanger(), 0.08), 6);
+    const QColor colour = tintColor(tint);
+    auto *panel = new RoundedPanel(Color::withOpacity(colour, 0.08), 6);
     panel->setObjectName(QStringLiteral("websitesBanner"));
     auto *layout = rowLayout(panel, 12, 6, 6);
-    layout->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle"), 10, Color::qmDanger()), 0, Qt::AlignTop);
-    QLabel *label = textLabel(text, SystemFont::font(11), Color::qmDanger());
+    layout->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle"), 10, colour), 0, Qt::AlignTop);
+    QLabel *label = textLabel(text, SystemFont::font(11), colour);
+    label->setObjectName(QStringLiteral("websitesText"));
     label->setWordWrap(true);
     layout->addWidget(label, 1);
     return panel;
@@ -288,6 +316,11 @@ void MenuBarPopoverView::showEvent(QShowEvent *event)
     // for is (websites left through first), not where it was last left.
     if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("dashboardScroll")))
         scroll->verticalScrollBar()->setValue(0);
+    // Nor with the keyboard where it was left: the control that held it may
+    // be far down, out of view, and a Space or Return would press it unseen
+    // (quitting, say). No control holds it until Tab brings it to the first.
+    if (QWidget *held = focusWidget())
+        held->clearFocus();
     QWidget::showEvent(event);
 }
 
@@ -403,7 +436,7 @@ QWidget *MenuBarPopoverView::buildDashboard(const Content::Dashboard &d)
     // Websites left through come first: below the rows they would sit
     // under the fold at the popover's height.
     if (d.websitesBanner)
-        layout->addWidget(websitesBanner(*d.websitesBanner));
+        layout->addWidget(websitesBanner(*d.websitesBanner, d.websitesBannerTint));
     layout->addWidget(streakBlock(d), 0, Qt::AlignHCenter);
     for (const Content::StatusRow &row : d.statusRows)
         layout->addWidget(statusRow(row));

@@ -1,4 +1,5 @@
 #include "ViewModels/MenuBarPopover/MenuBarPopoverContent.h"
+#include "ViewModels/SettingsTabs/DashboardContent.h"
 #include "ViewModels/Shared/TimeLeft.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,15 @@ TEST(MenuBarPopoverContent, WhatShowsFollowsSignInBudgetCodeAndConnection)
         EXPECT_EQ(content.dashboard->offlineBanner.has_value(), c.shown.offline);
         EXPECT_EQ(content.dashboard->websitesBanner,
                   c.shown.websites ? std::optional<QString>(QLatin1String(c.shown.websites)) : std::nullopt);
+        if (c.shown.websites) {
+            // One state, one colour: the dashboard's banner says the same
+            // words in the warning colour.
+            EXPECT_EQ(content.dashboard->websitesBannerTint, Tint::warning);
+            const DashboardContent dashboard = DashboardContent::make(
+                {.isBlockingActive = true, .websitesProblem = c.input.websitesProblem}, {}, TextLookup(keyText));
+            EXPECT_EQ(dashboard.banner.text, *content.dashboard->websitesBanner);
+            EXPECT_EQ(content.dashboard->websitesBannerTint, dashboard.banner.textTint);
+        }
         EXPECT_FALSE(content.dashboard->quickBlockCard.has_value());
     }
 }
