@@ -17,6 +17,7 @@
 #include "support/StoreFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
@@ -136,6 +137,55 @@ TEST_F(ShellScreensTest, PopoverOpensAgainAtItsTop)
     QCoreApplication::processEvents();
     EXPECT_EQ(scroll()->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(bannerInView());
+    popup.close();
+}
+
+// The keyboard left on a row far down when the popover closed: opened
+// again at its top, a Space or Return presses nothing the user cannot see
+// (here switching the main window to the dashboard); Return presses a row
+// Tab brought the focus to.
+TEST_F(ShellScreensTest, PopoverOpenedAgainPressesNothingOutOfView)
+{
+    AppStateAccess::setIsAuthenticated(store.state, true);
+    store.state.markBlockingActive();
+    AppStateAccess::setSharingCode(store.state, QStringLiteral("QM-7F3K"));
+
+    QFrame popup(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    auto *layout = new QVBoxLayout(&popup);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(hostScreen<MenuBarPopoverView>(new MenuBarPopoverModel(
+        {context.state, context.services.monitor, context.services.events, context.openSettingsToTab,
+         context.services.clock, context.services.scheduler, QStringLiteral("https://app.quillmoor.example"),
+         context.desktop, context.text, &context.services.hosts})));
+    popup.setFixedSize(MenuBarPopoverView::kWidth, MenuBarPopoverView::kHeight);
+    popup.show();
+    QCoreApplication::processEvents();
+
+    auto *row = popup.findChild<QAbstractButton *>(QStringLiteral("action_openDashboard"));
+    ASSERT_NE(row, nullptr);
+    const auto key = [&popup](Qt::Key k) {
+        QTest::keyClick(popup.windowHandle(), k);
+        QCoreApplication::processEvents();
+    };
+    for (int i = 0; i < 30 && QApplication::focusWidget() != row; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), row);
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(popup.isVisible());
+
+    popup.show();
+    QCoreApplication::processEvents();
+    const QRect shown(row->mapTo(&popup, QPoint()), row->size());
+    ASSERT_FALSE(popup.rect().contains(shown)) << "the row is out of view at the top";
+    key(Qt::Key_Space);
+    key(Qt::Key_Return);
+    EXPECT_EQ(openedTabs, QList<int>());
+
+    for (int i = 0; i < 30 && QApplication::focusWidget() != row; ++i)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), row);
+    key(Qt::Key_Return);
+    EXPECT_EQ(openedTabs, QList<int>{int(SettingsTab::Tag::Dashboard)});
     popup.close();
 }
 
