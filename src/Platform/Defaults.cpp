@@ -84,7 +84,8 @@ QString Defaults::profileFileIn(const DataPaths &paths)
 
 bool Defaults::isProfileKey(QStringView key)
 {
-    return key == QLatin1StringView(keys::kCurrentDeviceId) || key == QLatin1StringView(keys::kHostsHash);
+    return key == QLatin1StringView(keys::kCurrentDeviceId) || key == QLatin1StringView(keys::kHostsHash)
+        || key == QLatin1StringView(keys::kHostsAgentAnswered);
 }
 
 StoredFile Defaults::read(Store &store)

@@ -22,6 +22,9 @@ inline constexpr const char *kOnboardingComplete = "qm_onboarding_complete";
 inline constexpr const char *kOnboardingSetup = "qm_onboarding_setup";
 inline constexpr const char *kWantsNotifications = "qm_wants_notifications";
 inline constexpr const char *kHostsHash = "qm_hosts_hash";
+// An authentication agent answered a write of the hosts section and has not
+// been found gone since.
+inline constexpr const char *kHostsAgentAnswered = "qm_hosts_agent_answered";
 inline constexpr const char *kLanguage = "qm_language";
 inline constexpr const char *kCurrentDeviceId = "qm_current_device_id";
 inline constexpr const char *kApiBaseUrl = "qm_api_base_url";
@@ -62,8 +65,9 @@ inline constexpr const char *kApiBaseUrl = "qm_api_base_url";
 //
 // Profiles whose data folders differ share the settings folder, but each is
 // signed in to its own account: the keys of the account and of the profile
-// (its device id, the hashed list of its hosts-file section) are kept in the
-// profile's own file in its data folder, beside the tokens, so that no
+// (its device id, the hashed list of its hosts-file section, whether an
+// authentication agent answered its writes) are kept in the profile's own
+// file in its data folder, beside the tokens, so that no
 // profile ever takes another's. A profile that has no such file yet takes
 // them from the shared file once, which then no longer holds them.
 class Defaults

@@ -103,6 +103,11 @@ HostsFileService::HostsFileService(HostsEditRunner &runner, Defaults &defaults, 
     m_stamp = stampOfFile();
     watchFile();
 
+    // What an agent did in an earlier start of this profile: a run killed or
+    // started again in place ends without a word, and the next start must
+    // still say an agent gone once.
+    m_agentAnswered = m_defaults.boolValue(keys::kHostsAgentAnswered);
+
     const QList<RecordedTag> recorded = readRecord(m_dataFolder);
     // The unmarked section is taken over only when this program wrote one:
     // nothing of the new form written yet, and its list of the earlier form
@@ -416,7 +421,7 @@ void HostsFileService::ended(const Run &run, const HostsEditRunner::Result &resu
 {
     m_isApplying = false;
     if (result.agentAnswered)
-        m_agentAnswered = true;
+        setAgentAnswered(true);
     if (result.ok) {
         for (const QString &message : result.messages)
             log(kTag + message);
@@ -434,7 +439,7 @@ void HostsFileService::ended(const Run &run, const HostsEditRunner::Result &resu
         // An agent answered before, so the desktop has one: the one that
         // showed the prompt has ended (a person can end it at will).
         if (result.noAgent && m_agentAnswered) {
-            m_agentAnswered = false;
+            setAgentAnswered(false);
             log(kTag
                 + QStringLiteral("The authentication agent that answered before has gone: the password prompt is no "
                                  "longer available"));
@@ -477,6 +482,18 @@ void HostsFileService::wrote(const Run &run)
     forgetMisses();
     storeList(run.key);
     publish(true, run.count);
+}
+
+void HostsFileService::setAgentAnswered(bool answered)
+{
+    // Stored only when it changes, not at every run an agent answers.
+    if (m_agentAnswered == answered)
+        return;
+    m_agentAnswered = answered;
+    if (answered)
+        m_defaults.setBool(keys::kHostsAgentAnswered, true);
+    else
+        m_defaults.remove(keys::kHostsAgentAnswered);
 }
 
 std::chrono::milliseconds HostsFileService::waitAfter(Outcome outcome, int inARow)

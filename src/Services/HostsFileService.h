@@ -83,6 +83,11 @@ class Defaults;
 // write first finds it gone, however often the clock asks again; an agent
 // that answers later and goes again is said again. A desktop that never had
 // an agent, or a removal of the section that finds none, says nothing.
+// That an agent answered is kept with the profile's own settings
+// (keys::kHostsAgentAnswered), written when it changes: a later start of the
+// profile, after the program was killed or started again in place, that
+// finds no agent says it once too, and is said again only after an agent
+// answered and went again.
 //
 // Each miss (refused, not asked, failed) has a clock of its own: the run's
 // outcome picks the clock that sets the next ask, whatever another cause's
@@ -241,6 +246,8 @@ private:
     static std::chrono::milliseconds waitAfter(Outcome outcome, int inARow);
     void askAgainAt(const QDateTime &when);
     void forgetMisses();
+    // Notes, here and in the profile's settings, whether an agent answered.
+    void setAgentAnswered(bool answered);
     void setProblem(HostsProblem problem);
     void publish(bool active, int count);
     void recordWrittenTag();
@@ -280,8 +287,8 @@ private:
     QDateTime m_nextAsk;
     Scheduler::TimerPtr m_retry;
     HostsProblem m_problem = HostsProblem::none;
-    // An authentication agent answered a run, and has not been found gone
-    // since.
+    // An authentication agent answered a run, in this start or an earlier
+    // one of the profile, and has not been found gone since.
     bool m_agentAnswered = false;
     // What the log said of the standing miss: said again only when it changes.
     QString m_missSaid;

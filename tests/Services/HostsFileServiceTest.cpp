@@ -1107,3 +1107,91 @@ TEST_F(HostsFileWatchTest, AnAgentEndedAgainIsSaidAgainAndARemovalSaysNothing)
     passTime(10, 1000);
     EXPECT_EQ(gone.count(), 2);
 }
+
+// Each start of the program reads the profile's settings afresh and makes a
+// service of its own; what an authentication agent did in an earlier start
+// is known only from them. A killed program or one started again in place
+// leaves them as its last write left them. So an agent that answered in an
+// earlier start and is gone now is said once, as within one start, and not
+// again in the starts that follow until an agent answers and goes again.
+// Another profile sharing the settings folder keeps its own. A settings file
+// the restrained user replaced holds no start up: the memory is lost with
+// it, and nothing is said.
+TEST_F(HostsFileWatchTest, AnAgentThatAnsweredInAnEarlierStartAndIsGoneIsSaidOnce)
+{
+    enum class Agent { Answers, IsNotThere, AnswersThenGoes };
+    struct Start
+    {
+        Agent agent;
+        int said;
+        // The profile's data home.
+        QString profile = QStringLiteral("a");
+        // Done to the profile's settings file before this start.
+        std::function<void(const QString &settingsFile)> before = {};
+    };
+    const auto replaceWith = [](const QByteArray &bytes) {
+        return [bytes](const QString &file) {
+            QFile::remove(file);
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        };
+    };
+    const auto fifo = [](const QString &file) {
+        QFile::remove(file);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    };
+    using enum Agent;
+    const QString a = QStringLiteral("a");
+    const QString b = QStringLiteral("b");
+    const struct
+    {
+        const char *name;
+        QList<Start> starts;
+    } cases[] = {
+        {"answered earlier, gone now", {{Answers, 0}, {IsNotThere, 1}}},
+        {"never answered", {{IsNotThere, 0}, {IsNotThere, 0}, {IsNotThere, 0}}},
+        {"said, then still gone at the next start", {{Answers, 0}, {IsNotThere, 1}, {IsNotThere, 0}}},
+        {"answered again, then gone at the next start", {{Answers, 0}, {IsNotThere, 1}, {Answers, 0}, {IsNotThere, 1}}},
+        {"answered again and gone within one start",
+         {{Answers, 0}, {IsNotThere, 1}, {AnswersThenGoes, 1}, {IsNotThere, 0}}},
+        {"gone within one start, not said again at the next", {{AnswersThenGoes, 1}, {IsNotThere, 0}}},
+        {"answered for another profile", {{Answers, 0, a}, {IsNotThere, 0, b}, {IsNotThere, 1, a}}},
+        {"the settings file made a FIFO", {{Answers, 0}, {IsNotThere, 0, a, fifo}}},
+        {"the settings file made garbage",
+         {{Answers, 0}, {IsNotThere, 0, a, replaceWith(QByteArray("\xff\0[[=\n\x01 garbage", 15))}}},
+        {"the settings file made huge",
+         {{Answers, 0}, {IsNotThere, 0, a, replaceWith(QByteArray(kMaxSettingsFileBytes + 1, '['))}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempEnv home;
+        int number = 0;
+        for (const Start &start : c.starts) {
+            SCOPED_TRACE(++number);
+            const QString settingsFile = Defaults::profileFileIn(DataPaths(home.path(start.profile)));
+            if (start.before)
+                start.before(settingsFile);
+            writeInPlace(kBase);
+            Defaults defaults(home.path(QStringLiteral("config/quillmoor.ini")), settingsFile, scheduler);
+            test::FakeHostsRunner runner{test::FakeHostsRunner::Answer::AtOnce, hostsPath};
+            const QString dataFolder = QFileInfo(settingsFile).path();
+            HostsFileService service{runner,
+                                     defaults,
+                                     hostsPath,
+                                     {HostsFileService::profileTag(dataFolder), &clock, &scheduler, dataFolder}};
+            QSignalSpy gone(&service, &HostsFileService::authenticationAgentGone);
+            runner.noPrompt = start.agent == IsNotThere;
+            service.applyBlocks({"a.example"});
+            if (start.agent == AnswersThenGoes) {
+                ASSERT_TRUE(service.isActive());
+                runner.noPrompt = true;
+                service.applyBlocks({"a.example", "b.example"});
+            }
+            // The clock asks again while the agent stays away: still said once.
+            passTime(10, 1000);
+            EXPECT_EQ(service.isActive(), start.agent == Answers);
+            EXPECT_EQ(gone.count(), start.said);
+        }
+    }
+}
