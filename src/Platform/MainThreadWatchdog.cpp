@@ -71,7 +71,6 @@ public:
         }
         return *this;
     }
-    // To the standard error, where the log goes, without waiting on it.
     // As an environment entry, without the end of the line.
     void copyTo(char *text, size_t size) const
     {
@@ -79,6 +78,8 @@ public:
         std::memcpy(text, m_text, length);
         text[length] = '\0';
     }
+    // To the standard error, where the log goes, without waiting on it (see
+    // LogOutput).
     template <typename Output>
     void write(const Output &output)
     {
