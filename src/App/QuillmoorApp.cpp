@@ -1,6 +1,7 @@
 #include "App/QuillmoorApp.h"
 
 #include "App/AppDelegate.h"
+#include "BuildConfig.h"
 #include "DesignSystem/Colors/DarkTheme.h"
 #include "DesignSystem/Motion/QMMotion.h"
 #include "DesignSystem/Typography/FontCaches.h"
@@ -25,10 +26,38 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qm {
+
+namespace {
+
+// Development builds only: the run started again in place waits before its
+// claim on the single instance until the test names a pipe and lets it go
+// (opens the pipe and closes it again), so that a launch can be started in
+// that moment.
+void waitBeforeTheClaimForTheTest()
+{
+    const QByteArray pipe = qgetenv("QM_TEST_HOLD_BEFORE_CLAIM");
+    if (pipe.isEmpty())
+        return;
+    log(QStringLiteral("[Quillmoor] Waiting before the claim until the test lets go"));
+    const int fd = ::open(pipe.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char byte = 0;
+    while (::read(fd, &byte, 1) > 0) { }
+    ::close(fd);
+}
+
+} // namespace
 
 int QuillmoorApp::run(int argc, char **argv)
 {
+    // Before the restart mark is taken: only a run started again in place
+    // takes a descriptor back.
+    const int keptClaim = MainThreadWatchdog::takeKeptDescriptor();
     const bool restartedAfterHold = MainThreadWatchdog::takeRestartMark();
     // As it was started, before Qt takes its own arguments out: what a
     // start again in place runs.
@@ -59,16 +88,29 @@ int QuillmoorApp::run(int argc, char **argv)
     // One program per session, profile and display: a second launch brings
     // the first forward. Only an instance that watches the display's
     // applications stands for the profile there; one that cannot (started
-    // without a display, say) leaves the name to one that can.
+    // without a display, say) leaves the name to one that can. The claim
+    // beside the name is kept across a start again in place, where the name
+    // is let go of for a moment: a launch meanwhile steps aside for this run.
     SingleInstance instance;
     if (!Workspace::shared().isAvailable()) {
         log(QStringLiteral("[Quillmoor] Applications cannot be watched; running without the session name"));
-    } else if (instance.claim() == SingleInstance::Claim::AlreadyRunning) {
-        log(QStringLiteral("[Quillmoor] Already running"));
-        // Nothing goes to the guardian: the running program is itself known
-        // only by its name, so a launch cannot tell it from a stand-in, and
-        // every ordinary second launch would be reported.
-        return 0;
+        // Nor the claim: a launch that can watch them takes both.
+        if (keptClaim >= 0)
+            ::close(keptClaim);
+    } else {
+        instance.takeBackClaim(keptClaim);
+        if (build::kDevelopmentBuild && restartedAfterHold)
+            waitBeforeTheClaimForTheTest();
+        const SingleInstance::Claim claim = instance.claim();
+        if (claim == SingleInstance::Claim::AlreadyRunning) {
+            log(QStringLiteral("[Quillmoor] Already running"));
+            // Nothing goes to the guardian: the running program is itself
+            // known only by its name, so a launch cannot tell it from a
+            // stand-in, and every ordinary second launch would be reported.
+            return 0;
+        }
+        if (claim == SingleInstance::Claim::First)
+            watchdog.keepAcrossStartAgain(instance.claimDescriptor());
     }
 
     // Without its resources the program has no texts, icons or block lists:

@@ -259,6 +259,30 @@ StoredFile checkStoredFile(const QString &path, qint64 maxBytes, QStringView log
 
 FileLock::FileLock(const QString &lockPath, std::chrono::milliseconds patience)
 {
+    lock(lockPath, patience);
+}
+
+FileLock::FileLock(const QString &lockPath, Kept kept)
+{
+    if (kept.descriptor >= 0) {
+        struct stat held = {};
+        struct stat file = {};
+        // The same file still (not one made anew since under its name),
+        // whose lock this open file holds: locking it again is then at once.
+        if (::fstat(kept.descriptor, &held) == 0 && ::stat(QFile::encodeName(lockPath).constData(), &file) == 0
+            && held.st_dev == file.st_dev && held.st_ino == file.st_ino
+            && ::flock(kept.descriptor, LOCK_EX | LOCK_NB) == 0) {
+            m_fd = kept.descriptor;
+            m_state = State::Locked;
+            return;
+        }
+        ::close(kept.descriptor);
+    }
+    lock(lockPath, {});
+}
+
+void FileLock::lock(const QString &lockPath, std::chrono::milliseconds patience)
+{
     constexpr auto kPause = std::chrono::milliseconds(5);
     const int fd = ::open(QFile::encodeName(lockPath).constData(),
                           O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);

@@ -102,14 +102,27 @@ public:
     };
 
     explicit FileLock(const QString &lockPath, std::chrono::milliseconds patience = {});
+    // A lock held already through a descriptor kept open from before (across
+    // a start again in place): taken over when it is this lock file's and
+    // holds its lock, closed otherwise, and the file then locked anew as
+    // above, without patience.
+    struct Kept
+    {
+        int descriptor = -1;
+    };
+    FileLock(const QString &lockPath, Kept kept);
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
 
     State state() const { return m_state; }
     bool isLocked() const { return m_state == State::Locked; }
+    // The descriptor that holds the lock; -1 unless locked.
+    int descriptor() const { return m_fd; }
 
 private:
+    void lock(const QString &lockPath, std::chrono::milliseconds patience);
+
     int m_fd = -1;
     State m_state = State::Unavailable;
 };

@@ -19,6 +19,8 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -69,18 +71,20 @@ public:
         }
         return *this;
     }
-    // To the standard error, where the log goes.
-    void write()
+    // As an environment entry, without the end of the line.
+    void copyTo(char *text, size_t size) const
+    {
+        const size_t length = std::min(m_size, size - 1);
+        std::memcpy(text, m_text, length);
+        text[length] = '\0';
+    }
+    // To the standard error, where the log goes, without waiting on it (see
+    // LogOutput).
+    template <typename Output>
+    void write(const Output &output)
     {
         m_text[m_size++] = '\n';
-        for (size_t written = 0; written < m_size;) {
-            const ssize_t sent = ::write(STDERR_FILENO, m_text + written, m_size - written);
-            if (sent < 0 && errno == EINTR)
-                continue;
-            if (sent <= 0)
-                return;
-            written += size_t(sent);
-        }
+        output.write(m_text, m_size);
     }
 
 private:
@@ -116,6 +120,75 @@ void mainThreadWaitPoint(char *text, size_t size)
 
 } // namespace
 
+// The standard error as the watchdog writes to it: it never waits there.
+// A launcher that never reads the program's standard error leaves a pipe
+// that fills up (and holds a main thread that logs into it); a blocking write
+// would hold the watchdog there too, and the program would be neither
+// started again nor ended for a signal. The standard error's open file is
+// shared with the parent and every other writer, so it stays as it is: a pipe
+// or a terminal is opened anew, non-blocking, for the watchdog alone, and a
+// socket (the journal's) is sent to without waiting. A regular file takes a
+// line at once as it is. A line with no room within kPatience is dropped.
+class MainThreadWatchdog::LogOutput
+{
+public:
+    static constexpr std::chrono::milliseconds kPatience{250};
+
+    // On the main thread, before the watching thread starts.
+    void open()
+    {
+        struct stat target = {};
+        if (::fstat(STDERR_FILENO, &target) != 0)
+            return;
+        if (S_ISREG(target.st_mode)) {
+            m_fd = STDERR_FILENO;
+        } else if (S_ISSOCK(target.st_mode)) {
+            m_fd = STDERR_FILENO;
+            m_socket = true;
+        } else {
+            // Where that cannot be opened (a pipe nobody reads any more),
+            // the lines go nowhere.
+            m_fd = ::open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            m_own = m_fd >= 0;
+        }
+    }
+    void close()
+    {
+        if (m_own)
+            ::close(m_fd);
+        m_fd = -1;
+        m_own = false;
+    }
+
+    void write(const char *text, size_t size) const
+    {
+        if (m_fd < 0)
+            return;
+        const Clock::time_point giveUp = Clock::now() + kPatience;
+        for (size_t written = 0; written < size;) {
+            const ssize_t sent = m_socket ? ::send(m_fd, text + written, size - written, MSG_DONTWAIT | MSG_NOSIGNAL)
+                                          : ::write(m_fd, text + written, size - written);
+            if (sent > 0) {
+                written += size_t(sent);
+                continue;
+            }
+            if (sent < 0 && errno == EINTR)
+                continue;
+            if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                return;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(giveUp - Clock::now()).count();
+            pollfd room = {m_fd, POLLOUT, 0};
+            if (left <= 0 || ::poll(&room, 1, int(left)) <= 0)
+                return;
+        }
+    }
+
+private:
+    int m_fd = -1;
+    bool m_socket = false;
+    bool m_own = false;
+};
+
 // Sees every event delivered on the main thread, and lets it through.
 class MainThreadWatchdog::TurnFilter : public QObject
 {
@@ -139,9 +212,11 @@ MainThreadWatchdog::Command MainThreadWatchdog::Command::ofThisProcess(int argc,
     Command command;
     for (int i = 0; i < argc; ++i)
         command.arguments.emplace_back(argv[i]);
-    const std::string mark = std::string(kRestartVariable) + '=';
+    const std::string marks[] = {std::string(kRestartVariable) + '=', std::string(kKeptVariable) + '='};
     for (char **variable = environ; variable && *variable; ++variable) {
-        if (std::strncmp(*variable, mark.c_str(), mark.size()) != 0)
+        if (std::none_of(std::begin(marks), std::end(marks), [variable](const std::string &mark) {
+                return std::strncmp(*variable, mark.c_str(), mark.size()) == 0;
+            }))
             command.environment.emplace_back(*variable);
     }
     return command;
@@ -152,6 +227,19 @@ bool MainThreadWatchdog::takeRestartMark()
     const bool marked = qEnvironmentVariableIsSet(kRestartVariable);
     qunsetenv(kRestartVariable);
     return marked;
+}
+
+int MainThreadWatchdog::takeKeptDescriptor()
+{
+    bool number = false;
+    const int descriptor = qEnvironmentVariableIntValue(kKeptVariable, &number);
+    qunsetenv(kKeptVariable);
+    // Only one the program's own start again set: never one of a start
+    // that merely names a number, nor a standard stream.
+    if (!number || !qEnvironmentVariableIsSet(kRestartVariable) || descriptor <= STDERR_FILENO
+        || ::fcntl(descriptor, F_SETFD, FD_CLOEXEC) != 0)
+        return -1;
+    return descriptor;
 }
 
 MainThreadWatchdog::MainThreadWatchdog(Command command)
@@ -170,8 +258,13 @@ MainThreadWatchdog::MainThreadWatchdog(Command command)
     m_argv.push_back(nullptr);
     for (std::string &variable : m_environment)
         m_envp.push_back(variable.data());
+    // The place of the kept descriptor's number, filled in as the program
+    // starts again.
+    m_envp.push_back(nullptr);
     m_envp.push_back(nullptr);
 
+    m_log = std::make_unique<LogOutput>();
+    m_log->open();
     m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
     m_ask = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -206,6 +299,7 @@ MainThreadWatchdog::~MainThreadWatchdog()
         if (fd >= 0)
             ::close(fd);
     }
+    m_log->close();
 }
 
 void MainThreadWatchdog::loopStarting()
@@ -354,13 +448,21 @@ void MainThreadWatchdog::startAgain()
     (Line() << "[Quillmoor] Starting again in place with Qt's accessibility bridge off: the main thread has not "
                "returned to its event loop for "
             << long(kHoldLimit.count()) << " s (it waits in the kernel at " << waitPoint << ")")
-        .write();
+        .write(*m_log);
     // What Qt and the libraries open closes with the exec already; anything
     // opened otherwise would stay open, unused, in every later run.
     if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
         const long open = std::min(::sysconf(_SC_OPEN_MAX), 65536L);
         for (int fd = 3; fd < open; ++fd)
             ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    // But the one kept on purpose, whose number the new run is told.
+    const int kept = m_kept.load();
+    if (kept > STDERR_FILENO && ::fcntl(kept, F_SETFD, 0) == 0) {
+        (Line() << kKeptVariable << "=" << long(kept)).copyTo(m_keptVariable, sizeof m_keptVariable);
+        m_envp[m_envp.size() - 2] = m_keptVariable;
+    } else {
+        m_envp[m_envp.size() - 2] = nullptr;
     }
     // The new run takes this thread's signal mask.
     sigset_t none;
@@ -372,7 +474,8 @@ void MainThreadWatchdog::startAgain()
     ::execve("/proc/self/exe", m_argv.data(), m_envp.data());
     const int error = errno;
     TerminationSignals::takeOnTheEventLoopAgain();
-    (Line() << "[Quillmoor] Could not start again (error " << long(error) << "); the main thread stays held").write();
+    (Line() << "[Quillmoor] Could not start again (error " << long(error) << "); the main thread stays held")
+        .write(*m_log);
 }
 
 void MainThreadWatchdog::endWhileHeld()
@@ -382,7 +485,7 @@ void MainThreadWatchdog::endWhileHeld()
     (Line() << "[Quillmoor] Ending now, not starting again: the program is on its way out and the main thread has not "
                "returned to its event loop for "
             << long(kHoldLimit.count()) << " s (it waits in the kernel at " << waitPoint << ")")
-        .write();
+        .write(*m_log);
     // As below: an orderly end's status, without the held thread's clean-up.
     ::_exit(0);
 }
@@ -391,7 +494,7 @@ void MainThreadWatchdog::endForTheSignal()
 {
     (Line() << "[Quillmoor] The main thread did not take the termination signal within " << long(kSignalGrace.count())
             << " s; ending now")
-        .write();
+        .write(*m_log);
     // Without the exit handlers and destructors of the held thread's
     // objects. An orderly end leaves the hosts section in place too.
     ::_exit(0);

@@ -41,7 +41,9 @@ namespace qm {
 // section left as an orderly end leaves it.
 //
 // The watchdog thread touches nothing of Qt's: it reads atomics, writes to
-// descriptors and its log lines with write(2) and calls execve or _exit.
+// descriptors and its log lines with write(2) and calls execve or _exit. It
+// never waits on the standard error: a line that finds no room there is
+// dropped (see LogOutput).
 class MainThreadWatchdog
 {
 public:
@@ -64,10 +66,13 @@ public:
     static constexpr std::chrono::seconds kSignalGrace{3};
     // Set in the environment of the program started again after a hold.
     static constexpr const char *kRestartVariable = "QUILLMOOR_RESTARTED_AFTER_HOLD";
+    // Set there too when a descriptor was kept open across the start again:
+    // its number.
+    static constexpr const char *kKeptVariable = "QUILLMOOR_KEPT_DESCRIPTOR";
 
     // The program as it was started. Taken before Qt removes its own
     // arguments and before anything changes the environment; the mark of a
-    // start after a hold is left out.
+    // start after a hold, and the kept descriptor's number, are left out.
     struct Command
     {
         std::vector<std::string> arguments;
@@ -79,6 +84,11 @@ public:
     // out of the environment, so the programs this one starts do not carry
     // it.
     static bool takeRestartMark();
+    // In a run started again after a hold: the descriptor the held run kept
+    // open across the start again (see keepAcrossStartAgain), made
+    // close-on-exec again; -1 when none was kept. Its number is taken out of
+    // the environment in any run. Called before takeRestartMark().
+    static int takeKeptDescriptor();
 
     using Clock = std::chrono::steady_clock;
 
@@ -144,6 +154,13 @@ public:
     // the status of an orderly end, instead of starting it again.
     void endingInOrder() { m_endingInOrder.store(true); }
 
+    // What the program holds that must not be let go of for a moment (its
+    // claim on the single instance): this descriptor stays open across a
+    // start again in place, where every other one closes, and the run
+    // started again takes it back with takeKeptDescriptor(). One at most; -1
+    // keeps none.
+    void keepAcrossStartAgain(int descriptor) { m_kept.store(descriptor); }
+
 private:
     void watch();
     // On the main thread, as each event starts.
@@ -160,6 +177,10 @@ private:
     std::vector<std::string> m_environment;
     std::vector<char *> m_argv;
     std::vector<char *> m_envp;
+    // The environment's last entry: the kept descriptor's number, written
+    // by the watching thread as it starts the program again.
+    char m_keptVariable[64] = {};
+    std::atomic<int> m_kept{-1};
 
     // The main thread's last turn, in nanoseconds of Clock; written by the
     // main thread alone.
@@ -178,6 +199,10 @@ private:
     std::unique_ptr<QSocketNotifier> m_asked;
     class TurnFilter;
     std::unique_ptr<TurnFilter> m_turns;
+    // The standard error as the watching thread writes its lines to it:
+    // never waiting there.
+    class LogOutput;
+    std::unique_ptr<LogOutput> m_log;
     std::thread m_thread;
 };
 

@@ -9,16 +9,19 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include <unistd.h>
 
@@ -40,6 +43,10 @@ SingleInstance::SingleInstance(QDBusConnection bus, QString serviceName, QObject
     , m_serviceName(serviceName.isEmpty() ? serviceNameFor(profile, display) : std::move(serviceName))
     , m_ownExecutable(std::move(ownExecutable))
     , m_served(served(profile, display))
+    // In this profile's data folder, beside what a start again in place
+    // keeps; one for each name, so for each profile and display.
+    , m_claimFile(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                      .filePath(QString::fromLatin1(DataPaths::kAppFolderName) + u'/' + m_serviceName + u".claim"_s))
 {
 }
 
@@ -150,10 +157,43 @@ QString SingleInstance::processNameOf(const QString &executable)
 
 SingleInstance::~SingleInstance()
 {
+    // The name first: a launch that finds the claim let go of finds the name
+    // free too.
     if (m_owned) {
         m_bus.unregisterObject(QString::fromLatin1(kObjectPath));
         m_bus.unregisterService(m_serviceName);
     }
+    m_claim.reset();
+    if (m_keptClaim >= 0)
+        ::close(m_keptClaim);
+}
+
+void SingleInstance::takeBackClaim(int descriptor)
+{
+    if (m_keptClaim >= 0)
+        ::close(m_keptClaim);
+    m_keptClaim = descriptor;
+}
+
+int SingleInstance::claimDescriptor() const
+{
+    return m_owned && m_claim ? m_claim->descriptor() : -1;
+}
+
+bool SingleInstance::waitForTheHolder()
+{
+    QDBusConnectionInterface *bus = m_bus.interface();
+    QDBusServiceWatcher watcher(m_serviceName, m_bus, QDBusServiceWatcher::WatchForRegistration);
+    QEventLoop wait;
+    connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &wait, &QEventLoop::quit);
+    QTimer::singleShot(kClaimWaitMs, &wait, &QEventLoop::quit);
+    // Asked only now that a registration would be seen.
+    if (!bus->isServiceRegistered(m_serviceName).value()) {
+        log(u"[Quillmoor] The running instance holds its claim and is not on the session bus yet (it starts "
+            u"again in place); waiting for it"_s);
+        wait.exec();
+    }
+    return bus->isServiceRegistered(m_serviceName).value();
 }
 
 SingleInstance::Claim SingleInstance::claim()
@@ -162,22 +202,48 @@ SingleInstance::Claim SingleInstance::claim()
     if (!bus)
         return Claim::NoBus;
 
+    // The claim first: a launch that finds it held leaves the name to its
+    // holder, even while the holder is not on the bus (it starts again in
+    // place). A claim that cannot be made at all (a folder that cannot be
+    // written) leaves the name alone to decide.
+    ensureFolder(QFileInfo(m_claimFile).path(), kPrivateFolder);
+    m_claim = std::make_unique<FileLock>(m_claimFile, FileLock::Kept{std::exchange(m_keptClaim, -1)});
+    if (m_claim->state() == FileLock::State::Busy) {
+        m_claim.reset();
+        if (!waitForTheHolder()) {
+            log(u"[Quillmoor] The running instance holds its claim but did not come on the session bus within "
+                u"%1 s; running without the session name"_s.arg(kClaimWaitMs / 1000));
+            return Claim::NoAnswer;
+        }
+        return askTheHolder();
+    }
+
     // The object first, so that a launch racing this one finds Show as soon
     // as the name is ours.
     const QString path = QString::fromLatin1(kObjectPath);
-    if (!m_bus.registerObject(path, this, QDBusConnection::ExportScriptableSlots))
+    if (!m_bus.registerObject(path, this, QDBusConnection::ExportScriptableSlots)) {
+        m_claim.reset();
         return Claim::NoBus;
+    }
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = bus->registerService(
         m_serviceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
         m_owned = true;
         return Claim::First;
     }
+    m_claim.reset();
     m_bus.unregisterObject(path);
     if (!reply.isValid()) {
         log(u"[Quillmoor] Could not claim the session name: "_s + reply.error().message());
         return Claim::NoBus;
     }
+    return askTheHolder();
+}
+
+SingleInstance::Claim SingleInstance::askTheHolder()
+{
+    QDBusConnectionInterface *bus = m_bus.interface();
+    const QString path = QString::fromLatin1(kObjectPath);
 
     // Any program of this user can take the name first; leaving for it would
     // leave nothing enforced. Only this program, started before, counts.

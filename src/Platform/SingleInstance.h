@@ -5,7 +5,11 @@
 #include <QObject>
 #include <QProcessEnvironment>
 
+#include <memory>
+
 namespace qm {
+
+class FileLock;
 
 // One running program per session, profile and display: the first claims a
 // name on the session bus and answers "Show" from later launches; a later
@@ -20,6 +24,16 @@ namespace qm {
 // with another home, on another display or on none, one that is stopped or
 // hung, or another program holding the name, would leave nothing enforced
 // where this launch runs.
+//
+// Beside the name, the running instance holds a claim: a lock file of the
+// name's own in the profile's data folder, locked for as long as the
+// program runs. The name is let go of for a moment when the program starts
+// again in place (see MainThreadWatchdog), the claim is not: its descriptor
+// stays open across the start again and the run started again takes it
+// back. A launch that finds the claim held never takes the name: it waits
+// (kClaimWaitMs at most) for the holder to be on the bus, and then steps
+// aside as for any running instance, so what a start again in place keeps
+// stays with the program.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -30,6 +44,10 @@ public:
     static constexpr const char *kObjectPath = "/org/quillmoor/Quillmoor";
     // How long a later launch waits for the running instance's answer.
     static constexpr int kAnswerTimeoutMs = 5000;
+    // How long a launch that finds the claim held waits for its holder to
+    // be on the bus (a program starting again in place is there within a
+    // second or so).
+    static constexpr int kClaimWaitMs = 10000;
 
     enum class Claim {
         First,          // the name is ours; Show calls arrive as showRequested
@@ -56,6 +74,15 @@ public:
     ~SingleInstance() override;
 
     Claim claim();
+
+    // In the run started again in place: the claim's descriptor the held run
+    // kept open (MainThreadWatchdog::takeKeptDescriptor()), which claim()
+    // takes back. Given to no claim, it closes with this object.
+    void takeBackClaim(int descriptor);
+    // While the name is this instance's (claim() said First): the descriptor
+    // that holds the claim, to keep open across a start again in place; -1
+    // otherwise.
+    int claimDescriptor() const;
 
     // The program a process runs, from /proc, as it was started (an
     // executable replaced since by an update still names its path); empty
@@ -98,12 +125,21 @@ signals:
     void showRequested();
 
 private:
+    // Waits, kClaimWaitMs at most, for the name to have an owner.
+    bool waitForTheHolder();
+    // The name is another's: whether that is this program serving the same,
+    // asked to show itself.
+    Claim askTheHolder();
+
     QDBusConnection m_bus;
     QString m_serviceName;
     QString m_ownExecutable;
     // The profile and the display, one per line.
     QString m_served;
     bool m_owned = false;
+    QString m_claimFile;
+    int m_keptClaim = -1;
+    std::unique_ptr<FileLock> m_claim;
 };
 
 } // namespace qm

@@ -52,6 +52,7 @@
 
 #include <linux/capability.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -888,14 +889,15 @@ protected:
         return startedAgain();
     }
 
-    void startHeld(Door door, bool markOnboarded = true)
+    // `environment`: set for the program over its usual environment.
+    void startHeld(Door door, bool markOnboarded = true, const QProcessEnvironment &environment = {})
     {
         if (markOnboarded)
             defaults().setBool(keys::kOnboardingComplete, true);
         storeTokens();
         asUser = true;
         stallingBus = std::make_unique<StallingAccessibilityBus>(door == Door::AnswersOnlyTheCheck ? 1 : 0);
-        extraEnvironment = QProcessEnvironment();
+        extraEnvironment = environment;
         if (door == Door::AnswersOnlyTheCheck)
             extraEnvironment.insert(u"AT_SPI_BUS_ADDRESS"_s, stallingBus->address());
         output.clear();
@@ -910,6 +912,23 @@ protected:
             ASSERT_TRUE(launcherBus.registerService(u"org.a11y.Bus"_s));
         }
         QM_ASSERT_EVENTUALLY(stallingBus->stalled() > 0, 30000) << output.toStdString();
+    }
+
+    // A quick block of thirty minutes, stored as the monitor keeps a running
+    // one for the held process; what the run started again says as it takes
+    // it back.
+    QByteArray storeAQuickBlockOfTheHeldRun()
+    {
+        const QString session = DataPaths(dataHome()).appSupport() + u"/quick-block-"_s
+            + QString::fromLatin1(ProcessMark::of(pid_t(program.processId()))) + u".json"_s;
+        const QString endsAt = QDateTime::currentDateTimeUtc().addSecs(1800).toString(Qt::ISODate);
+        EXPECT_TRUE(writeFileAtomically(session,
+                                        R"({"bundleIds":["org.example.chat"],"domains":["quickblock.example"],)"
+                                        R"("expiresAt":")"
+                                            + endsAt.toLatin1() + R"(","durationMinutes":30})"));
+        quickBlockFile = session;
+        return "[ProcessMonitor] The quick block of the held run goes on until " + endsAt.toLatin1()
+            + ": 1 application(s), 1 site(s)";
     }
 
     // The program, the stand-in bus and the launcher are gone.
@@ -940,6 +959,8 @@ protected:
     };
 
     std::unique_ptr<StallingAccessibilityBus> stallingBus;
+    // The file storeAQuickBlockOfTheHeldRun() wrote.
+    QString quickBlockFile;
     QDBusConnection launcherBus{u"unconnected"_s};
     std::unique_ptr<QObject> launcher;
 };
@@ -999,20 +1020,11 @@ TEST_F(ProgramEndToEndHeld, AQuickBlockAndAWaitingSettingCarryOverTheStartAgainI
 
     startHeld(Door::LauncherAfterTheStart, false);
     ASSERT_TRUE(output.contains("[Defaults] Could not lock quillmoor.ini.lock")) << output.toStdString();
-    const QString dataFolder = DataPaths(dataHome()).appSupport();
-    const QString session = dataFolder + u"/quick-block-"_s
-        + QString::fromLatin1(ProcessMark::of(pid_t(program.processId()))) + u".json"_s;
-    const QString endsAt = QDateTime::currentDateTimeUtc().addSecs(1800).toString(Qt::ISODate);
-    ASSERT_TRUE(writeFileAtomically(session,
-                                    R"({"bundleIds":["org.example.chat"],"domains":["quickblock.example"],)"
-                                    R"("expiresAt":")"
-                                        + endsAt.toLatin1() + R"(","durationMinutes":30})"));
+    const QByteArray quickBlockGoesOn = storeAQuickBlockOfTheHeldRun();
 
     ASSERT_TRUE(waitForStartAgain()) << output.toStdString();
     const QByteArray afterTheHold = output.mid(output.indexOf(kStartingAgain));
-    EXPECT_TRUE(afterTheHold.contains("[ProcessMonitor] The quick block of the held run goes on until "
-                                      + endsAt.toLatin1() + ": 1 application(s), 1 site(s)"))
-        << output.toStdString();
+    EXPECT_TRUE(afterTheHold.contains(quickBlockGoesOn)) << output.toStdString();
     // The onboarding mark written before the hold is this run's too.
     EXPECT_FALSE(afterTheHold.contains("Signed in without the onboarding mark")) << output.toStdString();
 
@@ -1036,7 +1048,7 @@ TEST_F(ProgramEndToEndHeld, AQuickBlockAndAWaitingSettingCarryOverTheStartAgainI
 
     // An orderly end ends the session: nothing is left for a later start.
     endWithSigterm(5000);
-    EXPECT_FALSE(QFileInfo::exists(session));
+    EXPECT_FALSE(QFileInfo::exists(quickBlockFile));
     endCase();
 }
 
@@ -1055,8 +1067,63 @@ TEST_F(ProgramEndToEndHeld, SigtermInTheLastSecondsBeforeTheStartAgainEndsIt)
         // program started again would take it, and end as well.
         QTest::qWait(8000);
         endWithSigterm(30000);
+        // Ended by the watchdog in the held run: not by a run started again,
+        // which would take the signal and end with the same status.
+        EXPECT_FALSE(output.contains(kStartingAgain)) << output.toStdString();
+        EXPECT_FALSE(output.contains("[Quillmoor] Started again after the main thread was held"))
+            << output.toStdString();
         endCase();
     }
+}
+
+// A launch in the moment the program starts again in place, after the exec
+// let the session name go and before the run started again takes it back,
+// steps aside for the program as for any running instance: the program goes
+// on, with its quick block. The run started again waits before its claim
+// here until the launch has come (a hook of development builds).
+TEST_F(ProgramEndToEndHeld, ALaunchWhileItStartsAgainInPlaceStepsAside)
+{
+    QTemporaryDir gateFolder;
+    ASSERT_TRUE(gateFolder.isValid());
+    const QString gate = gateFolder.filePath(u"gate"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    QProcessEnvironment hook;
+    hook.insert(u"QM_TEST_HOLD_BEFORE_CLAIM"_s, gate);
+    startHeld(Door::LauncherAfterTheStart, true, hook);
+    const qint64 pid = program.processId();
+    const QByteArray quickBlockGoesOn = storeAQuickBlockOfTheHeldRun();
+    QM_ASSERT_EVENTUALLY(output.contains("[Quillmoor] Waiting before the claim until the test lets go"), 60000)
+        << output.toStdString();
+
+    QProcess launch;
+    QByteArray launchOutput;
+    launch.setProcessEnvironment(profile.environment(x11, bus, backend.baseUrl()));
+    launch.setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(&launch, &QProcess::readyRead, [&] { launchOutput += launch.readAll(); });
+    startAsUser(launch);
+    ASSERT_TRUE(launch.waitForStarted(10000));
+    // The launch has decided: it waits for the program, or it runs.
+    QM_ASSERT_EVENTUALLY(launchOutput.contains("waiting for it") || launchOutput.contains("[Quillmoor] Started")
+                             || launch.state() == QProcess::NotRunning,
+                         30000)
+        << launchOutput.toStdString();
+
+    // The program goes on to its claim.
+    const int letGo = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(letGo, 0);
+    ::close(letGo);
+    QM_ASSERT_EVENTUALLY(launch.state() == QProcess::NotRunning, 30000) << launchOutput.toStdString();
+    EXPECT_TRUE(launchOutput.contains("[Quillmoor] Already running")) << launchOutput.toStdString();
+    EXPECT_EQ(launch.exitCode(), 0);
+
+    ASSERT_TRUE(waitForStartAgain()) << output.toStdString() << "\nThe launch said:\n" << launchOutput.toStdString();
+    EXPECT_EQ(program.processId(), pid);
+    const QByteArray afterTheHold = output.mid(output.indexOf(kStartingAgain));
+    EXPECT_TRUE(afterTheHold.contains(quickBlockGoesOn)) << output.toStdString();
+    EXPECT_FALSE(afterTheHold.contains("[Quillmoor] Already running")) << output.toStdString();
+    // And it holds its claim on: a later launch leaves too.
+    expectALaunchToLeave();
+    endWithSigterm();
 }
 
 // A hold that begins during the orderly end, after the termination signal

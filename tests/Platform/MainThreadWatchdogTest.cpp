@@ -1,19 +1,29 @@
 #include "Platform/MainThreadWatchdog.h"
+#include "Platform/TerminationSignals.h"
 
 #include "support/Eventually.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace qm;
@@ -306,4 +316,156 @@ TEST(MainThreadWatchdog, CostsNoWakeUpOfItsOwnWhileTheLoopTurns)
     const int fired = runLoop(7s, 450ms);
     EXPECT_LE(wakeUps(mainThread) - mainBefore, fired + 1);
     EXPECT_EQ(wakeUps(watching) - watchingBefore, 0);
+}
+
+namespace {
+
+// The held program below: this test program again, limited to the probe.
+constexpr const char *kHeldProbeVariable = "QM_WATCHDOG_HELD_PROBE";
+// A file the held program keeps open across its start again in place.
+constexpr const char *kKeptFileVariable = "QM_WATCHDOG_KEPT_FILE";
+
+// The inode of an open descriptor; -1 when it is not open.
+long long inodeOf(int fd)
+{
+    struct stat info = {};
+    return fd >= 0 && ::fstat(fd, &info) == 0 ? static_cast<long long>(info.st_ino) : -1;
+}
+
+} // namespace
+
+// A program whose main thread holds for good once its loop runs, watched as
+// the program watches its own: it says "holding" on its standard output
+// first. Started again in place, it says so, with the inode of the
+// descriptor it was given back, and ends.
+TEST(MainThreadWatchdogProbe, HeldProgram)
+{
+    const QByteArray how = qgetenv(kHeldProbeVariable);
+    if (how.isEmpty())
+        GTEST_SKIP() << "runs only when the held-program tests start it";
+    const int kept = MainThreadWatchdog::takeKeptDescriptor();
+    if (MainThreadWatchdog::takeRestartMark()) {
+        std::printf("started again, keeping %lld\n", inodeOf(kept));
+        std::fflush(stdout);
+        return;
+    }
+
+    // As this program was started, arguments that the test framework took
+    // out included.
+    QFile commandLine(u"/proc/self/cmdline"_s);
+    ASSERT_TRUE(commandLine.open(QIODevice::ReadOnly));
+    std::vector<std::string> arguments;
+    for (const QByteArray &argument : commandLine.readAll().split('\0')) {
+        if (!argument.isEmpty())
+            arguments.emplace_back(argument.toStdString());
+    }
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    MainThreadWatchdog watchdog(MainThreadWatchdog::Command::ofThisProcess(int(arguments.size()), argv.data()));
+    TerminationSignals termination;
+    ASSERT_TRUE(termination.isInstalled());
+    const int keep = ::open(qgetenv(kKeptFileVariable).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(keep, 0);
+    watchdog.keepAcrossStartAgain(keep);
+    if (how == "ending")
+        watchdog.endingInOrder();
+    watchdog.loopStarting();
+    QTimer::singleShot(0, [] {
+        std::printf("holding\n");
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    });
+    QEventLoop().exec();
+}
+
+// The watchdog never waits on the standard error: given a pipe that nobody
+// reads and that is full (a launcher that never drains it), a held program
+// still ends for a termination signal, or as it ends in order, and still
+// starts again in place, with the descriptor it keeps and without its log
+// line.
+TEST(MainThreadWatchdog, AFullStandardErrorHoldsNeitherTheEndNorTheStartAgain)
+{
+    enum class Then { Signal, Nothing };
+    struct Case
+    {
+        const char *name;
+        const char *how;
+        Then then;
+        bool startsAgain;
+    };
+    const Case cases[] = {
+        {"a termination signal while held", "hold", Then::Signal, false},
+        {"a hold while ending in order", "ending", Then::Nothing, false},
+        {"a hold", "hold", Then::Nothing, true},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString keptFile = folder.filePath(u"kept"_s);
+    {
+        QFile file(keptFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct stat keptInfo = {};
+    ASSERT_EQ(::stat(QFile::encodeName(keptFile).constData(), &keptInfo), 0);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int pipe[2] = {-1, -1};
+        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kHeldProbeVariable), QString::fromLatin1(c.how));
+        environment.insert(QString::fromLatin1(kKeptFileVariable), keptFile);
+        program.setProcessEnvironment(environment);
+        const int writeEnd = pipe[1];
+        program.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDERR_FILENO); });
+        QByteArray output;
+        QObject::connect(&program, &QProcess::readyReadStandardOutput,
+                         [&] { output += program.readAllStandardOutput(); });
+        program.start(QCoreApplication::applicationFilePath(),
+                      {u"--gtest_filter=MainThreadWatchdogProbe.HeldProgram"_s});
+        ASSERT_TRUE(program.waitForStarted(10000));
+        QM_ASSERT_EVENTUALLY(output.contains("holding\n"), 30000) << output.toStdString();
+
+        // Filled to the last byte through an open file of the test's own, so
+        // that the program's stays as it was (blocking).
+        const int filler = ::open(QByteArray("/proc/self/fd/" + QByteArray::number(pipe[1])).constData(),
+                                  O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(filler, 0);
+        const QByteArray page(4096, 'x');
+        while (::write(filler, page.constData(), size_t(page.size())) > 0) { }
+        while (::write(filler, "x", 1) > 0) { }
+        ::close(filler);
+        ::close(pipe[1]);
+
+        if (c.then == Then::Signal)
+            ::kill(pid_t(program.processId()), SIGTERM);
+        // Started again (its environment carries the mark), the program logs
+        // as any program starts: the pipe is read from then on.
+        ::fcntl(pipe[0], F_SETFL, O_NONBLOCK);
+        const QString environ = u"/proc/%1/environ"_s.arg(program.processId());
+        const auto readOn = [&] {
+            QFile startedWith(environ);
+            if (!startedWith.open(QIODevice::ReadOnly)
+                || !startedWith.readAll().contains(MainThreadWatchdog::kRestartVariable))
+                return;
+            char chunk[4096];
+            while (::read(pipe[0], chunk, sizeof chunk) > 0) { }
+        };
+        // Only against a hang: a hold is judged within about fifteen seconds.
+        QM_EXPECT_EVENTUALLY((readOn(), program.state() == QProcess::NotRunning), 60000) << output.toStdString();
+        ::close(pipe[0]);
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(5000);
+            continue;
+        }
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
+        const QByteArray startedAgain = "started again, keeping " + QByteArray::number(qint64(keptInfo.st_ino)) + '\n';
+        EXPECT_EQ(output.contains(startedAgain), c.startsAgain) << output.toStdString();
+    }
 }

@@ -10,8 +10,12 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace qm;
 using namespace Qt::Literals::StringLiterals;
@@ -66,6 +70,40 @@ TEST_F(SingleInstanceTest, TheSecondLaunchAsksTheFirstToShowItself)
     EXPECT_EQ(SingleInstance(QDBusConnection(QStringLiteral("no-bus"))).claim(), SingleInstance::Claim::NoBus);
 
     for (const char *name : {"first-launch", "second-launch", "third-launch"})
+        QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
+}
+
+// The program started again in place lets the name go with its old bus
+// connection and keeps its claim's descriptor open across the exec. A launch
+// in that moment leaves the name to it: it waits until the run started again
+// has taken its claim back, and the name, and then steps aside as for any
+// running instance.
+TEST_F(SingleInstanceTest, ALaunchLeavesTheNameToAClaimKeptAcrossAStartAgain)
+{
+    PrivateSessionBus bus;
+    ASSERT_TRUE(bus.isRunning()) << bus.error().toStdString();
+    int kept = -1;
+    {
+        SingleInstance held(bus.connect(u"held"_s));
+        ASSERT_EQ(held.claim(), SingleInstance::Claim::First);
+        ASSERT_GE(held.claimDescriptor(), 0);
+        // The same open file, as an exec keeps it.
+        kept = ::fcntl(held.claimDescriptor(), F_DUPFD_CLOEXEC, 3);
+        ASSERT_GE(kept, 0);
+    }
+    QDBusConnection::disconnectFromBus(u"held"_s);
+
+    SingleInstance restarted(bus.connect(u"restarted"_s));
+    restarted.takeBackClaim(kept);
+    QSignalSpy shown(&restarted, &SingleInstance::showRequested);
+    SingleInstance launch(bus.connect(u"launch"_s));
+    // While the launch waits, the run started again comes to its claim.
+    QTimer::singleShot(0, &restarted, [&restarted] { EXPECT_EQ(restarted.claim(), SingleInstance::Claim::First); });
+    EXPECT_EQ(launch.claim(), SingleInstance::Claim::AlreadyRunning);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_LT(launch.claimDescriptor(), 0);
+
+    for (const char *name : {"restarted", "launch"})
         QDBusConnection::disconnectFromBus(QString::fromLatin1(name));
 }
 

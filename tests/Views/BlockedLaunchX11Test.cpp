@@ -117,6 +117,7 @@ TEST(BlockedLaunchX11, Probe)
         if (!screenUp)
             break;
         blocked += hidden ? 1 : 0;
+        sayProbeStep("blocked launch", i);
 
         // The user dismisses the screen.
         const BlockScreenActions actions = rig.actions();
@@ -177,6 +178,7 @@ TEST(BlockedLaunchX11, EndedLaunchesProbe)
             ASSERT_TRUE(launch.process->waitForFinished(5000));
             ASSERT_EQ(launch.process->exitStatus(), QProcess::CrashExit);
             ASSERT_EQ(launch.process->exitCode(), SIGKILL) << howItEnded(*launch.process).toStdString();
+            sayProbeStep("ended launch", round * kLaunches + i);
         }
         rig.monitor().stopMonitoring();
     }
@@ -188,7 +190,7 @@ void runProbeUnder(X11Session::WindowManager windowManager)
 {
     X11Session session(windowManager);
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
-    runProbe(session, "BlockedLaunchX11.Probe", {{QLatin1String(kProbeVariable), QStringLiteral("1")}}, 110000);
+    runProbe(session, "BlockedLaunchX11.Probe", {{QLatin1String(kProbeVariable), QStringLiteral("1")}});
 }
 
 // Rounds of launches, each ended by its user right after its screen, on a
@@ -199,7 +201,7 @@ void runEndedLaunchesUnder(QStringList serverArguments, int rounds)
     X11Session session(X11Session::WindowManager::Openbox, std::move(serverArguments));
     ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
     runProbe(session, "BlockedLaunchX11.EndedLaunchesProbe",
-             {{QLatin1String(kEndedProbeVariable), QString::number(rounds)}}, 110000);
+             {{QLatin1String(kEndedProbeVariable), QString::number(rounds)}});
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace qm::test {
 
 void runProbe(const X11Session &session, const char *testName, const QList<std::pair<QString, QString>> &variables,
@@ -31,16 +33,37 @@ void runProbe(const X11Session &session, const char *testName, const QList<std::
     probe.setProcessEnvironment(env);
     probe.setProcessChannelMode(QProcess::MergedChannels);
     probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(testName)});
-    const bool finished = probe.waitForFinished(timeoutMs);
+    // The probe bounds each of its own waits by what it waits for; here only
+    // a probe that has gone quiet for the limit is taken for hung, however
+    // long all its steps take together.
+    QByteArray said;
+    bool finished = false;
+    for (;;) {
+        const bool more = probe.waitForReadyRead(timeoutMs);
+        said += probe.readAll();
+        if (probe.state() == QProcess::NotRunning) {
+            finished = true;
+            break;
+        }
+        if (!more)
+            break;
+    }
     if (!finished) {
         probe.kill();
         probe.waitForFinished(5000);
     }
-    const std::string output = QString::fromLocal8Bit(probe.readAll()).toStdString();
-    ASSERT_TRUE(finished) << output;
+    said += probe.readAll();
+    const std::string output = QString::fromLocal8Bit(said).toStdString();
+    ASSERT_TRUE(finished) << "the probe said nothing for " << timeoutMs << " ms\n" << output;
     EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(probe.exitCode(), 0) << output;
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+void sayProbeStep(const char *what, int number)
+{
+    std::printf("%s %d\n", what, number);
+    std::fflush(stdout);
 }
 
 xcb_connection_t *qtConnection()

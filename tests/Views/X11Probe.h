@@ -18,9 +18,14 @@ class X11Session;
 
 // Runs the probe `testName` ("Suite.Probe") of this program on the session's
 // display, in a private home, with these environment variables set, and
-// checks that it passed.
+// checks that it passed. A probe that says nothing for `timeoutMs` is taken
+// for hung: a probe of many steps says something at each (see
+// sayProbeStep), so that the limit bounds each step and not all of them.
 void runProbe(const X11Session &session, const char *testName, const QList<std::pair<QString, QString>> &variables,
               int timeoutMs = 100000);
+
+// Inside a probe: one step done, said on the standard output at once.
+void sayProbeStep(const char *what, int number);
 
 // Inside a probe: Qt's connection to the display.
 xcb_connection_t *qtConnection();
