@@ -257,6 +257,14 @@ void runEndedLaunchesUnder(QStringList serverArguments, int rounds)
              {{QLatin1String(kEndedProbeVariable), QString::number(rounds)}}, 110000);
 }
 
+void runBackInViewUnder(X11Session::WindowManager windowManager)
+{
+    X11Session session(windowManager);
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    runProbe(session, "BlockedLaunchX11.BackInViewProbe",
+             {{QLatin1String(kBackInViewProbeVariable), QStringLiteral("1")}});
+}
+
 } // namespace
 
 TEST(BlockedLaunchX11, LaunchesEndedRightAfterTheirScreenAreNeverEndedByTheBlockUnderOpenbox)
@@ -288,10 +296,15 @@ TEST(BlockedLaunchX11, AWindowWithoutTheFocusBroughtBackFromTheTaskBarIsBlockedA
     if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable)
         || qEnvironmentVariableIsSet(kBackInViewProbeVariable))
         GTEST_SKIP() << "this is the probe run";
-    X11Session session(X11Session::WindowManager::Openbox);
-    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
-    runProbe(session, "BlockedLaunchX11.BackInViewProbe",
-             {{QLatin1String(kBackInViewProbeVariable), QStringLiteral("1")}});
+    runBackInViewUnder(X11Session::WindowManager::Openbox);
+}
+
+TEST(BlockedLaunchX11, AWindowWithoutTheFocusBroughtBackFromTheTaskBarIsBlockedAgainUnderXfwm4)
+{
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable)
+        || qEnvironmentVariableIsSet(kBackInViewProbeVariable))
+        GTEST_SKIP() << "this is the probe run";
+    runBackInViewUnder(X11Session::WindowManager::Xfwm4);
 }
 
 TEST(BlockedLaunchX11, EveryLaunchAfterADismissedScreenIsBlockedUnderXfwm4)
