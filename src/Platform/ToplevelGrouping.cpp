@@ -151,7 +151,12 @@ void ToplevelGrouping::update(quint64 toplevel, const ToplevelState &state)
         if (m_rule.isLaunch(*it->application))
             m_events << Event{Event::Kind::Launched, it->application};
     } else {
+        // Restored without the focus (a task bar, a script): no activation
+        // tells of it.
+        const bool backInView = it->state.minimized && !state.minimized && !state.activated;
         it->state = state;
+        if (backInView)
+            m_events << Event{Event::Kind::ShownAgain, it->application};
     }
     noteActivation(toplevel);
 }
@@ -170,6 +175,7 @@ void ToplevelGrouping::markAllAnnounced()
     // What is in front now is the application a change moves from.
     m_events.removeIf([](const Event &e) { return e.kind == Event::Kind::Launched; });
     m_events.removeIf([](const Event &e) { return e.kind == Event::Kind::Activated; });
+    m_events.removeIf([](const Event &e) { return e.kind == Event::Kind::ShownAgain; });
 }
 
 void ToplevelGrouping::disconnect()

@@ -55,7 +55,8 @@ public:
 // toplevel joins the application of its process (or, without one, of its
 // identity); launches and activations follow the one LaunchActivationRule
 // (the activated state rising on a toplevel of another application is an
-// activation).
+// activation); a toplevel that leaves the minimized state without becoming
+// active is its application shown again.
 // Identity: the app_id's desktop entry (by id, then StartupWMClass), else
 // the lower-cased app_id.
 //
@@ -66,7 +67,9 @@ class ToplevelGrouping : public std::enable_shared_from_this<ToplevelGrouping>
 public:
     struct Event
     {
-        enum class Kind { Launched, Activated };
+        // ShownAgain: a toplevel of the application is no longer minimized,
+        // and not active (an active one is an activation's).
+        enum class Kind { Launched, Activated, ShownAgain };
         Kind kind;
         RunningApplicationPtr application;
     };

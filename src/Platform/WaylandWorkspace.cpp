@@ -135,29 +135,39 @@ void WaylandWorkspace::emitEvents()
     while (m_grouping->hasEvents()) {
         const QList<ToplevelGrouping::Event> events = m_grouping->takeEvents();
         for (const ToplevelGrouping::Event &event : events) {
-            if (event.kind == ToplevelGrouping::Event::Kind::Launched) {
+            switch (event.kind) {
+            case ToplevelGrouping::Event::Kind::Launched:
                 emit applicationLaunched(event.application);
-            } else if (activationHolds(event.application)) {
-                emit applicationActivated(event.application);
+                break;
+            case ToplevelGrouping::Event::Kind::Activated:
+                if (requestsAnswered() && event.application == m_grouping->frontmost())
+                    emit applicationActivated(event.application);
+                break;
+            case ToplevelGrouping::Event::Kind::ShownAgain:
+                // Hidden again meanwhile (by an activation's block told
+                // first): nothing is back.
+                if (requestsAnswered() && event.application->visibility() == WindowVisibility::Shown)
+                    emit applicationShownAgain(event.application);
+                break;
             }
         }
     }
     m_emitting = false;
 }
 
-bool WaylandWorkspace::activationHolds(const RunningApplicationPtr &application)
+bool WaylandWorkspace::requestsAnswered()
 {
-    // An activation is told only while it holds, as the X11 workspace reads
-    // the active window when it acts on a change. A slot may have hidden the
-    // application meanwhile (its launch was decided first): the compositor
-    // is asked to catch up with what we asked of it, and an application
-    // hidden by then is not told as in front: it would be taken for one
-    // started hidden, and ended.
+    // An activation (or a return into view) is told only while it holds, as
+    // the X11 workspace reads the active window when it acts on a change. A
+    // slot may have hidden the application meanwhile (its launch was decided
+    // first): the compositor is asked to catch up with what we asked of it,
+    // and an application hidden by then is not told as in front: it would be
+    // taken for one started hidden, and ended.
     if (std::exchange(m_requestSent, false) && !m_connection->roundtrip()) {
         stopWatching(u"the connection to the Wayland compositor was lost"_s);
         return false;
     }
-    return application == m_grouping->frontmost();
+    return true;
 }
 
 void WaylandWorkspace::stopWatching(const QString &reason)

@@ -74,7 +74,9 @@ protected:
 private:
     void readEvents();
     void emitEvents();
-    bool activationHolds(const RunningApplicationPtr &application);
+    // What was asked of the compositor has been carried out (false: the
+    // connection was lost).
+    bool requestsAnswered();
 
     std::unique_ptr<WaylandConnection> m_connection;
     std::shared_ptr<DesktopEntryIndex> m_entries;

@@ -129,6 +129,14 @@ public:
 signals:
     void applicationLaunched(qm::RunningApplicationPtr application);
     void applicationActivated(qm::RunningApplicationPtr application);
+    // A window of the application came back into view without the
+    // application coming to the front: a window that never takes the focus
+    // (a clock, a display-only tool), restored by a task bar or mapped again
+    // by its own client, is never the active window. X11 tells it for the
+    // windows of applications it hid itself (hide()), from the hide until
+    // the window is back; Wayland for any toplevel that is no longer
+    // minimized and not active (an active one is an activation).
+    void applicationShownAgain(qm::RunningApplicationPtr application);
 
 private:
     NativeWaylandLimit m_nativeWaylandLimit = NativeWaylandLimit::None;

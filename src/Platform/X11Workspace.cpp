@@ -151,6 +151,21 @@ bool isApplicationPid(qint64 pid)
     return pid > 1 && pid <= std::numeric_limits<pid_t>::max();
 }
 
+// What one window's own properties say of it. ICCCM's WM_STATE is the
+// authority on iconified windows; _NET_WM_STATE_HIDDEN stands in where a
+// window manager sets no WM_STATE. A withdrawn window (unmapped, or let go by
+// the window manager as its client ends) is neither in view nor hidden.
+WindowVisibility windowStateOf(const QList<uint32_t> &wmStateWords, const QList<uint32_t> &netStateWords,
+                               xcb_atom_t hiddenState)
+{
+    if (!wmStateWords.isEmpty()) {
+        if (wmStateWords.first() == kNormalState)
+            return WindowVisibility::Shown;
+        return wmStateWords.first() == kIconicState ? WindowVisibility::Hidden : WindowVisibility::Unknown;
+    }
+    return netStateWords.contains(hiddenState) ? WindowVisibility::Hidden : WindowVisibility::Shown;
+}
+
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
@@ -191,6 +206,19 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
     std::shared_ptr<X11Application> applicationOf(xcb_window_t window);
     QList<xcb_window_t> windowsOf(const X11Application *application) const;
     void forgetWindowsNotIn(const QList<xcb_window_t> &clientList);
+    // Watches the windows until each is back in view (see returnWatches).
+    void watchForReturn(const QList<xcb_window_t> &list);
+    // The watched windows that have come back into view since they were
+    // last looked at; their watch ends.
+    QList<xcb_window_t> takeWindowsBackInView();
+    // Whether each window is in view now: mapped, and its window manager
+    // holds it neither iconified nor withdrawn. One round trip; a window
+    // that has gone is left out.
+    QHash<xcb_window_t, bool> readInView(const QList<xcb_window_t> &list);
+    // The events we ask of a client window: its structure always (its end,
+    // its unmapping and mapping); its properties too while it names no
+    // process (its evidence may come later) or is watched for its return.
+    void selectEvents(xcb_window_t window, bool namesProcess);
     // A window property that identifies its application.
     bool isEvidence(xcb_atom_t atom) const
     {
@@ -250,6 +278,17 @@ struct X11Workspace::State : std::enable_shared_from_this<X11Workspace::State>
     // identity ("id:…") or window ("window:…").
     QHash<QString, std::shared_ptr<X11Application>> applications;
     LaunchActivationRule rule;
+
+    // The windows of applications we hid, each watched from the hide until
+    // it is back in view: one that never takes the focus comes back without
+    // becoming the active window, so no activation tells of it. Only these
+    // windows have their changes of state sent to us: the idle program is
+    // not woken by every window's. The value: whether the window was in view
+    // when last looked at; coming back is going from out of view to in view.
+    QHash<xcb_window_t, bool> returnWatches;
+    // Watched windows mapped, or whose window-manager state changed, since
+    // they were last looked at.
+    QList<xcb_window_t> returnsToCheck;
 };
 
 // One application of the display: the windows of one process (or, for
@@ -314,26 +353,14 @@ public:
             const PropertyReply net = takeProperty(c, p.netState);
             if (gone)
                 continue;
+            const WindowVisibility seen
+                = windowStateOf(wordsOf(wm.get()), wordsOf(net.get()), state->ewmh._NET_WM_STATE_HIDDEN);
             // The active window is in view whatever its other properties
             // say: a window manager bringing an iconified window back may
             // focus it before it has updated them, and the application must
             // not be taken for hidden (and terminated) then.
-            bool shown = p.window == active;
-            bool hidden = false;
-            // ICCCM's WM_STATE is the authority on iconified windows;
-            // _NET_WM_STATE_HIDDEN stands in where a window manager sets no
-            // WM_STATE. A withdrawn window (unmapped, or let go by the window
-            // manager as its client ends) is neither in view nor hidden.
-            const QList<uint32_t> wmWords = wordsOf(wm.get());
-            if (!wmWords.isEmpty()) {
-                shown = shown || wmWords.first() == kNormalState;
-                hidden = wmWords.first() == kIconicState;
-            } else {
-                hidden = wordsOf(net.get()).contains(state->ewmh._NET_WM_STATE_HIDDEN);
-                shown = shown || !hidden;
-            }
-            anyShown = anyShown || shown;
-            anyHidden = anyHidden || hidden;
+            anyShown = anyShown || p.window == active || seen == WindowVisibility::Shown;
+            anyHidden = anyHidden || seen == WindowVisibility::Hidden;
         }
         if (anyShown)
             return WindowVisibility::Shown;
@@ -347,9 +374,13 @@ public:
             return;
         // Windows the application opened a moment ago are hidden too.
         state->catchUp();
+        const QList<xcb_window_t> windows = state->windowsOf(this);
+        // Watched before they are asked to go, so that their going and
+        // coming back are both seen.
+        state->watchForReturn(windows);
         // ICCCM's request to iconify, which every window manager honours:
         // WM_CHANGE_STATE to IconicState, sent to the root window.
-        for (xcb_window_t window : state->windowsOf(this)) {
+        for (xcb_window_t window : windows) {
             xcb_client_message_event_t message{};
             message.response_type = XCB_CLIENT_MESSAGE;
             message.format = 32;
@@ -395,7 +426,12 @@ void X11Workspace::State::takeEvents()
                     activeWindowChanged = activeWindowStale = true;
                     goneActiveWindow = XCB_NONE;
                 }
-            } else if (isEvidence(notify->atom) && windows.remove(notify->window)) {
+                break;
+            }
+            if ((notify->atom == wmState || notify->atom == ewmh._NET_WM_STATE)
+                && returnWatches.contains(notify->window) && !returnsToCheck.contains(notify->window))
+                returnsToCheck << notify->window;
+            if (isEvidence(notify->atom) && windows.remove(notify->window)) {
                 // A window manager may list a window before its client has
                 // named its process (xfwm4 lists at once, openbox reads the
                 // window first): identified then, the window would stay
@@ -407,9 +443,27 @@ void X11Workspace::State::takeEvents()
             }
             break;
         }
-        case XCB_DESTROY_NOTIFY:
-            windows.remove(reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window);
+        case XCB_MAP_NOTIFY: {
+            const xcb_window_t window = reinterpret_cast<const xcb_map_notify_event_t *>(event)->window;
+            if (returnWatches.contains(window) && !returnsToCheck.contains(window))
+                returnsToCheck << window;
             break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            // Out of view, however briefly: a window iconified and brought
+            // back between two looks has still come back.
+            auto watch = returnWatches.find(reinterpret_cast<const xcb_unmap_notify_event_t *>(event)->window);
+            if (watch != returnWatches.end())
+                *watch = false;
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t *>(event)->window;
+            windows.remove(window);
+            returnWatches.remove(window);
+            returnsToCheck.removeAll(window);
+            break;
+        }
         default:
             // Errors of requests we did not wait for (a window destroyed
             // under us) arrive here too and need nothing.
@@ -417,7 +471,7 @@ void X11Workspace::State::takeEvents()
         }
         std::free(event);
     }
-    if ((clientListChanged || activeWindowChanged) && changesNoted)
+    if ((clientListChanged || activeWindowChanged || !returnsToCheck.isEmpty()) && changesNoted)
         changesNoted();
 }
 
@@ -574,8 +628,7 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
 
         std::shared_ptr<X11Application> application;
         if (evidence.pid > 0) {
-            const uint32_t structureOnly = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(connection, p.window, XCB_CW_EVENT_MASK, &structureOnly);
+            selectEvents(p.window, true);
             const QString key = "pid:"_L1 + QString::number(evidence.pid);
             application = applications.value(key);
             // The process we knew under this id has ended: the window belongs
@@ -613,6 +666,100 @@ void X11Workspace::State::resolveWindows(const QList<xcb_window_t> &list)
             application->regular = true;
         windows.insert(p.window, Window{application});
     }
+}
+
+void X11Workspace::State::selectEvents(xcb_window_t window, bool namesProcess)
+{
+    uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    if (!namesProcess || returnWatches.contains(window))
+        mask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void X11Workspace::State::watchForReturn(const QList<xcb_window_t> &list)
+{
+    if (!connected() || list.isEmpty())
+        return;
+    for (xcb_window_t window : list) {
+        returnWatches.insert(window, true);
+        selectEvents(window, true);
+    }
+    // Asked once the changes are selected: whatever happens from here on is
+    // told.
+    const QHash<xcb_window_t, bool> inView = readInView(list);
+    for (xcb_window_t window : list) {
+        auto it = inView.constFind(window);
+        if (it == inView.constEnd())
+            returnWatches.remove(window);
+        else
+            returnWatches.insert(window, *it);
+    }
+}
+
+QList<xcb_window_t> X11Workspace::State::takeWindowsBackInView()
+{
+    QList<xcb_window_t> checking = std::exchange(returnsToCheck, {});
+    checking.removeIf([this](xcb_window_t window) { return !returnWatches.contains(window); });
+    const QHash<xcb_window_t, bool> inView = readInView(checking);
+    QList<xcb_window_t> back;
+    for (xcb_window_t window : std::as_const(checking)) {
+        auto watch = returnWatches.find(window);
+        auto now = inView.constFind(window);
+        // Gone meanwhile: its end is on its way.
+        if (watch == returnWatches.end() || now == inView.constEnd())
+            continue;
+        if (*now && !*watch) {
+            back << window;
+            returnWatches.erase(watch);
+            auto known = windows.constFind(window);
+            // A window not identified yet keeps telling its properties.
+            selectEvents(window, known != windows.constEnd() && known->application->pid() > 0);
+        } else {
+            *watch = *now;
+        }
+    }
+    return back;
+}
+
+QHash<xcb_window_t, bool> X11Workspace::State::readInView(const QList<xcb_window_t> &list)
+{
+    QHash<xcb_window_t, bool> result;
+    if (!connected() || list.isEmpty())
+        return result;
+    struct Pending
+    {
+        xcb_window_t window;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_property_cookie_t wmState;
+        xcb_get_property_cookie_t netState;
+    };
+    QList<Pending> pending;
+    for (xcb_window_t window : list) {
+        pending << Pending{
+            window,
+            xcb_get_window_attributes(connection, window),
+            xcb_get_property(connection, 0, window, wmState, wmState, 0, 2),
+            xcb_get_property(connection, 0, window, ewmh._NET_WM_STATE, XCB_ATOM_ATOM, 0, kTextPropertyWords),
+        };
+    }
+    for (const Pending &p : std::as_const(pending)) {
+        xcb_generic_error_t *error = nullptr;
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection, p.attributes, &error));
+        std::free(error);
+        const PropertyReply wm = takeProperty(connection, p.wmState);
+        const PropertyReply net = takeProperty(connection, p.netState);
+        if (!attributes)
+            continue;
+        // The client's own window is unmapped while its window manager
+        // holds it iconified (most do so) or withdrawn; one that keeps it
+        // mapped says so in its state.
+        result.insert(p.window,
+                      attributes->map_state != XCB_MAP_STATE_UNMAPPED
+                          && windowStateOf(wordsOf(wm.get()), wordsOf(net.get()), ewmh._NET_WM_STATE_HIDDEN)
+                              == WindowVisibility::Shown);
+    }
+    return result;
 }
 
 std::shared_ptr<X11Application> X11Workspace::State::applicationOf(xcb_window_t window)
@@ -845,11 +992,13 @@ void X11Workspace::readEvents()
     m_readingEvents = true;
     // A burst of changes is acted on once. A new application usually comes
     // to the front as it appears: its launch is told first.
-    while (d->clientListChanged || d->activeWindowChanged) {
+    while (d->clientListChanged || d->activeWindowChanged || !d->returnsToCheck.isEmpty()) {
         if (std::exchange(d->clientListChanged, false))
             handleClientListChange();
         if (std::exchange(d->activeWindowChanged, false))
             handleActiveWindowChange();
+        if (!d->returnsToCheck.isEmpty())
+            handleWindowsBackInView();
     }
     m_readingEvents = false;
 }
@@ -874,6 +1023,19 @@ void X11Workspace::handleActiveWindowChange()
     RunningApplicationPtr application = active == XCB_NONE ? nullptr : d->applicationOf(active);
     if (d->rule.isActivation(application))
         emit applicationActivated(application);
+}
+
+void X11Workspace::handleWindowsBackInView()
+{
+    // Several windows of one application back at once are one return.
+    QList<RunningApplicationPtr> back;
+    for (xcb_window_t window : d->takeWindowsBackInView()) {
+        RunningApplicationPtr application = d->applicationOf(window);
+        if (application && !back.contains(application))
+            back << application;
+    }
+    for (const RunningApplicationPtr &application : std::as_const(back))
+        emit applicationShownAgain(application);
 }
 
 void X11Workspace::connectionLost()

@@ -22,9 +22,12 @@ class DesktopEntryIndex;
 // where it names none, _NET_WM_PID; only for windows of this machine. /proc
 // tells the rest; a window without a process and a desktop entry goes by its
 // class. Its application is identified once, when the window is first seen.
-// Hiding iconifies every window of the application; terminating signals its
-// process through a pidfd, so a process that has since taken over the id is
-// never touched, nor is our own process.
+// Hiding iconifies every window of the application and watches each until
+// it is back in view (restored by a task bar, or mapped again by its own
+// client), which is told as applicationShownAgain: only those windows'
+// changes of state are asked for. Terminating signals its process through a
+// pidfd, so a process that has since taken over the id is never touched,
+// nor is our own process.
 //
 // Events are read from the X connection on the main thread as they arrive.
 class X11Workspace final : public Workspace
@@ -58,6 +61,7 @@ private:
     void readEvents();
     void handleClientListChange();
     void handleActiveWindowChange();
+    void handleWindowsBackInView();
     void connectionLost();
 
     std::shared_ptr<State> d;

@@ -361,10 +361,15 @@ void ProcessMonitorService::startMonitoring()
     // Never two subscriptions, whatever happened before.
     disconnect(m_launchConnection);
     disconnect(m_activateConnection);
+    disconnect(m_shownAgainConnection);
     m_launchConnection
         = connect(&m_workspace, &Workspace::applicationLaunched, this, &ProcessMonitorService::appDidLaunch);
     m_activateConnection
         = connect(&m_workspace, &Workspace::applicationActivated, this, &ProcessMonitorService::appDidActivate);
+    // A window that never takes the focus never brings its application to
+    // the front: back in view, it meets its rule as an activation does.
+    m_shownAgainConnection
+        = connect(&m_workspace, &Workspace::applicationShownAgain, this, &ProcessMonitorService::appDidActivate);
 
     // What runs already was started before we looked: not a launch.
     m_decidedApplications.clear();
@@ -394,6 +399,7 @@ void ProcessMonitorService::stopMonitoring()
     stopQuickBlock();
     disconnect(m_launchConnection);
     disconnect(m_activateConnection);
+    disconnect(m_shownAgainConnection);
     m_decidedApplications.clear();
     m_listedAtLastPoll.clear();
     // Runs the screen's dismiss action, which clears the marker of whichever

@@ -165,6 +165,8 @@ private:
     void removeStoredQuickBlock() const;
     void removeSessionsOfEndedRuns() const;
     void appDidLaunch(const RunningApplicationPtr &app);
+    // An application brought to the front, or one of whose windows came
+    // back into view without it (the workspace's applicationShownAgain).
     void appDidActivate(const RunningApplicationPtr &app);
     void handleBlockedApp(const RunningApplicationPtr &app);
     void blockApp(const RunningApplicationPtr &app, const QString &displayName, bool isBudgetBlock);
@@ -252,6 +254,7 @@ private:
     ApplicationSet m_listedAtLastPoll;
     QMetaObject::Connection m_launchConnection;
     QMetaObject::Connection m_activateConnection;
+    QMetaObject::Connection m_shownAgainConnection;
     // Forced terminations waiting for their half second.
     std::map<quint64, Scheduler::TimerPtr> m_pendingForceTerminations;
     quint64 m_nextForceTerminationId = 0;

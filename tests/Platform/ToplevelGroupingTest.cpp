@@ -51,19 +51,30 @@ protected:
         grouping = std::make_shared<ToplevelGrouping>(backend, entries, folders.path(u"proc"_s));
     }
 
-    // The events, as "launched <identity>" / "activated <identity>".
+    // The events, as "launched <identity>" / "activated <identity>" /
+    // "shown again <identity>".
     QStringList events()
     {
         QStringList out;
-        for (const auto &e : grouping->takeEvents())
-            out << (e.kind == ToplevelGrouping::Event::Kind::Launched ? u"launched "_s : u"activated "_s)
-                    + e.application->identity();
+        for (const auto &e : grouping->takeEvents()) {
+            switch (e.kind) {
+            case ToplevelGrouping::Event::Kind::Launched:
+                out << u"launched "_s + e.application->identity();
+                break;
+            case ToplevelGrouping::Event::Kind::Activated:
+                out << u"activated "_s + e.application->identity();
+                break;
+            case ToplevelGrouping::Event::Kind::ShownAgain:
+                out << u"shown again "_s + e.application->identity();
+                break;
+            }
+        }
         return out;
     }
 
-    static ToplevelState state(const char *appId, bool activated = false, qint64 pid = 0)
+    static ToplevelState state(const char *appId, bool activated = false, qint64 pid = 0, bool minimized = false)
     {
-        return {QString::fromUtf8(appId), u"title"_s, activated, false, pid};
+        return {QString::fromUtf8(appId), u"title"_s, activated, minimized, pid};
     }
 
     FolderFixture folders;
@@ -129,6 +140,50 @@ TEST_F(ToplevelGroupingTest, LaunchesAndActivationsFollowTheXElevenRules)
         running << app->identity();
     EXPECT_EQ(running, (QStringList{u"org.quillmoor.testalpha"_s, u"beta-tool"_s, u"org.example.other"_s}));
     EXPECT_EQ(grouping->frontmost(), nullptr);
+}
+
+// A toplevel restored without the focus brings its application to no front:
+// its leaving the minimized state is told on its own. Restored and made
+// active at once, it is the activation's.
+TEST_F(ToplevelGroupingTest, AToplevelNoLongerMinimizedAndNotActiveIsItsApplicationShownAgain)
+{
+    const struct Step
+    {
+        const char *what;
+        quint64 toplevel;
+        ToplevelState state;
+        QStringList expected;
+    } steps[] = {
+        {"another application in front",
+         1,
+         state("QmBetaTool", true, kPidB),
+         {u"launched beta-tool"_s, u"activated beta-tool"_s}},
+        {"launched minimized",
+         2,
+         state("org.quillmoor.TestAlpha", false, kPidA, true),
+         {u"launched org.quillmoor.testalpha"_s}},
+        {"a title change while minimized", 2, state("org.quillmoor.TestAlpha", false, kPidA, true), {}},
+        {"restored without the focus",
+         2,
+         state("org.quillmoor.TestAlpha", false, kPidA),
+         {u"shown again org.quillmoor.testalpha"_s}},
+        {"staying in view", 2, state("org.quillmoor.TestAlpha", false, kPidA), {}},
+        {"minimized again", 2, state("org.quillmoor.TestAlpha", false, kPidA, true), {}},
+        {"restored and made active at once",
+         2,
+         state("org.quillmoor.TestAlpha", true, kPidA),
+         {u"activated org.quillmoor.testalpha"_s}},
+        {"a second toplevel minimized", 3, state("org.quillmoor.TestAlpha", false, kPidA, true), {}},
+        {"restored while its application is in front",
+         3,
+         state("org.quillmoor.TestAlpha", false, kPidA),
+         {u"shown again org.quillmoor.testalpha"_s}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        grouping->update(step.toplevel, step.state);
+        EXPECT_EQ(events(), step.expected);
+    }
 }
 
 TEST_F(ToplevelGroupingTest, WhatRanBeforeIsNotLaunchedAndALateAppIdIsIdentifiedAgain)

@@ -505,6 +505,87 @@ TEST_F(ProcessMonitorTest, ConfigureLeavesTheShowingScreenAlone)
     EXPECT_EQ(presenter.shown.size(), 1);
 }
 
+// --- Back in view without coming to the front -----------------------------
+
+// A window that never takes the focus never becomes the active window: once
+// a task bar (or its own client) brings it back into view, only the
+// workspace's word that it is back tells of it. It meets its rule as an
+// activation does, each time: a new screen once the last was dismissed, the
+// screen's action while it is up, nothing once no rule lists it.
+TEST_F(ProcessMonitorTest, ABlockedApplicationBackInViewWithoutTheFocusMeetsItsRuleEachTime)
+{
+    struct Case
+    {
+        const char *policy;
+        // The desktop names no process for it (another machine's window).
+        bool namesNoProcess;
+        const char *action;
+    };
+    const Case cases[] = {
+        {"flexible", false, "hide"},
+        {"permanent", false, "terminate"},
+        {"permanent", true, "hide"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.policy) + (c.namesNoProcess ? " / no process" : ""));
+        FakeBlockScreenPresenter screens;
+        monitor.setPresenter(screens);
+        handOver({"com.example.clock"}, {{"com.example.clock", c.policy}});
+        monitor.stopMonitoring();
+        monitor.startMonitoring();
+        const int attemptsBefore = monitor.blockedAppAttempts();
+
+        auto clockApp = FakeApplication::make("com.example.clock", "Clock", "clock");
+        clockApp->refusesTerminate = true;
+        clockApp->namesNoProcess = c.namesNoProcess;
+        // Something else stays in front throughout.
+        workspace.activate(editor);
+        workspace.launch(clockApp);
+        ASSERT_EQ(screens.shown.size(), 1);
+        EXPECT_EQ(clockApp->count(c.action), 1);
+
+        for (int round = 2; round <= 3; ++round) {
+            SCOPED_TRACE(round);
+            screens.dismiss();
+            clockApp->hidden = false;
+            workspace.showAgain(clockApp);
+            EXPECT_EQ(screens.shown.size(), round);
+            EXPECT_EQ(screens.shown.last().appName, "Clock");
+            EXPECT_EQ(screens.shown.last().allowBypass, std::string(c.policy) == "flexible");
+            EXPECT_EQ(clockApp->count(c.action), round);
+            EXPECT_EQ(monitor.blockedAppAttempts(), attemptsBefore + round);
+        }
+
+        // Back while its screen is up: the screen's action again, and the
+        // screen to the front.
+        clockApp->hidden = false;
+        workspace.showAgain(clockApp);
+        EXPECT_EQ(screens.shown.size(), 3);
+        EXPECT_EQ(clockApp->count(c.action), 4);
+        EXPECT_EQ(screens.broughtToFront, 1);
+        // A poll meanwhile finds only the application in front.
+        scheduler.advance(2000);
+        EXPECT_EQ(clockApp->count(c.action), 4);
+
+        // No longer listed: left in view.
+        screens.dismiss();
+        handOver({});
+        clockApp->hidden = false;
+        workspace.showAgain(clockApp);
+        EXPECT_EQ(screens.shown.size(), 3);
+        EXPECT_EQ(clockApp->count(c.action), 4);
+
+        // Nothing is acted on once monitoring has ended.
+        handOver({"com.example.clock"}, {{"com.example.clock", c.policy}});
+        monitor.stopMonitoring();
+        workspace.showAgain(clockApp);
+        EXPECT_EQ(screens.shown.size(), 3);
+        EXPECT_EQ(clockApp->count(c.action), 4);
+        workspace.quit(clockApp);
+        monitor.setPresenter(presenter);
+    }
+}
+
 // --- Monitoring -----------------------------------------------------------
 
 TEST_F(ProcessMonitorTest, StartingTwiceKeepsOneTimerAndOneSubscription)

@@ -30,6 +30,7 @@ namespace {
 
 constexpr const char *kProbeVariable = "QM_BLOCKED_LAUNCH_X11_PROBE";
 constexpr const char *kEndedProbeVariable = "QM_ENDED_LAUNCHES_X11_PROBE";
+constexpr const char *kBackInViewProbeVariable = "QM_BACK_IN_VIEW_X11_PROBE";
 constexpr const char *kBlockedAppId = "org.quillmoor.TestClock";
 constexpr int kLaunches = 20;
 
@@ -71,6 +72,24 @@ struct Launch
         process->waitForFinished(5000);
     }
 };
+
+// Asks the window manager to bring the window back, as a task bar's click
+// does (de-iconified; the focus it cannot take stays where it was).
+void clickInTaskBar(xcb_window_t window)
+{
+    xcb_connection_t *c = qtConnection();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atomNamed("_NET_ACTIVE_WINDOW");
+    message.data.data32[0] = 2; // from a pager
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+}
 
 } // namespace
 
@@ -184,6 +203,42 @@ TEST(BlockedLaunchX11, EndedLaunchesProbe)
     }
 }
 
+// The blocked program's window never takes the focus: brought back from the
+// task bar after its screen was dismissed, it never becomes the active
+// window. Each time, a new block window comes up and the program is hidden
+// again.
+TEST(BlockedLaunchX11, BackInViewProbe)
+{
+    if (!qEnvironmentVariableIsSet(kBackInViewProbeVariable))
+        GTEST_SKIP() << "runs only on the displays the other BlockedLaunchX11 tests set up";
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    ASSERT_TRUE(QTest::qWaitFor(windowManagerRunning, 20000)) << "the window manager did not start";
+
+    X11BlockingRig rig(QLatin1String(kBlockedAppId), QStringLiteral("Test Clock"), QStringLiteral("clock"));
+    ASSERT_TRUE(rig.isRunning()) << rig.error().toStdString();
+    QPointer<QWidget> &shown = rig.shown();
+    Launch launch;
+    ASSERT_TRUE(launch.start()) << launch.failure;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.made() == 1 && shown && shown->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wmState(launch.window) == kIconicState; }, 10000));
+
+    for (int back = 1; back <= 3; ++back) {
+        SCOPED_TRACE(back);
+        // "OK, I understand".
+        const BlockScreenActions actions = rig.actions();
+        ASSERT_TRUE(actions.onDismiss);
+        actions.onDismiss();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.controller().isWindowUp(); }, 10000));
+        clickInTaskBar(launch.window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.made() == back + 1 && shown && shown->isVisible(); }, 10000))
+            << "back in view without a screen";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return wmState(launch.window) == kIconicState; }, 10000))
+            << "not hidden again";
+        ASSERT_EQ(launch.process->state(), QProcess::Running) << howItEnded(*launch.process).toStdString();
+    }
+    rig.monitor().stopMonitoring();
+}
+
 namespace {
 
 void runProbeUnder(X11Session::WindowManager windowManager)
@@ -204,32 +259,60 @@ void runEndedLaunchesUnder(QStringList serverArguments, int rounds)
              {{QLatin1String(kEndedProbeVariable), QString::number(rounds)}});
 }
 
+void runBackInViewUnder(X11Session::WindowManager windowManager)
+{
+    X11Session session(windowManager);
+    ASSERT_TRUE(session.isRunning()) << session.error().toStdString();
+    runProbe(session, "BlockedLaunchX11.BackInViewProbe",
+             {{QLatin1String(kBackInViewProbeVariable), QStringLiteral("1")}});
+}
+
 } // namespace
 
 TEST(BlockedLaunchX11, LaunchesEndedRightAfterTheirScreenAreNeverEndedByTheBlockUnderOpenbox)
 {
-    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable))
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable)
+        || qEnvironmentVariableIsSet(kBackInViewProbeVariable))
         GTEST_SKIP() << "this is the probe run";
     runEndedLaunchesUnder({}, 5);
 }
 
 TEST(BlockedLaunchX11, LaunchesEndedRightAfterTheirScreenAreNeverEndedByTheBlockWithoutClientIds)
 {
-    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable))
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable)
+        || qEnvironmentVariableIsSet(kBackInViewProbeVariable))
         GTEST_SKIP() << "this is the probe run";
     runEndedLaunchesUnder({QStringLiteral("-extension"), QStringLiteral("X-Resource")}, 3);
 }
 
 TEST(BlockedLaunchX11, EveryLaunchAfterADismissedScreenIsBlockedUnderOpenbox)
 {
-    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable))
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable)
+        || qEnvironmentVariableIsSet(kBackInViewProbeVariable))
         GTEST_SKIP() << "this is the probe run";
     runProbeUnder(X11Session::WindowManager::Openbox);
 }
 
+TEST(BlockedLaunchX11, AWindowWithoutTheFocusBroughtBackFromTheTaskBarIsBlockedAgainUnderOpenbox)
+{
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable)
+        || qEnvironmentVariableIsSet(kBackInViewProbeVariable))
+        GTEST_SKIP() << "this is the probe run";
+    runBackInViewUnder(X11Session::WindowManager::Openbox);
+}
+
+TEST(BlockedLaunchX11, AWindowWithoutTheFocusBroughtBackFromTheTaskBarIsBlockedAgainUnderXfwm4)
+{
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable)
+        || qEnvironmentVariableIsSet(kBackInViewProbeVariable))
+        GTEST_SKIP() << "this is the probe run";
+    runBackInViewUnder(X11Session::WindowManager::Xfwm4);
+}
+
 TEST(BlockedLaunchX11, EveryLaunchAfterADismissedScreenIsBlockedUnderXfwm4)
 {
-    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable))
+    if (qEnvironmentVariableIsSet(kProbeVariable) || qEnvironmentVariableIsSet(kEndedProbeVariable)
+        || qEnvironmentVariableIsSet(kBackInViewProbeVariable))
         GTEST_SKIP() << "this is the probe run";
     runProbeUnder(X11Session::WindowManager::Xfwm4);
 }

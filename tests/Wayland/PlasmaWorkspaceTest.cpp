@@ -204,6 +204,38 @@ TEST_F(PlasmaWorkspaceTest, TheBlockScreenGetsTheKeyboardWhenABlockedApplication
     blocking.monitor.stopMonitoring();
 }
 
+// A window taken out of the minimized state without being made active (a
+// task bar or a script that only restores it) brings its application to no
+// front: each time, its return alone puts a new screen up and hides it again.
+TEST_F(PlasmaWorkspaceTest, ABlockedApplicationRestoredWithoutTheFocusIsBlockedAgainEachTime)
+{
+    QString reason;
+    std::unique_ptr<PlasmaWindowDriver> taskBar = PlasmaWindowDriver::open(session->display(), &reason);
+    ASSERT_TRUE(taskBar) << reason.toStdString();
+    auto other = start({u"--app-id"_s, u"org.example.Other"_s});
+    QM_ASSERT_EVENTUALLY(taskBar->hasWindow(u"org.example.Other"_s), kDeadlineMs);
+    ASSERT_TRUE(taskBar->activate(u"org.example.Other"_s, kDeadlineMs));
+
+    RealApplicationsMonitor blocking(*workspace);
+    FakeBlockScreenPresenter &presenter = blocking.presenter;
+    QSignalSpy launched(workspace.get(), &Workspace::applicationLaunched);
+    auto alpha = start({u"--app-id"_s, u"org.quillmoor.TestAlpha"_s});
+    ASSERT_TRUE(waitForApplication(launched, alpha->pid(), kDeadlineMs));
+    QM_ASSERT_EVENTUALLY(presenter.shown.size() == 1, kDeadlineMs);
+    QM_ASSERT_EVENTUALLY(taskBar->isMinimized(u"org.quillmoor.TestAlpha"_s), kDeadlineMs);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        presenter.dismiss();
+        ASSERT_TRUE(taskBar->restore(u"org.quillmoor.TestAlpha"_s));
+        QM_ASSERT_EVENTUALLY(presenter.shown.size() == qsizetype(1 + round), kDeadlineMs);
+        EXPECT_EQ(presenter.shown.last().appName, u"Alpha Test"_s);
+        QM_EXPECT_EVENTUALLY(taskBar->isMinimized(u"org.quillmoor.TestAlpha"_s), kDeadlineMs);
+        EXPECT_TRUE(alpha->isRunning());
+    }
+    blocking.monitor.stopMonitoring();
+}
+
 TEST(PlasmaWorkspaceAvailability, WithoutTheDesktopEntryKWinOffersNothingAndTheSessionSaysWhy)
 {
     WaylandSession session(WaylandSession::Compositor::KWin);

@@ -467,6 +467,67 @@ TEST_F(X11WorkspaceTest, TheMonitorHidesAndTerminatesRealApplications)
     blocking.monitor.stopMonitoring();
 }
 
+// A window that never takes the focus (a clock, a display-only tool) is
+// never the active window, so no activation tells of it once it is back in
+// view. Each time it comes back after its screen was dismissed, restored as a
+// task bar does or mapped again by its own client, it meets its rule as an
+// activation would: a new screen, and out of view again. A permanent rule on
+// a window of another machine, which has no process here, hides it as well.
+TEST_F(X11WorkspaceTest, ABlockedWindowThatNeverTakesTheFocusIsBlockedAgainEachTimeItComesBack)
+{
+    RealApplicationsMonitor blocking(*workspace);
+    FakeBlockScreenPresenter &presenter = blocking.presenter;
+    const struct
+    {
+        const char *label;
+        QStringList arguments;
+        QString shownName;
+        bool allowBypass;
+    } cases[] = {
+        {"flexible rule, a process of this machine",
+         {u"--gtk-app-id"_s, u"org.quillmoor.TestAlpha"_s},
+         u"Alpha Test"_s,
+         true},
+        {"permanent rule, a window of another machine",
+         {u"--class"_s, u"beta,QmBetaTool"_s, u"--machine"_s, u"elsewhere.example"_s},
+         u"Beta Tool"_s,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const qsizetype before = presenter.shown.size();
+        auto program = start(c.arguments + QStringList{u"--no-input"_s, u"--map-on-input"_s});
+        ASSERT_TRUE(program->isReady());
+        const quint32 window = program->windows().first();
+        ASSERT_TRUE(waitUntil([&] { return presenter.shown.size() == before + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return session->isIconic(window); }));
+
+        for (int round = 1; round <= 4; ++round) {
+            const bool byItsClient = round % 2 == 0;
+            SCOPED_TRACE(byItsClient ? "mapped again by its client" : "restored as a task bar does");
+            SCOPED_TRACE(round);
+            presenter.dismiss();
+            if (byItsClient) {
+                program->process().write("map\n");
+                ASSERT_TRUE(program->waitForLine("mapped " + QByteArray::number(round / 2), kDeadlineMs));
+            } else {
+                session->activate(window);
+            }
+            ASSERT_TRUE(waitUntil([&] { return presenter.shown.size() == before + 1 + round; }))
+                << "back in view without a new screen";
+            EXPECT_EQ(presenter.shown.last().appName, c.shownName);
+            EXPECT_EQ(presenter.shown.last().allowBypass, c.allowBypass);
+            EXPECT_TRUE(waitUntil([&] { return session->isIconic(window); })) << "not hidden again";
+            // It came back without the focus: the return alone told of it.
+            EXPECT_NE(session->activeWindow(), window);
+            // Hidden, not ended: a flexible rule, or no process to end.
+            EXPECT_TRUE(program->isRunning());
+        }
+        presenter.dismiss();
+    }
+    blocking.monitor.stopMonitoring();
+}
+
 TEST_F(X11WorkspaceTest, TheSessionWorkspaceIsTheDisplaysWhenOneIsThere)
 {
     EXPECT_TRUE(Workspace::shared().isAvailable());

@@ -96,6 +96,11 @@ void FakeWorkspace::activate(const RunningApplicationPtr &application)
     emit applicationActivated(application);
 }
 
+void FakeWorkspace::showAgain(const RunningApplicationPtr &application)
+{
+    emit applicationShownAgain(application);
+}
+
 void FakeWorkspace::quit(const RunningApplicationPtr &application)
 {
     m_running.removeAll(application);

@@ -88,6 +88,10 @@ public:
     // Puts the application in front (and in the running list) and sends the
     // activation event.
     void activate(const RunningApplicationPtr &application);
+    // Sends the event of one of the application's windows coming back into
+    // view while the front stays as it is (the test says whether it is in
+    // view).
+    void showAgain(const RunningApplicationPtr &application);
     // Takes the application out of the running list (and out of front).
     void quit(const RunningApplicationPtr &application);
 

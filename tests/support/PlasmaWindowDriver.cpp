@@ -172,6 +172,17 @@ bool PlasmaWindowDriver::activate(const QString &appId, int timeoutMs)
     }
 }
 
+bool PlasmaWindowDriver::restore(const QString &appId)
+{
+    read();
+    const Window *window = find(appId);
+    if (!window)
+        return false;
+    org_kde_plasma_window_set_state(window->proxy, kMinimized, 0);
+    // Answered once KWin has handled the request.
+    return m_connection->roundtrip();
+}
+
 bool PlasmaWindowDriver::isActive(const QString &appId) const
 {
     const Window *window = find(appId);

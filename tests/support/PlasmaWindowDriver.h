@@ -39,6 +39,10 @@ public:
     // been hidden again since): that answer is KWin's own change. False when
     // there is no such window or KWin did not.
     bool activate(const QString &appId, int timeoutMs);
+    // Asks KWin to take the first window with this app_id out of the
+    // minimized state, and nothing more (it does not ask for the focus);
+    // true once KWin has handled the request.
+    bool restore(const QString &appId);
     // What KWin has said so far of the first window with this app_id.
     bool isActive(const QString &appId) const;
     bool isMinimized(const QString &appId) const;

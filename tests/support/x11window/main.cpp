@@ -6,13 +6,17 @@
 //                      [--pid N | --no-pid] [--machine NAME]
 //                      [--windows N] [--type dock] [--ignore-sigterm]
 //                      [--no-input] [--pid-on-input] [--title TITLE]
+//                      [--map-on-input]
 //
 // --title: the windows' _NET_WM_NAME (numbered "TITLE 1", "TITLE 2", …
 // when there are several); WM_NAME is always the class text.
 // --no-input: the window never takes the focus (WM_HINTS input false), as
 // a clock or a display-only tool does. --pid-on-input: _NET_WM_PID is set
 // only once a line arrives on standard input (after "ready"), as by a client
-// that names its process late; "pid set" follows.
+// that names its process late; "pid set" follows. --map-on-input: each line
+// on standard input (after "ready") has the client map its windows again, as
+// a program does to bring its iconified window back; "mapped N" follows,
+// counting them.
 #include <xcb/xcb.h>
 
 #include <climits>
@@ -20,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -64,6 +69,7 @@ int main(int argc, char **argv)
     bool setPid = true;
     bool noInput = false;
     bool pidOnInput = false;
+    bool mapOnInput = false;
     int count = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -86,6 +92,8 @@ int main(int argc, char **argv)
             title = argv[++i];
         else if (arg == "--pid-on-input")
             pidOnInput = true;
+        else if (arg == "--map-on-input")
+            mapOnInput = true;
         else if (arg == "--no-input")
             noInput = true;
         else if (arg == "--ignore-sigterm")
@@ -187,6 +195,37 @@ int main(int argc, char **argv)
         }
     }
 
+    if (mapOnInput) {
+        int mappedTimes = 0;
+        bool input = true;
+        std::string pending;
+        while (!xcb_connection_has_error(c)) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(c))
+                std::free(event);
+            pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+            if (::poll(fds, input ? 2 : 1, -1) < 0)
+                continue;
+            if (!input || !(fds[1].revents & (POLLIN | POLLHUP)))
+                continue;
+            char buffer[64];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) {
+                input = false;
+                continue;
+            }
+            pending.append(buffer, size_t(n));
+            for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+                pending.erase(0, end + 1);
+                for (xcb_window_t w : windows)
+                    xcb_map_window(c, w);
+                // A round trip: the request has reached the server before
+                // we say so.
+                std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+                std::printf("mapped %d\n", ++mappedTimes);
+                std::fflush(stdout);
+            }
+        }
+    }
     while (xcb_generic_event_t *event = xcb_wait_for_event(c))
         std::free(event);
     xcb_disconnect(c);
