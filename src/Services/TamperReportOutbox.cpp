@@ -41,10 +41,13 @@ TamperReportOutbox::TamperReportOutbox(APIService &api, Scheduler &scheduler, QS
     : QObject(parent)
     , m_api(api)
     , m_scheduler(scheduler)
-    , m_folder(std::move(folder))
 {
-    if (!m_folder.isEmpty())
-        m_path = QDir(m_folder).filePath(QString::fromLatin1(kFileName));
+    // Written by this program's private writes, but read back as any
+    // regular file of its size: one put there otherwise is still the
+    // guardian's to see.
+    if (!folder.isEmpty())
+        m_file = KeptFile(QDir(folder).filePath(QString::fromLatin1(kFileName)), kMaxFileBytes, kLogTag.toString(),
+                          kPrivateFolder, KeptFile::Owner::Anyone);
     else
         log(line(u"No data folder; reports waiting to be sent are kept in memory only"_s));
     load();
@@ -282,7 +285,7 @@ void TamperReportOutbox::remove(const QString &id)
 
 std::optional<QList<TamperReportOutbox::Entry>> TamperReportOutbox::readFile(bool &rewrite)
 {
-    const StoredBytes stored = readStoredFileState(m_path, kMaxFileBytes, kLogTag);
+    const StoredBytes stored = m_file.read();
     if (stored.state == StoredFile::Unreadable)
         return std::nullopt;
     QList<Entry> entries;
@@ -292,9 +295,9 @@ std::optional<QList<TamperReportOutbox::Entry>> TamperReportOutbox::readFile(boo
     const QJsonDocument document = QJsonDocument::fromJson(stored.bytes);
     const QJsonValue list = document.object().value(kReportsKey);
     if (!document.isObject() || !list.isArray()) {
-        const QString aside = m_path + u".corrupt"_s;
+        const QString aside = m_file.path() + u".corrupt"_s;
         QFile::remove(aside);
-        const bool moved = QFile::rename(m_path, aside);
+        const bool moved = QFile::rename(m_file.path(), aside);
         log(line(u"Ignored %1: not a list of reports; %2"_s.arg(
             QString::fromLatin1(kFileName), moved ? u"moved aside"_s : u"could not be moved aside"_s)));
         return entries;
@@ -338,7 +341,7 @@ std::optional<QList<TamperReportOutbox::Entry>> TamperReportOutbox::readFile(boo
 bool TamperReportOutbox::writeFile(const QList<Entry> &entries)
 {
     // Nothing waits: no file. One that cannot go is emptied instead.
-    if (entries.isEmpty() && (!QFileInfo::exists(m_path) || QFile::remove(m_path)))
+    if (entries.isEmpty() && m_file.remove())
         return true;
     QJsonArray list;
     for (const Entry &entry : entries) {
@@ -350,27 +353,27 @@ bool TamperReportOutbox::writeFile(const QList<Entry> &entries)
         list.append(object);
     }
     const QByteArray bytes = QJsonDocument(QJsonObject{{kReportsKey, list}}).toJson(QJsonDocument::Compact);
-    return writeFileAtomically(m_path, bytes);
+    return m_file.write(bytes);
 }
 
 void TamperReportOutbox::load()
 {
-    if (m_path.isEmpty())
+    if (m_file.isNull())
         return;
     // Another program may be rewriting it: its lock is waited for a little,
     // and without it the file is read all the same (a write replaces it
     // whole), but not written.
-    const FileLock lock(m_path + u".lock"_s, kLockPatience);
+    const std::unique_ptr<FileLock> lock = m_file.lock(kLockPatience);
     bool rewrite = false;
     std::optional<QList<Entry>> entries = readFile(rewrite);
     if (!entries) {
         // What it holds is unknown: written over, it would be lost.
         log(line(u"%1 could not be read; reports are kept in memory only"_s.arg(QString::fromLatin1(kFileName))));
-        m_path.clear();
+        m_file = KeptFile();
         return;
     }
     m_reports = std::move(*entries);
-    if (rewrite && lock.state() != FileLock::State::Busy && !writeFile(m_reports))
+    if (rewrite && lock->state() != FileLock::State::Busy && !writeFile(m_reports))
         log(line(u"Could not store the reports waiting to be sent; they are kept in memory"_s));
     if (!m_reports.isEmpty())
         log(line(u"%1 report(s) from an earlier run waiting to be sent"_s.arg(m_reports.size())));
@@ -379,18 +382,19 @@ void TamperReportOutbox::load()
 void TamperReportOutbox::store()
 {
     m_storeRetry.reset();
-    if (m_path.isEmpty()) {
+    if (m_file.isNull()) {
         m_added.clear();
         m_attached.clear();
         m_removed.clear();
         return;
     }
-    if (!ensureFolder(m_folder, kPrivateFolder)) {
+    // The folder first: the lock file goes beside the file.
+    if (!ensureFolder(QFileInfo(m_file.path()).absolutePath(), kPrivateFolder)) {
         log(line(u"Could not store the reports waiting to be sent; they are kept in memory"_s));
         return;
     }
-    const FileLock lock(m_path + u".lock"_s, kLockPatience);
-    if (lock.state() == FileLock::State::Busy) {
+    const std::unique_ptr<FileLock> lock = m_file.lock(kLockPatience);
+    if (lock->state() == FileLock::State::Busy) {
         // Another program holds it for long: the changes wait here and are
         // laid over the file a little later.
         if (!std::exchange(m_lockBusyLogged, true))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/KeptFile.h"
 #include "Platform/Scheduler.h"
 
 #include <QList>
@@ -98,7 +99,7 @@ public:
     // is that comes before it.
     bool isSending() const { return m_inFlight.has_value() || m_askingForAccount; }
     // The file's path; empty when kept in memory only.
-    QString filePath() const { return m_path; }
+    QString filePath() const { return m_file.path(); }
 
 signals:
     // Sending stopped for now: nothing is left, a retry waits for its time,
@@ -136,8 +137,8 @@ private:
 
     APIService &m_api;
     Scheduler &m_scheduler;
-    QString m_folder;
-    QString m_path;
+    // Shared by every program of the profile; null when kept in memory.
+    KeptFile m_file;
     QList<Entry> m_reports;
     // This program's changes not yet laid over the file.
     QSet<QString> m_added;
