@@ -2,8 +2,8 @@
 
 #include "Platform/Files.h"
 #include "Platform/IniCodec.h"
+#include "Platform/KeptFile.h"
 #include "Platform/Log.h"
-#include "Platform/ProcessMark.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,9 +116,24 @@ void Defaults::takeProfileKeysFromSharedFile()
     }
 }
 
+namespace {
+
+// The suffix of a settings file's name that names its waiting file,
+// followed by the process's mark.
+const QString kWaitingInfix = u".waiting-"_s;
+
+KeptFile waitingChangesOf(const QString &file, QFileDevice::Permissions folderPermissions)
+{
+    const QFileInfo info(file);
+    return KeptFile::ofThisProcess(info.path(), info.fileName() + kWaitingInfix, QString(), kMaxSettingsFileBytes,
+                                   QStringView(kLogTag).toString(), folderPermissions);
+}
+
+} // namespace
+
 QString Defaults::waitingFileOf(const QString &file)
 {
-    return file + u".waiting-"_s + QString::fromLatin1(ProcessMark::ofThisProcess());
+    return waitingChangesOf(file, {}).path();
 }
 
 bool Defaults::takeWaitingChanges(Store &store)
@@ -127,24 +142,14 @@ bool Defaults::takeWaitingChanges(Store &store)
     // Left by a run that ended without writing them (killed, its power
     // cut): others may have written newer values since, so they go unread.
     const QFileInfo info(store.file);
-    const QString prefix = info.fileName() + u".waiting-"_s;
-    const QStringList names
-        = info.dir().entryList({prefix + u'*'}, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString &name : names) {
-        const QString path = info.dir().filePath(name);
-        const QByteArray mark = name.sliced(prefix.size()).toLatin1();
-        // Only the files themselves: not one being written, nor one moved
-        // aside.
-        if (path != store.waitingFile && ProcessMark::processOf(mark) != 0 && !ProcessMark::isRunning(mark))
-            QFile::remove(path);
-    }
+    KeptFile::sweepEnded(info.path(), info.fileName() + kWaitingInfix, QString());
 
-    const std::optional<QByteArray> bytes = readPrivateFile(store.waitingFile, kMaxSettingsFileBytes, kLogTag);
-    if (!bytes)
+    const StoredBytes stored = waitingChangesOf(store.file, store.folderPermissions).read();
+    if (stored.state != StoredFile::Readable)
         return false;
     store.waitingKept = true;
-    store.waitingBytes = *bytes;
-    const QVariantMap changes = decode(*bytes);
+    store.waitingBytes = stored.bytes;
+    const QVariantMap changes = decode(stored.bytes);
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         // A key removed is kept as no value.
         if (it->isValid())
@@ -165,7 +170,7 @@ bool Defaults::takeWaitingChanges(Store &store)
 void Defaults::keepWaitingChanges(Store &store)
 {
     if (store.changed.isEmpty()) {
-        if (store.waitingKept && !QFile::remove(store.waitingFile) && QFileInfo::exists(store.waitingFile))
+        if (store.waitingKept && !waitingChangesOf(store.file, store.folderPermissions).remove())
             log(u"[Defaults] Could not remove "_s + QFileInfo(store.waitingFile).fileName());
         store.waitingKept = false;
         store.waitingBytes.clear();
@@ -177,7 +182,7 @@ void Defaults::keepWaitingChanges(Store &store)
     QByteArray bytes = encode(changes);
     if (store.waitingKept && bytes == store.waitingBytes)
         return;
-    if (!writeFileAtomically(store.waitingFile, bytes)) {
+    if (!waitingChangesOf(store.file, store.folderPermissions).write(bytes)) {
         if (!store.waitingFailureLogged)
             log(u"[Defaults] Could not keep the waiting settings in "_s + QFileInfo(store.waitingFile).fileName()
                 + u"; a start again in place would lose them"_s);

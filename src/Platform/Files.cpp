@@ -233,9 +233,14 @@ StoredBytes readStoredFileState(const QString &path, qint64 maxBytes, QStringVie
     return readBoundedFile(path, maxBytes, logTag, false);
 }
 
+StoredBytes readPrivateFileState(const QString &path, qint64 maxBytes, QStringView logTag)
+{
+    return readBoundedFile(path, maxBytes, logTag, true);
+}
+
 std::optional<QByteArray> readPrivateFile(const QString &path, qint64 maxBytes, QStringView logTag)
 {
-    StoredBytes stored = readBoundedFile(path, maxBytes, logTag, true);
+    StoredBytes stored = readPrivateFileState(path, maxBytes, logTag);
     if (stored.state != StoredFile::Readable)
         return std::nullopt;
     return std::move(stored.bytes);

@@ -72,6 +72,9 @@ StoredBytes readStoredFileState(const QString &path, qint64 maxBytes, QStringVie
 // there (written with kPrivateFile): it is also refused (moved aside) unless
 // it belongs to this user and nobody else may read or write it.
 std::optional<QByteArray> readPrivateFile(const QString &path, qint64 maxBytes, QStringView logTag);
+// The same read, telling a missing or refused file from one that is there
+// but could not be read.
+StoredBytes readPrivateFileState(const QString &path, qint64 maxBytes, QStringView logTag);
 
 // The same check without the read, for a file another reader opens next
 // (the settings file, read by QSettings). A refused file is moved aside.

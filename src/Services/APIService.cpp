@@ -273,7 +273,29 @@ QNetworkAccessManager &APIService::secureSession()
 void APIService::setTokens(const QString &access, const QString &refresh)
 {
     holdTokens(access, refresh);
+    beginSession();
     emit signedIn();
+}
+
+void APIService::beginSession()
+{
+    ++m_session;
+    m_account.reset();
+}
+
+QCoro::Task<QMUser> APIService::getMe()
+{
+    const Alive alive(this);
+    const quint64 session = m_session;
+    QCoro::Task<QMUser> asking = request<QMUser>(u"GET"_s, u"/auth/me"_s, std::nullopt, true);
+    QMUser user = co_await std::move(asking);
+    stopIfGone(alive);
+    // An answer for a session that is gone names nobody held now.
+    if (session == m_session && !user.id.isEmpty() && m_account != user.id) {
+        m_account = user.id;
+        emit accountKnown();
+    }
+    co_return user;
 }
 
 void APIService::holdTokens(const QString &access, const QString &refresh)
@@ -321,6 +343,7 @@ bool APIService::storeUnsavedTokens()
 
 void APIService::loadTokens()
 {
+    const quint64 generation = m_tokenGeneration;
     if (auto access = m_tokenStore.load(QString::fromLatin1(KeychainService::kAccessTokenKey));
         access && isBearerToken(*access)) {
         m_accessToken.emplace(access->toUtf8());
@@ -331,6 +354,9 @@ void APIService::loadTokens()
         m_refreshToken.emplace(refresh->toUtf8());
         ++m_tokenGeneration;
     }
+    // Tokens read back may be another account's than those held before.
+    if (generation != m_tokenGeneration)
+        beginSession();
     if (isAuthenticated())
         emit tokensLoaded();
 }
@@ -356,6 +382,7 @@ void APIService::wipeTokens()
     m_tokensUnsaved = false;
     m_tokenStore.remove(QString::fromLatin1(KeychainService::kAccessTokenKey));
     m_tokenStore.remove(QString::fromLatin1(KeychainService::kRefreshTokenKey));
+    beginSession();
     emit signedOut();
 }
 
@@ -668,15 +695,21 @@ QCoro::Task<void> APIService::trustAnchorsInPlace()
 }
 
 QCoro::Task<void> APIService::perform(QString method, QString path, std::optional<QJsonValue> body, bool authenticated,
-                                      Accept accept, bool notFoundIsAnAnswer)
+                                      Accept accept, bool notFoundIsAnAnswer, bool withinItsSession)
 {
     const Alive alive(this);
+    const quint64 session = m_session;
+    const auto stillItsSession = [this, withinItsSession, session] {
+        if (withinItsSession && session != m_session)
+            throw APIError::unauthorized();
+    };
     // A sign-in that could not be stored before (a full disk) is tried again
     // with every request, while the disk may have room again.
     storeUnsavedTokens();
     QCoro::Task<void> trust = trustAnchorsInPlace();
     co_await std::move(trust);
     stopIfGone(alive);
+    stillItsSession();
     const QUrl url = makeURL(path);
     const QByteArray verb = method.toLatin1();
     const QByteArray bodyBytes = body ? jsonBytes(*body) : QByteArray();
@@ -709,6 +742,7 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
         // Signed out meanwhile: the old token is never sent again.
         throw APIError::unauthorized();
     }
+    stillItsSession();
 
     // The repeated request. Only its refusal of the renewed token ends the
     // session. Any other answer (a rate limit, a refusal of this one call, a
@@ -738,14 +772,16 @@ QCoro::Task<void> APIService::perform(QString method, QString path, std::optiona
 }
 
 QCoro::Task<void> APIService::requestAck(QString method, QString path, std::optional<QJsonValue> body,
-                                         bool authenticated)
+                                         bool authenticated, bool withinItsSession)
 {
-    QCoro::Task<void> performing
-        = perform(std::move(method), std::move(path), std::move(body), authenticated, [](const QByteArray &bytes) {
-              // Nobody reads the answer: any JSON, or none, will do.
-              if (!bytes.trimmed().isEmpty())
-                  parseJsonBytes(bytes);
-          });
+    QCoro::Task<void> performing = perform(
+        std::move(method), std::move(path), std::move(body), authenticated,
+        [](const QByteArray &bytes) {
+            // Nobody reads the answer: any JSON, or none, will do.
+            if (!bytes.trimmed().isEmpty())
+                parseJsonBytes(bytes);
+        },
+        false, withinItsSession);
     co_await std::move(performing);
 }
 

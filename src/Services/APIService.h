@@ -148,6 +148,10 @@ public:
     void loadTokens();
     // Wipes the held tokens and deletes their files (sign-out, signedOut).
     void clearTokens();
+    // The account of the session held, as the backend named it in its last
+    // answer to getMe() under this session; none until then, and none again
+    // once another session is held or none is.
+    const std::optional<QString> &account() const { return m_account; }
     // Renews the access token with the refresh token. First it makes sure
     // the new pair can be stored: the renewal spends the refresh token held,
     // and a pair lost on a full disk would sign the user out at the next
@@ -193,7 +197,11 @@ public:
         co_return result;
     }
     // A call whose answer is not used: any 2xx JSON reply completes it.
-    QCoro::Task<void> requestAck(QString method, QString path, std::optional<QJsonValue> body, bool authenticated);
+    // withinItsSession: what belongs to the account it was asked under goes
+    // out under no other session's token; the call fails as unauthorized
+    // once the session it began in is over (a renewal keeps the session).
+    QCoro::Task<void> requestAck(QString method, QString path, std::optional<QJsonValue> body, bool authenticated,
+                                 bool withinItsSession = false);
 
     // The base address's absolute text followed by `path`; invalidURL when
     // that is no URL.
@@ -218,6 +226,7 @@ public:
     QCoro::Task<QMDevice> registerDevice(QString name, QString platform);
     QCoro::Task<QList<QMDevice>> getDevices();
     QCoro::Task<void> sendHeartbeat(QString deviceId, qint64 blockedAttempts);
+    // Also tells account() whose session is held (accountKnown).
     QCoro::Task<QMUser> getMe();
     QCoro::Task<void> registerPushToken(QString token, QString platform, std::optional<QString> deviceId = {});
     QCoro::Task<void> deleteAccount();
@@ -273,7 +282,8 @@ public:
     QCoro::Task<QMTask> assignGuardianTask(QString connectionId, CreateTaskBody body);
     QCoro::Task<QList<IllustrationOption>> getIllustrations();
     // Sent once, like every change: TamperReportOutbox keeps a report until
-    // it is answered.
+    // it is answered. Only within the session it was asked in (see
+    // requestAck).
     QCoro::Task<void> reportTampering(QString eventType, std::optional<QString> details = {});
 
 signals:
@@ -284,6 +294,8 @@ signals:
     void signedIn();
     void signedOut();
     void tokensLoaded();
+    // account() became known for the session held.
+    void accountKnown();
 
 private:
     struct RawReply
@@ -296,8 +308,9 @@ private:
     static constexpr bool kNotFoundIsAnAnswer = true;
 
     // notFoundIsAnAnswer: a 404 ends the call without calling `accept`.
+    // withinItsSession: as for requestAck().
     QCoro::Task<void> perform(QString method, QString path, std::optional<QJsonValue> body, bool authenticated,
-                              Accept accept, bool notFoundIsAnAnswer = false);
+                              Accept accept, bool notFoundIsAnAnswer = false, bool withinItsSession = false);
     QCoro::Task<RawReply> send(QNetworkRequest request, QByteArray method, QByteArray body);
     QNetworkRequest buildRequest(const QUrl &url, bool authenticated) const;
     const QUrl &resolvedBaseURL();
@@ -306,6 +319,8 @@ private:
     void holdTokens(const QString &access, const QString &refresh);
     void zeroizeTokens();
     void wipeTokens();
+    // Another session is held from now on, or none: its account is unknown.
+    void beginSession();
     // Wipes the tokens and tells the application the session is over.
     void forceLogout();
     // One renewal: sends the refresh token and stores what comes back,
@@ -332,6 +347,10 @@ private:
     // Counts every change of the held tokens, so a caller can tell whether
     // the token it was refused with is still the one held.
     quint64 m_tokenGeneration = 0;
+    // Counts the sessions: a sign-in, a sign-out and the stored session read
+    // back each begin another; a renewal stays in the same one.
+    quint64 m_session = 0;
+    std::optional<QString> m_account;
     // The held tokens are not (all) in the store: its last save failed.
     bool m_tokensUnsaved = false;
     // The last renewal found no room on the disk and said so.

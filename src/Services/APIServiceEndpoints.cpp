@@ -39,6 +39,7 @@ const QString kPut = u"PUT"_s;
 const QString kDelete = u"DELETE"_s;
 
 constexpr bool kAuthenticated = true;
+constexpr bool kWithinItsSession = true;
 constexpr bool kOpen = false;
 
 } // namespace
@@ -79,11 +80,6 @@ QCoro::Task<void> APIService::sendHeartbeat(QString deviceId, qint64 blockedAtte
     QCoro::Task<void> reply
         = requestAck(kPost, u"/devices/"_s + pathSegment(deviceId) + u"/heartbeat"_s, bodyOf(body), kAuthenticated);
     co_await std::move(reply);
-}
-
-QCoro::Task<QMUser> APIService::getMe()
-{
-    return request<QMUser>(kGet, u"/auth/me"_s, std::nullopt, kAuthenticated);
 }
 
 QCoro::Task<void> APIService::registerPushToken(QString token, QString platform, std::optional<QString> deviceId)
@@ -351,7 +347,8 @@ QCoro::Task<QList<IllustrationOption>> APIService::getIllustrations()
 QCoro::Task<void> APIService::reportTampering(QString eventType, std::optional<QString> details)
 {
     const TamperReportBody body{.eventType = eventType, .details = details};
-    return requestAck(kPost, u"/guardian/tampering"_s, bodyOf(body), kAuthenticated);
+    // A report of one account's never goes out under another's session.
+    return requestAck(kPost, u"/guardian/tampering"_s, bodyOf(body), kAuthenticated, kWithinItsSession);
 }
 
 } // namespace qm

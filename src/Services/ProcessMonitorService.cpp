@@ -3,14 +3,12 @@
 #include "Models/Vocabulary.h"
 #include "Platform/Clock.h"
 #include "Platform/Files.h"
+#include "Platform/KeptFile.h"
 #include "Platform/Log.h"
 #include "Platform/Notifier.h"
-#include "Platform/ProcessMark.h"
 #include "Platform/Text.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,6 +40,15 @@ int clampToInt(qint64 value)
 
 const auto kLogTag = u"[ProcessMonitor]";
 constexpr const char *kSessionFilePrefix = "quick-block-";
+const QString kSessionFileSuffix = QStringLiteral(".json");
+
+// The quick block kept for a start again in place.
+KeptFile keptQuickBlock(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    return KeptFile(path, ProcessMonitorService::kMaxSessionFileBytes, QStringView(kLogTag).toString());
+}
 
 QJsonArray sortedArray(const QSet<QString> &set)
 {
@@ -254,23 +261,15 @@ void ProcessMonitorService::setSessionFolder(const QString &folder)
 
 QString ProcessMonitorService::sessionFileIn(const QString &folder)
 {
-    return QDir(folder).filePath(QString::fromLatin1(kSessionFilePrefix + ProcessMark::ofThisProcess() + ".json"));
+    return KeptFile::ofThisProcess(folder, QString::fromLatin1(kSessionFilePrefix), kSessionFileSuffix, 0, QString())
+        .path();
 }
 
 void ProcessMonitorService::removeSessionsOfEndedRuns() const
 {
     // A run that ended without ending its session (killed, or its power
     // cut) left it behind; no later run takes it.
-    const QStringList names = QDir(m_sessionFolder)
-                                  .entryList({QString::fromLatin1(kSessionFilePrefix) + u"*.json"_s},
-                                             QDir::Files | QDir::System | QDir::Hidden);
-    for (const QString &name : names) {
-        if (QDir(m_sessionFolder).filePath(name) == m_sessionFile)
-            continue;
-        const QByteArray mark = name.sliced(qstrlen(kSessionFilePrefix)).chopped(5).toLatin1();
-        if (ProcessMark::processOf(mark) != 0 && !ProcessMark::isRunning(mark))
-            QFile::remove(QDir(m_sessionFolder).filePath(name));
-    }
+    KeptFile::sweepEnded(m_sessionFolder, QString::fromLatin1(kSessionFilePrefix), kSessionFileSuffix);
 }
 
 bool ProcessMonitorService::takeStoredQuickBlock(bool startedAgainInPlace)
@@ -282,10 +281,10 @@ bool ProcessMonitorService::takeStoredQuickBlock(bool startedAgainInPlace)
         removeStoredQuickBlock();
         return false;
     }
-    const std::optional<QByteArray> bytes = readPrivateFile(m_sessionFile, kMaxSessionFileBytes, kLogTag);
-    if (!bytes)
+    const StoredBytes stored = keptQuickBlock(m_sessionFile).read();
+    if (stored.state != StoredFile::Readable)
         return false;
-    const std::optional<QuickBlockSession> session = decodeSession(*bytes);
+    const std::optional<QuickBlockSession> session = decodeSession(stored.bytes);
     if (!session || m_clock.now() >= session->expiresAt) {
         log(session ? u"[ProcessMonitor] The stored quick block has ended meanwhile"_s
                     : u"[ProcessMonitor] The stored quick block could not be read; it is dropped"_s);
@@ -307,7 +306,7 @@ void ProcessMonitorService::storeQuickBlock(const QuickBlockSession &session) co
 {
     if (m_sessionFile.isEmpty())
         return;
-    if (!writeFileAtomically(m_sessionFile, encodeSession(session)))
+    if (!keptQuickBlock(m_sessionFile).write(encodeSession(session)))
         log(u"[ProcessMonitor] Could not store the quick block; a start again in place would end it"_s);
 }
 
@@ -315,9 +314,8 @@ void ProcessMonitorService::removeStoredQuickBlock() const
 {
     if (m_sessionFile.isEmpty())
         return;
-    QFile file(m_sessionFile);
-    if (file.exists() && !file.remove())
-        log(u"[ProcessMonitor] Could not remove the stored quick block: "_s + file.errorString());
+    if (!keptQuickBlock(m_sessionFile).remove())
+        log(u"[ProcessMonitor] Could not remove the stored quick block"_s);
 }
 
 void ProcessMonitorService::checkQuickBlockExpiry()

@@ -364,6 +364,37 @@ TEST_F(Shell, ATamperReportWhoseConnectionDropsReachesTheGuardianLater)
                           u"password was not given"_s});
 }
 
+// A report held for a retry belongs to its account, not to the session: the
+// program's own sign-out in permanent mode keeps it, and once the same
+// account is signed in again it reaches the guardian.
+TEST_F(Shell, ATamperReportHeldAtSignOutInPermanentModeReachesTheGuardianAfterTheNextSignIn)
+{
+    warmClient();
+    watchedByAGuardian(backend, u"user-1"_s);
+    launched();
+    monitor.setGuardianFlexibilityMode(u"permanent"_s);
+    backend.script("POST", u"/guardian/tampering"_s, dev::DevReply::hungUp());
+    hostsRunner.refusing = true;
+    hosts.applyBlocks({u"a.com"_s});
+    QM_ASSERT_EVENTUALLY(backend.requestCount("POST", u"/guardian/tampering"_s) == 1 && !outbox->isSending(), 5000);
+
+    delegate->appState()->logout();
+    EXPECT_FALSE(client->isAuthenticated());
+    ASSERT_FALSE(outbox->pending().isEmpty());
+    EXPECT_FALSE(logs.contains(u"[TamperReports] Dropped"_s));
+
+    const dev::DevBackend::Tokens again = backend.signIn(dev::DevBackend::sampleUser());
+    client->setTokens(again.accessToken, again.refreshToken);
+    const auto reportsAfterAWhile = [this] {
+        scheduler.advance(5000);
+        return reportsLoggedFrom(backend, u"user-1"_s);
+    };
+    QM_ASSERT_EVENTUALLY(!reportsAfterAWhile().isEmpty(), 20000);
+    EXPECT_TRUE(reportsLoggedFrom(backend, u"user-1"_s)
+                    .contains(u"tampering_detected: Website blocking was refused on this computer: the "
+                              u"administrator's password was not given"_s));
+}
+
 // The report at the end is kept before it goes out: when its connection
 // drops, the next start sends it.
 TEST_F(Shell, ATerminationReportThatDoesNotGoOutIsSentAtTheNextStart)

@@ -740,6 +740,8 @@ TEST(Defaults, OnlyTheSameProcessTakesBackItsWaitingChanges)
     const Case cases[] = {
         {"this process's", {}, privateFile, true, Left::Removed},
         {"a run that has ended", "999999999-1", privateFile, false, Left::Removed},
+        // The temporary file of a write that never ended.
+        {"a write of a run that has ended, left half done", "999999999-1.AbCd12", privateFile, false, Left::Removed},
         {"another program that runs", ProcessMark::of(::getppid()), privateFile, false, Left::There},
         {"a file others may read", {}, withMode(0644), false, Left::MovedAside},
         {"a file others may write", {}, withMode(0620), false, Left::MovedAside},

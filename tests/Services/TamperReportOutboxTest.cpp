@@ -1,5 +1,6 @@
 #include "Services/TamperReportOutbox.h"
 
+#include "Platform/Files.h"
 #include "Services/APIService.h"
 
 #include "BackendTestEnv.h"
@@ -287,11 +288,16 @@ TEST_F(TamperReportOutboxTest, AStoredFileThatCannotBeUsedIsSetAsideAndReportsGo
     }
 }
 
-// A report belongs to the session it was made in: when that session ends or
-// another begins, it is dropped and never goes out under the other account,
-// while that account's own reports do.
-TEST_F(TamperReportOutboxTest, ReportsAreNeverSentUnderAnotherAccount)
+// A report belongs to the account it was made under, not to its session:
+// however that session ends, and whoever signs in next, it never goes out
+// under another account (whose own reports go meanwhile) and is kept until
+// its own account is signed in again, then reaches its guardian.
+TEST_F(TamperReportOutboxTest, AReportWaitsForItsOwnAccount)
 {
+    const auto saveSession = [this](const DevBackend::Tokens &session) {
+        store.save(QString::fromLatin1(KeychainService::kAccessTokenKey), session.accessToken);
+        store.save(QString::fromLatin1(KeychainService::kRefreshTokenKey), session.refreshToken);
+    };
     const struct
     {
         const char *name;
@@ -315,6 +321,15 @@ TEST_F(TamperReportOutboxTest, ReportsAreNeverSentUnderAnotherAccount)
              start();
              ASSERT_EQ(outbox->pending().size(), 1);
          }},
+        {"another account's session was stored before the next start",
+         [this, &saveSession] {
+             outbox.reset();
+             saveSession(backend.signIn(otherUser()));
+             client = std::make_unique<APIService>(options());
+             client->loadTokens();
+             start();
+             ASSERT_EQ(outbox->pending().size(), 1);
+         }},
     };
     test::watchedByAGuardian(backend, u"user-2"_s);
     for (const auto &c : cases) {
@@ -325,29 +340,141 @@ TEST_F(TamperReportOutboxTest, ReportsAreNeverSentUnderAnotherAccount)
         client = std::make_unique<APIService>(options());
         client->setTokens(tokens.accessToken, tokens.refreshToken);
         backend.script("POST", kTampering, DevReply::hungUp());
+        const int before = attempts();
         start().reportTampering(u"tampering_detected"_s, u"Ada's"_s);
-        QM_ASSERT_EVENTUALLY(!outbox->isSending(), 10000);
+        waitForAttempts(before + 1);
         ASSERT_EQ(outbox->pending().size(), 1);
 
-        const int dropped = logs.countContaining(u"[TamperReports] Dropped 1 report(s) not yet sent"_s);
         c.endTheSession();
         const DevBackend::Tokens bo = backend.signIn(otherUser());
         client->setTokens(bo.accessToken, bo.refreshToken);
-        EXPECT_TRUE(outbox->pending().isEmpty());
-        EXPECT_EQ(logs.countContaining(u"[TamperReports] Dropped 1 report(s) not yet sent"_s), dropped + 1);
-        letTwoHoursPass();
-        for (const dev::DevRequest &request : backend.requests()) {
-            if (request.path == kTampering)
-                EXPECT_NE(request.header("Authorization"), "Bearer " + bo.accessToken.toUtf8());
-        }
-        EXPECT_TRUE(test::reportsLoggedFrom(backend, u"user-2"_s).isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(file()));
-
         outbox->reportTampering(u"tampering_detected"_s, u"Bo's"_s);
-        QM_ASSERT_EVENTUALLY(outbox->pending().isEmpty() && !outbox->isSending(), 10000);
+        QM_ASSERT_EVENTUALLY(
+            test::reportsLoggedFrom(backend, u"user-2"_s) == QStringList{u"tampering_detected: Bo's"_s}, 10000);
+        letTwoHoursPass();
         EXPECT_EQ(test::reportsLoggedFrom(backend, u"user-2"_s), QStringList{u"tampering_detected: Bo's"_s});
-        backend.state().activity.clear();
+        EXPECT_TRUE(test::reportsLoggedFrom(backend, kAda).isEmpty());
+        ASSERT_EQ(outbox->pending(), (QList<TamperReport>{{u"tampering_detected"_s, u"Ada's"_s}}));
+        EXPECT_FALSE(logs.contains(u"[TamperReports] Dropped"_s));
+
+        // Ada again: hers goes now, to her guardian.
+        tokens = backend.signIn(DevBackend::sampleUser());
+        client->setTokens(tokens.accessToken, tokens.refreshToken);
+        QM_ASSERT_EVENTUALLY(outbox->pending().isEmpty() && !outbox->isSending(), 10000);
+        EXPECT_EQ(test::reportsLoggedFrom(backend, kAda), QStringList{u"tampering_detected: Ada's"_s});
+        EXPECT_EQ(test::reportsLoggedFrom(backend, u"user-2"_s), QStringList{u"tampering_detected: Bo's"_s});
+        EXPECT_FALSE(QFileInfo::exists(file()));
     }
+}
+
+// An attempt on its way when another account signs in never goes out under
+// the new session's token, even when the old one's renewal was overtaken
+// and the client would otherwise repeat the call with the newer token.
+TEST_F(TamperReportOutboxTest, AnAttemptOvertakenByAnotherSignInNeverGoesUnderItsToken)
+{
+    test::watchedByAGuardian(backend, u"user-2"_s);
+    // The account is learned with a first report that arrives.
+    start().reportTampering(u"tampering_detected"_s, u"first"_s);
+    QM_ASSERT_EVENTUALLY(outbox->pending().isEmpty() && !outbox->isSending(), 10000);
+
+    backend.expireAccessTokens();
+    backend.script("POST", u"/auth/refresh"_s, DevReply::error(503, u"Try later"_s).heldBack());
+    outbox->reportTampering(u"tampering_detected"_s, u"Ada's"_s);
+    QM_ASSERT_EVENTUALLY(backend.requestCount("POST", u"/auth/refresh"_s) == 1, 10000);
+    const DevBackend::Tokens bo = backend.signIn(otherUser());
+    client->setTokens(bo.accessToken, bo.refreshToken);
+    backend.releaseHeld();
+    QM_ASSERT_EVENTUALLY(!outbox->isSending(), 10000);
+    letTwoHoursPass();
+
+    EXPECT_TRUE(test::reportsLoggedFrom(backend, u"user-2"_s).isEmpty());
+    EXPECT_EQ(outbox->pending(), (QList<TamperReport>{{u"tampering_detected"_s, u"Ada's"_s}}));
+}
+
+// A refusal of the token that ends no session (no refresh token is held to
+// renew it with, so the client keeps the session) drops nothing: the report
+// is sent again on the outbox's clock and arrives.
+TEST_F(TamperReportOutboxTest, ARefusalThatEndsNoSessionIsTriedAgain)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray method;
+        QString path;
+    } cases[] = {
+        {"the report is refused", "POST", kTampering},
+        {"the question whose session it is is refused", "GET", u"/auth/me"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        outbox.reset();
+        backend.state().activity.clear();
+        // The refresh token's file could not be read back: the access token
+        // alone is held.
+        tokens = backend.signIn(DevBackend::sampleUser());
+        store.save(QString::fromLatin1(KeychainService::kAccessTokenKey), tokens.accessToken);
+        store.remove(QString::fromLatin1(KeychainService::kRefreshTokenKey));
+        client = std::make_unique<APIService>(options());
+        client->loadTokens();
+        backend.script(c.method, c.path, DevReply::error(401, u"Token expired"_s));
+        const int refusedBefore = backend.requestCount(c.method, c.path);
+        const int retriesBefore = logs.countContaining(u"trying again in 5 s"_s);
+        const QString details = QString::fromLatin1(c.name);
+        start().reportTampering(u"tampering_detected"_s, details);
+        QM_ASSERT_EVENTUALLY(backend.requestCount(c.method, c.path) > refusedBefore && !outbox->isSending()
+                                 && logs.countContaining(u"trying again in 5 s"_s) > retriesBefore,
+                             10000);
+        EXPECT_TRUE(client->isAuthenticated());
+        EXPECT_EQ(outbox->pending().size(), 1);
+        QM_ASSERT_EVENTUALLY(loggedAsTimePasses(kAda) == QStringList{u"tampering_detected: "_s + details}, 20000);
+        QM_ASSERT_EVENTUALLY(outbox->pending().isEmpty() && !outbox->isSending(), 10000);
+        EXPECT_FALSE(logs.contains(u"[TamperReports] Dropped"_s));
+    }
+}
+
+// Programs of one profile (one per display) share the file: each lays its
+// own changes over what the others wrote, so that none loses another's
+// report, whether it adds one or removes the one it got an answer for; and
+// while another program holds the file's lock, the change waits and goes a
+// little later.
+TEST_F(TamperReportOutboxTest, ProgramsOfOneProfileKeepEachOthersReports)
+{
+    const auto detailsOf = [](const QList<TamperReport> &reports) {
+        QStringList list;
+        for (const TamperReport &report : reports)
+            list.append(report.details.value_or(QString()));
+        list.sort();
+        return list;
+    };
+    // Both without a session: nothing goes out, everything waits.
+    client->clearTokens();
+    APIService otherClient(options());
+    const auto nextStart = [this] { return TamperReportOutbox(*client, scheduler, folder()).pending(); };
+    start();
+    auto other = std::make_unique<TamperReportOutbox>(otherClient, scheduler, folder());
+    outbox->reportTampering(u"bypass_attempt"_s, u"one 1"_s);
+    other->reportTampering(u"bypass_attempt"_s, u"two 1"_s);
+    outbox->reportTampering(u"bypass_attempt"_s, u"one 2"_s);
+    {
+        FileLock held(file() + u".lock"_s);
+        ASSERT_TRUE(held.isLocked());
+        other->reportTampering(u"bypass_attempt"_s, u"two 2"_s);
+        EXPECT_TRUE(logs.contains(u"[TamperReports] Another program holds the reports' file"_s));
+    }
+    EXPECT_EQ(detailsOf(nextStart()), (QStringList{u"one 1"_s, u"one 2"_s, u"two 1"_s}));
+    scheduler.advance(std::chrono::milliseconds(TamperReportOutbox::kLockRetry).count());
+    EXPECT_EQ(detailsOf(nextStart()), (QStringList{u"one 1"_s, u"one 2"_s, u"two 1"_s, u"two 2"_s}));
+
+    // The second signs in and delivers its own; the first's stay.
+    tokens = backend.signIn(DevBackend::sampleUser());
+    otherClient.setTokens(tokens.accessToken, tokens.refreshToken);
+    QM_ASSERT_EVENTUALLY(other->pending().isEmpty() && !other->isSending(), 10000);
+    EXPECT_EQ(test::reportsLoggedFrom(backend, kAda),
+              (QStringList{u"bypass_attempt: two 1"_s, u"bypass_attempt: two 2"_s}));
+    EXPECT_EQ(detailsOf(outbox->pending()), (QStringList{u"one 1"_s, u"one 2"_s}));
+    other.reset();
+    outbox.reset();
+    EXPECT_EQ(detailsOf(nextStart()), (QStringList{u"one 1"_s, u"one 2"_s}));
 }
 
 // A backend that never takes a report cannot swell the outbox: past its
