@@ -8,6 +8,7 @@
 #include "Services/KeychainService.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QIODevice>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -272,8 +273,10 @@ QNetworkAccessManager &APIService::secureSession()
 
 void APIService::setTokens(const QString &access, const QString &refresh)
 {
-    holdTokens(access, refresh);
+    // A new session first: the tokens are stored as nobody's until the
+    // backend names their account.
     beginSession();
+    holdTokens(access, refresh);
     emit signedIn();
 }
 
@@ -281,6 +284,41 @@ void APIService::beginSession()
 {
     ++m_session;
     m_account.reset();
+}
+
+namespace {
+
+// The record binds an account to a refresh token by the token's digest: the
+// token itself is stored once, in its own file.
+QString refreshTokenDigest(const SecretBytes &token)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(token.bytes(), QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+void APIService::storeAccountRecord()
+{
+    const QString key = QString::fromLatin1(KeychainService::kSessionAccountKey);
+    if (!m_account || !m_refreshToken || m_account->contains(u'\n')) {
+        m_tokenStore.remove(key);
+        return;
+    }
+    // A failed store leaves an older record, which names no token held now.
+    m_tokenStore.save(key, *m_account + u'\n' + refreshTokenDigest(*m_refreshToken));
+}
+
+std::optional<QString> APIService::storedAccount()
+{
+    if (!m_refreshToken)
+        return std::nullopt;
+    const std::optional<QString> record = m_tokenStore.load(QString::fromLatin1(KeychainService::kSessionAccountKey));
+    if (!record)
+        return std::nullopt;
+    const qsizetype split = record->indexOf(u'\n');
+    if (split <= 0 || record->mid(split + 1) != refreshTokenDigest(*m_refreshToken))
+        return std::nullopt;
+    return record->left(split);
 }
 
 QCoro::Task<QMUser> APIService::getMe()
@@ -293,6 +331,7 @@ QCoro::Task<QMUser> APIService::getMe()
     // An answer for a session that is gone names nobody held now.
     if (session == m_session && !user.id.isEmpty() && m_account != user.id) {
         m_account = user.id;
+        storeAccountRecord();
         emit accountKnown();
     }
     co_return user;
@@ -319,6 +358,9 @@ void APIService::holdTokens(const QString &access, const QString &refresh)
     hold(m_accessToken, KeychainService::kAccessTokenKey, access);
     ++m_tokenGeneration;
     m_tokensUnsaved = !stored;
+    // A renewal keeps the session's account, now bound to the new refresh
+    // token; a record of tokens not stored names nobody at the next start.
+    storeAccountRecord();
     if (!stored)
         log(u"[Quillmoor] Could not store the sign-in (is the disk full?); it is kept in memory and stored again later"_s);
 }
@@ -336,8 +378,10 @@ bool APIService::storeUnsavedTokens()
     const bool refreshStored = store(m_refreshToken, KeychainService::kRefreshTokenKey);
     const bool accessStored = store(m_accessToken, KeychainService::kAccessTokenKey);
     m_tokensUnsaved = !(refreshStored && accessStored);
-    if (!m_tokensUnsaved)
+    if (!m_tokensUnsaved) {
+        storeAccountRecord();
         log(u"[Quillmoor] Stored the sign-in kept in memory"_s);
+    }
     return !m_tokensUnsaved;
 }
 
@@ -355,8 +399,13 @@ void APIService::loadTokens()
         ++m_tokenGeneration;
     }
     // Tokens read back may be another account's than those held before.
-    if (generation != m_tokenGeneration)
+    if (generation != m_tokenGeneration) {
         beginSession();
+        if (std::optional<QString> account = storedAccount()) {
+            m_account = std::move(account);
+            emit accountKnown();
+        }
+    }
     if (isAuthenticated())
         emit tokensLoaded();
 }
@@ -382,6 +431,7 @@ void APIService::wipeTokens()
     m_tokensUnsaved = false;
     m_tokenStore.remove(QString::fromLatin1(KeychainService::kAccessTokenKey));
     m_tokenStore.remove(QString::fromLatin1(KeychainService::kRefreshTokenKey));
+    m_tokenStore.remove(QString::fromLatin1(KeychainService::kSessionAccountKey));
     beginSession();
     emit signedOut();
 }

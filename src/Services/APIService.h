@@ -150,7 +150,10 @@ public:
     void clearTokens();
     // The account of the session held, as the backend named it in its last
     // answer to getMe() under this session; none until then, and none again
-    // once another session is held or none is.
+    // once another session is held or none is. It is stored beside the
+    // tokens, bound to the refresh token it was named under, so a start that
+    // reads the same session back knows its account before the backend is
+    // reached (kept across renewals; a record of other tokens names nobody).
     const std::optional<QString> &account() const { return m_account; }
     // Renews the access token with the refresh token. First it makes sure
     // the new pair can be stored: the renewal spends the refresh token held,
@@ -321,6 +324,11 @@ private:
     void wipeTokens();
     // Another session is held from now on, or none: its account is unknown.
     void beginSession();
+    // Stores whose session the held tokens are, or removes the record when
+    // that is not known.
+    void storeAccountRecord();
+    // The account stored for the held refresh token, if the record is of it.
+    std::optional<QString> storedAccount();
     // Wipes the tokens and tells the application the session is over.
     void forceLogout();
     // One renewal: sends the refresh token and stores what comes back,

@@ -47,6 +47,9 @@ public:
 
     static constexpr const char *kAccessTokenKey = "qm_access_token";
     static constexpr const char *kRefreshTokenKey = "qm_refresh_token";
+    // Whose session the stored tokens are: the account the backend named
+    // for it, bound to the refresh token it was named under.
+    static constexpr const char *kSessionAccountKey = "qm_session_account";
 
 private:
     QString filePath(const QString &key);

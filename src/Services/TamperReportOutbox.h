@@ -50,7 +50,8 @@ struct TamperReport
 // nobody has yet), and goes out only under a session of that account; a
 // sign-out keeps it for that account's next sign-in, and other accounts'
 // sessions leave it waiting. A report made while no account is known yet
-// (the session not read back, or not yet named by the backend) gets the
+// (the session not read back yet, or read back with no record of its
+// account and not yet named by the backend) gets the
 // account of the first session that becomes known; so do reports left by a
 // version of the program that named no account.
 //

@@ -391,6 +391,72 @@ TEST_F(TamperReportOutboxTest, AnAttemptOvertakenByAnotherSignInNeverGoesUnderIt
     EXPECT_EQ(outbox->pending(), (QList<TamperReport>{{u"tampering_detected"_s, u"Ada's"_s}}));
 }
 
+// A start that reads a session back before the backend can be reached knows
+// its account from the record stored beside the tokens: a report made then
+// is that account's, and neither a sign-out nor another account's sign-in
+// before it went out hands it to another guardian.
+TEST_F(TamperReportOutboxTest, AReportMadeOfflineAfterAStartKeepsTheStoredSessionsAccount)
+{
+    test::watchedByAGuardian(backend, u"user-2"_s);
+    // The account is learned with a first report that arrives.
+    start().reportTampering(u"tampering_detected"_s, u"first"_s);
+    QM_ASSERT_EVENTUALLY(outbox->pending().isEmpty() && !outbox->isSending(), 10000);
+
+    // The next start finds the backend out of reach (a question is asked
+    // again at once when its connection drops).
+    outbox.reset();
+    client = std::make_unique<APIService>(options());
+    backend.script("GET", u"/auth/me"_s, DevReply::hungUp());
+    backend.script("GET", u"/auth/me"_s, DevReply::hungUp());
+    backend.script("POST", kTampering, DevReply::hungUp());
+    client->loadTokens();
+    EXPECT_EQ(client->account(), std::optional<QString>(kAda));
+    const int asked = backend.requestCount("GET", u"/auth/me"_s) + attempts();
+    start().reportTampering(u"tampering_detected"_s, u"offline"_s);
+    QM_ASSERT_EVENTUALLY(backend.requestCount("GET", u"/auth/me"_s) + attempts() > asked && !outbox->isSending(),
+                         10000);
+
+    client->clearTokens();
+    const DevBackend::Tokens bo = backend.signIn(otherUser());
+    client->setTokens(bo.accessToken, bo.refreshToken);
+    letTwoHoursPass();
+    EXPECT_TRUE(test::reportsLoggedFrom(backend, u"user-2"_s).isEmpty());
+    EXPECT_EQ(outbox->pending(), (QList<TamperReport>{{u"tampering_detected"_s, u"offline"_s}}));
+
+    tokens = backend.signIn(DevBackend::sampleUser());
+    client->setTokens(tokens.accessToken, tokens.refreshToken);
+    QM_ASSERT_EVENTUALLY(outbox->pending().isEmpty() && !outbox->isSending(), 10000);
+    EXPECT_EQ(test::reportsLoggedFrom(backend, kAda),
+              (QStringList{u"tampering_detected: first"_s, u"tampering_detected: offline"_s}));
+}
+
+// A record stored for other tokens names nobody: a session read back whose
+// refresh token is not the one the record was stored under (another
+// program's sign-in, a renewal whose record was lost) waits for the backend
+// to name its account.
+TEST_F(TamperReportOutboxTest, AStoredAccountOfOtherTokensNamesNobody)
+{
+    start().reportTampering(u"tampering_detected"_s, u"first"_s);
+    QM_ASSERT_EVENTUALLY(outbox->pending().isEmpty() && !outbox->isSending(), 10000);
+    ASSERT_EQ(client->account(), std::optional<QString>(kAda));
+
+    outbox.reset();
+    const DevBackend::Tokens bo = backend.signIn(otherUser());
+    store.save(QString::fromLatin1(KeychainService::kAccessTokenKey), bo.accessToken);
+    store.save(QString::fromLatin1(KeychainService::kRefreshTokenKey), bo.refreshToken);
+    client = std::make_unique<APIService>(options());
+    client->loadTokens();
+    EXPECT_EQ(client->account(), std::nullopt);
+
+    // A sign-out takes the record with the tokens.
+    client->setTokens(tokens.accessToken, tokens.refreshToken);
+    start().reportTampering(u"tampering_detected"_s, u"second"_s);
+    QM_ASSERT_EVENTUALLY(outbox->pending().isEmpty() && !outbox->isSending(), 10000);
+    ASSERT_TRUE(store.load(QString::fromLatin1(KeychainService::kSessionAccountKey)).has_value());
+    client->clearTokens();
+    EXPECT_FALSE(store.load(QString::fromLatin1(KeychainService::kSessionAccountKey)).has_value());
+}
+
 // A refusal of the token that ends no session (no refresh token is held to
 // renew it with, so the client keeps the session) drops nothing: the report
 // is sent again on the outbox's clock and arrives.

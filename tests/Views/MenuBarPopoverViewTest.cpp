@@ -35,6 +35,24 @@ namespace {
 using Content = MenuBarPopoverContent;
 using Action = Content::Action;
 
+// Every control of the full popover, by object name, with what it does.
+struct ControlAction
+{
+    const char *button;
+    Action action;
+};
+const ControlAction kControlActions[] = {
+    {"copyCodeButton", Action::copyCode},
+    {"copyInviteButton", Action::copyInviteLink},
+    {"endQuickBlockButton", Action::endQuickBlock},
+    {"action_quickBlock", Action::quickBlock},
+    {"action_openDashboard", Action::openDashboard},
+    {"action_openTasks", Action::openTasks},
+    {"action_openConnections", Action::openConnections},
+    {"action_refresh", Action::refresh},
+    {"action_quit", Action::quit},
+};
+
 const QDateTime kNow = QDateTime::fromSecsSinceEpoch(1714557600);
 
 QString translated(const QString &key)
@@ -124,23 +142,7 @@ TEST(MenuBarPopoverView, EachControlReportsItsAction)
     view.setContent(Content::make(everything(), translated));
     settle(view);
 
-    struct Case
-    {
-        const char *button;
-        Action action;
-    };
-    const Case cases[] = {
-        {"copyCodeButton", Action::copyCode},
-        {"copyInviteButton", Action::copyInviteLink},
-        {"endQuickBlockButton", Action::endQuickBlock},
-        {"action_quickBlock", Action::quickBlock},
-        {"action_openDashboard", Action::openDashboard},
-        {"action_openTasks", Action::openTasks},
-        {"action_openConnections", Action::openConnections},
-        {"action_refresh", Action::refresh},
-        {"action_quit", Action::quit},
-    };
-    for (const Case &c : cases) {
+    for (const ControlAction &c : kControlActions) {
         SCOPED_TRACE(c.button);
         auto *button = view.findChild<QAbstractButton *>(QLatin1String(c.button));
         ASSERT_NE(button, nullptr);
@@ -395,22 +397,7 @@ TEST(MenuBarPopoverView, ReturnPressesTheFocusedControl)
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
 
-    const struct
-    {
-        const char *button;
-        Action action;
-    } cases[] = {
-        {"copyCodeButton", Action::copyCode},
-        {"copyInviteButton", Action::copyInviteLink},
-        {"endQuickBlockButton", Action::endQuickBlock},
-        {"action_quickBlock", Action::quickBlock},
-        {"action_openDashboard", Action::openDashboard},
-        {"action_openTasks", Action::openTasks},
-        {"action_openConnections", Action::openConnections},
-        {"action_refresh", Action::refresh},
-        {"action_quit", Action::quit},
-    };
-    for (const auto &c : cases) {
+    for (const ControlAction &c : kControlActions) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
             SCOPED_TRACE(std::string(c.button) + " " + QKeySequence(key).toString().toStdString());
             auto *button = view.findChild<QAbstractButton *>(QLatin1String(c.button));
