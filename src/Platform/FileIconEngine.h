@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 #include <QIconEngine>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
