@@ -695,8 +695,8 @@ void printFigures(const TimesReporter &reporter)
         {"exec -> popover drawn", "BM_TrayStart", nullptr, "ms", "baretray", 0, ""},
         {"Activate -> popover drawn", "BM_TrayStart", "activate_to_drawn_ms", "ms", "baretray", 2.0,
          " (goal <= 2x, first click included)"},
-        {"idle resident memory", "BM_Idle", "rss_mib", "MiB", "baretray_tls", 1.4,
-         " (goal <= 1.4x; the floor has made one HTTPS request)"},
+        {"idle resident memory", "BM_Idle", "rss_mib", "MiB", "baretray_tls", 1.35,
+         " (goal <= 1.35x; the floor has made one HTTPS request)"},
         {"idle resident memory", "BM_Idle", "rss_mib", "MiB", "baretray", 0,
          " (the floor without TLS, for information)"},
     };

@@ -8,6 +8,7 @@
 #include "Platform/Clock.h"
 #include "Platform/DataPaths.h"
 #include "Platform/Defaults.h"
+#include "Platform/FileIconEngine.h"
 #include "Platform/FreedesktopNotifier.h"
 #include "Platform/Log.h"
 #include "Platform/ResourceBundle.h"
@@ -45,9 +46,6 @@
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QIcon>
-#include <QImage>
-#include <QImageReader>
-#include <QPixmap>
 #include <QTimer>
 
 namespace qm {
@@ -131,12 +129,11 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     // The application icon; a missing or unreadable file leaves Qt's own.
     // Read as the PNG it is: guessing its format would load every image
-    // format plugin on the start path.
-    QImageReader reader(ResourceBundle::module().resourcePath(u"appicon-256.png"_s), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage icon = reader.read();
+    // format plugin on the start path. Read again whenever a window is made:
+    // its pixels are not kept while the program waits in the tray.
+    const QIcon icon = FileIconEngine::icon(ResourceBundle::module().resourcePath(u"appicon-256.png"_s), "png");
     if (!icon.isNull())
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        QApplication::setWindowIcon(icon);
 
     connect(&m_deps.notifier, &FreedesktopNotifier::notificationTapped, this,
             &AppDelegate::didReceiveNotificationResponse);

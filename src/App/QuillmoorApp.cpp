@@ -24,6 +24,8 @@
 #include "Views/BlockModal/BlockModalWindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -152,6 +154,10 @@ int QuillmoorApp::run(int argc, char **argv)
             // to the system.
             QTimer::singleShot(0, qApp, [text] {
                 BlockModalWindow::prepare(text);
+                // The samples' windows go with their pictures once deleted,
+                // which they are only on the loop's next turn: deleted here,
+                // so that the trim below finds their memory free.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 returnFreedMemory();
                 QObject::connect(&FontCaches::shared(), &FontCaches::released, qApp,
                                  [text] { BlockModalWindow::prepare(text); });

@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QTest>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -509,6 +510,32 @@ TEST(BlockModalWindow, PreparingShowsNothingAndLeavesNothingBehind)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget *top : QApplication::topLevelWidgets())
         EXPECT_TRUE(before.contains(top)) << top->objectName().toStdString();
+}
+
+// Preparing keeps none of the samples' pictures, and a screen drawn after it
+// (with the picture a sample drew: same application kind, same hour) still
+// cuts its picture, and draws the same pixels as one drawn with nothing
+// prepared.
+TEST(BlockModalWindow, PreparingKeepsNoPictureAndAScreenAfterItDrawsItsOwn)
+{
+    const int hour = QTime::currentTime().hour();
+    const auto draw = [hour] {
+        Pressed pressed;
+        const BlockScreenActions actions = pressed.actions();
+        BlockModalView view(contentFor(request(MacBlockVariant::App), actions, hour), actions);
+        view.resize(BlockModalView::kWidth, view.fittingHeight());
+        EXPECT_TRUE(view.showsIllustration());
+        return view.grab().toImage();
+    };
+    BlockModalView::forgetPictures();
+    const QImage unprepared = draw();
+    BlockModalView::forgetPictures();
+
+    BlockModalWindow::prepare(translated);
+    EXPECT_EQ(BlockModalView::keptPictures(), 0);
+    const QImage afterPreparing = draw();
+    EXPECT_EQ(BlockModalView::keptPictures(), 1);
+    EXPECT_EQ(afterPreparing, unprepared);
 }
 
 // The question before continuing is drawn dark like the sheets, whatever

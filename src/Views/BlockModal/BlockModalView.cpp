@@ -70,10 +70,16 @@ QWidget *centredRow(std::initializer_list<QWidget *> widgets, int spacing)
 // kept beside it: its key would be the cut's own, so it could only be asked
 // for again once the cut is gone, and it would double what every block
 // screen's warm-up leaves in memory for the rest of the day.
-QImage framedPicture(const QString &name, const QSize &size, qreal devicePixelRatio)
+QCache<QString, QImage> &cutPictures()
 {
     // Costs in KiB, at most 16 MiB.
     static QCache<QString, QImage> cut(16 * 1024);
+    return cut;
+}
+
+QImage framedPicture(const QString &name, const QSize &size, qreal devicePixelRatio)
+{
+    QCache<QString, QImage> &cut = cutPictures();
     const QSize pixels(int(std::ceil(size.width() * devicePixelRatio)),
                        int(std::ceil(size.height() * devicePixelRatio)));
     const QString key
@@ -389,6 +395,16 @@ BlockModalView::BlockModalView(const BlockScreenContent &content, const BlockScr
 bool BlockModalView::showsIllustration() const
 {
     return m_illustration->hasPicture();
+}
+
+qsizetype BlockModalView::keptPictures()
+{
+    return cutPictures().size();
+}
+
+void BlockModalView::forgetPictures()
+{
+    cutPictures().clear();
 }
 
 int BlockModalView::fittingHeight() const

@@ -36,6 +36,12 @@ public:
     // The card's height for its fixed width: it follows the texts.
     int fittingHeight() const;
 
+    // The pictures cut to their frames and kept for the next screen that
+    // shows them at the same size; forgetPictures() lets them go (the next
+    // screen cuts its picture again).
+    static qsizetype keptPictures();
+    static void forgetPictures();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

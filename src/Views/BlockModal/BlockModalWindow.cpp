@@ -219,6 +219,11 @@ void BlockModalWindow::prepare(const TextLookup &text)
         sample.m_window->winId();
         sample.m_window->grab();
     }
+    // The samples' pictures are not kept: a real screen's picture follows
+    // its application's category and the time of day, so it is seldom a
+    // sample's, and two kept for nothing would be most of what the waiting
+    // tray holds. The picture code they ran stays warm.
+    BlockModalView::forgetPictures();
 }
 
 QSize BlockModalWindow::fittingSize() const

@@ -43,7 +43,8 @@ public:
     // draws it off the screen and lets it go. The first window of a process
     // otherwise pays for loading the card's fonts, symbols, texts and picture
     // code, several times what putting a window up costs; done at start-up,
-    // the first real screen comes up as quickly as any later one.
+    // the first real screen comes up as quickly as any later one. The
+    // samples' pictures are let go of again (see BlockModalView).
     static void prepare(const TextLookup &text);
 
 private:
