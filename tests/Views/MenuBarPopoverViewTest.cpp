@@ -362,7 +362,7 @@ TEST(MenuBarPopoverView, OpenedAgainItPressesNothingOutOfView)
             ASSERT_TRUE(popover->grab().save(rendersFolder() + u'/' + file + QStringLiteral(".png")));
             for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
                 QTest::keyClick(popover->windowHandle(), key);
-            EXPECT_EQ(recorder.actions, QList<Action>());
+            EXPECT_TRUE(recorder.actions.isEmpty()) << recorder.actions.size() << " action(s) pressed";
 
             // Tab: the first control, in view, with its ring, and Return
             // presses it.
@@ -413,7 +413,9 @@ TEST(MenuBarPopoverView, ReturnPressesTheFocusedControl)
     // With Ctrl, Return is another command's key, not a press.
     recorder.actions.clear();
     QTest::keyClick(view.windowHandle(), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(recorder.actions, QList<Action>());
+    // Not compared with an empty list: Qt compares two empty lists of plain
+    // values with a null pointer, which the sanitizer build refuses.
+    EXPECT_TRUE(recorder.actions.isEmpty()) << recorder.actions.size() << " action(s) pressed";
 }
 
 // Draws the popover into <build>/renders/ for people to look at.

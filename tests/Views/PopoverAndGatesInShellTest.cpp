@@ -179,7 +179,7 @@ TEST_F(ShellScreensTest, PopoverOpenedAgainPressesNothingOutOfView)
     ASSERT_FALSE(popup.rect().contains(shown)) << "the row is out of view at the top";
     key(Qt::Key_Space);
     key(Qt::Key_Return);
-    EXPECT_EQ(openedTabs, QList<int>());
+    EXPECT_TRUE(openedTabs.isEmpty()) << openedTabs.size() << " tab(s) opened";
 
     for (int i = 0; i < 30 && QApplication::focusWidget() != row; ++i)
         key(Qt::Key_Tab);
