@@ -2,10 +2,10 @@
 // the same size as a plain label of the text, and the fallback font is not
 // kept loaded for it.
 
+#include "DesignSystem/Typography/TextPicture.h"
 #include "DesignSystem/Typography/FontCaches.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
-#include "DesignSystem/Typography/TextPicture.h"
 
 #include "support/MappedFontFiles.h"
 
