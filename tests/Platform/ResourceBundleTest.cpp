@@ -2,11 +2,13 @@
 #include "Platform/Text.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QResource>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,23 @@ TEST(ResourceBundle, ProgramCarriesTheBundle)
     EXPECT_EQ(bundle.root(), QStringLiteral(":/Quillmoor_Quillmoor"));
     for (const char *file : {"i18n/en.json", "i18n/tr.json", "icons/symbols.json"})
         EXPECT_TRUE(QFile::exists(bundle.resourcePath(QLatin1String(file)))) << file;
+}
+
+// Every file of the bundle is read with the decoder the program has in
+// memory anyway (zlib's, for PNG pictures), or needs none: reading the
+// start's texts and symbols loads no decoder of its own, kept all day.
+TEST(ResourceBundle, NoFileNeedsADecoderOfItsOwn)
+{
+    QDirIterator files(ResourceBundle::module().resourcePath(QString()), QDir::Files, QDirIterator::Subdirectories);
+    int count = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        ++count;
+        const QResource::Compression compression = QResource(path).compressionAlgorithm();
+        EXPECT_TRUE(compression == QResource::NoCompression || compression == QResource::ZlibCompression)
+            << path.toStdString();
+    }
+    EXPECT_GT(count, 10);
 }
 
 TEST(ResourceBundle, FirstCandidateHoldingTheBundleWins)

@@ -3,6 +3,7 @@
 #include "DesignSystem/Colors/Color.h"
 #include "DesignSystem/Components/ControlPainter.h"
 #include "DesignSystem/Symbols/SystemSymbol.h"
+#include "DesignSystem/Typography/FontCaches.h"
 #include "Platform/ResourceBundle.h"
 #include "Services/LocalizationManager.h"
 #include "Views/Kit/TintColor.h"
@@ -11,6 +12,7 @@
 #include "Views/LayoutFit.h"
 #include "Views/TabStops.h"
 #include "support/Eventually.h"
+#include "support/MappedFontFiles.h"
 #include "support/PrivateSessionBus.h"
 #include "support/RendersFolder.h"
 #include "support/StatusNotifierWatcher.h"
@@ -232,6 +234,32 @@ TEST(MenuBarPopoverView, RemakingTheContentWhileAControlReportsIsSafe)
 // Websites left through are what the popover says first: the line stands
 // above the streak and the rows, whole at the popover's height, in either
 // language.
+// The popover is kept ready all day: drawn, signed in or out, it keeps no
+// font loaded that its letters do not need. Its logo, a feather only the
+// colour emoji font has, would keep that font for one glyph.
+TEST(MenuBarPopoverView, KeepsNoFontLoadedButItsLettersOnes)
+{
+    const auto drawn = [](const Content &content) {
+        FontCaches::shared().release();
+        MenuBarPopoverView view{MenuBarPopoverView::ActionHandler()};
+        view.setContent(content);
+        settle(view);
+        view.grab();
+    };
+    for (const MenuBarPopoverInput &in : {everything(), MenuBarPopoverInput()}) {
+        SCOPED_TRACE(in.isAuthenticated ? "signed in" : "signed out");
+        Content lettersOnly = Content::make(in, translated);
+        ASSERT_FALSE(lettersOnly.logo.isEmpty());
+        lettersOnly.logo.clear();
+        drawn(lettersOnly);
+        const QStringList letters = test::mappedFontFiles();
+        ASSERT_FALSE(letters.isEmpty());
+
+        drawn(Content::make(in, translated));
+        EXPECT_EQ(test::mappedFontFiles(), letters);
+    }
+}
+
 TEST(MenuBarPopoverView, WebsitesNotBlockedIsTheFirstThingShown)
 {
     const TextLookup inTurkish = TextLookup::of(LocalizationManager(

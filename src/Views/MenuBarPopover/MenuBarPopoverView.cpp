@@ -8,6 +8,7 @@
 #include "DesignSystem/Symbols/SystemSymbol.h"
 #include "DesignSystem/Typography/PlainLabel.h"
 #include "DesignSystem/Typography/SystemFont.h"
+#include "DesignSystem/Typography/TextPicture.h"
 #include "ViewModels/MenuBarPopover/MenuBarPopoverModel.h"
 #include "Views/Kit/MainButton.h"
 #include "Views/Kit/RoundedPanel.h"
@@ -70,15 +71,20 @@ QString actionName(Content::Action action)
     return {};
 }
 
-// Every text here is shown as plain text: codes and counts come from the
-// backend.
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
+// A label that only shows: in its own colour, clicks going through it.
+QLabel *shownOnly(QLabel *label)
 {
-    QLabel *label = plainLabel(text, font, color);
     // Inside a button a label would take the button's text role instead.
     label->setForegroundRole(QPalette::WindowText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
+}
+
+// Every text here is shown as plain text: codes and counts come from the
+// backend.
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &color)
+{
+    return shownOnly(plainLabel(text, font, color));
 }
 
 // A symbol in one colour, centred in a column of the given width (0: just
@@ -388,7 +394,9 @@ QWidget *MenuBarPopoverView::buildHeader()
 
     auto *bar = new QWidget;
     auto *row = rowLayout(bar, 16, 12, 8);
-    QLabel *logo = textLabel(m_content.logo, SystemFont::font(20), Color::qmTextPrimary());
+    // The feather only the colour emoji font has: drawn once as a picture,
+    // so that the popover kept ready does not keep that font (TextPicture).
+    QLabel *logo = shownOnly(TextPicture::label(m_content.logo, SystemFont::font(20), Color::qmTextPrimary()));
     logo->setObjectName(QStringLiteral("logo"));
     row->addWidget(logo);
     QLabel *name = textLabel(m_content.productName, SystemFont::font(15, QFont::DemiBold), Color::qmTextPrimary());
