@@ -47,6 +47,21 @@ protected:
                                         store.catalogue, AppEvents::shared(), store.env.defaults(), store.scheduler,
                                         store.clock, store.env.paths(), store.tamperReports},
                          desktop, [this](SettingsTab::Tag tab) { openedTabs << int(tab); }, TextLookup::translated()};
+
+    // As the tray holds it: the popover, made from the context, in a
+    // frameless popup of its size, shown.
+    void showPopoverIn(QFrame &popup)
+    {
+        auto *layout = new QVBoxLayout(&popup);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(hostScreen<MenuBarPopoverView>(new MenuBarPopoverModel(
+            {context.state, context.services.monitor, context.services.events, context.openSettingsToTab,
+             context.services.clock, context.services.scheduler, QStringLiteral("https://app.quillmoor.example"),
+             context.desktop, context.text, &context.services.hosts})));
+        popup.setFixedSize(MenuBarPopoverView::kWidth, MenuBarPopoverView::kHeight);
+        popup.show();
+        QCoreApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -105,15 +120,7 @@ TEST_F(ShellScreensTest, PopoverOpensAgainAtItsTop)
 
     // As the tray holds it: a frameless popup the size of the popover.
     QFrame popup(nullptr, Qt::Popup | Qt::FramelessWindowHint);
-    auto *layout = new QVBoxLayout(&popup);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(hostScreen<MenuBarPopoverView>(new MenuBarPopoverModel(
-        {context.state, context.services.monitor, context.services.events, context.openSettingsToTab,
-         context.services.clock, context.services.scheduler, QStringLiteral("https://app.quillmoor.example"),
-         context.desktop, context.text, &context.services.hosts})));
-    popup.setFixedSize(MenuBarPopoverView::kWidth, MenuBarPopoverView::kHeight);
-    popup.show();
-    QCoreApplication::processEvents();
+    showPopoverIn(popup);
 
     const auto scroll = [&popup] { return popup.findChild<QScrollArea *>(QStringLiteral("dashboardScroll")); };
     const auto bannerInView = [&popup] {
@@ -151,15 +158,7 @@ TEST_F(ShellScreensTest, PopoverOpenedAgainPressesNothingOutOfView)
     AppStateAccess::setSharingCode(store.state, QStringLiteral("QM-7F3K"));
 
     QFrame popup(nullptr, Qt::Popup | Qt::FramelessWindowHint);
-    auto *layout = new QVBoxLayout(&popup);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(hostScreen<MenuBarPopoverView>(new MenuBarPopoverModel(
-        {context.state, context.services.monitor, context.services.events, context.openSettingsToTab,
-         context.services.clock, context.services.scheduler, QStringLiteral("https://app.quillmoor.example"),
-         context.desktop, context.text, &context.services.hosts})));
-    popup.setFixedSize(MenuBarPopoverView::kWidth, MenuBarPopoverView::kHeight);
-    popup.show();
-    QCoreApplication::processEvents();
+    showPopoverIn(popup);
 
     auto *row = popup.findChild<QAbstractButton *>(QStringLiteral("action_openDashboard"));
     ASSERT_NE(row, nullptr);
